@@ -1,0 +1,19 @@
+#include "core/AppState.h"
+
+namespace App {
+LoginState Login;
+MemorySettings Settings;
+ServerAddressing Addressing;
+SelectionState Selection;
+QString CentralHost = QStringLiteral(HEMUSHOP_CENTRAL_HOST);
+QString DemoHost = QStringLiteral(HEMUSHOP_DEMO_HOST);
+
+void resetState() {
+    Login = LoginState{};
+    Settings = MemorySettings{};
+    Addressing = ServerAddressing{};
+    Selection = SelectionState{};
+    CentralHost = QStringLiteral(HEMUSHOP_CENTRAL_HOST);
+    DemoHost = QStringLiteral(HEMUSHOP_DEMO_HOST);
+}
+} // namespace App

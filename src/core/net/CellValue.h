@@ -1,0 +1,20 @@
+#pragma once
+#include <QString>
+
+// Conversions of reply cells and stored texts to numbers, and the blank trim.
+namespace CellValue {
+
+// The numeric value of the text's leading number ("12abc" -> 12, "abc" -> 0, " -3.5" -> -3.5).
+double Val(const QString& text);
+
+// Val rounded to a whole number (halves to the even neighbour).
+qint64 ValInt(const QString& text);
+
+// The text as a whole number: a number with blanks around it, rounded (halves to the even
+// neighbour). Raises RequestError when the text is not a number.
+qint64 WholeNumber(const QString& text);
+
+// Removes leading and trailing blanks (U+0020 only; tabs and line breaks stay).
+QString TrimBlanks(const QString& text);
+
+} // namespace CellValue

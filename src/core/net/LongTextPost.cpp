@@ -1,0 +1,23 @@
+#include "core/net/LongTextPost.h"
+
+#include "core/AppState.h"
+#include "core/net/GetHtml.h"
+#include "core/net/UrlEncode.h"
+#include "platform/BusyPointer.h"
+
+QString LongTextPost::body() const {
+    return QStringLiteral("stable=") + UrlEncode(table) + QStringLiteral("&stother=") + UrlEncode(condition) +
+           QLatin1Char('&') + field + QLatin1Char('=') + UrlEncode(text);
+}
+
+void LongTextPost::send(QObject* window, const QString& activeServerUrl, const QString& linkPath) const {
+    BusyPointer busy(window);
+    QString server = activeServerUrl;
+    if (server.startsWith(QLatin1String("http://"), Qt::CaseInsensitive)) server = server.mid(7);
+    GetHtml html;
+    html.PostUrl(server, linkPath + QStringLiteral("update.asp"), body());
+}
+
+void LongTextPost::send(QObject* window) const {
+    send(window, App::Addressing.ActiveServerUrl, App::Addressing.LinkPath);
+}

@@ -1,0 +1,36 @@
+#include "core/net/PagedList.h"
+
+#include "core/net/CellValue.h"
+
+#include <algorithm>
+#include <climits>
+
+QString PagedList::countAddress(const QString& base) const {
+    return RequestAddress(base, QStringLiteral("select_page.asp"),
+                          {{QStringLiteral("STABLE"), table},
+                           {QStringLiteral("STOTHER"), filter},
+                           {QStringLiteral("STPAGESIZE"), pageSize}});
+}
+
+QString PagedList::pageAddress(const QString& base, int page) const {
+    return RequestAddress(base, QStringLiteral("select_onepage.asp"),
+                          {{QStringLiteral("STABLE"), table},
+                           {QStringLiteral("STRDATA"), fields},
+                           {QStringLiteral("STOTHER"), filter},
+                           {QStringLiteral("STPAGE"), page},
+                           {QStringLiteral("STPAGESIZE"), pageSize},
+                           {QStringLiteral("STORDER"), order}});
+}
+
+bool PagedList::pageCount(QObject* window, const QString& base, int& pages) const {
+    qint64 last = 0;
+    const bool ok = ServerRequest(window, countAddress(base), [&](GetHtml& html) {
+        last = CellValue::ValInt(html.GetRowItem());
+    });
+    if (ok) pages = static_cast<int>(std::clamp<qint64>(last, 0, INT_MAX));
+    return ok;
+}
+
+bool PagedList::page(QObject* window, const QString& base, int page, const RowReader& onRow) const {
+    return ServerRequest(window, pageAddress(base, page), onRow);
+}

@@ -1,0 +1,21 @@
+#pragma once
+#include "core/net/ServerRequest.h"
+
+// A list read page by page: first the number of pages, then each page as the user asks for it.
+struct PagedList {
+    QString table;   // "STABLE"
+    QString fields;  // "STRDATA"
+    QString filter;  // "STOTHER"
+    int pageSize = 20;                        // "STPAGESIZE"
+    QString order = QStringLiteral("NOTH,ID"); // "STORDER"
+
+    QString countAddress(const QString& base) const;
+    QString pageAddress(const QString& base, int page) const;
+
+    // Asks "select_page.asp" for the number of pages: cell 1 of the last row, as a number
+    // (0 when it is not one, and when the reply has no rows).
+    bool pageCount(QObject* window, const QString& base, int& pages) const;
+
+    // Asks "select_onepage.asp" for one page (counted from 1).
+    bool page(QObject* window, const QString& base, int page, const RowReader& onRow) const;
+};

@@ -1,0 +1,42 @@
+#include "core/net/ServerRequest.h"
+
+#include "core/AppState.h"
+#include "core/net/UrlEncode.h"
+#include "platform/BusyPointer.h"
+
+#include <exception>
+
+QString RequestAddress(const QString& base, const QString& page, const RequestParams& params) {
+    QString address = base + page;
+    for (qsizetype i = 0; i < params.size(); ++i) {
+        address += i == 0 ? QLatin1Char('?') : QLatin1Char('&');
+        address += params[i].name;
+        address += QLatin1Char('=');
+        address += UrlEncode(params[i].value);
+    }
+    return address;
+}
+
+bool ServerRequest(QObject* window, const QString& address, const RowReader& onRow, TableRule rule) {
+    BusyPointer busy(window);
+    try {
+        GetHtml html;
+        ResponseText = html.GetUrl(App::Login.NetMode, address, GetHtml::Decoding::TableCells);
+        ResponseText = html.ParseResponse(ResponseText);
+        if (rule == TableRule::Required && ResponseText.isEmpty()) return false;
+        for (;;) {
+            ResponseText = html.GetRow(ResponseText);
+            if (ResponseText.isEmpty()) break;
+            const qsizetype rowStart = ResponseText.offset();
+            if (onRow) onRow(html);
+            // A reader that took no cell of the row (one that stops reading) must not find the
+            // same row again.
+            if (ResponseText.offset() == rowStart) ResponseText = ResponseText.from(rowStart + 3);
+        }
+        return true;
+    } catch (const std::exception&) {
+        // Transfer errors, reads past the last cell and failed conversions all end the
+        // request as failed without a message; the caller decides what the user sees.
+        return false;
+    }
+}

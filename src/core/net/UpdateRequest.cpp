@@ -1,0 +1,31 @@
+#include "core/net/UpdateRequest.h"
+
+#include "core/net/CellValue.h"
+#include "core/net/RowFilter.h"
+
+QString UpdateRequest::RowCondition(qint64 id, const QString& ownerCondition) {
+    QString c = QStringLiteral("id=") + RowFilter::Number(id);
+    if (!ownerCondition.isEmpty()) c += QStringLiteral(" and ") + ownerCondition;
+    return c;
+}
+
+RequestParams UpdateRequest::params() const {
+    RequestParams p{{QStringLiteral("stable"), table}};
+    if (structn) p.append({QStringLiteral("structn"), *structn});
+    p.append({QStringLiteral("stother"), condition});
+    p.append(fields);
+    return p;
+}
+
+QString UpdateRequest::address(const QString& base) const {
+    return RequestAddress(base, QStringLiteral("update.asp"), params());
+}
+
+bool UpdateRequest::run(QObject* window, const QString& base, qint64& id) const {
+    qint64 written = id;
+    const bool ok = ServerRequest(
+        window, address(base), [&](GetHtml& html) { written = CellValue::WholeNumber(html.GetRowItem()); },
+        TableRule::Required);
+    if (ok) id = written;
+    return ok;
+}

@@ -1,0 +1,22 @@
+#pragma once
+#include "core/net/ServerRequest.h"
+
+#include <optional>
+
+// The update of one row through "update.asp": the row is named by its id (0 asks for a new
+// row), the reply's cell 1 is the id of the row written.
+struct UpdateRequest {
+    QString table;                 // "stable", in the letter case the window uses
+    std::optional<int> structn;    // "structn", only for the tables that need it
+    QString condition;             // "stother"
+    RequestParams fields;          // NAME=value pairs, owner fields first where sent
+
+    // "id=" + id, joined by " and " with the owner's condition when there is one.
+    static QString RowCondition(qint64 id, const QString& ownerCondition = {});
+
+    RequestParams params() const;
+    QString address(const QString& base) const;
+
+    // A reply without a table fails; otherwise `id` gets cell 1 of the last row.
+    bool run(QObject* window, const QString& base, qint64& id) const;
+};

@@ -1,0 +1,10 @@
+#pragma once
+#include <QByteArray>
+#include <QString>
+
+// Text in the ANSI code page of the service (GBK, code page 936), both ways.
+// A character that GBK cannot hold becomes "?"; a byte sequence that is not GBK becomes U+FFFD.
+namespace Gbk {
+QByteArray fromUnicode(const QString& text);
+QString toUnicode(const QByteArray& bytes);
+}

@@ -1,0 +1,166 @@
+#include "platform/HttpTransfer.h"
+
+#include "platform/Gbk.h"
+
+#include <curl/curl.h>
+
+namespace {
+
+struct CurlGlobal {
+    CurlGlobal() { curl_global_init(CURL_GLOBAL_DEFAULT); }
+    ~CurlGlobal() { curl_global_cleanup(); }
+};
+
+size_t collect(char* data, size_t size, size_t count, void* target) {
+    static_cast<QByteArray*>(target)->append(data, static_cast<qsizetype>(size * count));
+    return size * count;
+}
+
+// "http=host:port" (the control's proxy text) to a libcurl proxy address.
+QByteArray proxyAddress(const QString& proxy) {
+    QString p = proxy.trimmed();
+    if (p.startsWith(QLatin1String("http="), Qt::CaseInsensitive)) p = p.mid(5);
+    if (p.isEmpty()) return {};
+    if (!p.contains(QLatin1String("://"))) p.prepend(QLatin1String("http://"));
+    return p.toUtf8();
+}
+
+} // namespace
+
+struct HttpTransfer::Request {
+    QByteArray url;
+    QByteArray operation;
+    QByteArray body;
+    QList<QByteArray> headers;
+    int accessType = 0;
+    QByteArray proxy;
+};
+
+HttpTransfer::HttpTransfer() {
+    static CurlGlobal global;
+}
+
+HttpTransfer::~HttpTransfer() {
+    joinWorker();
+}
+
+HttpTransfer& HttpTransfer::shared() {
+    static HttpTransfer control;
+    return control;
+}
+
+QByteArray HttpTransfer::perform(const Request& r, std::chrono::seconds timeout) const {
+    CURL* curl = curl_easy_init();
+    if (!curl) throw TransferError("the HTTP library could not start a transfer");
+    std::unique_ptr<CURL, decltype(&curl_easy_cleanup)> guard(curl, curl_easy_cleanup);
+
+    QByteArray reply;
+    char errorText[CURL_ERROR_SIZE] = {};
+    curl_easy_setopt(curl, CURLOPT_URL, r.url.constData());
+    curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 1L);
+    curl_easy_setopt(curl, CURLOPT_MAXREDIRS, 5L);
+    curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT, static_cast<long>(ConnectTimeout.count()));
+    curl_easy_setopt(curl, CURLOPT_TIMEOUT, static_cast<long>(timeout.count()));
+    curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, collect);
+    curl_easy_setopt(curl, CURLOPT_WRITEDATA, &reply);
+    curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, errorText);
+
+    switch (r.accessType) {
+    case Direct:
+        curl_easy_setopt(curl, CURLOPT_NOPROXY, "*");
+        break;
+    case NamedProxy:
+        if (!r.proxy.isEmpty()) curl_easy_setopt(curl, CURLOPT_PROXY, r.proxy.constData());
+        break;
+    default: // the system's default connection: libcurl honours the proxy environment
+        break;
+    }
+
+    if (r.operation == "POST") {
+        curl_easy_setopt(curl, CURLOPT_POST, 1L);
+        curl_easy_setopt(curl, CURLOPT_POSTFIELDS, r.body.constData());
+        curl_easy_setopt(curl, CURLOPT_POSTFIELDSIZE, static_cast<long>(r.body.size()));
+    } else if (r.operation != "GET" && !r.operation.isEmpty()) {
+        curl_easy_setopt(curl, CURLOPT_CUSTOMREQUEST, r.operation.constData());
+        curl_easy_setopt(curl, CURLOPT_POSTFIELDS, r.body.constData());
+        curl_easy_setopt(curl, CURLOPT_POSTFIELDSIZE, static_cast<long>(r.body.size()));
+    }
+
+    curl_slist* headerList = nullptr;
+    for (const QByteArray& h : r.headers) headerList = curl_slist_append(headerList, h.constData());
+    std::unique_ptr<curl_slist, decltype(&curl_slist_free_all)> headerGuard(headerList, curl_slist_free_all);
+    if (headerList) curl_easy_setopt(curl, CURLOPT_HTTPHEADER, headerList);
+
+    CURLcode code = curl_easy_perform(curl);
+    if (code != CURLE_OK) {
+        // The message names the failure only; libcurl's error text can hold the address.
+        throw TransferError(std::string("transfer failed: ") + curl_easy_strerror(code));
+    }
+    long status = 0;
+    curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &status);
+    if (status >= 400) throw TransferError("the server answered with HTTP status " + std::to_string(status));
+    return reply;
+}
+
+QByteArray HttpTransfer::OpenURL(const QString& url) {
+    // A GET issued while an earlier transfer still runs waits for it, so it never reads an
+    // empty reply in place of the real one.
+    waitIdle(std::chrono::duration_cast<std::chrono::milliseconds>(ExecuteTimeout + ConnectTimeout));
+    Request r;
+    r.url = url.toUtf8();
+    r.operation = "GET";
+    r.accessType = AccessType;
+    r.proxy = proxyAddress(Proxy);
+    return perform(r, GetTimeout);
+}
+
+void HttpTransfer::Execute(const QString& url, const QString& operation, const QByteArray& body,
+                           const QStringList& headers) {
+    if (operation.compare(QLatin1String("CLOSE"), Qt::CaseInsensitive) == 0) return;
+    waitIdle(std::chrono::duration_cast<std::chrono::milliseconds>(ExecuteTimeout + ConnectTimeout));
+    joinWorker();
+
+    Request r;
+    r.url = url.toUtf8();
+    r.operation = operation.toUpper().toLatin1();
+    r.body = body;
+    for (const QString& h : headers) {
+        QString line = h;
+        while (line.endsWith(QLatin1Char('\n')) || line.endsWith(QLatin1Char('\r'))) line.chop(1);
+        if (!line.isEmpty()) r.headers.append(Gbk::fromUnicode(line));
+    }
+    r.accessType = AccessType;
+    r.proxy = proxyAddress(Proxy);
+
+    {
+        std::lock_guard guard(lock_);
+        running_ = true;
+    }
+    worker_ = std::thread([this, r] {
+        try {
+            perform(r, ExecuteTimeout);
+        } catch (const TransferError&) {
+            // The reply of a started transfer is never read; a failure is not reported either.
+        }
+        std::lock_guard guard(lock_);
+        running_ = false;
+        idle_.notify_all();
+    });
+}
+
+bool HttpTransfer::StillExecuting() const {
+    std::lock_guard guard(lock_);
+    return running_;
+}
+
+bool HttpTransfer::waitIdle(std::chrono::milliseconds limit) const {
+    std::unique_lock guard(lock_);
+    return idle_.wait_for(guard, limit, [this] { return !running_; });
+}
+
+void HttpTransfer::joinWorker() {
+    if (worker_.joinable()) worker_.join();
+}

@@ -1,0 +1,143 @@
+#include "core/net/ServerRequest.h"
+
+#include "core/AppState.h"
+#include "core/net/CellValue.h"
+#include "core/net/LongTextPost.h"
+#include "platform/HttpTransfer.h"
+#include "StandInService.h"
+
+#include <gtest/gtest.h>
+
+#include <QWidget>
+
+namespace {
+class ServerRequestTest : public ::testing::Test {
+protected:
+    void TearDown() override { HttpTransfer::shared().waitIdle(std::chrono::seconds(30)); }
+    QString base() const { return service.url() + "/link/"; }
+    StandInService service;
+    QWidget window;
+};
+} // namespace
+
+TEST_F(ServerRequestTest, AddressJoinsEncodedParametersInOrder) {
+    EXPECT_EQ(RequestAddress("http://h/link/", "logon.asp", {}), "http://h/link/logon.asp");
+    EXPECT_EQ(RequestAddress("http://h/link/", "p.asp", {{"B", "x"}, {"a", 1}}), "http://h/link/p.asp?B=%78&a=%31");
+}
+
+TEST_F(ServerRequestTest, ReadsEveryRowWithTheHourglassShowing) {
+    service.replyTable("/link/p.asp", {{"1", "one"}, {"2", "two"}});
+    QStringList read;
+    bool hourglass = true;
+    EXPECT_TRUE(ServerRequest(&window, RequestAddress(base(), "p.asp", {{"STABLE", "XIMU"}}), [&](GetHtml& html) {
+        hourglass = hourglass && window.cursor().shape() == Qt::WaitCursor;
+        const QString id = html.GetRowItem();
+        read << id + ":" + html.GetRowItem();
+    }));
+    EXPECT_EQ(read, QStringList({"1:one", "2:two"}));
+    EXPECT_TRUE(hourglass);
+    EXPECT_EQ(window.cursor().shape(), Qt::ArrowCursor); // back to the normal pointer
+}
+
+TEST_F(ServerRequestTest, MissingTableIsEmptyForReadsAndFailureWhereRequired) {
+    service.reply("/link/p.asp", "<html>nothing here</html>");
+    int rows = 0;
+    EXPECT_TRUE(ServerRequest(&window, base() + "p.asp", [&](GetHtml&) { ++rows; }));
+    EXPECT_FALSE(ServerRequest(&window, base() + "p.asp", [&](GetHtml&) { ++rows; }, TableRule::Required));
+    EXPECT_EQ(rows, 0);
+    EXPECT_EQ(window.cursor().shape(), Qt::ArrowCursor);
+}
+
+TEST_F(ServerRequestTest, FailuresReturnFalseAndRestoreThePointer) {
+    service.replyTable("/link/short.asp", {{"1", "2"}, {"3"}});
+    service.replyTable("/link/number.asp", {{"1"}, {"x"}});
+    service.refuse("/link/refused.asp");
+    const int freePort = [] {
+        StandInService gone;
+        gone.stop();
+        return gone.port();
+    }();
+    window.setCursor(Qt::CrossCursor); // a pointer of the window's own comes back as it was
+
+    struct Case {
+        QString address;
+        int columns;
+        int rowsBeforeFailure;
+    };
+    const Case cases[] = {
+        {base() + "short.asp", 2, 1},  // the second row has too few cells
+        {base() + "number.asp", 1, 1}, // a cell that should be a number
+        {base() + "refused.asp", 1, 0},
+        {QStringLiteral("http://127.0.0.1:%1/link/p.asp").arg(freePort), 1, 0},
+    };
+    for (const Case& c : cases) {
+        int rows = 0;
+        EXPECT_FALSE(ServerRequest(&window, c.address, [&](GetHtml& html) {
+            for (int i = 0; i < c.columns; ++i) CellValue::WholeNumber(html.GetRowItem());
+            ++rows;
+        })) << c.address.toStdString();
+        EXPECT_EQ(rows, c.rowsBeforeFailure) << c.address.toStdString();
+        EXPECT_EQ(window.cursor().shape(), Qt::CrossCursor);
+    }
+}
+
+TEST_F(ServerRequestTest, GetUrlWithoutNetModeSendsNothing) {
+    service.reply("/link/p.asp", "<table></table>");
+    GetHtml html;
+    EXPECT_EQ(html.GetUrl(0, base() + "p.asp"), "");
+    EXPECT_TRUE(service.requests().isEmpty());
+}
+
+TEST_F(ServerRequestTest, WholePagesDecodeAngleEntitiesAtOnce) {
+    service.reply("/view/page.asp", "a &LT;b&gt; &amp;");
+    GetHtml html;
+    EXPECT_EQ(html.GetUrl(1, service.url() + "/view/page.asp"), "a <b> &amp;");
+}
+
+TEST_F(ServerRequestTest, ValuesRoundTripThroughTheServer) {
+    const QStringList values = {"a&b=c", "100%", "1+1", "  two  blanks ", "禾木云集", "x<y", "a < b > c",
+                                "line1\r\nline2", "it's"};
+    service.replyTable("/link/echo.asp", {{"ok"}});
+    RequestParams params;
+    for (int i = 0; i < values.size(); ++i) params.append({QStringLiteral("V%1").arg(i), values[i]});
+    ASSERT_TRUE(ServerRequest(&window, RequestAddress(base(), "echo.asp", params), {}));
+    ASSERT_EQ(service.requests().size(), 1);
+    const auto received = service.requests()[0].params;
+    ASSERT_EQ(received.size(), values.size());
+
+    // The server stores what it received and echoes it in its table; it comes back as typed.
+    QList<QStringList> echo;
+    for (int i = 0; i < values.size(); ++i) {
+        EXPECT_EQ(received[i].first, QStringLiteral("V%1").arg(i));
+        QString sent = values[i];
+        sent.replace("<", "&lt;").replace(">", "&gt;").replace("\r\n", "<br>");
+        EXPECT_EQ(received[i].second, sent);
+        echo.append({received[i].second});
+    }
+    service.replyTable("/link/read.asp", echo);
+    QStringList back;
+    ASSERT_TRUE(ServerRequest(&window, base() + "read.asp", [&](GetHtml& html) { back << html.GetRowItem(); }));
+    QStringList expected = values;
+    expected[3] = "two  blanks"; // cells are trimmed of blanks
+    EXPECT_EQ(back, expected);
+}
+
+TEST_F(ServerRequestTest, GetAfterALongTextPostWaitsForThePost) {
+    service.reply("/link/update.asp", "<table><tr><td>5</td></tr></table>");
+    service.delay("/link/update.asp", std::chrono::milliseconds(500));
+    service.replyTable("/link/select_fields.asp", {{"fresh"}});
+    App::Addressing.ActiveServerUrl = service.url();
+    App::Addressing.LinkPath = "/link/";
+
+    LongTextPost{"ximu", "id=5", "JISH", "long text"}.send(&window);
+    EXPECT_TRUE(HttpTransfer::shared().StillExecuting());
+    EXPECT_EQ(window.cursor().shape(), Qt::ArrowCursor);
+
+    QStringList read;
+    EXPECT_TRUE(ServerRequest(&window, base() + "select_fields.asp", [&](GetHtml& html) { read << html.GetRowItem(); }));
+    EXPECT_EQ(read, QStringList({"fresh"}));
+    const auto requests = service.requests();
+    ASSERT_EQ(requests.size(), 2);
+    EXPECT_EQ(requests[0].method, "POST");
+    EXPECT_EQ(requests[1].path, "/link/select_fields.asp");
+}

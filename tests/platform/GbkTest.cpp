@@ -1,0 +1,37 @@
+#include "platform/Gbk.h"
+
+#include <gtest/gtest.h>
+
+TEST(Gbk, ConvertsBothWays) {
+    struct Case {
+        QString text;
+        QByteArray bytes;
+    };
+    const Case cases[] = {
+        {QString(), QByteArray()},
+        {QStringLiteral("Ab1 %&"), QByteArray("Ab1 %&")},
+        {QStringLiteral("禾木"), QByteArray("\xBA\xCC\xC4\xBE")},
+        {QStringLiteral("x云集y"), QByteArray("x\xD4\xC6\xBC\xAFy")},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(Gbk::fromUnicode(c.text), c.bytes) << c.text.toStdString();
+        EXPECT_EQ(Gbk::toUnicode(c.bytes), c.text) << c.text.toStdString();
+    }
+}
+
+TEST(Gbk, CharacterOutsideGbkBecomesQuestionMark) {
+    EXPECT_EQ(Gbk::fromUnicode(QStringLiteral("a\U0001F600b木")), QByteArray("a?b\xC4\xBE"));
+}
+
+TEST(Gbk, BytesThatAreNotGbkBecomeReplacementCharacters) {
+    // 0xFF is no lead byte; a lead byte at the very end has no second byte.
+    EXPECT_EQ(Gbk::toUnicode(QByteArray("a\xFF" "b\xBA")), QStringLiteral("a\uFFFDb\uFFFD"));
+}
+
+TEST(Gbk, LongTextConvertsWhole) {
+    QString text;
+    for (int i = 0; i < 5000; ++i) text += QStringLiteral("禾a");
+    const QByteArray bytes = Gbk::fromUnicode(text);
+    EXPECT_EQ(bytes.size(), 15000);
+    EXPECT_EQ(Gbk::toUnicode(bytes), text);
+}

@@ -1,0 +1,88 @@
+#include "platform/HttpTransfer.h"
+
+#include "StandInService.h"
+
+#include <gtest/gtest.h>
+
+#include <QElapsedTimer>
+
+namespace {
+class HttpTransferTest : public ::testing::Test {
+protected:
+    void TearDown() override { control.waitIdle(std::chrono::seconds(30)); }
+    StandInService service;
+    HttpTransfer control;
+};
+} // namespace
+
+TEST_F(HttpTransferTest, GetReturnsTheReplyBytes) {
+    service.reply("/link/page.asp", QStringLiteral("<p>禾木</p>"));
+    EXPECT_EQ(control.OpenURL(service.url() + "/link/page.asp?A=%41"), QByteArray("<p>\xBA\xCC\xC4\xBE</p>"));
+    ASSERT_EQ(service.requests().size(), 1);
+    EXPECT_EQ(service.requests()[0].method, "GET");
+    EXPECT_EQ(service.requests()[0].value("A"), "A");
+}
+
+TEST_F(HttpTransferTest, FailuresRaiseWithoutNamingTheAddress) {
+    service.refuse("/link/refused.asp");
+    const int freePort = [] {
+        StandInService gone;
+        gone.stop();
+        return gone.port();
+    }();
+    const QString addresses[] = {
+        service.url() + "/link/refused.asp?USER_PASS=secret",       // HTTP 503
+        service.url() + "/link/missing.asp?USER_PASS=secret",       // HTTP 404
+        QStringLiteral("http://127.0.0.1:%1/link/login.asp?USER_PASS=secret").arg(freePort), // refused
+        QStringLiteral("file:///etc/passwd?USER_PASS=secret"),     // not http
+        QStringLiteral("ftp://127.0.0.1:%1/x?USER_PASS=secret").arg(freePort),
+    };
+    for (const QString& address : addresses) {
+        try {
+            control.OpenURL(address);
+            ADD_FAILURE() << "no failure for " << address.toStdString();
+        } catch (const TransferError& e) {
+            EXPECT_EQ(std::string(e.what()).find("secret"), std::string::npos) << e.what();
+        }
+    }
+}
+
+TEST_F(HttpTransferTest, ExecuteStartsAPostAndReturnsAtOnce) {
+    service.reply("/link/update.asp", "ok");
+    service.delay("/link/update.asp", std::chrono::milliseconds(400));
+    control.Execute(service.url() + "/link/update.asp", "POST", "stable=%41",
+                    {"Content-Type: application/x-www-form-urlencoded\r\n"});
+    EXPECT_TRUE(control.StillExecuting());
+    ASSERT_TRUE(control.waitIdle(std::chrono::seconds(10)));
+    EXPECT_FALSE(control.StillExecuting());
+    ASSERT_EQ(service.requests().size(), 1);
+    const auto r = service.requests()[0];
+    EXPECT_EQ(r.method, "POST");
+    EXPECT_EQ(r.body, QByteArray("stable=%41"));
+    EXPECT_EQ(r.contentType, "application/x-www-form-urlencoded");
+}
+
+TEST_F(HttpTransferTest, GetDuringARunningPostWaitsForItAndGetsItsReply) {
+    service.reply("/link/update.asp", "ok");
+    service.delay("/link/update.asp", std::chrono::milliseconds(500));
+    service.reply("/link/select_fields.asp", "<table><tr><td>1</td></tr></table>");
+    control.Execute(service.url() + "/link/update.asp", "POST", "x=1");
+    ASSERT_TRUE(control.StillExecuting());
+    const QByteArray reply = control.OpenURL(service.url() + "/link/select_fields.asp");
+    EXPECT_EQ(reply, QByteArray("<table><tr><td>1</td></tr></table>"));
+    EXPECT_FALSE(control.StillExecuting());
+    const auto requests = service.requests();
+    ASSERT_EQ(requests.size(), 2);
+    EXPECT_EQ(requests[0].method, "POST");
+    EXPECT_EQ(requests[1].method, "GET");
+}
+
+TEST_F(HttpTransferTest, NamedProxyCarriesTheRequest) {
+    // The stand-in plays the proxy: the request for a host that does not exist reaches it.
+    service.reply("http://shop.invalid/link/logon.asp", "<table><tr><td>1</td></tr></table>");
+    control.AccessType = HttpTransfer::NamedProxy;
+    control.Proxy = "http=" + service.host();
+    control.OpenURL("http://shop.invalid/link/logon.asp");
+    ASSERT_EQ(service.requests().size(), 1);
+    EXPECT_TRUE(service.requests()[0].path.endsWith("/link/logon.asp")) << service.requests()[0].path.toStdString();
+}

@@ -1,0 +1,40 @@
+// The main of every test program: a QApplication on the offscreen platform, the scripted
+// dialogs, the hourglass hook of the real windows, and a clean program state for every test.
+#include "DialogScript.h"
+
+#include "core/AppInfo.h"
+#include "core/AppState.h"
+#include "platform/BusyPointer.h"
+#include "platform/WidgetDialogs.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+
+#ifndef HEMUSHOP_LSAN_SUPPRESSIONS
+#define HEMUSHOP_LSAN_SUPPRESSIONS ""
+#endif
+
+// LeakSanitizer reads these before main: the suppressions of leaks inside system libraries.
+extern "C" const char* __lsan_default_options() { return "suppressions=" HEMUSHOP_LSAN_SUPPRESSIONS; }
+extern "C" const char* __ubsan_default_options() { return "print_stacktrace=1:halt_on_error=1"; }
+
+namespace {
+class ProgramStateReset : public ::testing::EmptyTestEventListener {
+    void OnTestStart(const ::testing::TestInfo&) override {
+        App::resetState();
+        DialogScript::reset();
+    }
+};
+} // namespace
+
+int main(int argc, char** argv) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    ::testing::InitGoogleTest(&argc, argv);
+    QApplication app(argc, argv);
+    WidgetDialogs::install(); // real hourglass on real widgets
+    DialogScript::install();  // scripted boxes in place of real ones
+    Dialogs::setDefaultTitle(AppInfo::Title());
+    ::testing::UnitTest::GetInstance()->listeners().Append(new ProgramStateReset);
+    return RUN_ALL_TESTS();
+}
