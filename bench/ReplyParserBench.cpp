@@ -4,6 +4,9 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <chrono>
+
 namespace {
 QString makeReply(int rows) {
     QString reply = QStringLiteral("<html><body><table border=1>\n");
@@ -17,25 +20,43 @@ QString makeReply(int rows) {
     return reply;
 }
 
+qsizetype scanForCells(const QString& reply) {
+    qsizetype count = 0;
+    for (qsizetype at = reply.indexOf(QLatin1String("<td")); at >= 0; at = reply.indexOf(QLatin1String("<td"), at + 3))
+        ++count;
+    return count;
+}
+
+// Seconds per run of the floor scan over the reply, the best of a few runs.
+double floorSeconds(const QString& reply) {
+    double best = 1e9;
+    for (int i = 0; i < 5; ++i) {
+        const auto t0 = std::chrono::steady_clock::now();
+        benchmark::DoNotOptimize(scanForCells(reply));
+        best = std::min(best, std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count());
+    }
+    return best;
+}
+
 void ParseReply(benchmark::State& state) {
     const QString reply = makeReply(static_cast<int>(state.range(0)));
+    const double floor = floorSeconds(reply);
+    const auto t0 = std::chrono::steady_clock::now();
     for (auto _ : state) {
         GetHtml html;
         ResponseText = html.ParseResponse(reply);
         ReplyGrid grid = html.GetARRAY(8);
         benchmark::DoNotOptimize(grid);
     }
+    const double perRun = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count() /
+                          static_cast<double>(state.iterations());
+    state.counters["times_floor"] = perRun / floor; // the goal: at most 5
     state.SetBytesProcessed(state.iterations() * reply.size() * 2);
 }
 
 void ScanFloor(benchmark::State& state) {
     const QString reply = makeReply(static_cast<int>(state.range(0)));
-    for (auto _ : state) {
-        qsizetype count = 0;
-        for (qsizetype at = reply.indexOf(QLatin1String("<td")); at >= 0; at = reply.indexOf(QLatin1String("<td"), at + 3))
-            ++count;
-        benchmark::DoNotOptimize(count);
-    }
+    for (auto _ : state) benchmark::DoNotOptimize(scanForCells(reply));
     state.SetBytesProcessed(state.iterations() * reply.size() * 2);
 }
 } // namespace

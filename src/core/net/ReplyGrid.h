@@ -2,31 +2,53 @@
 #include <QList>
 #include <QString>
 
+#include <vector>
+
 // The cells of a reply as GetARRAY returns them: indexed (column, row), columns 1 to the asked
 // count and rows 1 to the number of rows read; column 0 and row 0 exist and stay empty.
+// A cell whose text stands unchanged in the reply is kept as a span of the reply's text (which
+// the grid shares), so reading a large reply does not allocate a string per cell.
 class ReplyGrid {
 public:
-    explicit ReplyGrid(int columns = 0) : columns_(columns), cells_(columns + 1) {}
+    explicit ReplyGrid(int columns = 0, QString source = {})
+        : source_(std::move(source)), columns_(columns), cells_(static_cast<size_t>(columns) + 1) {}
 
     int columnBound() const { return columns_; }
     int rowBound() const { return rows_; }
 
-    const QString& at(int column, int row) const { return cells_.at(index(column, row)); }
-    void set(int column, int row, const QString& text) { cells_[index(column, row)] = text; }
+    // The cell's text; an empty text outside the grid.
+    QString at(int column, int row) const {
+        if (column < 0 || column > columns_ || row < 0 || row > rows_) return {};
+        const Cell& c = cells_[index(column, row)];
+        if (c.start < 0) return built_.at(-c.start - 1);
+        return source_.mid(c.start, c.length);
+    }
 
     // Adds one empty row at the end and returns its number.
     int addRow() {
         ++rows_;
-        cells_.resize(static_cast<qsizetype>(rows_ + 1) * (columns_ + 1));
+        cells_.resize(static_cast<size_t>(rows_ + 1) * (columns_ + 1));
         return rows_;
+    }
+    void reserveRows(qsizetype rows) { cells_.reserve(static_cast<size_t>(rows + 1) * (columns_ + 1)); }
+    void set(int column, int row, const QString& text) {
+        built_.append(text);
+        cells_[index(column, row)] = Cell{-built_.size(), 0};
+    }
+    // The cell is the text of the grid's source from `start`, `length` characters long.
+    void setSpan(int column, int row, qsizetype start, qsizetype length) {
+        cells_[index(column, row)] = Cell{start, length};
     }
 
 private:
-    qsizetype index(int column, int row) const {
-        Q_ASSERT(column >= 0 && column <= columns_ && row >= 0 && row <= rows_);
-        return static_cast<qsizetype>(row) * (columns_ + 1) + column;
-    }
+    struct Cell {
+        qsizetype start = 0; // below 0: the built text number -start-1
+        qsizetype length = 0;
+    };
+    size_t index(int column, int row) const { return static_cast<size_t>(row) * (columns_ + 1) + column; }
+    QString source_;
     int columns_ = 0;
     int rows_ = 0;
-    QList<QString> cells_;
+    std::vector<Cell> cells_;
+    QList<QString> built_;
 };
