@@ -1,0 +1,7 @@
+list(APPEND HEMUSHOP_SERVICES
+  core/AppInfo.cpp
+  core/AppState.cpp
+)
+list(APPEND HEMUSHOP_WINDOWS
+  core/MDIFrmMAIN.cpp
+)

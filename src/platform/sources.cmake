@@ -1,0 +1,9 @@
+list(APPEND HEMUSHOP_SERVICES
+  platform/Gbk.cpp
+  platform/HttpTransfer.cpp
+  platform/Dialogs.cpp
+  platform/BusyPointer.cpp
+)
+list(APPEND HEMUSHOP_WINDOWS
+  platform/WidgetDialogs.cpp
+)

@@ -1,0 +1,4 @@
+hemushop_test(test_platform
+  platform/GbkTest.cpp
+  platform/HttpTransferTest.cpp
+)
