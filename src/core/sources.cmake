@@ -5,3 +5,6 @@ list(APPEND HEMUSHOP_SERVICES
 list(APPEND HEMUSHOP_WINDOWS
   core/MDIFrmMAIN.cpp
 )
+list(APPEND HEMUSHOP_WINDOWS
+  core/WindowRegistry.cpp
+)

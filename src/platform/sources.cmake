@@ -7,3 +7,9 @@ list(APPEND HEMUSHOP_SERVICES
 list(APPEND HEMUSHOP_WINDOWS
   platform/WidgetDialogs.cpp
 )
+list(APPEND HEMUSHOP_WINDOWS
+  platform/KeyedItems.cpp
+  platform/KeyedListView.cpp
+  platform/KeyedTreeView.cpp
+  platform/Modal.cpp
+)

@@ -1,4 +1,5 @@
 hemushop_test(test_platform
   platform/GbkTest.cpp
   platform/HttpTransferTest.cpp
+  platform/KeyedViewsTest.cpp
 )

@@ -28,10 +28,15 @@ void checkAllUsed();
 
 } // namespace DialogScript
 
+#include "ModalScript.h"
+
 #include <gtest/gtest.h>
 
-// A test whose queued dialog answers must all be used by its end.
+// A test whose queued dialog answers and modal steps must all be used by its end.
 class ScriptedTest : public ::testing::Test {
 protected:
-    void TearDown() override { DialogScript::checkAllUsed(); }
+    void TearDown() override {
+        DialogScript::checkAllUsed();
+        ModalScript::checkAllUsed();
+    }
 };

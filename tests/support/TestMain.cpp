@@ -1,9 +1,11 @@
 // The main of every test program: a QApplication on the offscreen platform, the scripted
 // dialogs, the hourglass hook of the real windows, and a clean program state for every test.
 #include "DialogScript.h"
+#include "ModalScript.h"
 
 #include "core/AppInfo.h"
 #include "core/AppState.h"
+#include "core/WindowRegistry.h"
 #include "platform/BusyPointer.h"
 #include "platform/WidgetDialogs.h"
 
@@ -22,8 +24,10 @@ extern "C" const char* __ubsan_default_options() { return "print_stacktrace=1:ha
 namespace {
 class ProgramStateReset : public ::testing::EmptyTestEventListener {
     void OnTestStart(const ::testing::TestInfo&) override {
+        WindowRegistry::unloadAll();
         App::resetState();
         DialogScript::reset();
+        ModalScript::reset();
     }
 };
 } // namespace
@@ -34,6 +38,7 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     WidgetDialogs::install(); // real hourglass on real widgets
     DialogScript::install();  // scripted boxes in place of real ones
+    ModalScript::install();   // scripted modal windows
     Dialogs::setDefaultTitle(AppInfo::Title());
     ::testing::UnitTest::GetInstance()->listeners().Append(new ProgramStateReset);
     return RUN_ALL_TESTS();

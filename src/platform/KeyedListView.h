@@ -1,0 +1,50 @@
+#pragma once
+#include "platform/KeyedItems.h"
+
+#include <QHash>
+#include <QTreeWidget>
+
+// A report-style list with columns, keyed items, optional check boxes and icons.
+// Events as the windows use them:
+// - itemClick: the user clicked an item, or moved the current row with the keyboard;
+// - itemCheck: the user ticked or unticked an item's box (that click is no itemClick);
+// a tick set by the program is no event.
+class KeyedListView : public QTreeWidget {
+    Q_OBJECT
+public:
+    explicit KeyedListView(QWidget* parent = nullptr);
+
+    void setColumns(const QStringList& headers);
+    void setCheckBoxes(bool on);
+    bool checkBoxes() const { return checkBoxes_; }
+
+    // Adds an item at the end; raises DuplicateKeyError for a key already present.
+    QTreeWidgetItem* addItem(const QString& key, const QStringList& texts);
+    QTreeWidgetItem* findKey(const QString& key) const;
+    // Gives an item a key (or changes it); raises DuplicateKeyError for a key held by another item.
+    void setKey(QTreeWidgetItem* item, const QString& key);
+    void removeItem(QTreeWidgetItem* item);
+    void clearItems();
+
+    bool isChecked(const QTreeWidgetItem* item) const;
+    void setChecked(QTreeWidgetItem* item, bool checked); // no itemCheck event
+
+    QTreeWidgetItem* itemAt(int row) const { return topLevelItem(row); }
+    int count() const { return topLevelItemCount(); }
+
+signals:
+    void itemClick(QTreeWidgetItem* item);
+    void itemCheck(QTreeWidgetItem* item);
+
+protected:
+    void mousePressEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    void onItemChanged(QTreeWidgetItem* item, int column);
+    bool checkBoxes_ = false;
+    int programChange_ = 0;
+    bool toggledByClick_ = false;
+    bool inKey_ = false;
+    QHash<QTreeWidgetItem*, Qt::CheckState> lastState_;
+};

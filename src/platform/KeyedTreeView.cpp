@@ -1,0 +1,55 @@
+#include "platform/KeyedTreeView.h"
+
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QTreeWidgetItemIterator>
+
+KeyedTreeView::KeyedTreeView(QWidget* parent) : QTreeWidget(parent) {
+    setHeaderHidden(true);
+    setColumnCount(1);
+    setSelectionMode(QAbstractItemView::SingleSelection);
+    setEditTriggers(QAbstractItemView::NoEditTriggers);
+    connect(this, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem* node) { emit nodeClick(node); });
+    connect(this, &QTreeWidget::currentItemChanged, this, [this](QTreeWidgetItem* current) {
+        if (inKey_ && current) emit nodeClick(current);
+    });
+}
+
+QTreeWidgetItem* KeyedTreeView::findKey(const QString& key) const {
+    if (key.isEmpty()) return nullptr;
+    for (QTreeWidgetItemIterator it(const_cast<KeyedTreeView*>(this)); *it; ++it)
+        if (KeyedItems::key(*it) == key) return *it;
+    return nullptr;
+}
+
+QTreeWidgetItem* KeyedTreeView::addNode(QTreeWidgetItem* parent, const QString& key, const QString& text) {
+    if (findKey(key)) throw DuplicateKeyError(key);
+    auto* node = new QTreeWidgetItem(QStringList{text});
+    node->setData(0, KeyedItems::KeyRole, key);
+    if (editTriggers() != QAbstractItemView::NoEditTriggers) node->setFlags(node->flags() | Qt::ItemIsEditable);
+    if (parent)
+        parent->addChild(node);
+    else
+        addTopLevelItem(node);
+    return node;
+}
+
+void KeyedTreeView::removeNode(QTreeWidgetItem* node) { delete node; }
+
+void KeyedTreeView::setLabelEdit(bool on) {
+    setEditTriggers(on ? QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed
+                       : QAbstractItemView::NoEditTriggers);
+    for (QTreeWidgetItemIterator it(this); *it; ++it)
+        (*it)->setFlags(on ? (*it)->flags() | Qt::ItemIsEditable : (*it)->flags() & ~Qt::ItemIsEditable);
+}
+
+void KeyedTreeView::mousePressEvent(QMouseEvent* event) {
+    emit nodePress(itemAt(event->position().toPoint()), event->button());
+    QTreeWidget::mousePressEvent(event);
+}
+
+void KeyedTreeView::keyPressEvent(QKeyEvent* event) {
+    inKey_ = true;
+    QTreeWidget::keyPressEvent(event);
+    inKey_ = false;
+}

@@ -1,0 +1,33 @@
+#pragma once
+#include "platform/KeyedItems.h"
+
+#include <QTreeWidget>
+
+// A tree of keyed nodes. Keys are unique in the whole tree. Events as the windows use them:
+// - nodeClick: the user clicked a node, or moved the current node with the keyboard;
+// - nodePress: a mouse button went down over a node (or over no node: nullptr), with the button.
+class KeyedTreeView : public QTreeWidget {
+    Q_OBJECT
+public:
+    explicit KeyedTreeView(QWidget* parent = nullptr);
+
+    // Adds a node under `parent` (nullptr: a top node); raises DuplicateKeyError for a key
+    // already in the tree.
+    QTreeWidgetItem* addNode(QTreeWidgetItem* parent, const QString& key, const QString& text);
+    QTreeWidgetItem* findKey(const QString& key) const;
+    void removeNode(QTreeWidgetItem* node);
+
+    // Labels editable in place (double-click or F2 on the current node).
+    void setLabelEdit(bool on);
+
+signals:
+    void nodeClick(QTreeWidgetItem* node);
+    void nodePress(QTreeWidgetItem* node, Qt::MouseButton button);
+
+protected:
+    void mousePressEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    bool inKey_ = false;
+};

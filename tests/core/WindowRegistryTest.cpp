@@ -1,0 +1,98 @@
+#include "core/WindowRegistry.h"
+#include "platform/Modal.h"
+
+#include "DialogScript.h"
+#include "ModalScript.h"
+
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPushButton>
+#include <QTest>
+
+namespace {
+class ChildA : public QWidget {
+public:
+    ChildA() { resize(200, 100); }
+};
+class ChildB : public QWidget {
+public:
+    ChildB() { resize(100, 50); }
+};
+class Picker : public QDialog {
+public:
+    explicit Picker(QStringList items) : items_(std::move(items)) {}
+    QStringList items_;
+};
+
+class WindowRegistryTest : public ScriptedTest {
+protected:
+    void SetUp() override {
+        area.resize(800, 600);
+        area.show();
+        WindowRegistry::setMdiArea(&area);
+    }
+    void TearDown() override {
+        WindowRegistry::unloadAll();
+        WindowRegistry::setMdiArea(nullptr);
+        ScriptedTest::TearDown();
+    }
+    QMdiArea area;
+};
+} // namespace
+
+TEST_F(WindowRegistryTest, LoadCreatesCentredOnceAndShowBringsToFront) {
+    ChildA* a = WindowRegistry::load<ChildA>();
+    ASSERT_NE(a, nullptr);
+    EXPECT_TRUE(a->isVisible());
+    QWidget* frame = WindowRegistry::frameOf(a);
+    const QRect client = area.viewport()->rect();
+    EXPECT_NEAR(frame->geometry().center().x(), client.center().x(), 2);
+    EXPECT_NEAR(frame->geometry().center().y(), client.center().y(), 2);
+
+    ChildB* b = WindowRegistry::load<ChildB>();
+    EXPECT_EQ(area.activeSubWindow(), WindowRegistry::frameOf(b));
+    // Loading a loaded window does nothing: the order stays.
+    EXPECT_EQ(WindowRegistry::load<ChildA>(), a);
+    EXPECT_EQ(area.activeSubWindow(), WindowRegistry::frameOf(b));
+    // Showing it brings it to the front.
+    EXPECT_EQ(WindowRegistry::show<ChildA>(), a);
+    EXPECT_EQ(area.activeSubWindow(), frame);
+    EXPECT_EQ(area.subWindowList().size(), 2);
+}
+
+TEST_F(WindowRegistryTest, ClosedWindowIsUnloaded) {
+    ChildA* a = WindowRegistry::load<ChildA>();
+    QPointer<ChildA> guard(a);
+    WindowRegistry::frameOf(a)->close();
+    QTest::qWait(0);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(guard.isNull());
+    EXPECT_EQ(WindowRegistry::find<ChildA>(), nullptr);
+    EXPECT_NE(WindowRegistry::load<ChildA>(), nullptr);
+}
+
+TEST_F(WindowRegistryTest, PickerStaysLoadedHiddenWithItsStateUntilUnloaded) {
+    Picker* p = WindowRegistry::load<Picker>(QStringList{"a"});
+    EXPECT_FALSE(p->isVisible());
+    p->items_ << "b";
+    EXPECT_EQ(WindowRegistry::load<Picker>(QStringList{"fresh"})->items_, QStringList({"a", "b"}));
+
+    ModalScript::expect([](QDialog* d) { d->accept(); });
+    EXPECT_EQ(Modal::exec(p), QDialog::Accepted);
+    WindowRegistry::unload<Picker>();
+    EXPECT_EQ(WindowRegistry::find<Picker>(), nullptr);
+    EXPECT_EQ(WindowRegistry::load<Picker>(QStringList{"fresh"})->items_, QStringList({"fresh"}));
+}
+
+TEST_F(WindowRegistryTest, ModalHooksRunAfterEveryModalWindow) {
+    int after = 0;
+    const int hook = Modal::addAfterHook([&] { ++after; });
+    Picker p({});
+    ModalScript::expect([](QDialog* d) { d->reject(); });
+    EXPECT_EQ(Modal::exec(&p), QDialog::Rejected);
+    EXPECT_EQ(after, 1);
+    Modal::removeAfterHook(hook);
+    ModalScript::expect([](QDialog* d) { d->accept(); });
+    Modal::exec(&p);
+    EXPECT_EQ(after, 1);
+}

@@ -1,0 +1,3 @@
+hemushop_test(test_core_windows
+  core/WindowRegistryTest.cpp
+)

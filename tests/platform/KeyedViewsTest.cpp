@@ -1,0 +1,97 @@
+#include "platform/KeyedListView.h"
+#include "platform/KeyedTreeView.h"
+
+#include <gtest/gtest.h>
+
+#include <QSignalSpy>
+#include <QTest>
+
+namespace {
+// Where the check box of an item is drawn.
+QPoint checkBoxPoint(KeyedListView& list, QTreeWidgetItem* item) {
+    const QRect r = list.visualItemRect(item);
+    return QPoint(r.left() + 10, r.center().y());
+}
+} // namespace
+
+TEST(KeyedListView, KeysAreUniqueAndReadBackAsIds) {
+    KeyedListView list;
+    list.setColumns({"名称", "数量"});
+    list.addItem("12 ID", {"a", "1"});
+    list.addItem("", {"new", "0"});
+    list.addItem("", {"new2", "0"}); // items without a key do not clash
+    EXPECT_THROW(list.addItem("12 ID", {"dup", "2"}), DuplicateKeyError);
+    EXPECT_EQ(list.count(), 3);
+
+    struct Case {
+        QString key;
+        qint64 id;
+    };
+    const Case cases[] = {{"12 ID", 12}, {"40000 XID", 40000}, {"", 0}, {"x ID", 0}};
+    for (const Case& c : cases) {
+        QTreeWidgetItem item;
+        item.setData(0, KeyedItems::KeyRole, c.key);
+        EXPECT_EQ(KeyedItems::keyId(&item), c.id) << c.key.toStdString();
+    }
+
+    QTreeWidgetItem* fresh = list.itemAt(1);
+    EXPECT_THROW(list.setKey(fresh, "12 ID"), DuplicateKeyError);
+    list.setKey(fresh, "13 ID");
+    EXPECT_EQ(list.findKey("13 ID"), fresh);
+}
+
+TEST(KeyedListView, UserTickIsOneEventAndProgramTickNone) {
+    KeyedListView list;
+    list.setColumns({"名称"});
+    list.setCheckBoxes(true);
+    list.resize(300, 200);
+    list.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&list));
+    QTreeWidgetItem* a = list.addItem("1 ID", {"a"});
+    QTreeWidgetItem* b = list.addItem("2 ID", {"b"});
+    QSignalSpy clicks(&list, &KeyedListView::itemClick);
+    QSignalSpy checks(&list, &KeyedListView::itemCheck);
+
+    list.setChecked(a, true);
+    EXPECT_EQ(checks.count(), 0);
+    EXPECT_TRUE(list.isChecked(a));
+
+    QTest::mouseClick(list.viewport(), Qt::LeftButton, {}, checkBoxPoint(list, b));
+    EXPECT_EQ(checks.count(), 1);
+    EXPECT_EQ(clicks.count(), 0);
+    EXPECT_TRUE(list.isChecked(b));
+
+    const QRect textRect = list.visualItemRect(a);
+    QTest::mouseClick(list.viewport(), Qt::LeftButton, {}, QPoint(textRect.right() - 20, textRect.center().y()));
+    EXPECT_EQ(clicks.count(), 1);
+    EXPECT_EQ(checks.count(), 1);
+
+    // The keyboard moves the current row: that counts as a click on the new row.
+    list.setFocus();
+    QTest::keyClick(&list, Qt::Key_Down);
+    ASSERT_EQ(clicks.count(), 2);
+    EXPECT_EQ(clicks.last().at(0).value<QTreeWidgetItem*>(), b);
+}
+
+TEST(KeyedTreeView, KeysAreUniqueInTheWholeTreeAndPressesReportTheNode) {
+    KeyedTreeView tree;
+    QTreeWidgetItem* top = tree.addNode(nullptr, "商品类别", "行业");
+    QTreeWidgetItem* child = tree.addNode(top, "5 XID", "茶");
+    EXPECT_THROW(tree.addNode(child, "5 XID", "again"), DuplicateKeyError);
+    EXPECT_EQ(top->childCount(), 1);
+    EXPECT_EQ(tree.findKey("5 XID"), child);
+
+    tree.resize(300, 200);
+    tree.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&tree));
+    tree.expandAll();
+    QSignalSpy presses(&tree, &KeyedTreeView::nodePress);
+    QSignalSpy clicks(&tree, &KeyedTreeView::nodeClick);
+    QTest::mouseClick(tree.viewport(), Qt::RightButton, {}, tree.visualItemRect(child).center());
+    QTest::mouseClick(tree.viewport(), Qt::LeftButton, {}, QPoint(150, 190)); // below the nodes
+    ASSERT_EQ(presses.count(), 2);
+    EXPECT_EQ(presses[0].at(0).value<QTreeWidgetItem*>(), child);
+    EXPECT_EQ(presses[0].at(1).value<Qt::MouseButton>(), Qt::RightButton);
+    EXPECT_EQ(presses[1].at(0).value<QTreeWidgetItem*>(), nullptr);
+    EXPECT_EQ(clicks.count(), 0);
+}
