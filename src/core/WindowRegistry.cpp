@@ -32,12 +32,12 @@ QWidget* WindowRegistry::lookup(std::type_index type) {
     return nullptr;
 }
 
-void WindowRegistry::attach(std::type_index type, QWidget* window) {
+void WindowRegistry::attach(std::type_index type, QWidget* window, bool freeStanding) {
     prune();
     entries().append({type, window});
     if (qobject_cast<QDialog*>(window)) return; // shown modally by its caller
     window->setAttribute(Qt::WA_DeleteOnClose);
-    if (area()) {
+    if (area() && !freeStanding) {
         QMdiSubWindow* sub = area()->addSubWindow(window);
         sub->setAttribute(Qt::WA_DeleteOnClose);
         sub->adjustSize();

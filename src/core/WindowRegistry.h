@@ -14,6 +14,8 @@
 // - show: loads the window when needed and brings it to the front.
 // - unload: closes and destroys it.
 // A window closed by the user is unloaded (child windows delete themselves on close).
+// A class with `static constexpr bool FreeStanding = true` opens as a window of its own,
+// outside the main window, centred on the screen.
 class WindowRegistry {
 public:
     // The client area that child windows open in; without one they open as top-level windows
@@ -30,7 +32,9 @@ public:
     static T* load(Args&&... args) {
         if (T* loaded = find<T>()) return loaded;
         T* window = new T(std::forward<Args>(args)...);
-        attach(typeid(T), window);
+        bool freeStanding = false;
+        if constexpr (requires { T::FreeStanding; }) freeStanding = T::FreeStanding;
+        attach(typeid(T), window, freeStanding);
         return window;
     }
 
@@ -57,6 +61,6 @@ public:
 
 private:
     static QWidget* lookup(std::type_index type);
-    static void attach(std::type_index type, QWidget* window);
+    static void attach(std::type_index type, QWidget* window, bool freeStanding);
     static void destroy(std::type_index type);
 };

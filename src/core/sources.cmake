@@ -8,3 +8,6 @@ list(APPEND HEMUSHOP_WINDOWS
 list(APPEND HEMUSHOP_WINDOWS
   core/WindowRegistry.cpp
 )
+list(APPEND HEMUSHOP_WINDOWS
+  core/Calculator.cpp
+)

@@ -1,3 +1,4 @@
 hemushop_test(test_core_windows
   core/WindowRegistryTest.cpp
+  core/CalculatorTest.cpp
 )
