@@ -11,3 +11,7 @@ list(APPEND HEMUSHOP_WINDOWS
 list(APPEND HEMUSHOP_WINDOWS
   core/Calculator.cpp
 )
+list(APPEND HEMUSHOP_WINDOWS
+  core/frmSplash.cpp
+  core/frmMsgBox.cpp
+)

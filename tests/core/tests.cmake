@@ -1,4 +1,5 @@
 hemushop_test(test_core_windows
   core/WindowRegistryTest.cpp
   core/CalculatorTest.cpp
+  core/SmallWindowsTest.cpp
 )
