@@ -10,8 +10,8 @@
 #include <stdexcept>
 #include <thread>
 
-// A transfer that did not complete: host not found, connection refused, time-out, or an
-// HTTP error status. The text never holds the address (a login's password travels in it).
+// A transfer that did not complete: host not found, connection refused, time-out, a scheme
+// other than http or https. The text never holds the address (a login's password travels in it).
 class TransferError : public std::runtime_error {
 public:
     using std::runtime_error::runtime_error;

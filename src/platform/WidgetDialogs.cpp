@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QFileDialog>
 #include <QHash>
+#include <QPointer>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QWidget>
@@ -54,27 +55,42 @@ QString showFileDialog(const Dialogs::FileRequest& r) {
                   : QFileDialog::getOpenFileName(parent, r.title, r.folder, r.filter);
 }
 
-// Remembers whether the widget had a cursor of its own before the hourglass replaced it.
-QHash<QObject*, QCursor>& savedCursors() {
-    static QHash<QObject*, QCursor> saved;
-    return saved;
+// Per widget under the hourglass: how many requests are running on it, and the pointer it had
+// before the first of them.
+struct Busy {
+    QPointer<QWidget> widget;
+    int depth = 0;
+    bool ownCursor = false;
+    QCursor cursor;
+};
+QHash<QObject*, Busy>& busyWidgets() {
+    static QHash<QObject*, Busy> busy;
+    return busy;
 }
 
 void busyHook(QObject* window, bool busy) {
     auto* w = qobject_cast<QWidget*>(window);
     if (!w) return;
+    auto& all = busyWidgets();
+    all.removeIf([](const auto& e) { return e.value().widget.isNull(); }); // windows closed meanwhile
     if (busy) {
-        if (w->testAttribute(Qt::WA_SetCursor) && !savedCursors().contains(w)) savedCursors().insert(w, w->cursor());
-        w->setCursor(Qt::WaitCursor);
-    } else {
-        auto it = savedCursors().find(w);
-        if (it != savedCursors().end()) {
-            w->setCursor(it.value());
-            savedCursors().erase(it);
-        } else {
-            w->unsetCursor();
+        Busy& entry = all[w];
+        if (entry.depth++ == 0) {
+            entry.widget = w;
+            entry.ownCursor = w->testAttribute(Qt::WA_SetCursor);
+            entry.cursor = w->cursor();
         }
+        w->setCursor(Qt::WaitCursor);
+        return;
     }
+    auto it = all.find(w);
+    if (it == all.end()) return;
+    if (--it->depth > 0) return; // an outer request still runs
+    if (it->ownCursor)
+        w->setCursor(it->cursor);
+    else
+        w->unsetCursor();
+    all.erase(it);
 }
 
 } // namespace

@@ -23,28 +23,39 @@ TEST_F(HttpTransferTest, GetReturnsTheReplyBytes) {
     EXPECT_EQ(service.requests()[0].value("A"), "A");
 }
 
-TEST_F(HttpTransferTest, FailuresRaiseWithoutNamingTheAddress) {
+TEST_F(HttpTransferTest, ErrorStatusPagesAreReplies) {
     service.refuse("/link/refused.asp");
+    EXPECT_EQ(control.OpenURL(service.url() + "/link/refused.asp"), QByteArray("busy"));
+    EXPECT_EQ(control.OpenURL(service.url() + "/link/missing.asp"), QByteArray("no such page"));
+}
+
+TEST_F(HttpTransferTest, FailuresRaiseWithoutNamingTheAddress) {
     const int freePort = [] {
         StandInService gone;
         gone.stop();
         return gone.port();
     }();
-    const QString addresses[] = {
-        service.url() + "/link/refused.asp?USER_PASS=secret",       // HTTP 503
-        service.url() + "/link/missing.asp?USER_PASS=secret",       // HTTP 404
-        QStringLiteral("http://127.0.0.1:%1/link/login.asp?USER_PASS=secret").arg(freePort), // refused
-        QStringLiteral("file:///etc/passwd?USER_PASS=secret"),     // not http
-        QStringLiteral("ftp://127.0.0.1:%1/x?USER_PASS=secret").arg(freePort),
+    struct Case {
+        QString address;
+        bool otherScheme;
     };
-    for (const QString& address : addresses) {
+    const Case cases[] = {
+        {QStringLiteral("http://127.0.0.1:%1/link/login.asp?USER_PASS=secret").arg(freePort), false}, // refused
+        {QStringLiteral("file:///etc/hostname?USER_PASS=secret"), true},
+        {QStringLiteral("ftp://127.0.0.1:%1/x?USER_PASS=secret").arg(service.port()), true},
+        {QStringLiteral("gopher://127.0.0.1:%1/x?USER_PASS=secret").arg(service.port()), true},
+    };
+    for (const Case& c : cases) {
         try {
-            control.OpenURL(address);
-            ADD_FAILURE() << "no failure for " << address.toStdString();
+            control.OpenURL(c.address);
+            ADD_FAILURE() << "no failure for " << c.address.toStdString();
         } catch (const TransferError& e) {
-            EXPECT_EQ(std::string(e.what()).find("secret"), std::string::npos) << e.what();
+            const std::string what = e.what();
+            EXPECT_EQ(what.find("secret"), std::string::npos) << what;
+            EXPECT_EQ(what.find("Unsupported protocol") != std::string::npos, c.otherScheme) << what;
         }
     }
+    EXPECT_TRUE(service.requests().isEmpty()); // no other scheme reached the server
 }
 
 TEST_F(HttpTransferTest, ExecuteStartsAPostAndReturnsAtOnce) {

@@ -73,6 +73,7 @@ StandInService::StandInService() : server_(std::make_unique<httplib::Server>()) 
     server_->Post(".*", handler);
     server_->Put(".*", handler);
     port_ = server_->bind_to_any_port("127.0.0.1");
+    if (port_ <= 0) throw std::runtime_error("the stand-in service could not listen on loopback");
     thread_ = std::thread([this] { server_->listen_after_bind(); });
     while (!server_->is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
 }

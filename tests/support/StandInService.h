@@ -50,7 +50,7 @@ public:
     void replyTable(const QString& path, const QList<QStringList>& rows);
     // The page waits this long before it answers.
     void delay(const QString& path, std::chrono::milliseconds wait);
-    // The page answers with HTTP status 503 and no table.
+    // The page answers with HTTP status 503 and a page without a table.
     void refuse(const QString& path);
 
     static QString tableHtml(const QList<QStringList>& rows);

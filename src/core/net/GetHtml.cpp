@@ -51,6 +51,7 @@ qsizetype findMarker(const QString& s, qsizetype from, qsizetype end, QLatin1Str
     const char* n = needle.data();
     if (from < 0) from = 0;
     if (end > s.size()) end = s.size();
+    if (end - from < m) return -1;
     const char16_t* last = d + end - m + 1; // a match must begin before this
     for (const char16_t* p = d + from; p < last; ++p) {
         p = std::find(p, last, u'<');
@@ -226,8 +227,12 @@ QString GetHtml::GetRowItem() {
 
 ReplyGrid GetHtml::GetARRAY(int xBOUND) {
     ReplyGrid grid(xBOUND, ResponseText.whole());
-    // Reserve (without touching) room for as many rows as the rest could hold at most.
-    grid.reserveRows(ResponseText.size() / (3 + 9 * std::max(xBOUND, 1)) + 1);
+    // Count the rows first so the grid is allocated once.
+    qsizetype rows = 0;
+    for (qsizetype at = ResponseText.offset();
+         (at = findMarker(ResponseText.whole(), at, ResponseText.end(), QLatin1StringView("<tr"), false)) >= 0; at += 3)
+        ++rows;
+    grid.reserveRows(rows);
     for (;;) {
         ResponseText = GetRow(ResponseText);
         if (ResponseText.isEmpty()) break;

@@ -23,7 +23,8 @@ public:
 
     // Fetches an address synchronously as text. With isChoice other than 1 returns an empty text
     // without contacting the server. Raises TransferError when the transfer fails.
-    QString GetUrl(int isChoice, const QString& strSql, Decoding decoding = Decoding::WholePage);
+    // A table reply is the default; a page used whole asks for Decoding::WholePage.
+    QString GetUrl(int isChoice, const QString& strSql, Decoding decoding = Decoding::TableCells);
 
     // As GetUrl, the reply as bytes.
     QByteArray GetPic(int isChoice, const QString& strSql);

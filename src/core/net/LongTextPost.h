@@ -11,8 +11,9 @@ struct LongTextPost {
     QString text;
 
     QString body() const;
-    // Posts to activeServerUrl (without "http://") + linkPath + "update.asp".
-    void send(QObject* window, const QString& activeServerUrl, const QString& linkPath) const;
+    // Posts to activeServerUrl (without "http://") + linkPath + "update.asp". Returns true once
+    // the transfer has begun.
+    bool send(QObject* window, const QString& activeServerUrl, const QString& linkPath) const;
     // Posts to the active server of the current addressing.
-    void send(QObject* window) const;
+    bool send(QObject* window) const;
 };

@@ -1,4 +1,5 @@
 #pragma once
+#include "core/AppState.h"
 #include "core/net/ServerRequest.h"
 
 // A list read page by page: first the number of pages, then each page as the user asks for it.
@@ -6,7 +7,7 @@ struct PagedList {
     QString table;   // "STABLE"
     QString fields;  // "STRDATA"
     QString filter;  // "STOTHER"
-    int pageSize = 20;                        // "STPAGESIZE"
+    int pageSize = App::Settings.ListPageSize; // "STPAGESIZE"
     QString order = QStringLiteral("NOTH,ID"); // "STORDER"
 
     QString countAddress(const QString& base) const;

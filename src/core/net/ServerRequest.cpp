@@ -21,7 +21,7 @@ bool ServerRequest(QObject* window, const QString& address, const RowReader& onR
     BusyPointer busy(window);
     try {
         GetHtml html;
-        ResponseText = html.GetUrl(App::Login.NetMode, address, GetHtml::Decoding::TableCells);
+        ResponseText = html.GetUrl(App::Login.NetMode, address);
         ResponseText = html.ParseResponse(ResponseText);
         if (rule == TableRule::Required && ResponseText.isEmpty()) return false;
         for (;;) {

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QTimer>
 #include <QWidget>
 
 namespace {
@@ -41,9 +42,12 @@ TEST_F(ServerRequestTest, ReadsEveryRowWithTheHourglassShowing) {
 
 TEST_F(ServerRequestTest, MissingTableIsEmptyForReadsAndFailureWhereRequired) {
     service.reply("/link/p.asp", "<html>nothing here</html>");
+    service.refuse("/link/refused.asp"); // an error page: no table either
     int rows = 0;
-    EXPECT_TRUE(ServerRequest(&window, base() + "p.asp", [&](GetHtml&) { ++rows; }));
-    EXPECT_FALSE(ServerRequest(&window, base() + "p.asp", [&](GetHtml&) { ++rows; }, TableRule::Required));
+    for (const QString page : {"p.asp", "refused.asp"}) {
+        EXPECT_TRUE(ServerRequest(&window, base() + page, [&](GetHtml&) { ++rows; }));
+        EXPECT_FALSE(ServerRequest(&window, base() + page, [&](GetHtml&) { ++rows; }, TableRule::Required));
+    }
     EXPECT_EQ(rows, 0);
     EXPECT_EQ(window.cursor().shape(), Qt::ArrowCursor);
 }
@@ -51,7 +55,6 @@ TEST_F(ServerRequestTest, MissingTableIsEmptyForReadsAndFailureWhereRequired) {
 TEST_F(ServerRequestTest, FailuresReturnFalseAndRestoreThePointer) {
     service.replyTable("/link/short.asp", {{"1", "2"}, {"3"}});
     service.replyTable("/link/number.asp", {{"1"}, {"x"}});
-    service.refuse("/link/refused.asp");
     const int freePort = [] {
         StandInService gone;
         gone.stop();
@@ -67,7 +70,6 @@ TEST_F(ServerRequestTest, FailuresReturnFalseAndRestoreThePointer) {
     const Case cases[] = {
         {base() + "short.asp", 2, 1},  // the second row has too few cells
         {base() + "number.asp", 1, 1}, // a cell that should be a number
-        {base() + "refused.asp", 1, 0},
         {QStringLiteral("http://127.0.0.1:%1/link/p.asp").arg(freePort), 1, 0},
     };
     for (const Case& c : cases) {
@@ -91,7 +93,9 @@ TEST_F(ServerRequestTest, GetUrlWithoutNetModeSendsNothing) {
 TEST_F(ServerRequestTest, WholePagesDecodeAngleEntitiesAtOnce) {
     service.reply("/view/page.asp", "a &LT;b&gt; &amp;");
     GetHtml html;
-    EXPECT_EQ(html.GetUrl(1, service.url() + "/view/page.asp"), "a <b> &amp;");
+    EXPECT_EQ(html.GetUrl(1, service.url() + "/view/page.asp", GetHtml::Decoding::WholePage), "a <b> &amp;");
+    // A table reply (the default) keeps its entities for the cells to decode.
+    EXPECT_EQ(html.GetUrl(1, service.url() + "/view/page.asp"), "a &LT;b&gt; &amp;");
 }
 
 TEST_F(ServerRequestTest, ValuesRoundTripThroughTheServer) {
@@ -136,8 +140,55 @@ TEST_F(ServerRequestTest, GetAfterALongTextPostWaitsForThePost) {
     QStringList read;
     EXPECT_TRUE(ServerRequest(&window, base() + "select_fields.asp", [&](GetHtml& html) { read << html.GetRowItem(); }));
     EXPECT_EQ(read, QStringList({"fresh"}));
+    EXPECT_FALSE(HttpTransfer::shared().StillExecuting()); // the GET waited for the post to end
     const auto requests = service.requests();
     ASSERT_EQ(requests.size(), 2);
     EXPECT_EQ(requests[0].method, "POST");
     EXPECT_EQ(requests[1].path, "/link/select_fields.asp");
+}
+
+TEST_F(ServerRequestTest, NestedRequestsOnOneWindowRestoreItsOwnPointerOnce) {
+    service.replyTable("/link/p.asp", {{"1"}});
+    window.setCursor(Qt::CrossCursor);
+    bool innerBusy = false;
+    EXPECT_TRUE(ServerRequest(&window, base() + "p.asp", [&](GetHtml&) {
+        EXPECT_TRUE(ServerRequest(&window, base() + "p.asp", {}));
+        innerBusy = window.cursor().shape() == Qt::WaitCursor; // the outer request still runs
+    }));
+    EXPECT_TRUE(innerBusy);
+    EXPECT_EQ(window.cursor().shape(), Qt::CrossCursor);
+}
+
+TEST_F(ServerRequestTest, OperationsNoWindowCallsYet) {
+    service.reply("/view/logo.gif", QStringLiteral("GIF\u6728"));
+    GetHtml html;
+    EXPECT_EQ(html.GetPic(1, service.url() + "/view/logo.gif"), QByteArray("GIF\xC4\xBE"));
+    EXPECT_TRUE(html.GetPic(0, service.url() + "/view/logo.gif").isEmpty());
+    EXPECT_EQ(html.PutUrl(QStringLiteral("a b 木")), QByteArray("a+b+\xC4\xBE"));
+
+    service.reply("/link/put.asp", "ok");
+    service.delay("/link/put.asp", std::chrono::milliseconds(200));
+    html.PutHtml(QStringLiteral("x y"), service.url() + "/link/put.asp");
+    EXPECT_FALSE(HttpTransfer::shared().StillExecuting()); // PutHtml waits for its transfer
+    const auto put = service.requestsTo("/link/put.asp");
+    ASSERT_EQ(put.size(), 1);
+    EXPECT_EQ(put[0].method, "PUT");
+    EXPECT_EQ(put[0].body, QByteArray("x+y"));
+}
+
+TEST_F(ServerRequestTest, PostWaitsForTheRunningTransferWhileEventsAreProcessed) {
+    service.reply("/link/update.asp", "ok");
+    service.delay("/link/update.asp", std::chrono::milliseconds(400));
+    GetHtml html;
+    html.PostUrl(service.host(), "/link/update.asp", "stable=%41");
+    ASSERT_TRUE(HttpTransfer::shared().StillExecuting());
+    bool eventsRan = false;
+    QTimer::singleShot(50, &window, [&] { eventsRan = true; });
+    html.PostUrl(service.host(), "/link/update.asp", "stable=%42");
+    EXPECT_TRUE(eventsRan); // the wait for the first post kept the window alive
+    ASSERT_TRUE(HttpTransfer::shared().waitIdle(std::chrono::seconds(10)));
+    const auto posts = service.requestsTo("/link/update.asp");
+    ASSERT_EQ(posts.size(), 2);
+    EXPECT_EQ(posts[0].formValue("stable"), "A");
+    EXPECT_EQ(posts[1].formValue("stable"), "B");
 }
