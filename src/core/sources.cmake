@@ -4,4 +4,7 @@ list(APPEND HEMUSHOP_SERVICES
 )
 list(APPEND HEMUSHOP_WINDOWS
   core/MDIFrmMAIN.cpp
+  core/SplitterLayout.cpp
+  core/frmHELP.cpp
+  core/frmQuestion.cpp
 )

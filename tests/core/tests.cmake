@@ -1,0 +1,3 @@
+hemushop_test(test_help
+  core/HelpTest.cpp
+)
