@@ -4,6 +4,9 @@ list(APPEND HEMUSHOP_SERVICES
 )
 list(APPEND HEMUSHOP_WINDOWS
   core/MDIFrmMAIN.cpp
+  core/SplitterLayout.cpp
+  core/frmHELP.cpp
+  core/frmQuestion.cpp
 )
 list(APPEND HEMUSHOP_WINDOWS
   core/WindowRegistry.cpp

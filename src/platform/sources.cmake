@@ -3,6 +3,7 @@ list(APPEND HEMUSHOP_SERVICES
   platform/HttpTransfer.cpp
   platform/Dialogs.cpp
   platform/BusyPointer.cpp
+  platform/FtpSession.cpp
 )
 list(APPEND HEMUSHOP_WINDOWS
   platform/WidgetDialogs.cpp

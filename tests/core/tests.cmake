@@ -3,3 +3,6 @@ hemushop_test(test_core_windows
   core/CalculatorTest.cpp
   core/SmallWindowsTest.cpp
 )
+hemushop_test(test_help
+  core/HelpTest.cpp
+)

@@ -10,4 +10,5 @@ list(APPEND HEMUSHOP_SERVICES
   core/net/LongTextPost.cpp
   core/net/LoginReplyRow.cpp
   core/net/TemplateRow.cpp
+  core/net/GetFtp.cpp
 )

@@ -4,3 +4,6 @@ hemushop_test(test_net
   core/net/ServerRequestTest.cpp
   core/net/RequestFormsTest.cpp
 )
+hemushop_test(test_ftp
+  core/net/FtpTest.cpp
+)

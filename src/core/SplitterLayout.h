@@ -1,0 +1,20 @@
+#pragma once
+#include <QSplitter>
+
+// A list or tree on the left and the detail pane on the right, parted by a draggable bar
+// 50 twips wide that keeps both panes at least 630 twips wide.
+class SplitterLayout : public QSplitter {
+    Q_OBJECT
+public:
+    static constexpr int TwipsPerPixel = 15;
+    static constexpr int BarTwips = 50;
+    static constexpr int MinPaneTwips = 630;
+    static constexpr int pixels(int twips) { return (twips + TwipsPerPixel / 2) / TwipsPerPixel; }
+
+    // Takes both panes as its children. The bar is named "Splitter".
+    SplitterLayout(QWidget* left, QWidget* right, QWidget* parent = nullptr);
+
+    QWidget* left() const { return widget(0); }
+    QWidget* right() const { return widget(1); }
+    QSplitterHandle* bar() const { return handle(1); }
+};

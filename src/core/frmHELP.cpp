@@ -1,0 +1,139 @@
+#include "core/frmHELP.h"
+
+#include "core/AppState.h"
+#include "core/SplitterLayout.h"
+#include "core/frmQuestion.h"
+#include "core/net/CellValue.h"
+#include "core/net/FieldsQuery.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QPlainTextEdit>
+#include <QStatusBar>
+#include <QStyle>
+#include <QToolBar>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+#include <stdexcept>
+
+namespace {
+constexpr int twips(int t) { return SplitterLayout::pixels(t); }
+
+class DuplicateKey : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+} // namespace
+
+QString frmHELP::ServerBase() {
+    // The setting "WebServer" always names the central service host (the settings step writes
+    // it so whenever it differs), so the host is read from the built-in central host.
+    return QStringLiteral("http://") + App::CentralHost + App::Addressing.WebLinkPath;
+}
+
+frmHELP::frmHELP(QWidget* parent) : QWidget(parent) {
+    setObjectName(QStringLiteral("frmHELP"));
+    setWindowTitle(QStringLiteral("在线帮助"));
+    setFixedSize(twips(9570), twips(6885));
+    base_ = ServerBase();
+
+    QStyle* s = QApplication::style();
+    ImageList1 = {
+        {QStringLiteral("Find"), s->standardIcon(QStyle::SP_FileDialogContentsView)},
+        {QStringLiteral("List"), s->standardIcon(QStyle::SP_FileDialogListView)},
+        {QStringLiteral("Print"), s->standardIcon(QStyle::SP_FileIcon)},
+        {QStringLiteral("Exit"), s->standardIcon(QStyle::SP_DialogCloseButton)},
+        {QStringLiteral("Save"), s->standardIcon(QStyle::SP_DialogSaveButton)},
+        {QStringLiteral("Refresh"), s->standardIcon(QStyle::SP_BrowserReload)},
+        {QStringLiteral("Help"), s->standardIcon(QStyle::SP_DialogHelpButton)},
+        {QStringLiteral("Add"), s->standardIcon(QStyle::SP_FileDialogNewFolder)},
+        {QStringLiteral("lt"), s->standardIcon(QStyle::SP_ArrowLeft)},
+    };
+
+    Toolbar1 = new QToolBar(this);
+    Toolbar1->setObjectName(QStringLiteral("Toolbar1"));
+    Toolbar1->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+    QAction* add = Toolbar1->addAction(ImageList1.value(QStringLiteral("Add")), QStringLiteral("问题"));
+    add->setObjectName(QStringLiteral("Add"));
+    QAction* exit = Toolbar1->addAction(ImageList1.value(QStringLiteral("Exit")), QStringLiteral("退出"));
+    exit->setObjectName(QStringLiteral("Exit"));
+    connect(add, &QAction::triggered, this, [this] {
+        frmQuestion question(this);
+        question.exec();
+    });
+    connect(exit, &QAction::triggered, this, &QWidget::close);
+
+    TreeView1 = new QTreeWidget;
+    TreeView1->setObjectName(QStringLiteral("TreeView1"));
+    TreeView1->setHeaderHidden(true);
+    TreeView1->setRootIsDecorated(true);
+    // Node texts can be edited in place; the edits stay in the window.
+    TreeView1->setEditTriggers(QAbstractItemView::SelectedClicked | QAbstractItemView::EditKeyPressed);
+
+    txtFields[0] = new QPlainTextEdit;
+    txtFields[0]->setObjectName(QStringLiteral("txtFields(0)"));
+    txtFields[0]->setReadOnly(true);
+    txtFields[0]->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+
+    Splitter = new SplitterLayout(TreeView1, txtFields[0]);
+    Splitter->setContentsMargins(twips(4), 0, 0, 0);
+
+    StatusBar1 = new QStatusBar;
+    StatusBar1->setObjectName(QStringLiteral("StatusBar1"));
+    StatusBar1->setSizeGripEnabled(false);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(Toolbar1);
+    layout->addSpacing(twips(5));
+    layout->addWidget(Splitter, 1);
+    layout->addSpacing(twips(5));
+    layout->addWidget(StatusBar1);
+
+    connect(TreeView1, &QTreeWidget::itemPressed, this, [this](QTreeWidgetItem* node) { TreeView1_MouseDown(node); });
+
+    auto* root = new QTreeWidgetItem(TreeView1, {QStringLiteral("禾木云集软件帮助")});
+    root->setIcon(0, ImageList1.value(QStringLiteral("Help")));
+    root->setData(0, ImageRole, QStringLiteral("Help"));
+    root->setFlags(root->flags() | Qt::ItemIsEditable);
+    root->setExpanded(true);
+    LoadHelpNodes(root, 0);
+}
+
+void frmHELP::addTopic(QTreeWidgetItem* parent, const QString& key, const QString& text) {
+    if (keys_.contains(key)) throw DuplicateKey("key is not unique in collection");
+    auto* node = new QTreeWidgetItem(parent, {text});
+    node->setData(0, KeyRole, key);
+    node->setData(0, TagRole, QStringLiteral("help"));
+    node->setData(0, ImageRole, QStringLiteral("Help"));
+    node->setIcon(0, ImageList1.value(QStringLiteral("Help")));
+    node->setFlags(node->flags() | Qt::ItemIsEditable);
+    keys_.insert(key, node);
+    node->setExpanded(true);
+    parent->setExpanded(true);
+}
+
+bool frmHELP::LoadHelpNodes(QTreeWidgetItem* parent, qint64 pid) {
+    const FieldsQuery query{QStringLiteral("HELP"), QStringLiteral("id,help_no,"),
+                            QStringLiteral("noth=true and p_id=") + QString::number(pid), {}};
+    return query.run(this, base_, [&](GetHtml& html) {
+        const QString id = html.GetRowItem();
+        const QString title = html.GetRowItem();
+        addTopic(parent, id + QStringLiteral(" XID"), title);
+    });
+}
+
+bool frmHELP::LoadHelpText(qint64 id) {
+    const FieldsQuery query{QStringLiteral("HELP"), QStringLiteral("help,"),
+                            QStringLiteral("ID=") + QString::number(id), {}};
+    return query.run(this, base_, [&](GetHtml& html) { txtFields[0]->setPlainText(html.GetRowItem()); });
+}
+
+void frmHELP::TreeView1_MouseDown(QTreeWidgetItem* node) {
+    if (!node || node->data(0, TagRole).toString() != QLatin1String("help")) return;
+    const qint64 id = CellValue::ValInt(node->data(0, KeyRole).toString());
+    if (node->childCount() == 0) LoadHelpNodes(node, id);
+    LoadHelpText(id);
+}

@@ -1,0 +1,110 @@
+#include "core/frmQuestion.h"
+
+#include "core/AppState.h"
+#include "core/SplitterLayout.h"
+#include "core/frmHELP.h"
+#include "core/net/CellValue.h"
+#include "core/net/UpdateRequest.h"
+#include "platform/Dialogs.h"
+
+#include <QApplication>
+#include <QEvent>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QStyle>
+#include <QTimer>
+#include <QVBoxLayout>
+
+namespace {
+constexpr int twips(int t) { return SplitterLayout::pixels(t); }
+} // namespace
+
+frmQuestion::frmQuestion(QWidget* parent)
+    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::MSWindowsFixedSizeDialogHint) {
+    setObjectName(QStringLiteral("frmQuestion"));
+    setWindowTitle(QStringLiteral("在线问题"));
+    setFixedSize(twips(6900), twips(4800));
+    base_ = frmHELP::ServerBase();
+
+    Image1 = new QLabel;
+    Image1->setObjectName(QStringLiteral("Image1"));
+    Image1->setPixmap(QApplication::style()->standardIcon(QStyle::SP_MessageBoxQuestion).pixmap(32, 32));
+    Image1->setAlignment(Qt::AlignTop | Qt::AlignHCenter);
+
+    TxtFields0 = new QLineEdit(QStringLiteral("问题"));
+    TxtFields0->setObjectName(QStringLiteral("TxtFields(0)"));
+    TxtFields1 = new QPlainTextEdit(QStringLiteral("内容"));
+    TxtFields1->setObjectName(QStringLiteral("TxtFields(1)"));
+    TxtFields0->installEventFilter(this);
+    TxtFields1->installEventFilter(this);
+
+    Picture1 = new QWidget;
+    Picture1->setObjectName(QStringLiteral("Picture1"));
+    CmdOK[0] = new QPushButton(QStringLiteral("提交"), Picture1);
+    CmdOK[0]->setObjectName(QStringLiteral("CmdOK(0)"));
+    CmdCancel[0] = new QPushButton(QStringLiteral("取消"), Picture1);
+    CmdCancel[0]->setObjectName(QStringLiteral("CmdCancel(0)"));
+    auto* buttons = new QHBoxLayout(Picture1);
+    buttons->addStretch(1);
+    buttons->addWidget(CmdOK[0]);
+    buttons->addWidget(CmdCancel[0]);
+
+    auto* fields = new QVBoxLayout;
+    fields->addWidget(TxtFields0);
+    fields->addWidget(TxtFields1, 1);
+    auto* body = new QHBoxLayout;
+    body->addWidget(Image1);
+    body->addLayout(fields, 1);
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(body, 1);
+    layout->addWidget(Picture1);
+
+    connect(CmdOK[0], &QPushButton::clicked, this, &frmQuestion::CmdOK_Click);
+    connect(CmdCancel[0], &QPushButton::clicked, this, &QDialog::reject);
+}
+
+bool frmQuestion::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::FocusIn) {
+        // After the click that brought the focus has placed the cursor.
+        if (watched == TxtFields0) QTimer::singleShot(0, TxtFields0, &QLineEdit::selectAll);
+        if (watched == TxtFields1) QTimer::singleShot(0, TxtFields1, &QPlainTextEdit::selectAll);
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+bool frmQuestion::SubmitQuestion() {
+    // The box's line breaks go as CR LF, which the server receives as "<br>".
+    QString text = TxtFields1->toPlainText();
+    text.replace(QLatin1Char('\n'), QLatin1String("\r\n"));
+    const UpdateRequest request{QStringLiteral("help"),
+                                std::nullopt,
+                                QStringLiteral("isnull(id)"),
+                                {{QStringLiteral("qiye_id"), App::Login.QiyeId},
+                                 {QStringLiteral("qiye"), App::Login.QiyeName},
+                                 {QStringLiteral("help_no"), TxtFields0->text()},
+                                 {QStringLiteral("noth"), QStringLiteral("False")},
+                                 {QStringLiteral("help"), text},
+                                 {QStringLiteral("p_id"), QStringLiteral("0")}}};
+    bool stored = false;
+    const bool ok = ServerRequest(
+        this, request.address(base_),
+        [&](GetHtml& html) {
+            if (!stored && CellValue::WholeNumber(html.GetRowItem()) > 0) stored = true;
+        },
+        TableRule::Required);
+    return ok && stored;
+}
+
+void frmQuestion::ShowResult(const QString& message) {
+    // The result shows in a box of its own; the question window waits until it is answered.
+    Dialogs::MsgBox(message, Dialogs::OkOnly);
+}
+
+void frmQuestion::CmdOK_Click() {
+    const bool sent = SubmitQuestion();
+    ShowResult(sent ? QStringLiteral("消息发送成功！！！") : QStringLiteral("消息发送失败！！！"));
+    if (sent) accept();
+}

@@ -1,0 +1,113 @@
+#include "core/net/GetFtp.h"
+
+#include "platform/Dialogs.h"
+#include "platform/FtpSession.h"
+
+namespace {
+FtpSession::TransferType transferType(qint32 dwtype) {
+    return (dwtype & 3) == GetFtp::FTP_TRANSFER_TYPE_ASCII ? FtpSession::TransferType::Ascii
+                                                            : FtpSession::TransferType::Binary;
+}
+
+bool isMissingFolder(const FtpSession& session) {
+    // A change of directory the server refused with 550: the folder is not there.
+    return session.lastReplyCode() == 550 && session.lastCommand() == QLatin1String("CWD");
+}
+} // namespace
+
+GetFtp::GetFtp() = default;
+GetFtp::~GetFtp() { closeHandles(); }
+
+void GetFtp::closeHandles() {
+    if (hConnection && hOpen) hOpen->disconnect();
+    hConnection = false;
+    hOpen.reset();
+}
+
+void GetFtp::cmdInternetOpen(qint32 /*dwtype*/) {
+    ActiveSession = false;
+    // The session always connects directly: the proxy of the settings (AccessMode 2, an FTP
+    // proxy) is a kind that libcurl cannot speak through.
+    closeHandles();
+    hOpen = std::make_unique<FtpSession>();
+}
+
+void GetFtp::cmdClosehOpen() {
+    closeHandles();
+    ActiveSession = false;
+}
+
+void GetFtp::cmdConnect(const QString& tempHost, const QString& tempUser, const QString& tempPass, qint32 nFlag) {
+    if (ActiveSession || !hOpen) return;
+    const auto mode = (nFlag & INTERNET_FLAG_PASSIVE) ? FtpSession::Mode::Passive : FtpSession::Mode::Active;
+    hConnection = hOpen->connect(tempHost, tempUser, tempPass, mode);
+    ActiveSession = hConnection;
+    if (!hConnection) ErrorOut(hOpen->lastError(), QStringLiteral("InternetConnect"));
+}
+
+void GetFtp::cmdDisconnect() {
+    if (hConnection && hOpen) hOpen->disconnect();
+    hConnection = false;
+    ActiveSession = false;
+}
+
+void GetFtp::cmdRenameFile(const QString& szExisting, const QString& szNew) {
+    if (!ActiveSession) {
+        Dialogs::MsgBox(QStringLiteral("Not in session"), Dialogs::OkOnly);
+        return;
+    }
+    if (!hOpen->rename(szExisting, szNew)) ErrorOut(hOpen->lastError(), QStringLiteral("FtpRenameFile"));
+}
+
+bool GetFtp::cmdGetFile(const QString& szFileRemote, const QString& szFileLocal, qint32 dwtype) {
+    if (!ActiveSession) {
+        Dialogs::MsgBox(QStringLiteral("Not in session"), Dialogs::OkOnly);
+        return false;
+    }
+    if (hOpen->getFile(szFileRemote, szFileLocal, transferType(dwtype))) return true;
+    ErrorOut(hOpen->lastError(), QStringLiteral("FtpGetFile"));
+    hError = true;
+    return false;
+}
+
+bool GetFtp::cmdPutFile(const QString& szFileRemote, const QString& szFileLocal, qint32 dwtype) {
+    if (!ActiveSession) return false;
+    if (hOpen->putFile(szFileRemote, szFileLocal, transferType(dwtype))) return true;
+    ErrorOut(hOpen->lastError(), QStringLiteral("FtpPutFile"));
+    hError = true;
+    return false;
+}
+
+void GetFtp::SetDirectory(const QString& sPathFromRoot) {
+    if (sPathFromRoot.isEmpty()) {
+        Dialogs::MsgBox(QStringLiteral("未选择目录"), Dialogs::OkOnly);
+        return;
+    }
+    if (!hOpen) return ErrorOut(FtpSession::InvalidHandle, QStringLiteral("SetDirectory"));
+    if (!hOpen->setDirectory(sPathFromRoot)) ErrorOut(hOpen->lastError(), QStringLiteral("SetDirectory"));
+}
+
+void GetFtp::CreatDirectory(const QString& sPathToRoot) {
+    if (sPathToRoot.isEmpty()) {
+        Dialogs::MsgBox(QStringLiteral("未选择目录"), Dialogs::OkOnly);
+        return;
+    }
+    if (!hOpen) return ErrorOut(FtpSession::InvalidHandle, QStringLiteral("CreatDirectory"));
+    if (!hOpen->createDirectory(sPathToRoot)) ErrorOut(hOpen->lastError(), QStringLiteral("CreatDirectory"));
+}
+
+void GetFtp::ErrorOut(qint32 dError, const QString& /*szCallFunction*/) {
+    if (dError == ERROR_INTERNET_EXTENDED_ERROR) {
+        if (hOpen && isMissingFolder(*hOpen)) {
+            Dialogs::MsgBox(QStringLiteral("系统找不到指定的目录"), Dialogs::OkOnly);
+            hError = true;
+        }
+        // Any other refusal (a folder that exists, a refused transfer) is passed over here.
+    } else if (dError == ERROR_INTERNET_TIMEOUT) {
+        if (Dialogs::MsgBox(QStringLiteral("网络连接错误是否退出?"), Dialogs::YesNo) == Dialogs::Yes) {
+            closeHandles();
+            ActiveSession = false;
+            hError = true;
+        }
+    }
+}

@@ -1,0 +1,331 @@
+#include "platform/FtpSession.h"
+
+#include "platform/Gbk.h"
+
+#include <QDir>
+#include <QFile>
+#include <QSaveFile>
+
+#include <curl/curl.h>
+
+#include <cctype>
+#include <functional>
+#include <mutex>
+
+namespace {
+
+std::mutex timeoutsLock;
+FtpSession::Timeouts sessionTimeouts;
+
+void initCurlOnce() {
+    static std::once_flag once;
+    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+}
+
+// The error code of the system's FTP functions for a libcurl result.
+int platformError(CURLcode code) {
+    switch (code) {
+    case CURLE_OK:
+        return FtpSession::NoError;
+    case CURLE_OPERATION_TIMEDOUT:
+    case CURLE_FTP_ACCEPT_TIMEOUT:
+        return FtpSession::Timeout;
+    // The server answered a command with an error reply.
+    case CURLE_QUOTE_ERROR:
+    case CURLE_REMOTE_FILE_NOT_FOUND:
+    case CURLE_UPLOAD_FAILED:
+    case CURLE_REMOTE_ACCESS_DENIED:
+    case CURLE_FTP_COULDNT_RETR_FILE:
+    case CURLE_REMOTE_DISK_FULL:
+    case CURLE_REMOTE_FILE_EXISTS:
+    case CURLE_FTP_COULDNT_SET_TYPE:
+    case CURLE_FTP_COULDNT_USE_REST:
+    case CURLE_FTP_PORT_FAILED:
+    case CURLE_FTP_WEIRD_PASV_REPLY:
+        return FtpSession::ExtendedError;
+    case CURLE_LOGIN_DENIED:
+        return FtpSession::LoginFailure;
+    case CURLE_COULDNT_RESOLVE_HOST:
+        return FtpSession::NameNotResolved;
+    case CURLE_COULDNT_CONNECT:
+        return FtpSession::CannotConnect;
+    case CURLE_READ_ERROR:
+        return FtpSession::FileNotFound;
+    case CURLE_WRITE_ERROR:
+        return FtpSession::WriteFault;
+    case CURLE_URL_MALFORMAT:
+        return FtpSession::InvalidParameter;
+    case CURLE_GOT_NOTHING:
+    case CURLE_RECV_ERROR:
+    case CURLE_SEND_ERROR:
+    case CURLE_PARTIAL_FILE:
+    case CURLE_FTP_WEIRD_SERVER_REPLY:
+    case CURLE_FTP_ACCEPT_FAILED:
+        return FtpSession::ConnectionAborted;
+    default:
+        return FtpSession::InternalError;
+    }
+}
+
+// A name that may go into a command line or an address.
+bool safeText(const QByteArray& bytes) {
+    return !bytes.contains('\r') && !bytes.contains('\n') && !bytes.contains('\0');
+}
+
+bool safeHost(const QString& host) {
+    if (host.isEmpty()) return false;
+    for (const QChar c : host) {
+        if (c.unicode() <= 0x20 || c == QLatin1Char('/') || c == QLatin1Char('@') || c == QLatin1Char('?') ||
+            c == QLatin1Char('#') || c == QLatin1Char('\\'))
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
+struct FtpSession::State {
+    CURL* curl = nullptr;
+    QString host;
+    QByteArray user;
+    QByteArray password;
+    Mode mode = Mode::Passive;
+    Timeouts timeouts;
+    bool connected = false;
+    QString cwd = QStringLiteral("/");
+    int lastError = NoError;
+
+    // The server's replies as they arrive.
+    QByteArray pendingVerb; // the command last sent
+    QByteArray replyLines;  // lines of the reply being read
+    QByteArray lastReply;
+    int lastReplyCode = 0;
+    QByteArray lastCommand;
+
+    ~State() { close(); }
+
+    void close() {
+        if (curl) curl_easy_cleanup(curl); // says goodbye when a connection is open
+        curl = nullptr;
+    }
+
+    void commandSent(const char* data, size_t size) {
+        QByteArray line(data, qsizetype(size));
+        const qsizetype end = line.indexOf(' ');
+        pendingVerb = (end < 0 ? line.trimmed() : line.left(end)).toUpper();
+    }
+
+    void replyReceived(const char* data, size_t size) {
+        for (const QByteArray& piece : QByteArray(data, qsizetype(size)).split('\n')) {
+            if (piece.isEmpty()) continue;
+            QByteArray line = piece;
+            if (line.endsWith('\r')) line.chop(1);
+            replyLines += line + '\n';
+            // The last line of a reply is its code followed by a blank (or nothing).
+            const bool final = line.size() >= 3 && std::isdigit(uchar(line[0])) && std::isdigit(uchar(line[1])) &&
+                               std::isdigit(uchar(line[2])) && (line.size() == 3 || line[3] == ' ');
+            if (!final) continue;
+            if (pendingVerb != "QUIT") {
+                lastReply = replyLines;
+                lastReply.chop(1);
+                lastReplyCode = line.left(3).toInt();
+                lastCommand = pendingVerb;
+            }
+            replyLines.clear();
+        }
+    }
+
+    static int debug(CURL*, curl_infotype type, char* data, size_t size, void* self) {
+        auto* s = static_cast<State*>(self);
+        if (type == CURLINFO_HEADER_OUT) s->commandSent(data, size);
+        else if (type == CURLINFO_HEADER_IN) s->replyReceived(data, size);
+        return 0;
+    }
+
+    QByteArray baseUrl() const { return "ftp://" + host.toUtf8() + "/"; }
+
+    // The address of an absolute path: "%2F" makes the server see the path from its root.
+    QByteArray pathUrl(const QByteArray& absolute) const {
+        return baseUrl() + "%2F" + absolute.mid(1).toPercentEncoding("/");
+    }
+
+    // One request on the connection (reused while it stays open). Returns the error code.
+    int perform(const QByteArray& url, const std::function<void(CURL*)>& setup) {
+        if (!curl) curl = curl_easy_init();
+        if (!curl) return lastError = InternalError;
+        curl_easy_reset(curl); // options only; the open connection stays
+        curl_easy_setopt(curl, CURLOPT_URL, url.constData());
+        curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "ftp");
+        curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
+        curl_easy_setopt(curl, CURLOPT_PROXY, ""); // a direct connection, whatever the environment says
+        curl_easy_setopt(curl, CURLOPT_USERNAME, user.constData());
+        curl_easy_setopt(curl, CURLOPT_PASSWORD, password.constData());
+        curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT, long(timeouts.connect.count()));
+        curl_easy_setopt(curl, CURLOPT_SERVER_RESPONSE_TIMEOUT, long(timeouts.response.count()));
+        curl_easy_setopt(curl, CURLOPT_ACCEPTTIMEOUT_MS, long(timeouts.response.count() * 1000));
+        // A transfer that moves no byte for as long as a reply may take has stalled.
+        curl_easy_setopt(curl, CURLOPT_LOW_SPEED_LIMIT, 1L);
+        curl_easy_setopt(curl, CURLOPT_LOW_SPEED_TIME, long(timeouts.response.count()));
+        curl_easy_setopt(curl, CURLOPT_FTP_USE_EPSV, 0L);
+        curl_easy_setopt(curl, CURLOPT_FTP_USE_EPRT, 0L);
+        curl_easy_setopt(curl, CURLOPT_FTP_FILEMETHOD, long(CURLFTPMETHOD_NOCWD));
+        if (mode == Mode::Active) curl_easy_setopt(curl, CURLOPT_FTPPORT, "-");
+        curl_easy_setopt(curl, CURLOPT_DEBUGFUNCTION, &State::debug);
+        curl_easy_setopt(curl, CURLOPT_DEBUGDATA, this);
+        curl_easy_setopt(curl, CURLOPT_VERBOSE, 1L);
+        if (setup) setup(curl);
+        const CURLcode result = curl_easy_perform(curl);
+        replyLines.clear();
+        return lastError = platformError(result);
+    }
+
+    // Commands without a transfer (CWD, MKD, RNFR/RNTO), each with absolute paths.
+    int quote(const QList<QByteArray>& commands) {
+        curl_slist* list = nullptr;
+        for (const QByteArray& c : commands) list = curl_slist_append(list, c.constData());
+        const int error = perform(baseUrl(), [&](CURL* c) {
+            curl_easy_setopt(c, CURLOPT_QUOTE, list);
+            curl_easy_setopt(c, CURLOPT_NOBODY, 1L);
+        });
+        curl_slist_free_all(list);
+        return error;
+    }
+};
+
+FtpSession::Timeouts FtpSession::defaultTimeouts() {
+    std::lock_guard guard(timeoutsLock);
+    return sessionTimeouts;
+}
+
+void FtpSession::setDefaultTimeouts(const Timeouts& timeouts) {
+    std::lock_guard guard(timeoutsLock);
+    sessionTimeouts = timeouts;
+}
+
+FtpSession::FtpSession() : d(std::make_unique<State>()) {
+    initCurlOnce();
+    d->timeouts = defaultTimeouts();
+}
+
+FtpSession::~FtpSession() = default;
+
+bool FtpSession::connect(const QString& host, const QString& user, const QString& password, Mode mode) {
+    if (d->connected) return false;
+    d->host = host;
+    d->user = Gbk::fromUnicode(user);
+    d->password = Gbk::fromUnicode(password);
+    d->mode = mode;
+    d->cwd = QStringLiteral("/");
+    if (!safeHost(host) || !safeText(d->user) || !safeText(d->password)) {
+        d->lastError = InvalidParameter;
+        return false;
+    }
+    d->close();
+    // A request without a file: the connection and the login, nothing more.
+    if (d->perform(d->baseUrl(), [](CURL* c) { curl_easy_setopt(c, CURLOPT_NOBODY, 1L); }) != NoError) {
+        d->close();
+        return false;
+    }
+    char* entry = nullptr;
+    if (curl_easy_getinfo(d->curl, CURLINFO_FTP_ENTRY_PATH, &entry) == CURLE_OK && entry && entry[0] == '/')
+        d->cwd = QDir::cleanPath(Gbk::toUnicode(QByteArray(entry)));
+    d->connected = true;
+    return true;
+}
+
+bool FtpSession::connected() const { return d->connected; }
+
+void FtpSession::disconnect() {
+    d->close();
+    d->connected = false;
+}
+
+QString FtpSession::currentDirectory() const { return d->cwd; }
+
+QString FtpSession::absolutePath(const QString& path) const {
+    const QString joined = path.startsWith(QLatin1Char('/')) ? path : d->cwd + QLatin1Char('/') + path;
+    QString clean = QDir::cleanPath(joined);
+    // ".." above the root stays at the root.
+    while (clean.startsWith(QLatin1String("/..")))
+        clean = clean.mid(3).isEmpty() ? QStringLiteral("/") : clean.mid(3);
+    return clean.isEmpty() ? QStringLiteral("/") : clean;
+}
+
+bool FtpSession::setDirectory(const QString& path) {
+    if (!d->connected) return (d->lastError = InvalidHandle), false;
+    const QString target = absolutePath(path);
+    const QByteArray bytes = Gbk::fromUnicode(target);
+    if (!safeText(bytes)) return (d->lastError = InvalidParameter), false;
+    if (d->quote({"CWD " + bytes}) != NoError) return false;
+    d->cwd = target;
+    return true;
+}
+
+bool FtpSession::createDirectory(const QString& path) {
+    if (!d->connected) return (d->lastError = InvalidHandle), false;
+    const QByteArray bytes = Gbk::fromUnicode(absolutePath(path));
+    if (!safeText(bytes)) return (d->lastError = InvalidParameter), false;
+    if (d->quote({"MKD " + bytes}) == NoError) return true;
+    if (d->lastError != ExtendedError) return false;
+    // Refused: an existing folder is fine; otherwise the change of directory tells why.
+    return d->quote({"CWD " + bytes}) == NoError;
+}
+
+bool FtpSession::rename(const QString& from, const QString& to) {
+    if (!d->connected) return (d->lastError = InvalidHandle), false;
+    const QByteArray a = Gbk::fromUnicode(absolutePath(from));
+    const QByteArray b = Gbk::fromUnicode(absolutePath(to));
+    if (!safeText(a) || !safeText(b)) return (d->lastError = InvalidParameter), false;
+    return d->quote({"RNFR " + a, "RNTO " + b}) == NoError;
+}
+
+bool FtpSession::getFile(const QString& remote, const QString& local, TransferType type) {
+    if (!d->connected) return (d->lastError = InvalidHandle), false;
+    const QByteArray path = Gbk::fromUnicode(absolutePath(remote));
+    if (!safeText(path) || local.isEmpty()) return (d->lastError = InvalidParameter), false;
+    QSaveFile file(local);
+    if (!file.open(QIODevice::WriteOnly)) return (d->lastError = WriteFault), false;
+    using Writer = size_t (*)(char*, size_t, size_t, void*);
+    const Writer write = [](char* data, size_t size, size_t count, void* target) -> size_t {
+        auto* out = static_cast<QSaveFile*>(target);
+        const qint64 n = out->write(data, qint64(size * count));
+        return n < 0 ? 0 : size_t(n);
+    };
+    const int error = d->perform(d->pathUrl(path), [&](CURL* c) {
+        curl_easy_setopt(c, CURLOPT_TRANSFERTEXT, type == TransferType::Ascii ? 1L : 0L);
+        curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, write);
+        curl_easy_setopt(c, CURLOPT_WRITEDATA, &file);
+    });
+    if (error != NoError) {
+        file.cancelWriting();
+        return false;
+    }
+    if (!file.commit()) return (d->lastError = WriteFault), false;
+    return true;
+}
+
+bool FtpSession::putFile(const QString& remote, const QString& local, TransferType type) {
+    if (!d->connected) return (d->lastError = InvalidHandle), false;
+    const QByteArray path = Gbk::fromUnicode(absolutePath(remote));
+    if (!safeText(path)) return (d->lastError = InvalidParameter), false;
+    QFile file(local);
+    if (local.isEmpty() || !file.open(QIODevice::ReadOnly)) return (d->lastError = FileNotFound), false;
+    using Reader = size_t (*)(char*, size_t, size_t, void*);
+    const Reader read = [](char* data, size_t size, size_t count, void* source) -> size_t {
+        auto* in = static_cast<QFile*>(source);
+        const qint64 n = in->read(data, qint64(size * count));
+        return n < 0 ? CURL_READFUNC_ABORT : size_t(n);
+    };
+    return d->perform(d->pathUrl(path), [&](CURL* c) {
+               curl_easy_setopt(c, CURLOPT_UPLOAD, 1L);
+               curl_easy_setopt(c, CURLOPT_TRANSFERTEXT, type == TransferType::Ascii ? 1L : 0L);
+               curl_easy_setopt(c, CURLOPT_READFUNCTION, read);
+               curl_easy_setopt(c, CURLOPT_READDATA, &file);
+               curl_easy_setopt(c, CURLOPT_INFILESIZE_LARGE, curl_off_t(file.size()));
+           }) == NoError;
+}
+
+int FtpSession::lastError() const { return d->lastError; }
+QString FtpSession::lastResponse() const { return Gbk::toUnicode(d->lastReply); }
+int FtpSession::lastReplyCode() const { return d->lastReplyCode; }
+QString FtpSession::lastCommand() const { return QString::fromLatin1(d->lastCommand); }

@@ -1,0 +1,86 @@
+#pragma once
+#include <QString>
+
+#include <chrono>
+#include <memory>
+
+// One FTP session to one host (the program's stand-in for the system's FTP functions), on
+// libcurl. The session keeps the current folder itself and sends every command with an
+// absolute path; connect() logs in for real; every operation returns success and keeps the
+// server's last reply for lastResponse(). A failed operation leaves an error code of the
+// system's FTP functions in lastError(): ExtendedError when the server refused, Timeout when
+// it stopped answering.
+//
+// Names and paths go to the server as bytes of the ANSI code page (GBK). A path that holds a
+// line break or a NUL is refused before anything is sent (it would end the command early).
+class FtpSession {
+public:
+    enum class Mode { Passive, Active };
+    enum class TransferType { Ascii, Binary };
+
+    // Error codes as the system's FTP functions report them.
+    enum Error {
+        NoError = 0,
+        FileNotFound = 2,          // a local file that cannot be read
+        InvalidHandle = 6,         // no connection
+        WriteFault = 29,           // a local file that cannot be written
+        InvalidParameter = 87,     // a path with a line break, an unusable host
+        Timeout = 12002,           // the server stopped answering
+        ExtendedError = 12003,     // the server answered with an error: see lastResponse()
+        InternalError = 12004,
+        NameNotResolved = 12007,
+        LoginFailure = 12015,
+        CannotConnect = 12029,
+        ConnectionAborted = 12030,
+    };
+
+    struct Timeouts {
+        std::chrono::seconds connect{15};  // TCP connection and login
+        std::chrono::seconds response{60}; // any one reply of the server, and a stalled transfer
+    };
+    // The time-outs of sessions created from now on (tests shorten them).
+    static Timeouts defaultTimeouts();
+    static void setDefaultTimeouts(const Timeouts& timeouts);
+
+    FtpSession();
+    ~FtpSession();
+    FtpSession(const FtpSession&) = delete;
+    FtpSession& operator=(const FtpSession&) = delete;
+
+    // Connects to `host` ("name" or "name:port"; port 21 when none) and logs in. Passive mode
+    // unless Active is asked for. Fails when a connection is already open.
+    bool connect(const QString& host, const QString& user, const QString& password,
+                 Mode mode = Mode::Passive);
+    bool connected() const;
+    // Says goodbye to the server and closes the connection. The session stays usable for a
+    // new connect().
+    void disconnect();
+
+    // Makes a folder the current folder, after the server confirmed it exists.
+    bool setDirectory(const QString& path);
+    // Creates a folder. When the server refuses, the session checks whether the folder is
+    // there: an existing folder counts as success; otherwise the error is that of the failed
+    // change of directory into it (a missing parent folder answers 550 there).
+    bool createDirectory(const QString& path);
+    bool rename(const QString& from, const QString& to);
+    // Downloads into a temporary file next to `local` that replaces `local` only when the
+    // transfer is complete; a failed download leaves `local` as it was.
+    bool getFile(const QString& remote, const QString& local, TransferType type);
+    bool putFile(const QString& remote, const QString& local, TransferType type);
+
+    // The current folder, absolute ("/" after the login unless the server names another).
+    QString currentDirectory() const;
+    // `path` resolved against the current folder: absolute, without "." and "..".
+    QString absolutePath(const QString& path) const;
+
+    int lastError() const;
+    // The server's last reply (all its lines) to a command other than the goodbye.
+    QString lastResponse() const;
+    // The three-digit code of that reply (0 when none) and the command it answered ("CWD").
+    int lastReplyCode() const;
+    QString lastCommand() const;
+
+private:
+    struct State;
+    std::unique_ptr<State> d;
+};

@@ -1,0 +1,126 @@
+#include "FtpServerFixture.h"
+
+#include <QDir>
+#include <QProcess>
+#include <QStandardPaths>
+
+#include <csignal>
+#include <sys/types.h>
+
+namespace {
+// Runs the server; prints its port once it listens; ends when its standard input closes
+// (the test program ended, however it ended).
+const char* const serverScript = R"PY(
+import os, sys, threading, logging, warnings
+warnings.simplefilter("ignore")
+import asynchat
+from pyftpdlib.authorizers import DummyAuthorizer
+from pyftpdlib.handlers import FTPHandler
+from pyftpdlib.servers import FTPServer
+root, user, reader, password = sys.argv[1:5]
+logging.basicConfig(level=logging.ERROR)
+authorizer = DummyAuthorizer()
+authorizer.add_user(user, password, root, perm="elradfmwMT")
+authorizer.add_user(reader, password, root, perm="elr")
+class Handler(FTPHandler):
+    # Commands and replies in GBK.
+    def decode(self, data):
+        return data.decode("gbk", self.unicode_errors)
+    def push(self, s):
+        asynchat.async_chat.push(self, s.encode("gbk", self.unicode_errors))
+Handler.authorizer = authorizer
+Handler.auth_failed_timeout = 0
+Handler.permit_foreign_addresses = True
+server = FTPServer(("127.0.0.1", 0), Handler)
+def watch():
+    sys.stdin.buffer.read()
+    os._exit(0)
+threading.Thread(target=watch, daemon=True).start()
+print(server.socket.getsockname()[1], flush=True)
+server.serve_forever()
+)PY";
+
+constexpr int startLimitMs = 60000;
+} // namespace
+
+QString FtpServerFixture::interpreter() {
+    static const QString found = [] {
+        QStringList candidates{QStringLiteral("/usr/bin/python3")};
+        const QString onPath = QStandardPaths::findExecutable(QStringLiteral("python3"));
+        if (!onPath.isEmpty()) candidates << onPath;
+        for (const QString& python : candidates) {
+            QProcess probe;
+            probe.start(python, {QStringLiteral("-c"), QStringLiteral("import pyftpdlib")});
+            if (probe.waitForFinished(startLimitMs) && probe.exitStatus() == QProcess::NormalExit &&
+                probe.exitCode() == 0)
+                return python;
+        }
+        return QString();
+    }();
+    return found;
+}
+
+FtpServerFixture::FtpServerFixture() {
+    const QString python = interpreter();
+    if (python.isEmpty()) {
+        error_ = QStringLiteral("no python3 with pyftpdlib");
+        return;
+    }
+    process_ = std::make_unique<QProcess>();
+    process_->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    process_->start(python, {QStringLiteral("-c"), QString::fromUtf8(serverScript), dir_.path(), user(),
+                             readOnlyUser(), password()});
+    if (!process_->waitForStarted(startLimitMs)) {
+        error_ = QStringLiteral("pyftpdlib did not start: ") + process_->errorString();
+        return;
+    }
+    QByteArray line;
+    while (!line.contains('\n') && process_->state() == QProcess::Running) {
+        if (!process_->waitForReadyRead(startLimitMs)) break;
+        line += process_->readAllStandardOutput();
+    }
+    port_ = line.trimmed().toInt();
+    if (port_ <= 0) error_ = QStringLiteral("pyftpdlib did not report its port");
+}
+
+FtpServerFixture::~FtpServerFixture() { stop(); }
+
+bool FtpServerFixture::running() const {
+    return process_ && process_->state() == QProcess::Running && port_ > 0;
+}
+
+QString FtpServerFixture::error() const { return error_; }
+
+QString FtpServerFixture::host() const { return QStringLiteral("127.0.0.1:%1").arg(port_); }
+
+QString FtpServerFixture::root() const { return dir_.path(); }
+
+QString FtpServerFixture::localPath(const QString& serverPath) const {
+    return QDir(dir_.path()).filePath(serverPath.mid(serverPath.startsWith(QLatin1Char('/')) ? 1 : 0));
+}
+
+void FtpServerFixture::pause() {
+    if (!running() || paused_) return;
+    ::kill(pid_t(process_->processId()), SIGSTOP);
+    paused_ = true;
+}
+
+void FtpServerFixture::resume() {
+    if (!process_ || !paused_) return;
+    ::kill(pid_t(process_->processId()), SIGCONT);
+    paused_ = false;
+}
+
+void FtpServerFixture::stop() {
+    if (!process_) return;
+    resume();
+    if (process_->state() != QProcess::NotRunning) {
+        process_->closeWriteChannel();
+        process_->terminate();
+        if (!process_->waitForFinished(startLimitMs)) {
+            process_->kill();
+            process_->waitForFinished(startLimitMs);
+        }
+    }
+    process_.reset();
+}

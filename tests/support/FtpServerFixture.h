@@ -1,0 +1,45 @@
+#pragma once
+#include <QString>
+#include <QTemporaryDir>
+
+#include <memory>
+
+class QProcess;
+
+// A real FTP server (pyftpdlib) on a free loopback port, serving a temporary folder, for as
+// long as the object lives. Names on the wire are GBK, as on the hosts the program talks to.
+// Accounts: user() with every right, readOnlyUser() that may list and download only; both
+// with password().
+class FtpServerFixture {
+public:
+    FtpServerFixture();
+    ~FtpServerFixture();
+    FtpServerFixture(const FtpServerFixture&) = delete;
+    FtpServerFixture& operator=(const FtpServerFixture&) = delete;
+
+    bool running() const;
+    QString error() const; // why the server did not start
+    int port() const { return port_; }
+    QString host() const;  // "127.0.0.1:port"
+    QString root() const;  // the served folder on disk
+    QString localPath(const QString& serverPath) const; // the file behind "/a/b.bin"
+
+    static QString user() { return QStringLiteral("hemu"); }
+    static QString readOnlyUser() { return QStringLiteral("reader"); }
+    static QString password() { return QStringLiteral("s3cret-口令"); }
+
+    // The server stops answering (its process is stopped) and answers again.
+    void pause();
+    void resume();
+    void stop();
+
+    // The python interpreter that has pyftpdlib (empty when none has).
+    static QString interpreter();
+
+private:
+    QTemporaryDir dir_;
+    std::unique_ptr<QProcess> process_;
+    int port_ = 0;
+    bool paused_ = false;
+    QString error_;
+};
