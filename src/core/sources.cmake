@@ -8,3 +8,9 @@ list(APPEND HEMUSHOP_WINDOWS
 list(APPEND HEMUSHOP_WINDOWS
   core/WindowRegistry.cpp
 )
+list(APPEND HEMUSHOP_SERVICES
+  core/SettingNumber.cpp
+)
+list(APPEND HEMUSHOP_WINDOWS
+  core/ShellUtilities.cpp
+)
