@@ -10,6 +10,7 @@ int main(int argc, char** argv) {
     WidgetDialogs::install();
     Dialogs::setDefaultTitle(AppInfo::Title());
     MDIFrmMAIN main;
-    main.show();
+    // A second copy of the program ends during its load.
+    if (!main.Load()) return 0;
     return app.exec();
 }

@@ -13,8 +13,10 @@ list(APPEND HEMUSHOP_WINDOWS
 )
 list(APPEND HEMUSHOP_WINDOWS
   core/Calculator.cpp
-)
-list(APPEND HEMUSHOP_WINDOWS
   core/frmSplash.cpp
   core/frmMsgBox.cpp
+  core/ShellUtilities.cpp
+)
+list(APPEND HEMUSHOP_SERVICES
+  core/SettingNumber.cpp
 )

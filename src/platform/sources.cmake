@@ -14,3 +14,11 @@ list(APPEND HEMUSHOP_WINDOWS
   platform/KeyedTreeView.cpp
   platform/Modal.cpp
 )
+list(APPEND HEMUSHOP_SERVICES
+  platform/Settings.cpp
+  platform/CommonDialog.cpp
+)
+list(APPEND HEMUSHOP_WINDOWS
+  platform/Shell.cpp
+  platform/TrayIcon.cpp
+)

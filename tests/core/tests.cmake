@@ -6,3 +6,8 @@ hemushop_test(test_core_windows
 hemushop_test(test_help
   core/HelpTest.cpp
 )
+hemushop_test(test_main_window
+  core/MainWindowTest.cpp
+  core/ShellUtilitiesTest.cpp
+  core/SettingsTest.cpp
+)

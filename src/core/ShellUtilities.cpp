@@ -1,0 +1,104 @@
+#include "core/ShellUtilities.h"
+
+#include "core/AppState.h"
+#include "platform/Gbk.h"
+#include "platform/Modal.h"
+#include "platform/Shell.h"
+#include "platform/TrayIcon.h"
+
+#include <QRegularExpression>
+#include <QUrl>
+
+namespace {
+const QString& normalTip() {
+    static const QString tip = QStringLiteral("初始化");
+    return tip;
+}
+
+// After every modal window the icon goes back to its normal picture, so that the tray keeps
+// restoring the main window once a picker has been shown.
+void watchModalWindows() {
+    static int hook = 0;
+    if (hook) return;
+    hook = Modal::addAfterHook([] {
+        TrayIcon& tray = TrayIcon::shared();
+        if (tray.isAdded() && tray.picture() == TrayIcon::Waiting) tray.modify(TrayIcon::Normal, TrayTip(normalTip()));
+    });
+}
+
+// Removes leading and trailing blanks (spaces only).
+QString trimBlanks(const QString& text) {
+    qsizetype start = 0, end = text.size();
+    while (start < end && text[start] == u' ') ++start;
+    while (end > start && text[end - 1] == u' ') --end;
+    return text.mid(start, end - start);
+}
+
+// The text after the first "http://" or "https://" in any letter case; the text itself when it
+// holds neither.
+QString withoutScheme(const QString& text) {
+    static const QRegularExpression scheme(QStringLiteral("https?://"), QRegularExpression::CaseInsensitiveOption);
+    const QRegularExpressionMatch m = scheme.match(text);
+    return m.hasMatch() ? text.mid(m.capturedEnd()) : text;
+}
+} // namespace
+
+QString TrayTip(const QString& text) {
+    constexpr int limit = 63; // 64 bytes with the terminating zero
+    QString tip;
+    int bytes = 0;
+    for (qsizetype i = 0; i < text.size();) {
+        // One character: a surrogate pair stays together.
+        const qsizetype len = (text[i].isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate()) ? 2 : 1;
+        const QString ch = text.mid(i, len);
+        const int size = static_cast<int>(Gbk::fromUnicode(ch).size());
+        if (bytes + size > limit) break;
+        tip += ch;
+        bytes += size;
+        i += len;
+    }
+    return tip;
+}
+
+void TrayAdd() {
+    watchModalWindows();
+    TrayIcon::shared().add(TrayIcon::Normal, TrayTip(normalTip()));
+}
+
+void TrayWaiting() {
+    TrayIcon::shared().modify(TrayIcon::Waiting, TrayTip(QStringLiteral("正在等待：") + App::Login.QiyeName));
+}
+
+void TrayRemove() { TrayIcon::shared().remove(); }
+
+void ShellOpen(QWidget*, const QString& target) {
+    const QUrl url(target, QUrl::TolerantMode);
+    if (!url.isValid() || url.host().isEmpty()) return;
+    const QString scheme = url.scheme().toLower();
+    if (scheme != QLatin1String("http") && scheme != QLatin1String("https")) return;
+    Shell::open(url);
+}
+
+void ShellOpenFile(QWidget*, const QString& path) {
+    if (path.isEmpty()) return;
+    Shell::open(QUrl::fromLocalFile(path));
+}
+
+QString UrlHost(const QString& address) {
+    QString text = withoutScheme(trimBlanks(address));
+    const qsizetype slash = text.indexOf(QLatin1Char('/'));
+    if (slash >= 0) text = text.left(slash);
+    if (text.endsWith(QLatin1Char('/'))) text.chop(1);
+    return text;
+}
+
+QString UrlPath(const QString& address) {
+    QString text = withoutScheme(trimBlanks(address));
+    if (text.endsWith(QLatin1Char('/'))) text.chop(1);
+    const qsizetype slash = text.indexOf(QLatin1Char('/'));
+    return slash >= 0 ? text.mid(slash) : QString();
+}
+
+QString DefaultDialEntry() { return {}; }
+
+void ShowMessage(const QString&, int, const QString&) {}

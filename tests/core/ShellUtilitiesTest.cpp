@@ -1,0 +1,164 @@
+#include "core/AppState.h"
+#include "core/ShellUtilities.h"
+#include "platform/Gbk.h"
+#include "platform/Modal.h"
+#include "platform/Shell.h"
+#include "platform/TrayIcon.h"
+
+#include "DialogScript.h"
+#include "ModalScript.h"
+
+#include <QDialog>
+#include <QSignalSpy>
+#include <QUrl>
+
+namespace {
+class ShellUtilitiesTest : public ScriptedTest {
+protected:
+    void SetUp() override {
+        TrayIcon::shared().reset();
+        Shell::setOpener([this](const QUrl& url) {
+            opened << url.toString();
+            return true;
+        });
+    }
+    void TearDown() override {
+        Shell::setOpener({});
+        TrayIcon::shared().reset();
+        ScriptedTest::TearDown();
+    }
+    QStringList opened;
+};
+} // namespace
+
+TEST_F(ShellUtilitiesTest, HostAndPathOfAWebSiteAddress) {
+    struct Case {
+        QString address, host, path;
+    };
+    const Case cases[] = {
+        {"http://host/shop/", "host", "/shop"},
+        {"host", "host", ""},
+        {" http://host ", "host", ""},
+        {"http://host/a/b/", "host", "/a/b"},
+        {"https://host/shop", "host", "/shop"},
+        {"HTTPS://Host/Shop/", "Host", "/Shop"},
+        {"Http://host:8080/x", "host:8080", "/x"},
+        {"host/shop", "host", "/shop"},
+        {"www.example.com/", "www.example.com", ""},
+        {"", "", ""},
+        {"  ", "", ""},
+        {"http://", "", ""},
+        {"\thttp://host/\t", "host", "/\t"}, // only spaces are blanks: the tab stays
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.address.toStdString());
+        EXPECT_EQ(UrlHost(c.address), c.host);
+        EXPECT_EQ(UrlPath(c.address), c.path);
+    }
+}
+
+TEST_F(ShellUtilitiesTest, ShellOpenOpensOnlyWebAddresses) {
+    struct Case {
+        QString target;
+        QString opened; // empty: ignored
+    };
+    const Case cases[] = {
+        {"http://host/shop/index.htm", "http://host/shop/index.htm"},
+        {"https://host/a?b=1", "https://host/a?b=1"},
+        {"HTTP://Host/x", "http://host/x"},
+        {"http://host/商品/1.htm", "http://host/商品/1.htm"},
+        {"ftp://host/file", ""},
+        {"file:///etc/passwd", ""},
+        {"javascript:alert(1)", ""},
+        {"/usr/bin/xterm", ""},
+        {"C:\\Windows\\notepad.exe", ""},
+        {"http://", ""},
+        {"", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.target.toStdString());
+        opened.clear();
+        ShellOpen(nullptr, c.target);
+        EXPECT_EQ(opened, c.opened.isEmpty() ? QStringList() : QStringList{c.opened});
+    }
+}
+
+TEST_F(ShellUtilitiesTest, ShellOpenFileOpensTheNamedFile) {
+    ShellOpenFile(nullptr, "/opt/hemushop/help.chm");
+    EXPECT_EQ(opened, QStringList{"file:///opt/hemushop/help.chm"});
+}
+
+TEST_F(ShellUtilitiesTest, NoDialUpEntryAndShowMessageShowsNothing) {
+    EXPECT_EQ(DefaultDialEntry(), QString());
+    ShowMessage("错误 - 1", 16, "进销存服务器启动错误");
+    EXPECT_TRUE(DialogScript::shown().isEmpty());
+}
+
+TEST_F(ShellUtilitiesTest, TrayAddWaitingAndRemove) {
+    TrayIcon& tray = TrayIcon::shared();
+    EXPECT_FALSE(tray.isAdded());
+    TrayAdd();
+    EXPECT_TRUE(tray.isAdded());
+    EXPECT_EQ(tray.picture(), TrayIcon::Normal);
+    EXPECT_EQ(tray.tip(), "初始化");
+
+    App::Login.QiyeName = QStringLiteral("禾木商行");
+    TrayWaiting();
+    EXPECT_EQ(tray.picture(), TrayIcon::Waiting);
+    EXPECT_EQ(tray.tip(), "正在等待：禾木商行");
+
+    TrayRemove();
+    EXPECT_FALSE(tray.isAdded());
+    // A removed icon is not changed any more.
+    TrayWaiting();
+    EXPECT_FALSE(tray.isAdded());
+}
+
+TEST_F(ShellUtilitiesTest, WaitingTipIsCutAtACharacterBoundaryWithin63GbkBytes) {
+    const QString prefix = QStringLiteral("正在等待："); // 10 bytes
+    struct Case {
+        QString name;
+        QString expectedName; // what stays of the name in the tip
+    };
+    const Case cases[] = {
+        {"", ""},
+        {QString(53, u'a'), QString(53, u'a')},                                       // 63 bytes: fits
+        {QString(54, u'a'), QString(53, u'a')},                                       // 64 bytes: one too many
+        {QString(30, u'中'), QString(26, u'中')},                                      // 62 bytes, the 27th would make 64
+        {"a" + QString(30, u'中'), "a" + QString(26, u'中')},                          // 63 bytes
+        {"ab" + QString(30, u'中'), "ab" + QString(25, u'中')},                        // 62 bytes, not half a character
+        {QString(26, u'中') + "x" + QString(5, u'中'), QString(26, u'中') + "x"},      // 63 bytes
+        {QString(26, u'中') + QString::fromUtf8("😀"), QString(26, u'中') + QString::fromUtf8("😀")}, // "?" is one byte
+    };
+    TrayAdd();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name.toStdString());
+        App::Login.QiyeName = c.name;
+        TrayWaiting();
+        EXPECT_EQ(TrayIcon::shared().tip(), prefix + c.expectedName);
+        EXPECT_LE(Gbk::fromUnicode(TrayIcon::shared().tip()).size(), 63);
+    }
+}
+
+TEST_F(ShellUtilitiesTest, TrayReturnsToNormalWhenTheModalPickerCloses) {
+    TrayIcon& tray = TrayIcon::shared();
+    TrayAdd();
+    QSignalSpy presses(&tray, &TrayIcon::leftButtonPressed);
+    App::Login.QiyeName = QStringLiteral("禾木商行");
+    QDialog picker;
+    for (int answer : {int(QDialog::Accepted), int(QDialog::Rejected)}) {
+        TrayWaiting();
+        TrayIcon::Picture during = TrayIcon::Normal;
+        ModalScript::expect([&](QDialog* d) {
+            during = tray.picture();
+            d->done(answer);
+        });
+        EXPECT_EQ(Modal::exec(&picker), answer);
+        EXPECT_EQ(during, TrayIcon::Waiting);
+        EXPECT_EQ(tray.picture(), TrayIcon::Normal);
+        EXPECT_EQ(tray.tip(), "初始化");
+    }
+    // The icon's presses still reach the program.
+    tray.pressLeftButton();
+    EXPECT_EQ(presses.size(), 1);
+}
