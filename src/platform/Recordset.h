@@ -66,6 +66,9 @@ public:
     void setValue(const QString& column, const QVariant& value);
     QStringList fieldNames() const;
 
+    // The rows' values as last read, in order (what a read-only consumer copies out at once).
+    const std::vector<QVariantList>& snapshotRows() const;
+
     // Whether two handles are the same record set.
     bool sameAs(const Recordset& other) const { return d_ == other.d_; }
 
@@ -73,8 +76,6 @@ protected:
     friend class ShapedRecordset;
     // A read-only record set over rows already read (the chapters of a shaped record set).
     static Recordset fromRows(const QStringList& columns, std::vector<QVariantList> rows);
-    // The rows as read at the open, in order.
-    const std::vector<QVariantList>& snapshotRows() const;
     int columnIndex(const QString& column) const; // -1 when missing
 
 private:

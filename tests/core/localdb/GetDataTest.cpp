@@ -2,6 +2,7 @@
 
 #include "DialogScript.h"
 #include "ProgramFolder.h"
+#include "core/AppInfo.h"
 #include "platform/Settings.h"
 
 #include <gtest/gtest.h>
@@ -122,7 +123,7 @@ TEST_F(GetDataTest, MissingDatabaseGivesOneBoxPerConnectionAndFailsTheAccessors)
         EXPECT_TRUE(box.text.startsWith(QString::number(DbError::EFail) + ": ")) << box.text.toStdString();
         EXPECT_TRUE(box.text.contains(folder.databasePath()));
         EXPECT_EQ(box.style, Dialogs::OkOnly);
-        EXPECT_TRUE(box.title.isEmpty()); // the application title
+        EXPECT_EQ(box.title, AppInfo::Title());
     }
     EXPECT_EQ(dbAddress(), folder.databasePath()); // written again after the deletions
     EXPECT_FALSE(QFile::exists(folder.databasePath()));
@@ -283,7 +284,9 @@ TEST_F(GetDataTest, DataMembersByExactName) {
     for (const Case& c : cases) {
         const std::optional<Recordset> given = data.DataMember(c.name);
         EXPECT_EQ(given.has_value(), c.member != nullptr) << c.name.toStdString();
-        if (given && c.member) EXPECT_TRUE(given->sameAs(*c.member)) << c.name.toStdString();
+        if (given && c.member) {
+            EXPECT_TRUE(given->sameAs(*c.member)) << c.name.toStdString();
+        }
     }
     EXPECT_TRUE(data.DataMember("Ximu")->isOpen());
     EXPECT_FALSE(data.DataMember("Lebi")->isOpen());

@@ -83,27 +83,32 @@ TEST_F(RecordsetTest, FindSearchesForwardFromTheCurrentRow) {
 
     struct Case {
         QString criteria;
-        bool fromFirst;
-        qint64 found; // 0 = none
+        bool fromFirst; // MoveFirst before the search; otherwise it starts at the current row
+        qint64 found;   // 0 = none
+        bool moveOn;    // MoveNext after the search
     };
     const Case cases[] = {
-        {QStringLiteral("ID=%1").arg(second), true, second},
-        {QStringLiteral("id = %1").arg(third), true, third},
-        {QStringLiteral("[id]=%1").arg(first), true, first},
-        {QStringLiteral("id = %1").arg(first), false, 0}, // the search starts at the current row
-        {"XIMU = 'IT''S'", true, first},                  // text ignores letter case
-        {"XIMU = 'it''s'", false, 0},
-        {QStringLiteral("id > %1").arg(first), true, second},
-        {QStringLiteral("id <> %1").arg(first), true, second},
-        {"id = 12345", true, 0},
+        {QStringLiteral("ID=%1").arg(second), true, second, false},
+        {QStringLiteral("id = %1").arg(third), true, third, false},
+        {QStringLiteral("id = %1").arg(first), false, 0, false}, // behind the current row
+        {QStringLiteral("[id]=%1").arg(first), true, first, false},
+        {QStringLiteral("id = %1").arg(first), false, first, false}, // the current row counts
+        {"XIMU = 'IT''S'", true, first, true},                       // text ignores letter case
+        {"XIMU = 'it''s'", false, third, false},
+        {QStringLiteral("id > %1").arg(first), true, second, false},
+        {QStringLiteral("id <> %1").arg(first), true, second, false},
+        {QStringLiteral("id >= %1").arg(third), true, third, false},
+        {"id = 12345", true, 0, false},
     };
     for (const Case& c : cases) {
         if (c.fromFirst) rs.MoveFirst();
         const bool found = rs.Find(c.criteria);
         EXPECT_EQ(found, c.found != 0) << c.criteria.toStdString();
         EXPECT_EQ(rs.Eof(), c.found == 0) << c.criteria.toStdString();
-        if (c.found) EXPECT_EQ(rs.value("id").toLongLong(), c.found) << c.criteria.toStdString();
-        if (c.found && c.criteria.startsWith("XIMU")) rs.MoveNext(); // go on past the match
+        if (c.found) {
+            EXPECT_EQ(rs.value("id").toLongLong(), c.found) << c.criteria.toStdString();
+        }
+        if (c.moveOn) rs.MoveNext();
     }
     rs.MoveFirst();
     EXPECT_EQ(errorOf([&] { rs.Find("id 5"); }), DbError::InvalidArgument);
@@ -251,19 +256,21 @@ TEST_F(RecordsetTest, ComputedAndJoinedColumnsAreReadOnly) {
     struct Case {
         QString source;
         QString column;
+        bool rowsCanBeAdded;
     };
     const Case cases[] = {
-        {"SELECT XIMU, QIYE_ID FROM XIMU", "XIMU"},                  // no row id among the columns
-        {"SELECT id, XIMU || '!' AS shout FROM XIMU", "shout"},      // computed
-        {"SELECT x.id, f.XIMU FROM XIMU x, FUWU f", "XIMU"},          // two tables (no rows, no matter)
+        {"SELECT XIMU, QIYE_ID FROM XIMU", "XIMU", false},             // no row id among the columns
+        {"SELECT id, XIMU || '!' AS shout FROM XIMU", "shout", true},  // a computed column
+        {"SELECT x.id, f.XIMU FROM XIMU x, XIMU y, FUWU f", "XIMU", false}, // two tables
     };
+    other->Execute("INSERT INTO FUWU (XIMU) VALUES ('s')");
     for (const Case& c : cases) {
         Recordset rs;
         rs.Open(c.source, db);
-        if (rs.RecordCount() > 0) {
-            EXPECT_EQ(errorOf([&] { rs.setValue(c.column, "x"); }), DbError::NotUpdatable) << c.source.toStdString();
-        }
-        EXPECT_EQ(errorOf([&] { rs.AddNew(); }), DbError::NotUpdatable) << c.source.toStdString();
+        ASSERT_GT(rs.RecordCount(), 0);
+        EXPECT_EQ(errorOf([&] { rs.setValue(c.column, "x"); }), DbError::NotUpdatable) << c.source.toStdString();
+        EXPECT_EQ(errorOf([&] { rs.AddNew(); }), c.rowsCanBeAdded ? 0 : DbError::NotUpdatable)
+            << c.source.toStdString();
     }
     Recordset rs;
     rs.Open("XIMU", db, LockType::ReadOnly);
