@@ -10,7 +10,9 @@ QString overrideFile;
 
 std::unique_ptr<QSettings> open() {
     if (!overrideFile.isEmpty()) return std::make_unique<QSettings>(overrideFile, QSettings::IniFormat);
-    // No organisation: the file is named after the application alone.
+    // No organisation: the application's name goes where QSettings expects the organisation
+    // and the application part stays empty, which gives one file named after the application
+    // alone (~/.config/<name>.ini) instead of a folder "Unknown Organization".
     return std::make_unique<QSettings>(QSettings::IniFormat, QSettings::UserScope, QCoreApplication::applicationName(),
                                        QString());
 }

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QFile>
 
 TEST(SettingsTest, ReadsDefaultSavesAndDeletesInSections) {
@@ -30,5 +31,7 @@ TEST(SettingsTest, EndOfTheTestFolderGoesBackToTheUsersFile) {
         testFile = Settings::file();
     }
     EXPECT_NE(Settings::file(), testFile);
-    EXPECT_TRUE(Settings::file().endsWith(".ini"));
+    // The user's own file is named after the application alone.
+    EXPECT_TRUE(Settings::file().endsWith("/" + QCoreApplication::applicationName() + ".ini"))
+        << Settings::file().toStdString();
 }
