@@ -20,3 +20,6 @@ list(APPEND HEMUSHOP_WINDOWS
 list(APPEND HEMUSHOP_SERVICES
   core/SettingNumber.cpp
 )
+list(APPEND HEMUSHOP_SERVICES
+  core/AppPaths.cpp
+)

@@ -4,6 +4,10 @@ list(APPEND HEMUSHOP_SERVICES
   platform/Dialogs.cpp
   platform/BusyPointer.cpp
   platform/FtpSession.cpp
+  platform/DbError.cpp
+  platform/Database.cpp
+  platform/Recordset.cpp
+  platform/ShapedRecordset.cpp
 )
 list(APPEND HEMUSHOP_WINDOWS
   platform/WidgetDialogs.cpp

@@ -1,0 +1,61 @@
+-- Schema of the client's own database "data.mdb". The build runs this script on an empty file
+-- and puts the result next to the program; the program itself never creates the file, its
+-- tables or its views.
+--
+-- Conventions of every table:
+--   * id is INTEGER PRIMARY KEY AUTOINCREMENT: the database numbers new rows itself and never
+--     hands out the id of a deleted row again.
+--   * R_ID, the id of the same row on the server, defaults to 0: a row that has never been
+--     uploaded reads 0 until an upload stores the server id.
+--   * Booleans are stored as 1 (true) and 0 (false); nothing else is accepted.
+--   * Long texts are TEXT.
+--   * Number columns refuse a text that is not a number. SQLite turns a number written as text
+--     ("12.5", "7") into the number itself; a text such as "abc" or an empty text would stay a
+--     text and later read back as 0, losing what was typed without a word. The CHECKs below
+--     make such a write fail instead, so the window that wrote it reports the save as failed.
+--     Id columns accept whole numbers only; prices accept any number.
+
+-- The local login row, written by the enterprise registration and read by the login.
+CREATE TABLE QYXX (
+    id        INTEGER PRIMARY KEY AUTOINCREMENT,
+    R_ID      INTEGER NOT NULL DEFAULT 0 CHECK (typeof(R_ID) = 'integer'),
+    user_no   TEXT,
+    user_pass TEXT,   -- the salted one-way hash of the password, never its text
+    qiye      TEXT
+);
+
+-- The local products: the offline catalogue and the local copy of every product saved online.
+CREATE TABLE XIMU (
+    id      INTEGER PRIMARY KEY AUTOINCREMENT,
+    QIYE_ID INTEGER CHECK (QIYE_ID IS NULL OR typeof(QIYE_ID) = 'integer'),
+    qiye    TEXT,
+    R_ID    INTEGER NOT NULL DEFAULT 0 CHECK (typeof(R_ID) = 'integer'),
+    XIMU_NO TEXT,
+    XIMU    TEXT,
+    JIGEX   REAL CHECK (JIGEX IS NULL OR typeof(JIGEX) IN ('integer', 'real')),  -- price
+    ZHKO    REAL CHECK (ZHKO IS NULL OR typeof(ZHKO) IN ('integer', 'real')),    -- market price
+    LEBI_ID INTEGER CHECK (LEBI_ID IS NULL OR typeof(LEBI_ID) = 'integer'),
+    LEBI    TEXT,
+    CHYE_ID INTEGER CHECK (CHYE_ID IS NULL OR typeof(CHYE_ID) = 'integer'),
+    CHYE    TEXT,
+    JISH    TEXT,     -- introduction
+    SHXI    TEXT,     -- attribute values
+    NOTH    INTEGER NOT NULL DEFAULT 0 CHECK (NOTH IN (0, 1)),  -- shown on the site
+    GESH    INTEGER CHECK (GESH IS NULL OR typeof(GESH) = 'integer')  -- pieces per box
+);
+
+-- The local services: the offline services and the local copy of every service saved online.
+-- Same column names and forms as XIMU.
+CREATE TABLE FUWU (
+    id      INTEGER PRIMARY KEY AUTOINCREMENT,
+    QIYE_ID INTEGER CHECK (QIYE_ID IS NULL OR typeof(QIYE_ID) = 'integer'),
+    qiye    TEXT,
+    R_ID    INTEGER NOT NULL DEFAULT 0 CHECK (typeof(R_ID) = 'integer'),
+    XIMU_NO TEXT,     -- service number
+    XIMU    TEXT,     -- service name
+    JIGEX   REAL CHECK (JIGEX IS NULL OR typeof(JIGEX) IN ('integer', 'real')),  -- price
+    ZHKO    REAL CHECK (ZHKO IS NULL OR typeof(ZHKO) IN ('integer', 'real')),    -- discount
+    JISH    TEXT,
+    SHXI    TEXT,
+    NOTH    INTEGER NOT NULL DEFAULT 0 CHECK (NOTH IN (0, 1))
+);

@@ -1,0 +1,3 @@
+list(APPEND HEMUSHOP_SERVICES
+  core/localdb/GetData.cpp
+)

@@ -1,0 +1,168 @@
+#include "platform/Database.h"
+
+#include <sqlite3.h>
+
+#include <QByteArray>
+
+namespace {
+// Another connection of this program may hold the file's lock for a moment (the plain and the
+// shape connection share one file): wait this long before a busy file counts as an error.
+constexpr int kBusyTimeoutMs = 5000;
+
+bool onlyBlanksAndSemicolons(const char* text) {
+    for (; *text; ++text)
+        if (*text != ' ' && *text != ';' && *text != '\t' && *text != '\r' && *text != '\n') return false;
+    return true;
+}
+} // namespace
+
+SqlStatement::SqlStatement(sqlite3* db, const QString& sql) : db_(db) {
+    const QByteArray text = sql.toUtf8();
+    const char* tail = nullptr;
+    const int rc = sqlite3_prepare_v2(db, text.constData(), static_cast<int>(text.size()), &stmt_, &tail);
+    if (rc != SQLITE_OK) throw DbError::fromSqlite(db, rc);
+    if (!stmt_) throw DbError(DbError::ErrorsInCommand, QStringLiteral("The SQL text holds no statement."));
+    if (tail && !onlyBlanksAndSemicolons(tail)) {
+        sqlite3_finalize(stmt_);
+        stmt_ = nullptr;
+        throw DbError(DbError::ErrorsInCommand, QStringLiteral("Characters found after end of SQL statement."));
+    }
+}
+
+SqlStatement::~SqlStatement() { sqlite3_finalize(stmt_); }
+
+void SqlStatement::bind(const QVariantList& params) {
+    const int expected = sqlite3_bind_parameter_count(stmt_);
+    if (expected != params.size())
+        throw DbError(DbError::InvalidArgument, QStringLiteral("The statement has %1 parameters, %2 values were given.")
+                                                    .arg(expected)
+                                                    .arg(params.size()));
+    for (int i = 0; i < params.size(); ++i) {
+        const QVariant& v = params.at(i);
+        const int index = i + 1;
+        int rc = SQLITE_OK;
+        switch (v.typeId()) {
+        case QMetaType::UnknownType:
+        case QMetaType::Nullptr:
+            rc = sqlite3_bind_null(stmt_, index);
+            break;
+        case QMetaType::Bool:
+            rc = sqlite3_bind_int(stmt_, index, v.toBool() ? 1 : 0);
+            break;
+        case QMetaType::Int:
+        case QMetaType::UInt:
+        case QMetaType::Short:
+        case QMetaType::UShort:
+        case QMetaType::Long:
+        case QMetaType::LongLong:
+        case QMetaType::ULong:
+        case QMetaType::ULongLong:
+        case QMetaType::Char:
+        case QMetaType::SChar:
+        case QMetaType::UChar:
+            rc = sqlite3_bind_int64(stmt_, index, v.toLongLong());
+            break;
+        case QMetaType::Double:
+        case QMetaType::Float:
+            rc = sqlite3_bind_double(stmt_, index, v.toDouble());
+            break;
+        case QMetaType::QByteArray: {
+            const QByteArray bytes = v.toByteArray();
+            rc = sqlite3_bind_blob64(stmt_, index, bytes.constData(), static_cast<sqlite3_uint64>(bytes.size()),
+                                     SQLITE_TRANSIENT);
+            break;
+        }
+        default: {
+            if (v.isNull()) {
+                rc = sqlite3_bind_null(stmt_, index);
+                break;
+            }
+            const QByteArray text = v.toString().toUtf8();
+            rc = sqlite3_bind_text64(stmt_, index, text.constData(), static_cast<sqlite3_uint64>(text.size()),
+                                     SQLITE_TRANSIENT, SQLITE_UTF8);
+            break;
+        }
+        }
+        if (rc != SQLITE_OK) throw DbError::fromSqlite(db_, rc);
+    }
+}
+
+bool SqlStatement::step() {
+    const int rc = sqlite3_step(stmt_);
+    if (rc == SQLITE_ROW) return true;
+    if (rc == SQLITE_DONE) return false;
+    const DbError error = DbError::fromSqlite(db_, rc);
+    sqlite3_reset(stmt_);
+    throw error;
+}
+
+void SqlStatement::reset() {
+    sqlite3_reset(stmt_);
+    sqlite3_clear_bindings(stmt_);
+}
+
+int SqlStatement::columnCount() const { return sqlite3_column_count(stmt_); }
+
+QVariant SqlStatement::column(int index) const {
+    switch (sqlite3_column_type(stmt_, index)) {
+    case SQLITE_INTEGER:
+        return QVariant(static_cast<qint64>(sqlite3_column_int64(stmt_, index)));
+    case SQLITE_FLOAT:
+        return QVariant(sqlite3_column_double(stmt_, index));
+    case SQLITE_TEXT:
+        return QVariant(QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(stmt_, index)),
+                                          sqlite3_column_bytes(stmt_, index)));
+    case SQLITE_BLOB:
+        return QVariant(QByteArray(static_cast<const char*>(sqlite3_column_blob(stmt_, index)),
+                                   sqlite3_column_bytes(stmt_, index)));
+    default:
+        return QVariant();
+    }
+}
+
+Database::~Database() { Close(); }
+
+void Database::Open(const QString& path) {
+    Close();
+    path_ = path;
+    sqlite3* db = nullptr;
+    int rc = sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE, nullptr);
+    if (rc == SQLITE_OK) {
+        sqlite3_extended_result_codes(db, 1);
+        sqlite3_busy_timeout(db, kBusyTimeoutMs);
+        // SQLite reads the file lazily: read its schema now, so that a file that is not a
+        // database (or is damaged) fails here and not at the first query.
+        rc = sqlite3_exec(db, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr);
+    }
+    if (rc != SQLITE_OK) {
+        DbError error(DbError::EFail, QStringLiteral("%1: %2").arg(QString::fromUtf8(
+                                                                       db ? sqlite3_errmsg(db) : sqlite3_errstr(rc)),
+                                                                   path));
+        sqlite3_close(db);
+        throw error;
+    }
+    db_ = db;
+}
+
+void Database::Close() {
+    if (db_) sqlite3_close_v2(db_);
+    db_ = nullptr;
+}
+
+sqlite3* Database::handle() const {
+    if (!db_) throw DbError::connectionClosed();
+    return db_;
+}
+
+int Database::Execute(const QString& sql, const QVariantList& params) {
+    sqlite3* db = handle();
+    SqlStatement statement(db, sql);
+    statement.bind(params);
+    while (statement.step()) {
+    }
+    return sqlite3_changes(db);
+}
+
+void Database::BeginTrans() { Execute(QStringLiteral("BEGIN")); }
+void Database::CommitTrans() { Execute(QStringLiteral("COMMIT")); }
+void Database::RollbackTrans() { Execute(QStringLiteral("ROLLBACK")); }

@@ -1,0 +1,35 @@
+#include "platform/DbError.h"
+
+#include <sqlite3.h>
+
+DbError::DbError(int number, QString text) : number_(number), text_(std::move(text)) {
+    utf8_ = QStringLiteral("%1: %2").arg(number_).arg(text_).toStdString();
+}
+
+DbError DbError::fromSqlite(sqlite3* db, int code, const QString& what) {
+    int number = EFail;
+    switch (code & 0xFF) {
+    case SQLITE_ERROR:
+        number = ErrorsInCommand;
+        break;
+    case SQLITE_CONSTRAINT:
+    case SQLITE_MISMATCH:
+    case SQLITE_TOOBIG:
+        number = IntegrityViolation;
+        break;
+    case SQLITE_RANGE:
+        number = InvalidArgument;
+        break;
+    default: // cannot open, not a database, damaged, I/O, locked, busy, read-only ...
+        number = EFail;
+        break;
+    }
+    QString text = db ? QString::fromUtf8(sqlite3_errmsg(db)) : QString::fromUtf8(sqlite3_errstr(code));
+    if (!what.isEmpty()) text = what + QStringLiteral(": ") + text;
+    return DbError(number, text);
+}
+
+DbError DbError::connectionClosed() {
+    return DbError(ConnectionClosed, QStringLiteral("The connection cannot be used to perform this operation. It is "
+                                                    "either closed or invalid in this context."));
+}

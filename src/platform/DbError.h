@@ -1,0 +1,51 @@
+#pragma once
+#include <QString>
+
+#include <exception>
+#include <string>
+
+struct sqlite3;
+
+// An error of the local database layer: a number and a text, as the callers show them
+// ("number: text"). Numbers follow the data-access errors the program was written against:
+// engine errors are 32-bit result codes (written as signed decimals), errors of the record-set
+// object itself are small numbers.
+class DbError : public std::exception {
+public:
+    // Unspecified failure (hexadecimal 80004005): a database file that is missing, unreadable,
+    // damaged, locked or busy.
+    static constexpr int EFail = static_cast<int>(0x80004005u);
+    // The SQL text is invalid (syntax, unknown table or column, text after the statement).
+    static constexpr int ErrorsInCommand = static_cast<int>(0x80040E14u);
+    // The database refused the values (a CHECK, NOT NULL or key of the schema).
+    static constexpr int IntegrityViolation = static_cast<int>(0x80040E2Fu);
+    // Criterion, argument or value the record set cannot use.
+    static constexpr int InvalidArgument = 3001;
+    // No current row: the record set is before its first or after its last row.
+    static constexpr int NoCurrentRow = 3021;
+    // No column of that name in the record set.
+    static constexpr int ItemNotFound = 3265;
+    // The record set is closed.
+    static constexpr int ObjectClosed = 3704;
+    // The connection is not open.
+    static constexpr int ConnectionClosed = 3709;
+    // The record set cannot be changed (no single base table with its key in the columns).
+    static constexpr int NotUpdatable = 3251;
+
+    DbError(int number, QString text);
+
+    // The error of a connection that is not open.
+    static DbError connectionClosed();
+
+    // Maps the last error of an SQLite connection, with `what` naming what was being done.
+    static DbError fromSqlite(sqlite3* db, int code, const QString& what = {});
+
+    int number() const { return number_; }
+    QString text() const { return text_; }
+    const char* what() const noexcept override { return utf8_.c_str(); }
+
+private:
+    int number_;
+    QString text_;
+    std::string utf8_;
+};

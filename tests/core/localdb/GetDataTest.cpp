@@ -1,0 +1,293 @@
+#include "core/localdb/GetData.h"
+
+#include "DialogScript.h"
+#include "ProgramFolder.h"
+#include "core/AppInfo.h"
+#include "platform/Settings.h"
+
+#include <gtest/gtest.h>
+
+#include <sqlite3.h>
+
+#include <QFile>
+
+#include <memory>
+
+namespace {
+class GetDataTest : public ScriptedTest {
+protected:
+    void TearDown() override {
+        GetData::setCreationCheck({});
+        GetData::setProgramEnd({});
+        ScriptedTest::TearDown();
+    }
+    QString dbAddress() const { return Settings::GetSetting("config", "dbAddress", "(none)"); }
+    static int errorOf(const std::function<void()>& action, QString* text = nullptr) {
+        try {
+            action();
+        } catch (const DbError& e) {
+            if (text) *text = e.text();
+            return e.number();
+        }
+        return 0;
+    }
+    // Reads one value through a connection of the test's own.
+    QVariant storedValue(const QString& sql) {
+        Database own;
+        own.Open(folder.databasePath());
+        SqlStatement read(own.handle(), sql);
+        return read.step() ? read.column(0) : QVariant();
+    }
+
+    ProgramFolder folder;
+};
+} // namespace
+
+TEST_F(GetDataTest, FirstInstanceOpensBothConnectionsAndSavesThePath) {
+    ASSERT_EQ(GetData::DataEnvCount(), 0);
+    GetData data;
+    EXPECT_EQ(GetData::DataEnvCount(), 1);
+    ASSERT_TRUE(GetData::LocalConnection());
+    ASSERT_TRUE(GetData::ShapeConnection());
+    EXPECT_NE(GetData::LocalConnection(), GetData::ShapeConnection());
+    EXPECT_TRUE(GetData::LocalConnection()->isOpen());
+    EXPECT_TRUE(GetData::ShapeConnection()->isOpen());
+    EXPECT_EQ(GetData::LocalConnection()->path(), folder.databasePath());
+    EXPECT_EQ(dbAddress(), folder.databasePath());
+    EXPECT_EQ(data.GetDataPath("other.mdb"), folder.path() + "/other.mdb");
+    EXPECT_EQ(dbAddress(), folder.path() + "/other.mdb");
+    EXPECT_TRUE(DialogScript::shown().isEmpty());
+}
+
+TEST_F(GetDataTest, ConnectionsStayOpenWhileAnyInstanceLives) {
+    auto first = std::make_unique<GetData>();
+    const Connection local = GetData::LocalConnection();
+    const Connection shape = GetData::ShapeConnection();
+    auto second = std::make_unique<GetData>();
+    EXPECT_EQ(GetData::DataEnvCount(), 2);
+    first.reset();
+    EXPECT_EQ(GetData::DataEnvCount(), 1);
+    EXPECT_EQ(GetData::LocalConnection(), local);
+    EXPECT_EQ(GetData::ShapeConnection(), shape);
+    EXPECT_TRUE(local->isOpen());
+    EXPECT_TRUE(shape->isOpen());
+
+    // A window replacing its instance creates the new one first: the count never reaches 0.
+    auto replacement = std::make_unique<GetData>();
+    second = std::move(replacement);
+    EXPECT_EQ(GetData::DataEnvCount(), 1);
+    EXPECT_EQ(GetData::LocalConnection(), local);
+}
+
+TEST_F(GetDataTest, LastInstanceEndedThenNewOneOpensBothAnew) {
+    Recordset kept;
+    Connection oldLocal;
+    Connection oldShape;
+    {
+        GetData data;
+        oldLocal = GetData::LocalConnection();
+        oldShape = GetData::ShapeConnection();
+        data.DBExec("INSERT INTO XIMU (XIMU) VALUES ('a')");
+        kept = data.GetXIMU("SELECT * FROM XIMU");
+    }
+    EXPECT_EQ(GetData::DataEnvCount(), 0);
+    EXPECT_TRUE(oldLocal->isOpen()); // nothing closes them
+
+    GetData data;
+    EXPECT_EQ(GetData::DataEnvCount(), 1);
+    EXPECT_NE(GetData::LocalConnection(), oldLocal);
+    EXPECT_NE(GetData::ShapeConnection(), oldShape);
+    EXPECT_TRUE(GetData::LocalConnection()->isOpen());
+    EXPECT_TRUE(GetData::ShapeConnection()->isOpen());
+
+    // A record set kept from the replaced connection still works, after its last other owner went.
+    oldLocal.reset();
+    oldShape.reset();
+    kept.MoveFirst();
+    kept.setValue("XIMU", "kept");
+    kept.Update();
+    EXPECT_EQ(storedValue("SELECT XIMU FROM XIMU").toString(), "kept");
+}
+
+TEST_F(GetDataTest, MissingDatabaseGivesOneBoxPerConnectionAndFailsTheAccessors) {
+    ASSERT_TRUE(QFile::remove(folder.databasePath()));
+    Settings::SaveSetting("config", "dbAddress", "stale");
+    DialogScript::expect(Dialogs::Ok);
+    DialogScript::expect(Dialogs::Ok);
+    GetData data;
+    EXPECT_EQ(GetData::DataEnvCount(), 1); // the instance exists all the same
+
+    const auto boxes = DialogScript::shown();
+    ASSERT_EQ(boxes.size(), 2);
+    for (const Dialogs::Box& box : boxes) {
+        EXPECT_TRUE(box.text.startsWith(QString::number(DbError::EFail) + ": ")) << box.text.toStdString();
+        EXPECT_TRUE(box.text.contains(folder.databasePath()));
+        EXPECT_EQ(box.style, Dialogs::OkOnly);
+        EXPECT_EQ(box.title, AppInfo::Title());
+    }
+    EXPECT_EQ(dbAddress(), folder.databasePath()); // written again after the deletions
+    EXPECT_FALSE(QFile::exists(folder.databasePath()));
+    EXPECT_FALSE(GetData::LocalConnection()->isOpen());
+    EXPECT_FALSE(GetData::ShapeConnection()->isOpen());
+
+    const Recordset before = data.rsQYXX;
+    QString text;
+    EXPECT_EQ(errorOf([&] { data.GetQYXX("SELECT * FROM QYXX LIMIT 1"); }, &text), DbError::ConnectionClosed);
+    EXPECT_FALSE(text.isEmpty());
+    EXPECT_FALSE(data.rsQYXX.isOpen());
+    EXPECT_FALSE(data.rsQYXX.sameAs(before)); // the new, unopened record set
+    EXPECT_EQ(errorOf([&] { data.GetCmdXimu("SELECT * FROM XIMU"); }), DbError::ConnectionClosed);
+    EXPECT_EQ(errorOf([&] { data.DBExec("DELETE FROM XIMU"); }), DbError::ConnectionClosed);
+}
+
+TEST_F(GetDataTest, ErrorDuringCreationShowsTheCriticalBoxAndEndsTheProgram) {
+    int ended = 0;
+    GetData::setProgramEnd([&] { ++ended; });
+    GetData::setCreationCheck([] { throw DbError(DbError::EFail, "broken"); });
+    DialogScript::expect(Dialogs::Ok);
+    {
+        GetData data;
+        EXPECT_EQ(GetData::DataEnvCount(), 0);
+    }
+    EXPECT_EQ(GetData::DataEnvCount(), 0); // the failed instance was never counted
+    EXPECT_EQ(ended, 1);
+    const auto boxes = DialogScript::shown();
+    ASSERT_EQ(boxes.size(), 1);
+    EXPECT_EQ(boxes[0].text, "broken - " + QString::number(DbError::EFail));
+    EXPECT_EQ(boxes[0].style, Dialogs::Critical);
+    EXPECT_EQ(boxes[0].title, QStringLiteral("进销存服务器启动错误"));
+}
+
+TEST_F(GetDataTest, AccessorsShareTheirRecordSetWithTheMember) {
+    GetData data;
+    // A member no accessor has filled is a closed record set, the same each time it is read.
+    EXPECT_FALSE(data.rsXIMU.isOpen());
+    EXPECT_TRUE(data.rsXIMU.sameAs(data.rsXIMU));
+
+    data.DBExec("INSERT INTO XIMU (XIMU, R_ID) VALUES ('one', 5)");
+    Recordset kept = data.GetXIMU("SELECT * FROM XIMU WHERE R_ID=?", {5});
+    EXPECT_TRUE(kept.sameAs(data.rsXIMU));
+    EXPECT_EQ(kept.RecordCount(), 1);
+
+    Recordset next = data.GetXIMU("SELECT * FROM XIMU WHERE R_ID=?", {6});
+    EXPECT_TRUE(next.sameAs(data.rsXIMU));
+    EXPECT_FALSE(kept.sameAs(data.rsXIMU));
+    EXPECT_EQ(next.RecordCount(), 0);
+    // The kept one stays usable.
+    kept.MoveFirst();
+    EXPECT_EQ(kept.value("XIMU").toString(), "one");
+
+    // Invalid SQL: the error reaches the caller and the member holds a new, unopened record set.
+    EXPECT_EQ(errorOf([&] { data.GetXIMU("SELECT * FROM"); }), DbError::ErrorsInCommand);
+    EXPECT_FALSE(data.rsXIMU.isOpen());
+    EXPECT_FALSE(data.rsXIMU.sameAs(next));
+    EXPECT_TRUE(next.isOpen());
+
+    // Each accessor fills only its own member.
+    Recordset services = data.GetFUWU("FUWU");
+    EXPECT_TRUE(services.sameAs(data.rsFUWU));
+    EXPECT_FALSE(data.rsXIMU.isOpen());
+    EXPECT_FALSE(data.rsQYXX.isOpen());
+}
+
+TEST_F(GetDataTest, LoginRowIsAddedAndFoundWithBoundParameters) {
+    GetData data;
+    Recordset rs = data.GetQYXX("SELECT * FROM QYXX ORDER BY id LIMIT 1");
+    ASSERT_EQ(rs.RecordCount(), 0);
+    rs.AddNew();
+    rs.setValue("R_ID", 31000);
+    rs.setValue("user_no", "u'1");
+    rs.setValue("user_pass", "$argon2id$stored");
+    rs.setValue("qiye", QStringLiteral("禾木"));
+    rs.Update();
+    const qint64 id = rs.value("id").toLongLong();
+    EXPECT_GT(id, 0);
+
+    Recordset found = data.GetQYXX("SELECT * FROM QYXX WHERE user_no = ?", {"u'1"});
+    ASSERT_EQ(found.RecordCount(), 1);
+    EXPECT_EQ(found.value("id").toLongLong(), id);
+    EXPECT_EQ(found.value("R_ID").toLongLong(), 31000);
+    EXPECT_EQ(found.value("qiye").toString(), QStringLiteral("禾木"));
+    EXPECT_EQ(data.GetQYXX("SELECT * FROM QYXX WHERE user_no = ?", {"u"}).RecordCount(), 0);
+}
+
+TEST_F(GetDataTest, DBExecCommitsOrRollsBackAndReturnsEmpty) {
+    GetData data;
+    data.DBExec("INSERT INTO XIMU (XIMU, JIGEX) VALUES (?, 1), (?, 2)", {"a", "b"});
+    const QVariant result = data.DBExec("UPDATE XIMU SET JIGEX = JIGEX + 1");
+    EXPECT_FALSE(result.isValid()); // an empty value, also after a statement that changed rows
+    EXPECT_EQ(storedValue("SELECT sum(JIGEX) FROM XIMU").toDouble(), 5.0);
+
+    // A statement that fails on its second row: nothing of it stays, and no transaction is left
+    // open on the connection (which would hold back every later write from the other connection).
+    QString text;
+    EXPECT_EQ(errorOf([&] { data.DBExec("UPDATE XIMU SET JIGEX = CASE WHEN XIMU = 'b' THEN 'x' ELSE 9 END"); }, &text),
+              DbError::IntegrityViolation);
+    EXPECT_FALSE(text.isEmpty());
+    EXPECT_EQ(errorOf([&] { data.DBExec("NOT SQL"); }), DbError::ErrorsInCommand);
+    EXPECT_NE(sqlite3_get_autocommit(GetData::LocalConnection()->handle()), 0);
+    EXPECT_EQ(storedValue("SELECT sum(JIGEX) FROM XIMU").toDouble(), 5.0);
+
+    Recordset rs = data.GetXIMU("XIMU");
+    rs.AddNew();
+    rs.setValue("XIMU", "after the failure");
+    rs.Update();
+    EXPECT_EQ(storedValue("SELECT count(*) FROM XIMU").toLongLong(), 3); // seen by another connection
+}
+
+TEST_F(GetDataTest, ShapeAccessorsRunOnTheShapeConnection) {
+    GetData data;
+    data.DBExec("INSERT INTO XIMU (QIYE_ID, XIMU) VALUES (3, 'a'), (3, 'b'), (4, 'c')");
+    data.DBExec("INSERT INTO FUWU (QIYE_ID, XIMU) VALUES (3, 's1'), (4, 's2'), (3, 's3')");
+
+    ShapedRecordset plain = data.GetCmdXimu("select * from ximu where qiye_id=3");
+    EXPECT_TRUE(plain.sameAs(data.CmdXimu));
+    EXPECT_EQ(plain.RecordCount(), 2);
+    EXPECT_TRUE(plain.chapterNames().isEmpty());
+
+    ShapeCommand services;
+    services.name = "Cmd_fuwu";
+    services.sql = "SELECT * FROM FUWU ORDER BY id DESC";
+    services.relate = {{"QIYE_ID", "QIYE_ID"}};
+    ShapeCommand top;
+    top.name = "Cmd_ximu";
+    top.sql = "SELECT * FROM XIMU ORDER BY id";
+    top.children.push_back(services);
+    ShapedRecordset shaped = data.GetCmdGoku(top);
+    EXPECT_TRUE(shaped.sameAs(data.CmdGoku));
+    EXPECT_FALSE(data.CmdXimu.sameAs(shaped));
+    QStringList seen;
+    for (shaped.MoveFirst(); !shaped.Eof(); shaped.MoveNext()) {
+        ShapedRecordset chapter = shaped.chapter("Cmd_fuwu");
+        QStringList names;
+        for (chapter.MoveFirst(); !chapter.Eof(); chapter.MoveNext()) names << chapter.value("XIMU").toString();
+        seen << shaped.value("XIMU").toString() + ":" + names.join(",");
+    }
+    EXPECT_EQ(seen, QStringList({"a:s3,s1", "b:s3,s1", "c:s2"}));
+
+    EXPECT_EQ(errorOf([&] { data.GetCmdGohu("select * from nosuch"); }), DbError::ErrorsInCommand);
+    EXPECT_FALSE(data.CmdGohu.isOpen());
+}
+
+TEST_F(GetDataTest, DataMembersByExactName) {
+    GetData data;
+    data.GetXIMU("XIMU");
+    struct Case {
+        QString name;
+        const Recordset* member; // null = no data
+    };
+    const Case cases[] = {
+        {"Lebi", &data.rsLEBI}, {"Ximu", &data.rsXIMU}, {"Login", &data.rsLOGIN}, {"Jihu", &data.rsJIHU},
+        {"Xish", &data.rsXISH}, {"Ruku", &data.rsRUKU}, {"Chku", &data.rsCHKU},   {"ximu", nullptr},
+        {"XIMU", nullptr},      {"Qyxx", nullptr},      {"", nullptr},
+    };
+    for (const Case& c : cases) {
+        const std::optional<Recordset> given = data.DataMember(c.name);
+        EXPECT_EQ(given.has_value(), c.member != nullptr) << c.name.toStdString();
+        if (given && c.member) {
+            EXPECT_TRUE(given->sameAs(*c.member)) << c.name.toStdString();
+        }
+    }
+    EXPECT_TRUE(data.DataMember("Ximu")->isOpen());
+    EXPECT_FALSE(data.DataMember("Lebi")->isOpen());
+}
