@@ -88,7 +88,7 @@ void frmGetSHXI::openEditor() {
     const QPoint at = ListView1->viewport()->mapTo(
         this, QPoint(ListView1->header()->sectionViewportPosition(ValueColumn), cell.top()));
     txtSelect->setGeometry(at.x() + Twips(30), at.y(), ListView1->columnWidth(ValueColumn) - Twips(16 + 80),
-                           cell.height() - 1);
+                           cell.height() - Twips(16));
     txtSelect->setText(target_->text(ValueColumn));
     editing_ = true;
     txtSelect->show();
