@@ -1,0 +1,152 @@
+#include "catalogue/frmGetSHXI.h"
+
+#include "catalogue/PickerPictures.h"
+#include "catalogue/ShxiValues.h"
+#include "core/AppState.h"
+#include "core/net/CellValue.h"
+#include "core/net/FieldsQuery.h"
+#include "core/net/RowFilter.h"
+#include "platform/KeyedListView.h"
+
+#include <QFocusEvent>
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QPushButton>
+
+namespace {
+constexpr int ValueColumn = 1;
+}
+
+frmGetSHXI::frmGetSHXI(QWidget* owner) : PickerWindow(QStringLiteral("其它属性"), owner) {
+    setObjectName(QStringLiteral("frmGetSHXI"));
+    ListView1 = new KeyedListView(this);
+    ListView1->setObjectName(QStringLiteral("ListView1"));
+    ListView1->setGeometry(TwipsRect(30, 60, 5475, 6330));
+    ListView1->viewport()->installEventFilter(this);
+
+    txtSelect = new QLineEdit(this);
+    txtSelect->setObjectName(QStringLiteral("txtSelect"));
+    txtSelect->hide();
+    txtSelect->installEventFilter(this);
+
+    commandC = addButton(QStringLiteral("commandC"), QStringLiteral("确认[&Q]"), 3090, 6480);
+    commandT = addButton(QStringLiteral("commandT"), QStringLiteral("取消[&E]"), 4245, 6480);
+    connect(commandC, &QPushButton::clicked, this, &frmGetSHXI::confirm);
+    connect(commandT, &QPushButton::clicked, this, &frmGetSHXI::cancel);
+
+    placeRaisedOnScreen();
+    ListView1->setColumns({QStringLiteral("名称"), QStringLiteral("内容")});
+    ListView1->header()->setStretchLastSection(false);
+    ListView1->setColumnWidth(0, Twips(1200));
+    ListView1->setColumnWidth(ValueColumn, Twips(5475 - 340 - 1200));
+}
+
+bool frmGetSHXI::GetSHXI(qint16 scope) {
+    if (scope_ && *scope_ != scope) {
+        ListView1->clearItems();
+        pressed_ = target_ = nullptr;
+    }
+    scope_ = scope;
+    const FieldsQuery query{QStringLiteral("SHXI"), QStringLiteral("id,shxi,"),
+                            QStringLiteral("xuze=") + RowFilter::Number(scope),
+                            {}};
+    const QString base = App::Addressing.ActiveServerUrl + App::Addressing.LinkPath;
+    bool endedEarly = false;
+    query.run(this, base, [this, &endedEarly](GetHtml& html) {
+        try {
+            const QString id = html.GetRowItem();
+            const QString name = CellValue::TrimBlanks(html.GetRowItem());
+            QTreeWidgetItem* row = ListView1->addItem(id + QStringLiteral(" ID"), {name, QString()});
+            PickerPictures::setPicture(row, QStringLiteral("Shxi"));
+        } catch (...) {
+            endedEarly = true;
+            throw;
+        }
+    });
+    return !endedEarly;
+}
+
+bool frmGetSHXI::holdsScope(qint16 scope) const {
+    return ListView1->count() > 0 && scope_ == scope;
+}
+
+void frmGetSHXI::showEvent(QShowEvent* event) {
+    PickerWindow::showEvent(event);
+    if (!event->spontaneous()) FillShxiValues();
+}
+
+void frmGetSHXI::FillShxiValues() {
+    // Every row shows the piece the tag has for it, or nothing: a row keeps no value of the
+    // item shown before.
+    const QStringList pieces = ShxiValues::Read(tag_, ListView1->count());
+    for (int k = 0; k < ListView1->count(); ++k) ListView1->itemAt(k)->setText(ValueColumn, pieces.value(k));
+}
+
+void frmGetSHXI::openEditor() {
+    const QRect cell = ListView1->visualItemRect(target_);
+    const QPoint at = ListView1->viewport()->mapTo(
+        this, QPoint(ListView1->header()->sectionViewportPosition(ValueColumn), cell.top()));
+    txtSelect->setGeometry(at.x() + Twips(30), at.y(), ListView1->columnWidth(ValueColumn) - Twips(16 + 80),
+                           cell.height() - Twips(16));
+    txtSelect->setText(target_->text(ValueColumn));
+    editing_ = true;
+    txtSelect->show();
+    txtSelect->raise();
+    txtSelect->setFocus(Qt::MouseFocusReason);
+    txtSelect->selectAll();
+}
+
+void frmGetSHXI::closeEditor() {
+    if (!editing_) return;
+    editing_ = false;
+    if (target_) target_->setText(ValueColumn, txtSelect->text());
+    txtSelect->hide();
+}
+
+void frmGetSHXI::confirm() {
+    closeEditor();
+    QStringList values;
+    for (int k = 0; k < ListView1->count(); ++k) values << ListView1->itemAt(k)->text(ValueColumn);
+    tag_ = ShxiValues::Write(values);
+    done(Accepted);
+}
+
+void frmGetSHXI::cancel() {
+    closeEditor();
+    tag_.clear();
+    done(Rejected);
+}
+
+bool frmGetSHXI::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == ListView1->viewport()) {
+        switch (event->type()) {
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonDblClick:
+            closeEditor();
+            pressed_ = ListView1->QTreeWidget::itemAt(static_cast<QMouseEvent*>(event)->position().toPoint());
+            break;
+        case QEvent::MouseButtonRelease: {
+            if (!pressed_) break;
+            target_ = pressed_;
+            const auto* mouse = static_cast<QMouseEvent*>(event);
+            const int valueLeft = ListView1->header()->sectionViewportPosition(ValueColumn);
+            // The press has made the row the selected one.
+            if (mouse->button() == Qt::LeftButton && mouse->position().x() > valueLeft) openEditor();
+            break;
+        }
+        default:
+            break;
+        }
+    } else if (watched == txtSelect) {
+        if (event->type() == QEvent::FocusIn) {
+            txtSelect->raise();
+            txtSelect->selectAll();
+        } else if (event->type() == QEvent::FocusOut) {
+            const auto reason = static_cast<QFocusEvent*>(event)->reason();
+            // Another window taking the focus does not end the edit.
+            if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason) closeEditor();
+        }
+    }
+    return PickerWindow::eventFilter(watched, event);
+}

@@ -1,0 +1,60 @@
+#pragma once
+#include "catalogue/PickerWindow.h"
+
+#include <optional>
+
+class KeyedListView;
+class QLineEdit;
+class QPushButton;
+class QTreeWidgetItem;
+
+// The attribute picker "其它属性": one row per attribute of a scope (0 goods, 1 services), with
+// a value the user types beside each name. One instance serves every caller and keeps its rows
+// while it stays loaded. The values go in and come back as one ShxiValues text in the tag:
+// - the caller loads the window, makes sure it holds the attributes of its scope (GetSHXI),
+//   sets the tag to the item's attribute text and shows it modally;
+// - showing puts piece k of the tag into row k; rows the tag has no piece for show nothing;
+// - 确认 writes every row's value into the tag and hides the window, 取消 empties the tag and
+//   hides it. An empty tag afterwards means no change.
+// A click in the column "内容" with the left button opens an editor over the value; it writes
+// the value back when it loses the focus, when the list is pressed again or when a button is
+// clicked.
+class frmGetSHXI : public PickerWindow {
+    Q_OBJECT
+public:
+    explicit frmGetSHXI(QWidget* owner = nullptr);
+
+    // Appends the attributes of the scope to the list. A list that holds the other scope's
+    // attributes is emptied first, so an item is never edited against the wrong attributes.
+    // An attribute already listed ends the filling (it and the rows after it are not added)
+    // and gives false; a failed request adds nothing and still gives true.
+    bool GetSHXI(qint16 scope);
+    // Whether the list holds rows, of this scope.
+    bool holdsScope(qint16 scope) const;
+
+    QString tag() const { return tag_; }
+    void setTag(const QString& tag) { tag_ = tag; }
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void FillShxiValues();
+    void openEditor();
+    void closeEditor();
+    void confirm();
+    void cancel();
+
+    KeyedListView* ListView1;
+    QLineEdit* txtSelect;
+    QPushButton* commandC;
+    QPushButton* commandT;
+    QString tag_;
+    std::optional<qint16> scope_;
+    // The row under the last mouse press on the list (or none), and the row the editor
+    // writes its text back to.
+    QTreeWidgetItem* pressed_ = nullptr;
+    QTreeWidgetItem* target_ = nullptr;
+    bool editing_ = false;
+};

@@ -1,0 +1,11 @@
+list(APPEND HEMUSHOP_WINDOWS
+  catalogue/PickerPictures.cpp
+  catalogue/PickerWindow.cpp
+  catalogue/ListPicker.cpp
+  catalogue/frmGetHAYE.cpp
+  catalogue/frmGetSHEN.cpp
+  catalogue/frmGetAREA.cpp
+  catalogue/frmGetLEBI.cpp
+  catalogue/ShxiValues.cpp
+  catalogue/frmGetSHXI.cpp
+)

@@ -1,0 +1,4 @@
+hemushop_test(test_pickers
+  catalogue/PickerDialogsTest.cpp
+  catalogue/AttributePickerTest.cpp
+)
