@@ -13,7 +13,8 @@
 --     ("12.5", "7") into the number itself; a text such as "abc" or an empty text would stay a
 --     text and later read back as 0, losing what was typed without a word. The CHECKs below
 --     make such a write fail instead, so the window that wrote it reports the save as failed.
---     Id columns accept whole numbers only; prices accept any number.
+--     Id columns accept whole numbers only; prices accept any number, or an empty text: a
+--     price box may be left empty, and it reads back empty.
 
 -- The local login row, written by the enterprise registration and read by the login.
 CREATE TABLE QYXX (
@@ -32,8 +33,8 @@ CREATE TABLE XIMU (
     R_ID    INTEGER NOT NULL DEFAULT 0 CHECK (typeof(R_ID) = 'integer'),
     XIMU_NO TEXT,
     XIMU    TEXT,
-    JIGEX   REAL CHECK (JIGEX IS NULL OR typeof(JIGEX) IN ('integer', 'real')),  -- price
-    ZHKO    REAL CHECK (ZHKO IS NULL OR typeof(ZHKO) IN ('integer', 'real')),    -- market price
+    JIGEX   REAL CHECK (JIGEX IS NULL OR JIGEX = '' OR typeof(JIGEX) IN ('integer', 'real')),  -- price
+    ZHKO    REAL CHECK (ZHKO IS NULL OR ZHKO = '' OR typeof(ZHKO) IN ('integer', 'real')),    -- market price
     LEBI_ID INTEGER CHECK (LEBI_ID IS NULL OR typeof(LEBI_ID) = 'integer'),
     LEBI    TEXT,
     CHYE_ID INTEGER CHECK (CHYE_ID IS NULL OR typeof(CHYE_ID) = 'integer'),
@@ -53,8 +54,8 @@ CREATE TABLE FUWU (
     R_ID    INTEGER NOT NULL DEFAULT 0 CHECK (typeof(R_ID) = 'integer'),
     XIMU_NO TEXT,     -- service number
     XIMU    TEXT,     -- service name
-    JIGEX   REAL CHECK (JIGEX IS NULL OR typeof(JIGEX) IN ('integer', 'real')),  -- price
-    ZHKO    REAL CHECK (ZHKO IS NULL OR typeof(ZHKO) IN ('integer', 'real')),    -- discount
+    JIGEX   REAL CHECK (JIGEX IS NULL OR JIGEX = '' OR typeof(JIGEX) IN ('integer', 'real')),  -- price
+    ZHKO    REAL CHECK (ZHKO IS NULL OR ZHKO = '' OR typeof(ZHKO) IN ('integer', 'real')),    -- discount
     JISH    TEXT,
     SHXI    TEXT,
     NOTH    INTEGER NOT NULL DEFAULT 0 CHECK (NOTH IN (0, 1))

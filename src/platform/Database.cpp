@@ -1,5 +1,7 @@
 #include "platform/Database.h"
 
+#include <QFileInfo>
+
 #include <sqlite3.h>
 
 #include <QByteArray>
@@ -125,6 +127,9 @@ Database::~Database() { Close(); }
 void Database::Open(const QString& path) {
     Close();
     path_ = path;
+    // An empty file would open as a new, empty database: it is a damaged one here.
+    if (QFileInfo(path).isFile() && QFileInfo(path).size() == 0)
+        throw DbError(DbError::EFail, QStringLiteral("the database file is empty: %1").arg(path));
     sqlite3* db = nullptr;
     int rc = sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE, nullptr);
     if (rc == SQLITE_OK) {
@@ -133,6 +138,8 @@ void Database::Open(const QString& path) {
         // SQLite reads the file lazily: read its schema now, so that a file that is not a
         // database (or is damaged) fails here and not at the first query.
         rc = sqlite3_exec(db, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr);
+        // A file the user may not write opens read-only without a word; it is locked here.
+        if (rc == SQLITE_OK && sqlite3_db_readonly(db, "main") == 1) rc = SQLITE_READONLY;
     }
     if (rc != SQLITE_OK) {
         DbError error(DbError::EFail, QStringLiteral("%1: %2").arg(QString::fromUtf8(

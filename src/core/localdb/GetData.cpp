@@ -16,6 +16,7 @@ Connection shapeConnection;
 
 std::function<void()> programEnd = [] { std::exit(EXIT_FAILURE); };
 std::function<void()> creationCheck;
+std::function<void(const QString&)> openAttemptHook;
 
 const QString kDatabaseFile = QStringLiteral("data.mdb");
 // An open that fails with DbError::EFail is retried this often with the path determined anew.
@@ -63,6 +64,7 @@ void GetData::openConnection(Connection& connection, const QString& fileName) {
     QString path = GetDataPath(fileName);
     for (int retries = 0;; ++retries) {
         try {
+            if (openAttemptHook) openAttemptHook(Settings::GetSetting(QStringLiteral("config"), QStringLiteral("dbAddress")));
             connection->Open(path);
             return;
         } catch (const DbError& e) {
@@ -477,3 +479,4 @@ void GetData::setProgramEnd(std::function<void()> end) {
 }
 
 void GetData::setCreationCheck(std::function<void()> check) { creationCheck = std::move(check); }
+void GetData::setOpenAttemptHook(std::function<void(const QString&)> hook) { openAttemptHook = std::move(hook); }

@@ -125,6 +125,9 @@ public:
     static void setProgramEnd(std::function<void()> end);
     // Runs at the start of every creation; a test makes it throw to reach the start-up failure.
     static void setCreationCheck(std::function<void()> check);
+    // Runs before every attempt to open a connection, with the "dbAddress" setting as it then
+    // stands (tests count the attempts and see the setting written anew).
+    static void setOpenAttemptHook(std::function<void(const QString& dbAddress)> hook);
 
 private:
     void OpenLocalConnection(const QString& fileName);

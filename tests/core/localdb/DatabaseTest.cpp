@@ -24,8 +24,12 @@ TEST(DatabaseTest, MissingOrDamagedFileFailsWithEFailAndIsNotCreated) {
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     file.write(QByteArray(4096, 'x'));
     file.close();
+    const QString empty = folder.path() + "/empty.mdb";
+    QFile emptyFile(empty);
+    ASSERT_TRUE(emptyFile.open(QIODevice::WriteOnly));
+    emptyFile.close();
 
-    for (const QString& path : {missing, damaged, folder.path()}) {
+    for (const QString& path : {missing, damaged, empty, folder.path()}) {
         Database db;
         try {
             db.Open(path);

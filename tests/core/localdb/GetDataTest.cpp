@@ -114,8 +114,14 @@ TEST_F(GetDataTest, MissingDatabaseGivesOneBoxPerConnectionAndFailsTheAccessors)
     Settings::SaveSetting("config", "dbAddress", "stale");
     DialogScript::expect(Dialogs::Ok);
     DialogScript::expect(Dialogs::Ok);
+    QStringList attempts; // "dbAddress" as each attempt to open finds it
+    GetData::setOpenAttemptHook([&](const QString& address) { attempts << address; });
     GetData data;
+    GetData::setOpenAttemptHook({});
     EXPECT_EQ(GetData::DataEnvCount(), 1); // the instance exists all the same
+    // Each connection: the first attempt and three retries, "dbAddress" written anew each time
+    // (never the stale value again).
+    EXPECT_EQ(attempts, QStringList(8, folder.databasePath()));
 
     const auto boxes = DialogScript::shown();
     ASSERT_EQ(boxes.size(), 2);

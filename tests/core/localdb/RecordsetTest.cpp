@@ -288,7 +288,8 @@ TEST_F(RecordsetTest, NumberColumnsRefuseTextsThatAreNoNumbers) {
         {"XIMU", "JIGEX", "12.5", 12.5},
         {"XIMU", "JIGEX", "7", 7.0},
         {"XIMU", "JIGEX", "abc", {}},
-        {"XIMU", "JIGEX", "", {}},
+        {"XIMU", "JIGEX", "", ""}, // a price box left empty
+        {"FUWU", "ZHKO", "", ""},
         {"XIMU", "ZHKO", "9.9", 9.9},
         {"XIMU", "ZHKO", "x", {}},
         {"XIMU", "R_ID", "42", qint64(42)},
