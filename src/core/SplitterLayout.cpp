@@ -10,4 +10,7 @@ SplitterLayout::SplitterLayout(QWidget* left, QWidget* right, QWidget* parent) :
     setStretchFactor(0, 0);
     setStretchFactor(1, 1);
     bar()->setObjectName(QStringLiteral("Splitter"));
+    // The bar shows black while pressed and the button face otherwise.
+    setStyleSheet(QStringLiteral("QSplitter::handle { background: palette(button); }"
+                                 "QSplitter::handle:pressed { background: black; }"));
 }

@@ -1,10 +1,15 @@
 #include "core/WindowRegistry.h"
 
+#include <QCoreApplication>
+#include <QEvent>
 #include <QGuiApplication>
 #include <QMdiSubWindow>
 #include <QScreen>
+#include <QTimer>
 
 namespace {
+constexpr const char* kClosedProperty = "hemushopClosed";
+
 struct Entry {
     std::type_index type;
     QPointer<QWidget> window;
@@ -17,8 +22,40 @@ QPointer<QMdiArea>& area() {
     static QPointer<QMdiArea> a;
     return a;
 }
+// A window is unloaded once it is gone, or once it was closed (it is then only waiting for
+// its deletion): a load after a close creates a new one.
+bool unloaded(const Entry& e) {
+    return e.window.isNull() || e.window->property(kClosedProperty).toBool();
+}
 void prune() {
-    entries().removeIf([](const Entry& e) { return e.window.isNull(); });
+    entries().removeIf(unloaded);
+}
+
+// Marks a child window as closed when its close is accepted.
+class CloseWatcher : public QObject {
+public:
+    using QObject::QObject;
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Close) {
+            // Let the window decide first (it may keep itself open), then look at the answer.
+            auto* w = static_cast<QWidget*>(watched);
+            w->removeEventFilter(this);
+            QCoreApplication::sendEvent(w, event);
+            w->installEventFilter(this);
+            if (event->isAccepted()) {
+                w->setProperty(kClosedProperty, true);
+                // A window that closes itself (its own 退出) takes its frame with it.
+                if (auto* frame = qobject_cast<QMdiSubWindow*>(w->parentWidget()))
+                    QTimer::singleShot(0, frame, [frame] { frame->close(); });
+            }
+            return true;
+        }
+        return false;
+    }
+};
+CloseWatcher& closeWatcher() {
+    static CloseWatcher watcher;
+    return watcher;
 }
 } // namespace
 
@@ -37,9 +74,11 @@ void WindowRegistry::attach(std::type_index type, QWidget* window, bool freeStan
     entries().append({type, window});
     if (qobject_cast<QDialog*>(window)) return; // shown modally by its caller
     window->setAttribute(Qt::WA_DeleteOnClose);
+    window->installEventFilter(&closeWatcher());
     if (area() && !freeStanding) {
         QMdiSubWindow* sub = area()->addSubWindow(window);
         sub->setAttribute(Qt::WA_DeleteOnClose);
+
         sub->adjustSize();
         const QRect client = area()->viewport()->rect();
         sub->move(std::max(0, (client.width() - sub->width()) / 2), std::max(0, (client.height() - sub->height()) / 2));

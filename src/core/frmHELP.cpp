@@ -5,6 +5,7 @@
 #include "core/frmQuestion.h"
 #include "core/net/CellValue.h"
 #include "core/net/FieldsQuery.h"
+#include "platform/Settings.h"
 
 #include <QAction>
 #include <QApplication>
@@ -27,9 +28,9 @@ public:
 } // namespace
 
 QString frmHELP::ServerBase() {
-    // The setting "WebServer" always names the central service host (the settings step writes
-    // it so whenever it differs), so the host is read from the built-in central host.
-    return QStringLiteral("http://") + App::CentralHost + App::Addressing.WebLinkPath;
+    // Always the central service's data pages, as the setting "WebServer" names them.
+    return QStringLiteral("http://") + Settings::GetSetting(QStringLiteral("config"), QStringLiteral("WebServer")) +
+           App::Addressing.WebLinkPath;
 }
 
 frmHELP::frmHELP(QWidget* parent) : QWidget(parent) {

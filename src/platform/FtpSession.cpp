@@ -263,12 +263,19 @@ bool FtpSession::setDirectory(const QString& path) {
 
 bool FtpSession::createDirectory(const QString& path) {
     if (!d->connected) return (d->lastError = InvalidHandle), false;
-    const QByteArray bytes = Gbk::fromUnicode(absolutePath(path));
+    const QString target = absolutePath(path);
+    const QByteArray bytes = Gbk::fromUnicode(target);
     if (!safeText(bytes)) return (d->lastError = InvalidParameter), false;
     if (d->quote({"MKD " + bytes}) == NoError) return true;
     if (d->lastError != ExtendedError) return false;
-    // Refused: an existing folder is fine; otherwise the change of directory tells why.
-    return d->quote({"CWD " + bytes}) == NoError;
+    // Refused. An existing folder is fine. Otherwise a change into the parent folder tells a
+    // missing path (550 to a change of directory) from any other refusal (no rights), which
+    // stays a plain failure.
+    if (d->quote({"CWD " + bytes}) == NoError) return true;
+    QString parent = target.section(QLatin1Char('/'), 0, -2);
+    if (parent.isEmpty()) parent = QStringLiteral("/");
+    if (d->quote({"CWD " + Gbk::fromUnicode(parent)}) == NoError) d->lastError = ExtendedError;
+    return false;
 }
 
 bool FtpSession::rename(const QString& from, const QString& to) {

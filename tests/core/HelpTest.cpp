@@ -1,3 +1,4 @@
+#include "platform/Settings.h"
 #include "core/AppState.h"
 #include "core/SplitterLayout.h"
 #include "core/frmHELP.h"
@@ -27,7 +28,7 @@ const QString updatePage = QStringLiteral("/link/update.asp");
 
 class HelpTest : public ScriptedTest {
 protected:
-    void SetUp() override { App::CentralHost = service.host(); }
+    void SetUp() override { Settings::SaveSetting("config", "WebServer", service.host()); }
 
     static void click(QTreeWidget* tree, QTreeWidgetItem* node) {
         tree->scrollToItem(node);

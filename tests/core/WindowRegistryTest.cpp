@@ -7,6 +7,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPushButton>
+#include <QCloseEvent>
 #include <QTest>
 
 namespace {
@@ -69,6 +70,34 @@ TEST_F(WindowRegistryTest, ClosedWindowIsUnloaded) {
     EXPECT_TRUE(guard.isNull());
     EXPECT_EQ(WindowRegistry::find<ChildA>(), nullptr);
     EXPECT_NE(WindowRegistry::load<ChildA>(), nullptr);
+}
+
+TEST_F(WindowRegistryTest, LoadRightAfterACloseCreatesANewWindow) {
+    QPointer<ChildA> first(WindowRegistry::load<ChildA>());
+    WindowRegistry::frameOf(first)->close(); // deletion is only scheduled
+    QPointer<ChildA> second(WindowRegistry::load<ChildA>());
+    EXPECT_NE(second, first);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(first.isNull());
+    ASSERT_FALSE(second.isNull());
+    EXPECT_EQ(WindowRegistry::find<ChildA>(), second);
+}
+
+TEST_F(WindowRegistryTest, WindowThatClosesItselfTakesItsFrameAndAWindowThatRefusesStays) {
+    ChildA* a = WindowRegistry::load<ChildA>();
+    a->close(); // as a window's own 退出 button does
+    EXPECT_TRUE(QTest::qWaitFor([&] { return area.subWindowList().isEmpty(); }, 5000));
+    EXPECT_EQ(WindowRegistry::find<ChildA>(), nullptr);
+
+    class Stubborn : public QWidget {
+    protected:
+        void closeEvent(QCloseEvent* e) override { e->ignore(); }
+    };
+    Stubborn* s = WindowRegistry::load<Stubborn>();
+    WindowRegistry::frameOf(s)->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(WindowRegistry::find<Stubborn>(), s);
+    EXPECT_EQ(area.subWindowList().size(), 1);
 }
 
 TEST_F(WindowRegistryTest, PickerStaysLoadedHiddenWithItsStateUntilUnloaded) {

@@ -17,12 +17,14 @@ ProgramFolder::ProgramFolder() {
     if (!dir_.isValid()) throw std::runtime_error("cannot create a temporary program folder");
     buildDatabase(databasePath());
     AppPaths::setProgramFolder(path());
+    previousSettings_ = Settings::file();
     Settings::setFile(settingsFile());
 }
 
 ProgramFolder::~ProgramFolder() {
     AppPaths::setProgramFolder(QString());
-    Settings::setFile(QString());
+    // Back to the test's own settings file, never the user's.
+    Settings::setFile(previousSettings_);
 }
 
 QString ProgramFolder::databasePath() const { return dir_.filePath(QStringLiteral("data.mdb")); }

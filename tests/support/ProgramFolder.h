@@ -21,4 +21,5 @@ public:
 
 private:
     QTemporaryDir dir_;
+    QString previousSettings_;
 };

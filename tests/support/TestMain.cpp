@@ -7,11 +7,13 @@
 #include "core/AppState.h"
 #include "core/WindowRegistry.h"
 #include "platform/BusyPointer.h"
+#include "platform/Settings.h"
 #include "platform/WidgetDialogs.h"
 
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QTemporaryDir>
 
 #ifndef HEMUSHOP_LSAN_SUPPRESSIONS
 #define HEMUSHOP_LSAN_SUPPRESSIONS ""
@@ -25,6 +27,10 @@ namespace {
 class ProgramStateReset : public ::testing::EmptyTestEventListener {
     void OnTestStart(const ::testing::TestInfo&) override {
         WindowRegistry::unloadAll();
+        // Every test starts with empty settings of its own, never the user's.
+        static QTemporaryDir settingsDir;
+        static int testNumber = 0;
+        Settings::setFile(settingsDir.filePath(QStringLiteral("settings-%1.ini").arg(++testNumber)));
         App::resetState();
         DialogScript::reset();
         ModalScript::reset();

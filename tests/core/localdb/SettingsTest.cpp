@@ -24,14 +24,17 @@ TEST(SettingsTest, ReadsDefaultSavesAndDeletesInSections) {
     EXPECT_EQ(Settings::GetSetting("check", "dbAddress"), "other section");
 }
 
-TEST(SettingsTest, EndOfTheTestFolderGoesBackToTheUsersFile) {
+TEST(SettingsTest, EndOfTheTestFolderGoesBackToTheSettingsFileBeforeIt) {
+    const QString before = Settings::file();
     QString testFile;
     {
         ProgramFolder folder;
         testFile = Settings::file();
     }
-    EXPECT_NE(Settings::file(), testFile);
-    // The user's own file is named after the application alone.
+    EXPECT_NE(testFile, before);
+    EXPECT_EQ(Settings::file(), before);
+    // The user's own file is named after the application.
+    Settings::setFile({});
     EXPECT_TRUE(Settings::file().endsWith("/" + QCoreApplication::applicationName() + ".ini"))
         << Settings::file().toStdString();
 }

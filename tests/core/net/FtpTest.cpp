@@ -237,6 +237,18 @@ TEST_F(FtpTest, CreatingAnExistingFolderIsSilent) {
     EXPECT_TRUE(DialogScript::shown().isEmpty());
 }
 
+TEST_F(FtpTest, FolderRefusedForLackOfRightsIsSilent) {
+    GetFtp ftp;
+    ftp.cmdInternetOpen(0);
+    ftp.cmdConnect(server.host(), FtpServerFixture::readOnlyUser(), FtpServerFixture::password(),
+                   GetFtp::INTERNET_FLAG_PASSIVE);
+    ASSERT_TRUE(ftp.ActiveSession);
+    ftp.CreatDirectory("/newfolder");
+    EXPECT_FALSE(ftp.hError);
+    EXPECT_TRUE(DialogScript::shown().isEmpty());
+    EXPECT_FALSE(QDir(server.root()).exists("newfolder"));
+}
+
 TEST_F(FtpTest, WithoutASessionGetAndRenameSayNotInSessionAndPutDoesNothing) {
     writeAll(local("up.bin"), "x");
     for (const bool opened : {false, true}) {
