@@ -113,6 +113,24 @@ QAction* MDIFrmMAIN::addItem(QMenu* menu, const QString& name, const QString& ca
     return item;
 }
 
+namespace {
+const char* const EnabledState = "Enabled";
+}
+
+void MDIFrmMAIN::setItemEnabled(const QString& name, bool enabled) {
+    QAction* item = menuItem(name);
+    if (!item) return;
+    item->setEnabled(enabled);
+    item->setProperty(EnabledState, enabled);
+}
+
+bool MDIFrmMAIN::isItemEnabled(const QString& name) const {
+    const QAction* item = menuItem(name);
+    if (!item) return false;
+    const QVariant state = item->property(EnabledState);
+    return state.isValid() ? state.toBool() : true; // enabled until MakeEnabled says otherwise
+}
+
 void MDIFrmMAIN::runCommand(const QString& item) {
     if (const auto command = commands_.value(item)) command();
 }
@@ -490,17 +508,14 @@ void MDIFrmMAIN::MakeEnabled() {
         QStringLiteral("Docu"),
     };
 
-    for (const QString& name : always)
-        if (QAction* item = menuItem(name)) item->setEnabled(true);
-    for (const QString& name : onlineOnly)
-        if (QAction* item = menuItem(name)) item->setEnabled(online);
+    for (const QString& name : always) setItemEnabled(name, true);
+    for (const QString& name : onlineOnly) setItemEnabled(name, online);
     // The template drop-down works online and offline alike.
     if (QToolButton* http = toolButton(QStringLiteral("Http"))) http->setEnabled(true);
     for (const QString& key : onlineOnlyButtons)
         if (QToolButton* button = toolButton(key)) button->setEnabled(online);
     // 软件升级 is enabled online and left as it is offline.
-    if (online)
-        if (QAction* item = menuItem(QStringLiteral("mnuUPLOAD"))) item->setEnabled(true);
+    if (online) setItemEnabled(QStringLiteral("mnuUPLOAD"), true);
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -51,6 +51,9 @@ public:
     // A menu item by its control name ("mnuXimu_WEB"); the menus themselves are mnuLogin,
     // mnuMessage, mnuWizards, mnuService, mnuUSER, mnuOrder, mnuSystem and mnuHelpM.
     QAction* menuItem(const QString& name) const { return items_.value(name); }
+    // Whether a menu item is enabled, as MakeEnabled left it. Hidden items keep the state too,
+    // although Qt reports every hidden action as disabled.
+    bool isItemEnabled(const QString& name) const;
 
     // Where the single-instance lock lives; empty = the user's runtime folder (tests set it).
     static void setInstanceLockFile(const QString& path);
@@ -84,6 +87,7 @@ private:
     QMenu* addMenu(const QString& name, const QString& caption);
     QAction* addItem(QMenu* menu, const QString& name, const QString& caption);
     void runCommand(const QString& item);
+    void setItemEnabled(const QString& name, bool enabled);
     void refreshWindowList();
     void createToolbar();
     void createStatusBar();
