@@ -6,6 +6,7 @@
 #include "core/ShellUtilities.h"
 #include "core/WindowCommand.h"
 #include "core/WindowRegistry.h"
+#include "core/frmHELP.h"
 #include "core/frmSplash.h"
 
 #include "ModalScript.h"
@@ -627,4 +628,30 @@ TEST_F(MainCommandsTest, SystemMenuListsTheOpenChildWindows) {
     WindowRegistry::unload<SecondWindow>();
     EXPECT_EQ(windowEntries(), QStringList());
     EXPECT_EQ(hiddenShown(w), QStringList());
+}
+
+TEST_F(MainCommandsTest, OnlineHelpItemStaysHiddenAndShowsTheHelpWindow) {
+    service.replyTable("/link/select_fields.asp", {{"3", "入门"}});
+    MDIFrmMAIN& w = shownWindow();
+    App::Login.OnlineMode = 1;
+    w.MakeEnabled();
+    EXPECT_FALSE(w.menuItem("mnuHelp_online")->isVisible());
+    EXPECT_TRUE(w.isItemEnabled("mnuHelp_online"));
+
+    // No visible command reaches the item; its command shows the window.
+    const WindowCommand* help = WindowCommand::find("mnuHelp_online");
+    ASSERT_NE(help, nullptr);
+    EXPECT_TRUE(help->run());
+    frmHELP* window = WindowRegistry::find<frmHELP>();
+    ASSERT_NE(window, nullptr);
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_EQ(activeChild(w), WindowRegistry::frameOf(window));
+    EXPECT_EQ(service.requestsTo("/link/select_fields.asp").size(), 1);
+
+    WindowRegistry::load<FirstWindow>();
+    EXPECT_TRUE(help->run());
+    EXPECT_EQ(WindowRegistry::find<frmHELP>(), window);
+    EXPECT_EQ(activeChild(w), WindowRegistry::frameOf(window));
+    EXPECT_EQ(service.requestsTo("/link/select_fields.asp").size(), 1);
+    EXPECT_FALSE(w.menuItem("mnuHelp_online")->isVisible());
 }
