@@ -9,4 +9,7 @@ int VersionMajor();        // 2
 int VersionMinor();        // 7
 int VersionRevision();     // 73
 QString VersionText();     // "2.7.73"
+// The product's web page, where a newer version of the program is offered: the home page of
+// the central service's host.
+QString ProductWebPage();
 }

@@ -6,6 +6,7 @@
 #include <QMainWindow>
 #include <QPointer>
 
+#include <functional>
 #include <memory>
 
 class QAction;
@@ -44,8 +45,15 @@ public:
     // A panel of StatusBar1 by its key: "UserName", "WebServer", "UserNo", "Link", and "Time"
     // for the clock.
     QLabel* panel(const QString& key) const { return panels_.value(key); }
-    // A button of Toolbar1 by its key ("Http").
+    // A button of Toolbar1 by its key ("Qyxx", "Update", "Server", "Http", "Ximu", "Fuwu",
+    // "Docu", "Exit").
     QToolButton* toolButton(const QString& key) const { return toolButtons_.value(key); }
+    // A menu item by its control name ("mnuXimu_WEB"); the menus themselves are mnuLogin,
+    // mnuMessage, mnuWizards, mnuService, mnuUSER, mnuOrder, mnuSystem and mnuHelpM.
+    QAction* menuItem(const QString& name) const { return items_.value(name); }
+    // Whether a menu item is enabled, as MakeEnabled left it. Hidden items keep the state too,
+    // although Qt reports every hidden action as disabled.
+    bool isItemEnabled(const QString& name) const;
 
     // Where the single-instance lock lives; empty = the user's runtime folder (tests set it).
     static void setInstanceLockFile(const QString& path);
@@ -55,10 +63,18 @@ public:
     QStatusBar* StatusBar1 = nullptr;
     // 注册信息(&L); it ends with the server items.
     QMenu* mnuLogin = nullptr;
+    QMenu* mnuMessage = nullptr;
+    QMenu* mnuWizards = nullptr;
+    QMenu* mnuService = nullptr;
+    QMenu* mnuUSER = nullptr;
+    QMenu* mnuOrder = nullptr;
+    // 系统管理(&S); it ends with the list of the open child windows.
+    QMenu* mnuSystem = nullptr;
+    QMenu* mnuHelpM = nullptr;
     // The server items: item 0 ("当前服务器") stays hidden and is the model of the items 1 (the
     // central host) and 2 (the enterprise's own host) that MakeSetting makes.
     QList<QAction*> mnuWebServer;
-    // One second after the load it opens the login window.
+    // One second after the load it opens the login window and unloads the splash.
     QTimer* Timer1 = nullptr;
     // The program's common open-file dialog.
     CommonDialog dlgFindDB;
@@ -68,6 +84,11 @@ protected:
 
 private:
     void createMenus();
+    QMenu* addMenu(const QString& name, const QString& caption);
+    QAction* addItem(QMenu* menu, const QString& name, const QString& caption);
+    void runCommand(const QString& item);
+    void setItemEnabled(const QString& name, bool enabled);
+    void refreshWindowList();
     void createToolbar();
     void createStatusBar();
     QToolButton* addToolButton(const QString& key, const QString& caption);
@@ -79,20 +100,31 @@ private:
     bool Logout();
     bool LoadTemplateMenu();
     void Timer1_Timer();
+    void mnuWebServer_Click(int index);
+    void mnuHTTP_WEB_Click();
+    void mnuDial_Click();
+    void mnuHelp_Click();
+    void mnuUPLOAD_Click();
+    void TrayIcon_MouseDown();
     void Unload();
     bool OtherInstanceRunning();
 
-    // The windows that the load, the timer and the settings open; each opens its window once
-    // that window exists in the program.
     void ShowSplash();
     void UnloadSplash();
+    // The login window: opened here once it exists in the program. At start-up it opens
+    // without taking the focus; ShowLoginWindow puts the focus into its password box.
     void ShowLoginAtStart();
+    void ShowLoginWindow();
     // Loads the message window and switches on its relayed-message timer.
     void LoadPeerWindow();
 
     QMdiArea* mdiArea_ = nullptr;
     QHash<QString, QLabel*> panels_;
     QHash<QString, QToolButton*> toolButtons_;
+    QHash<QString, QAction*> items_;
+    // What each menu item does, by its control name; the toolbar buttons run the same.
+    QHash<QString, std::function<void()>> commands_;
+    QList<QAction*> windowList_;
     QMenu* templateMenu_ = nullptr;
     QTimer* clock_ = nullptr;
     std::unique_ptr<QLockFile> instanceLock_;

@@ -6,6 +6,8 @@
 #include "core/net/CellValue.h"
 #include "core/net/FieldsQuery.h"
 #include "platform/Settings.h"
+#include "platform/KeyedTreeView.h"
+#include "platform/Modal.h"
 
 #include <QAction>
 #include <QApplication>
@@ -16,15 +18,8 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
-#include <stdexcept>
-
 namespace {
 constexpr int twips(int t) { return SplitterLayout::pixels(t); }
-
-class DuplicateKey : public std::runtime_error {
-public:
-    using std::runtime_error::runtime_error;
-};
 } // namespace
 
 QString frmHELP::ServerBase() {
@@ -61,11 +56,11 @@ frmHELP::frmHELP(QWidget* parent) : QWidget(parent) {
     exit->setObjectName(QStringLiteral("Exit"));
     connect(add, &QAction::triggered, this, [this] {
         frmQuestion question(this);
-        question.exec();
+        Modal::exec(&question);
     });
     connect(exit, &QAction::triggered, this, &QWidget::close);
 
-    TreeView1 = new QTreeWidget;
+    TreeView1 = new KeyedTreeView;
     TreeView1->setObjectName(QStringLiteral("TreeView1"));
     TreeView1->setHeaderHidden(true);
     TreeView1->setRootIsDecorated(true);
@@ -104,14 +99,11 @@ frmHELP::frmHELP(QWidget* parent) : QWidget(parent) {
 }
 
 void frmHELP::addTopic(QTreeWidgetItem* parent, const QString& key, const QString& text) {
-    if (keys_.contains(key)) throw DuplicateKey("key is not unique in collection");
-    auto* node = new QTreeWidgetItem(parent, {text});
-    node->setData(0, KeyRole, key);
-    node->setData(0, TagRole, QStringLiteral("help"));
+    QTreeWidgetItem* node = TreeView1->addNode(parent, key, text);
+    KeyedItems::setTag(node, QStringLiteral("help"));
     node->setData(0, ImageRole, QStringLiteral("Help"));
     node->setIcon(0, ImageList1.value(QStringLiteral("Help")));
     node->setFlags(node->flags() | Qt::ItemIsEditable);
-    keys_.insert(key, node);
     node->setExpanded(true);
     parent->setExpanded(true);
 }
@@ -133,8 +125,8 @@ bool frmHELP::LoadHelpText(qint64 id) {
 }
 
 void frmHELP::TreeView1_MouseDown(QTreeWidgetItem* node) {
-    if (!node || node->data(0, TagRole).toString() != QLatin1String("help")) return;
-    const qint64 id = CellValue::ValInt(node->data(0, KeyRole).toString());
+    if (!node || KeyedItems::tag(node) != QLatin1String("help")) return;
+    const qint64 id = CellValue::ValInt(KeyedItems::key(node));
     if (node->childCount() == 0) LoadHelpNodes(node, id);
     LoadHelpText(id);
 }

@@ -1,4 +1,6 @@
 #pragma once
+#include "platform/KeyedTreeView.h"
+
 #include <QHash>
 #include <QIcon>
 #include <QWidget>
@@ -8,7 +10,6 @@
 class QPlainTextEdit;
 class QStatusBar;
 class QToolBar;
-class QTreeWidget;
 class QTreeWidgetItem;
 class SplitterLayout;
 
@@ -18,8 +19,8 @@ class frmHELP : public QWidget {
     Q_OBJECT
 public:
     // Where a node keeps its key (RowKey), its tag and the key of its image.
-    static constexpr int KeyRole = Qt::UserRole;
-    static constexpr int TagRole = Qt::UserRole + 1;
+    static constexpr int KeyRole = KeyedItems::KeyRole;
+    static constexpr int TagRole = KeyedItems::TagRole;
     static constexpr int ImageRole = Qt::UserRole + 2;
 
     explicit frmHELP(QWidget* parent = nullptr);
@@ -28,7 +29,7 @@ public:
     static QString ServerBase();
 
     QToolBar* Toolbar1;
-    QTreeWidget* TreeView1;
+    KeyedTreeView* TreeView1;
     SplitterLayout* Splitter;
     std::array<QPlainTextEdit*, 1> txtFields{};
     QStatusBar* StatusBar1;
@@ -36,11 +37,10 @@ public:
 private:
     bool LoadHelpNodes(QTreeWidgetItem* parent, qint64 pid);
     bool LoadHelpText(qint64 id);
-    // Adds a topic under `parent`; raises on a key the tree already holds.
+    // Adds a topic under `parent`; raises DuplicateKeyError on a key the tree already holds.
     void addTopic(QTreeWidgetItem* parent, const QString& key, const QString& text);
     void TreeView1_MouseDown(QTreeWidgetItem* node);
 
     QHash<QString, QIcon> ImageList1;
-    QHash<QString, QTreeWidgetItem*> keys_;
     QString base_;
 };

@@ -4,8 +4,10 @@
 #include "core/SplitterLayout.h"
 #include "core/frmHELP.h"
 #include "core/net/CellValue.h"
+#include "core/ShellUtilities.h"
+#include "core/frmMsgBox.h"
 #include "core/net/UpdateRequest.h"
-#include "platform/Dialogs.h"
+#include "platform/Modal.h"
 
 #include <QApplication>
 #include <QEvent>
@@ -99,8 +101,12 @@ bool frmQuestion::SubmitQuestion() {
 }
 
 void frmQuestion::ShowResult(const QString& message) {
-    // The result shows in a box of its own; the question window waits until it is answered.
-    Dialogs::MsgBox(message, Dialogs::OkOnly);
+    // The result shows in the timed message window, loaded anew for it; the question window
+    // waits until it has closed.
+    frmMsgBox box(this);
+    box.Label1->setText(message);
+    TrayWaiting();
+    Modal::exec(&box);
 }
 
 void frmQuestion::CmdOK_Click() {

@@ -10,6 +10,7 @@ list(APPEND HEMUSHOP_WINDOWS
 )
 list(APPEND HEMUSHOP_WINDOWS
   core/WindowRegistry.cpp
+  core/WindowCommand.cpp
 )
 list(APPEND HEMUSHOP_WINDOWS
   core/Calculator.cpp

@@ -1,10 +1,14 @@
 #include "platform/Settings.h"
 #include "core/AppState.h"
+#include "core/ShellUtilities.h"
 #include "core/SplitterLayout.h"
 #include "core/frmHELP.h"
+#include "core/frmMsgBox.h"
 #include "core/frmQuestion.h"
 #include "platform/HttpTransfer.h"
+#include "platform/TrayIcon.h"
 #include "DialogScript.h"
+#include "ModalScript.h"
 #include "StandInService.h"
 
 #include <gtest/gtest.h>
@@ -12,6 +16,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QInputMethodEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -28,7 +33,41 @@ const QString updatePage = QStringLiteral("/link/update.asp");
 
 class HelpTest : public ScriptedTest {
 protected:
-    void SetUp() override { Settings::SaveSetting("config", "WebServer", service.host()); }
+    void SetUp() override {
+        Settings::SaveSetting("config", "WebServer", service.host());
+        TrayIcon::shared().reset();
+        TrayAdd();
+    }
+    void TearDown() override {
+        TrayIcon::shared().reset();
+        ScriptedTest::TearDown();
+    }
+
+    // What the user saw of one timed message window.
+    struct TimedMessage {
+        QString text;
+        TrayIcon::Picture tray = TrayIcon::Normal;
+        QString tip;
+        QWidget* owner = nullptr;
+    };
+    // Queues the user's answer to the next modal window: it must be the timed message window,
+    // and the user closes it with `key` (Enter or Escape).
+    void expectTimedMessage(Qt::Key key = Qt::Key_Return) {
+        ModalScript::expect([this, key](QDialog* dialog) {
+            auto* box = qobject_cast<frmMsgBox*>(dialog);
+            ASSERT_NE(box, nullptr) << dialog->objectName().toStdString();
+            messages.append({box->Label1->text(), TrayIcon::shared().picture(), TrayIcon::shared().tip(),
+                             box->parentWidget()});
+            box->show();
+            QTest::keyClick(box, key);
+            EXPECT_FALSE(box->isVisible());
+        });
+    }
+    QStringList messageTexts() const {
+        QStringList texts;
+        for (const TimedMessage& m : messages) texts << m.text;
+        return texts;
+    }
 
     static void click(QTreeWidget* tree, QTreeWidgetItem* node) {
         tree->scrollToItem(node);
@@ -68,6 +107,7 @@ protected:
     }
 
     StandInService service;
+    QList<TimedMessage> messages;
 };
 
 } // namespace
@@ -201,19 +241,51 @@ TEST_F(HelpTest, QuestionButtonShowsTheQuestionWindowModally) {
     frmHELP help;
     showReady(help);
     QString title;
-    bool modal = false;
-    QTimer::singleShot(0, [&] {
-        auto* question = qobject_cast<frmQuestion*>(QApplication::activeModalWidget());
+    QWidget* owner = nullptr;
+    ModalScript::expect([&](QDialog* dialog) {
+        auto* question = qobject_cast<frmQuestion*>(dialog);
         ASSERT_NE(question, nullptr);
         title = question->windowTitle();
-        modal = question->isModal();
+        owner = question->parentWidget();
+        question->show();
         QTest::mouseClick(question->CmdCancel[0], Qt::LeftButton);
+        EXPECT_FALSE(question->isVisible());
     });
     clickAction(help.Toolbar1, "Add");
+    EXPECT_EQ(ModalScript::shownCount(), 1);
     EXPECT_EQ(title, "在线问题");
-    EXPECT_TRUE(modal);
-    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+    EXPECT_EQ(owner, &help);
     EXPECT_TRUE(service.requestsTo(updatePage).isEmpty());
+    EXPECT_TRUE(DialogScript::shown().isEmpty());
+    // Opening the question window leaves the tray icon as it was.
+    EXPECT_EQ(TrayIcon::shared().picture(), TrayIcon::Normal);
+}
+
+TEST_F(HelpTest, QuestionSentFromTheHelpWindowShowsItsResultInTheTimedMessageWindow) {
+    App::Login.QiyeName = "禾木茶庄";
+    service.replyTable(fieldsPage, {});
+    service.replyTable(updatePage, {{"5"}});
+    frmHELP help;
+    showReady(help);
+    ModalScript::expect([&](QDialog* dialog) {
+        auto* question = qobject_cast<frmQuestion*>(dialog);
+        ASSERT_NE(question, nullptr);
+        question->show();
+        expectTimedMessage(Qt::Key_Escape);
+        QTest::mouseClick(question->CmdOK[0], Qt::LeftButton);
+        EXPECT_FALSE(question->isVisible());
+        EXPECT_EQ(question->result(), QDialog::Accepted);
+    });
+    clickAction(help.Toolbar1, "Add");
+    EXPECT_EQ(ModalScript::shownCount(), 2);
+    ASSERT_EQ(messages.size(), 1);
+    EXPECT_EQ(messages[0].text, "消息发送成功！！！");
+    // The tray shows the waiting picture while the message is up, and its normal one after.
+    EXPECT_EQ(messages[0].tray, TrayIcon::Waiting);
+    EXPECT_EQ(messages[0].tip, "正在等待：禾木茶庄");
+    EXPECT_EQ(TrayIcon::shared().picture(), TrayIcon::Normal);
+    EXPECT_EQ(service.requestsTo(updatePage).size(), 1);
+    EXPECT_TRUE(DialogScript::shown().isEmpty());
 }
 
 TEST_F(HelpTest, QuestionIsSentAsAnUnpublishedTopic) {
@@ -230,10 +302,14 @@ TEST_F(HelpTest, QuestionIsSentAsAnUnpublishedTopic) {
     type(question.TxtFields1, "第一行");
     QTest::keyClick(question.TxtFields1, Qt::Key_Return);
     type(question.TxtFields1, "第二行 & 100%");
-    DialogScript::expect(Dialogs::Ok);
+    expectTimedMessage();
     QTest::mouseClick(question.CmdOK[0], Qt::LeftButton);
 
-    EXPECT_EQ(DialogScript::shownTexts(), QStringList({"消息发送成功！！！"}));
+    EXPECT_EQ(messageTexts(), QStringList({"消息发送成功！！！"}));
+    EXPECT_EQ(messages[0].owner, &question);
+    EXPECT_EQ(messages[0].tray, TrayIcon::Waiting);
+    EXPECT_EQ(messages[0].tip, "正在等待：禾木茶庄");
+    EXPECT_TRUE(DialogScript::shown().isEmpty());
     EXPECT_FALSE(question.isVisible());
     EXPECT_EQ(question.result(), QDialog::Accepted);
     const auto requests = service.requestsTo(updatePage);
@@ -260,13 +336,13 @@ TEST_F(HelpTest, QuestionWithUntouchedOrEmptyFieldsIsSentUnchanged) {
             question.TxtFields0->clear();
             question.TxtFields1->clear();
         }
-        DialogScript::expect(Dialogs::Ok);
+        expectTimedMessage();
         QTest::mouseClick(question.CmdOK[0], Qt::LeftButton);
         const auto r = service.requestsTo(updatePage).value(0);
         EXPECT_EQ(r.value("help_no"), empty ? "" : "问题");
         EXPECT_EQ(r.value("help"), empty ? "" : "内容");
     }
-    EXPECT_EQ(DialogScript::shownTexts(), QStringList({"消息发送成功！！！", "消息发送成功！！！"}));
+    EXPECT_EQ(messageTexts(), QStringList({"消息发送成功！！！", "消息发送成功！！！"}));
 }
 
 TEST_F(HelpTest, QuestionThatFailsStaysWithItsTextAndCanBeSentAgain) {
@@ -288,24 +364,25 @@ TEST_F(HelpTest, QuestionThatFailsStaysWithItsTextAndCanBeSentAgain) {
     for (const Case& c : cases) {
         for (const Case& then : successes) {
             SCOPED_TRACE(std::string(c.what) + ", then " + then.what);
-            DialogScript::reset();
+            messages.clear();
             service.clearRequests();
             frmQuestion question;
             showReady(question);
             question.TxtFields0->setText("标题");
             question.TxtFields1->setPlainText("正文");
             c.answer(service);
-            DialogScript::expect(Dialogs::Ok);
+            expectTimedMessage();
             QTest::mouseClick(question.CmdOK[0], Qt::LeftButton);
-            EXPECT_EQ(DialogScript::shownTexts(), QStringList({"消息发送失败！！！"}));
+            EXPECT_EQ(messageTexts(), QStringList({"消息发送失败！！！"}));
             EXPECT_TRUE(question.isVisible());
             EXPECT_EQ(question.TxtFields0->text(), "标题");
             EXPECT_EQ(question.TxtFields1->toPlainText(), "正文");
 
             then.answer(service);
-            DialogScript::expect(Dialogs::Ok);
+            expectTimedMessage(Qt::Key_Escape);
             QTest::mouseClick(question.CmdOK[0], Qt::LeftButton);
-            EXPECT_EQ(DialogScript::shownTexts(), QStringList({"消息发送失败！！！", "消息发送成功！！！"}));
+            EXPECT_EQ(messageTexts(), QStringList({"消息发送失败！！！", "消息发送成功！！！"}));
+            EXPECT_TRUE(DialogScript::shown().isEmpty());
             EXPECT_FALSE(question.isVisible());
             const auto requests = service.requestsTo(updatePage);
             ASSERT_EQ(requests.size(), 2);

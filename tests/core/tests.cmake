@@ -11,3 +11,6 @@ hemushop_test(test_main_window
   core/ShellUtilitiesTest.cpp
   core/SettingsTest.cpp
 )
+hemushop_test(test_main_commands
+  core/MainCommandsTest.cpp
+)

@@ -1,0 +1,657 @@
+#include "MainWindowFixture.h"
+
+#include "core/AppInfo.h"
+#include "core/AppPaths.h"
+#include "core/Calculator.h"
+#include "core/ShellUtilities.h"
+#include "core/WindowCommand.h"
+#include "core/WindowRegistry.h"
+#include "core/frmHELP.h"
+#include "core/frmSplash.h"
+
+#include "ModalScript.h"
+
+#include <QAction>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QKeySequence>
+#include <QMap>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QMenuBar>
+#include <QTest>
+#include <QTimer>
+#include <QToolBar>
+#include <QToolButton>
+
+#include <optional>
+
+namespace {
+
+// Child windows a test opens next to those of the program.
+class FirstWindow : public QWidget {
+public:
+    FirstWindow() { setWindowTitle(QStringLiteral("甲窗口")); resize(200, 120); }
+};
+class SecondWindow : public QWidget {
+public:
+    SecondWindow() { setWindowTitle(QStringLiteral("乙窗口")); resize(200, 120); }
+};
+
+const QString separator = QStringLiteral("-");
+
+// Items the menus keep hidden in every state.
+const QStringList hiddenItems = {"mnuIcq",  "mnuGroup", "mnuOnline",     "mnuTupi_WEB",
+                                 "mnuShow", "mnuView2", "mnuView", "mnuHelp_online"};
+const QStringList hiddenMenus = {"mnuMessage", "mnuOrder"};
+
+// The buttons of Toolbar1 in order: key, caption, the menu item whose command it runs.
+struct Button {
+    QString key, caption, item;
+};
+const Button buttons[] = {
+    {"Qyxx", "注册信息", "mnuRegister_QY"}, {"Update", "建站向导", "mnuUpdate"}, {"Server", "服务设置", "mnuInternet"},
+    {"Http", "查看网站", "mnuHTTP_WEB"},    {"Ximu", "商品管理", "mnuXimu_WEB"}, {"Fuwu", "服务管理", "mnuFuwu_WEB"},
+    {"Docu", "文件管理", "mnuDocu_WEB"},    {"Exit", "退出", "mnuExit"},
+};
+
+class MainCommandsTest : public MainWindowTest {
+protected:
+    void TearDown() override {
+        WindowRegistry::unloadAll();
+        AppPaths::setProgramFolder({});
+        MainWindowTest::TearDown();
+    }
+
+    // A main window on screen with its settings read, as after the start-up.
+    MDIFrmMAIN& shownWindow() {
+        MDIFrmMAIN& w = newWindow();
+        w.MakeSetting();
+        w.show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(&w));
+        return w;
+    }
+    static QAction* item(const MDIFrmMAIN& w, const QString& name) {
+        QAction* a = w.menuItem(name);
+        EXPECT_NE(a, nullptr) << name.toStdString();
+        return a;
+    }
+    // The user picks a menu item: only an item that is there and enabled does anything.
+    static void choose(const MDIFrmMAIN& w, const QString& name) {
+        QAction* a = item(w, name);
+        if (a) a->trigger();
+    }
+    static void click(const MDIFrmMAIN& w, const QString& key) {
+        QToolButton* b = w.toolButton(key);
+        ASSERT_NE(b, nullptr) << key.toStdString();
+        // The main part of the button, left of a drop-down arrow.
+        QTest::mouseClick(b, Qt::LeftButton, {}, QPoint(4, b->height() / 2));
+    }
+    // Opens a menu of the menu bar with the mouse and returns the entries it shows.
+    static QList<QAction*> openMenu(MDIFrmMAIN& w, QMenu* menu) {
+        QMenuBar* bar = w.menuBar();
+        QTest::mouseClick(bar, Qt::LeftButton, {}, bar->actionGeometry(menu->menuAction()).center());
+        EXPECT_TRUE(QTest::qWaitFor([&] { return menu->isVisible(); }, 10000));
+        const QList<QAction*> entries = menu->actions();
+        menu->hide();
+        return entries;
+    }
+    static QStringList hiddenShown(const MDIFrmMAIN& w) {
+        QStringList shown;
+        for (const QString& name : hiddenItems)
+            if (QAction* a = w.menuItem(name); !a || a->isVisible()) shown << name;
+        for (const QString& name : hiddenMenus)
+            if (auto* m = w.findChild<QMenu*>(name); !m || m->menuAction()->isVisible()) shown << name;
+        if (w.mnuWebServer.value(0) && w.mnuWebServer[0]->isVisible()) shown << "mnuWebServer(0)";
+        return shown;
+    }
+    static QMdiSubWindow* activeChild(const MDIFrmMAIN& w) { return w.mdiArea()->activeSubWindow(); }
+};
+
+QString describe(const QAction* a) {
+    if (a->isSeparator()) return a->isVisible() ? separator : separator + " hidden";
+    return a->objectName() + " " + a->text() + (a->isVisible() ? "" : " hidden");
+}
+
+} // namespace
+
+TEST_F(MainCommandsTest, MenuTreeHasItsCaptionsNamesAndHiddenItems) {
+    struct Menu {
+        QString name, caption;
+        bool hidden;
+        QStringList entries; // "name caption", "-" for a separator, " hidden" appended when hidden
+    };
+    const Menu menus[] = {
+        {"mnuLogin", "注册信息(&L)", false,
+         {"mnuLogin_QY 登录", "-", "mnuRegister_QY 注册企业信息", "-", "mnuWebServer 当前服务器 hidden"}},
+        {"mnuMessage", "收发消息(&M)", true,
+         {"mnuPeer 接收消息", "mnuXIXI 历史消息", "mnuIcq 信息 hidden", "mnuGroup 分组 hidden", "mnuOnline 在线 hidden",
+          "-"}},
+        {"mnuWizards", "管理向导(&W)", false, {"mnuUpdate 建站向导", "-", "mnuSave 数据备份和恢复"}},
+        {"mnuService", "信息管理(&I)", false,
+         {"mnuXimu 商品管理(脱机)", "mnuFuwu 服务管理(脱机)", "-", "mnuXimu_WEB 商品管理", "mnuFuwu_WEB 服务管理",
+          "mnuDocu_WEB 文件管理", "mnuQust_WEB 调查管理", "mnuMumu_WEB 其他管理", "mnuForum_WEB 论坛管理",
+          "mnuTupi_WEB 图片管理 hidden", "-", "mnuLebi_WEB 商品类别管理", "mnuShxi_WEB 商品属性管理", "-",
+          "mnuHTTP_WEB 查看网站"}},
+        {"mnuUSER", "客户管理(&U)", false, {"mnuYHXX_WEB 客户信息", "mnuDIHU_XS 销售订单(BTOC)"}},
+        {"mnuOrder", "订单管理(&O)", true,
+         {"mnuGOHU_XS 销售订单(BTOB)", "mnuQueryXish 销售订单统计", "-", "mnuSelect 征订商品检索",
+          "mnuGOHU_JH 进货订单", "mnuQueryJIHU 进货订单统计"}},
+        {"mnuSystem", "系统管理(&S)", false,
+         {"mnuDial 拨号网络", "mnuInternet 网络设置", "mnuCalc 计算器", "mnuShow 显示窗口 hidden", "- hidden"}},
+        {"mnuHelpM", "帮助(&H)", false,
+         {"mnuView2 公共信息 hidden", "mnuView 变动信息 hidden", "mnuHelp_online 在线帮助 hidden", "mnuHelp 帮助", "-",
+          "mnuAbout 关于禾木云集", "-", "mnuUPLOAD 软件升级"}},
+    };
+    MDIFrmMAIN& w = newWindow();
+    const QList<QAction*> bar = w.menuBar()->actions();
+    ASSERT_EQ(bar.size(), std::size(menus) + 1);
+    for (size_t i = 0; i < std::size(menus); ++i) {
+        const Menu& m = menus[i];
+        SCOPED_TRACE(m.name.toStdString());
+        QMenu* menu = bar[qsizetype(i)]->menu();
+        ASSERT_NE(menu, nullptr);
+        EXPECT_EQ(menu->objectName(), m.name);
+        EXPECT_EQ(menu->title(), m.caption);
+        EXPECT_EQ(menu->menuAction()->isVisible(), !m.hidden);
+        QStringList entries;
+        for (const QAction* a : menu->actions()) entries << describe(a);
+        EXPECT_EQ(entries, m.entries);
+    }
+    // 退出 is an item of the menu bar itself, with the same access key as 帮助.
+    QAction* exit = bar.last();
+    EXPECT_EQ(exit->menu(), nullptr);
+    EXPECT_EQ(exit->objectName(), "mnuExit");
+    EXPECT_EQ(exit->text(), "退出(&H)");
+    EXPECT_TRUE(exit->isVisible());
+
+    // The access keys as the menu bar reads them.
+    const std::pair<QString, QString> keys[] = {{"mnuLogin", "Alt+L"}, {"mnuMessage", "Alt+M"}, {"mnuWizards", "Alt+W"},
+                                                {"mnuService", "Alt+I"}, {"mnuUSER", "Alt+U"},    {"mnuOrder", "Alt+O"},
+                                                {"mnuSystem", "Alt+S"},  {"mnuHelpM", "Alt+H"}};
+    for (const auto& [name, key] : keys) {
+        auto* menu = w.findChild<QMenu*>(name);
+        ASSERT_NE(menu, nullptr) << name.toStdString();
+        EXPECT_EQ(QKeySequence::mnemonic(menu->title()), QKeySequence(key)) << name.toStdString();
+    }
+    EXPECT_EQ(QKeySequence::mnemonic(exit->text()), QKeySequence("Alt+H"));
+}
+
+TEST_F(MainCommandsTest, ToolbarHasItsButtonsInOrder) {
+    MDIFrmMAIN& w = newWindow();
+    QStringList keys, captions;
+    for (QAction* a : w.Toolbar1->actions()) {
+        auto* b = qobject_cast<QToolButton*>(w.Toolbar1->widgetForAction(a));
+        ASSERT_NE(b, nullptr);
+        keys << b->objectName();
+        captions << b->text();
+    }
+    QStringList expectedKeys, expectedCaptions;
+    for (const Button& b : buttons) {
+        expectedKeys << b.key;
+        expectedCaptions << b.caption;
+        EXPECT_EQ(w.toolButton(b.key), w.Toolbar1->findChild<QToolButton*>(b.key));
+    }
+    EXPECT_EQ(keys, expectedKeys);
+    EXPECT_EQ(captions, expectedCaptions);
+    EXPECT_NE(w.toolButton("Http")->menu(), nullptr);
+}
+
+TEST_F(MainCommandsTest, MakeEnabledFollowsTheOnlineMode) {
+    enum Expect { Enabled, Disabled, Unchanged };
+    struct Row {
+        QString name; // a menu item, or "button:" + the key of a toolbar button
+        Expect offline, online;
+    };
+    const Row rows[] = {
+        {"mnuQueryJIHU", Enabled, Enabled},      {"mnuQueryXish", Enabled, Enabled},
+        {"mnuXIXI", Enabled, Enabled},           {"mnuXimu", Enabled, Enabled},
+        {"mnuFuwu", Enabled, Enabled},           {"button:Http", Enabled, Enabled},
+        {"mnuPeer", Disabled, Enabled},          {"mnuRegister_QY", Disabled, Enabled},
+        {"mnuYHXX_WEB", Disabled, Enabled},      {"mnuXimu_WEB", Disabled, Enabled},
+        {"mnuFuwu_WEB", Disabled, Enabled},      {"mnuMumu_WEB", Disabled, Enabled},
+        {"mnuQust_WEB", Disabled, Enabled},      {"mnuForum_WEB", Disabled, Enabled},
+        {"mnuDocu_WEB", Disabled, Enabled},      {"mnuLebi_WEB", Disabled, Enabled},
+        {"mnuShxi_WEB", Disabled, Enabled},      {"mnuTupi_WEB", Disabled, Enabled},
+        {"mnuHTTP_WEB", Disabled, Enabled},      {"mnuUpdate", Disabled, Enabled},
+        {"mnuSave", Disabled, Enabled},          {"mnuView", Disabled, Enabled},
+        {"mnuView2", Disabled, Enabled},         {"mnuHelp_online", Disabled, Enabled},
+        {"mnuSelect", Disabled, Enabled},        {"mnuGOHU_JH", Disabled, Enabled},
+        {"mnuGOHU_XS", Disabled, Enabled},       {"mnuDIHU_XS", Disabled, Enabled},
+        {"button:Qyxx", Disabled, Enabled},      {"button:Update", Disabled, Enabled},
+        {"button:Ximu", Disabled, Enabled},      {"button:Fuwu", Disabled, Enabled},
+        {"button:Docu", Disabled, Enabled},      {"mnuUPLOAD", Unchanged, Enabled},
+    };
+    MDIFrmMAIN& w = newWindow();
+
+    // Every item and button of the window, by name; those not in the table keep their state.
+    QStringList all;
+    for (const QAction* a : w.findChildren<QAction*>())
+        if (a->objectName().startsWith("mnu") && !a->menu() && a->objectName() != "mnuWebServer") all << a->objectName();
+    for (const Button& b : buttons) all << "button:" + b.key;
+    all.removeDuplicates();
+    for (const Row& r : rows) ASSERT_TRUE(all.contains(r.name)) << r.name.toStdString();
+    auto expectationOf = [&](const QString& name, int mode) {
+        for (const Row& r : rows)
+            if (r.name == name) return mode == 0 ? r.offline : mode == 1 ? r.online : Unchanged;
+        return Unchanged;
+    };
+
+    // What the user sees: the enabled state of each item and button.
+    auto state = [&] {
+        QMap<QString, bool> enabled;
+        for (const QString& name : all) {
+            if (name.startsWith("button:")) {
+                enabled[name] = w.toolButton(name.mid(7))->isEnabled();
+            } else {
+                enabled[name] = w.isItemEnabled(name);
+                // A visible item shows the state it holds.
+                QAction* a = w.menuItem(name);
+                if (a->isVisible()) {
+                    EXPECT_EQ(a->isEnabled(), enabled[name]) << name.toStdString();
+                }
+            }
+        }
+        return enabled;
+    };
+
+    // Everything is enabled before the first run; each run then works on what the one before
+    // it left: offline, online and other values, in turn. Items and buttons outside the table
+    // thus stay enabled throughout.
+    QMap<QString, bool> expected = state();
+    for (const bool on : std::as_const(expected)) ASSERT_TRUE(on);
+    for (const int mode : {2, 0, 2, -1, 1, 7, 0, 1, 0}) {
+        SCOPED_TRACE(QStringLiteral("OnlineMode %1").arg(mode).toStdString());
+        App::Login.OnlineMode = mode;
+        w.MakeEnabled();
+        for (const QString& name : all) {
+            const Expect e = expectationOf(name, mode);
+            if (e != Unchanged) expected[name] = e == Enabled;
+        }
+        EXPECT_EQ(state(), expected);
+        EXPECT_EQ(hiddenShown(w), QStringList());
+    }
+}
+
+TEST_F(MainCommandsTest, StartUpKeepsTheOfflineStateUntilTheTrayIsPressed) {
+    MDIFrmMAIN& w = newWindow();
+    ASSERT_TRUE(w.Load());
+    ASSERT_EQ(App::Login.OnlineMode, 1); // the probe found the server
+    EXPECT_FALSE(w.menuItem("mnuXimu_WEB")->isEnabled());
+    EXPECT_FALSE(w.toolButton("Ximu")->isEnabled());
+
+    // The user pressed the tray icon while the window was hidden.
+    w.hide();
+    TrayIcon::shared().pressLeftButton();
+    EXPECT_TRUE(w.isVisible());
+    EXPECT_TRUE(w.windowState() & Qt::WindowMaximized);
+    EXPECT_TRUE(w.menuItem("mnuXimu_WEB")->isEnabled());
+    EXPECT_TRUE(w.toolButton("Ximu")->isEnabled());
+
+    // A failed login left OnlineMode 0: the next press disables the online items again.
+    App::Login.OnlineMode = 0;
+    w.showMinimized();
+    TrayIcon::shared().pressLeftButton();
+    EXPECT_TRUE(w.windowState() & Qt::WindowMaximized);
+    EXPECT_FALSE(w.windowState() & Qt::WindowMinimized);
+    EXPECT_FALSE(w.menuItem("mnuXimu_WEB")->isEnabled());
+    EXPECT_FALSE(w.toolButton("Ximu")->isEnabled());
+    EXPECT_EQ(hiddenShown(w), QStringList());
+
+    // While a modal window has the tray on its waiting picture, presses do nothing.
+    App::Login.OnlineMode = 1;
+    w.hide();
+    TrayWaiting();
+    TrayIcon::shared().pressLeftButton();
+    EXPECT_FALSE(w.isVisible());
+    EXPECT_FALSE(w.menuItem("mnuXimu_WEB")->isEnabled());
+    EXPECT_TRUE(DialogScript::shown().isEmpty());
+}
+
+TEST_F(MainCommandsTest, ServerItemSavesTheChoiceAndAsksForANewLoginWhenItChanges) {
+    save("FtpServer", "own.example");
+    MDIFrmMAIN& w = newWindow();
+    w.MakeSetting();
+    ASSERT_EQ(w.mnuWebServer.size(), 3);
+    const QString central = App::CentralHost;
+    const ServerAddressing before = App::Addressing;
+    ASSERT_EQ(before.ActiveServerUrl, "http://" + central);
+
+    struct Step {
+        const char* what;
+        int index;
+        QString storedBefore;   // what another hand left in "ActivateServer" before the click
+        QString storedAfter;
+        QStringList messages;
+    };
+    const QString changed = QStringLiteral("你已经更改了当前服务器！必须重新登录！");
+    const Step steps[] = {
+        {"the active server, its setting changed elsewhere", 1, "elsewhere.example", central, {}},
+        {"the own host", 2, central, "own.example", {changed}},
+        {"the own host again", 2, "own.example", "own.example", {changed}},
+        {"back to the active server", 1, "own.example", central, {}},
+    };
+    for (const Step& s : steps) {
+        SCOPED_TRACE(s.what);
+        DialogScript::reset();
+        save("ActivateServer", s.storedBefore);
+        for (qsizetype i = 0; i < s.messages.size(); ++i) DialogScript::expect(Dialogs::Ok);
+        w.mnuWebServer[s.index]->trigger();
+        EXPECT_EQ(setting("ActivateServer"), s.storedAfter);
+        EXPECT_EQ(DialogScript::shownTexts(), s.messages);
+        for (const Dialogs::Box& box : DialogScript::shown()) {
+            EXPECT_EQ(box.buttons(), Dialogs::OkOnly);
+            EXPECT_EQ(box.title, AppInfo::Title());
+        }
+        for (qsizetype i = 0; i < w.mnuWebServer.size(); ++i)
+            EXPECT_EQ(w.mnuWebServer[i]->isChecked(), i == s.index) << i;
+        // The addressing waits for the next login.
+        EXPECT_EQ(App::Addressing.ActiveServerUrl, before.ActiveServerUrl);
+        EXPECT_EQ(App::Addressing.LinkPath, before.LinkPath);
+        EXPECT_EQ(App::Addressing.ViewPath, before.ViewPath);
+        EXPECT_EQ(w.panel("WebServer")->text(), before.ActiveServerUrl);
+        // The login window is not part of the program yet: nothing else opens.
+        EXPECT_TRUE(WindowRegistry::loaded().isEmpty());
+    }
+}
+
+TEST_F(MainCommandsTest, ViewSiteOpensTheSitesStartPage) {
+    struct Case {
+        const char* what;
+        std::optional<QString> ftpServer, ftpFolder, isStatic;
+        QString userNo;
+        QStringList opened;
+        QStringList messages;
+    };
+    const QString empty = QStringLiteral("网站为空，无法显示！");
+    const Case cases[] = {
+        {"no site host", {}, "/shop", "1", "", {}, {empty}},
+        {"an empty site host", "", "/shop", "0", "", {}, {empty}},
+        {"static", "host", "/shop", "1", "", {"http://host/shop/index.htm"}, {}},
+        {"dynamic", "host", "/shop", "0", "", {"http://host/shop/default.asp"}, {}},
+        {"type not stored", "host", "", {}, "", {"http://host/default.asp"}, {}},
+        {"demonstration host", "demo.example", "/ignored", "1", "8001", {"http://demo.example/8001/index.htm"}, {}},
+    };
+    for (const Case& c : cases) {
+        for (const bool fromToolbar : {false, true}) {
+            SCOPED_TRACE(std::string(c.what) + (fromToolbar ? ", toolbar" : ", menu"));
+            QFile::remove(Settings::file());
+            DialogScript::reset();
+            opened.clear();
+            const std::pair<const char*, const std::optional<QString>*> stored[] = {
+                {"FtpServer", &c.ftpServer}, {"FtpFolder", &c.ftpFolder}, {"Static", &c.isStatic}};
+            for (const auto& [key, value] : stored)
+                if (value->has_value()) save(key, **value);
+            App::Login.UserNo = c.userNo;
+            MDIFrmMAIN& w = shownWindow();
+            App::Login.OnlineMode = 1;
+            w.MakeEnabled();
+            for (qsizetype i = 0; i < c.messages.size(); ++i) DialogScript::expect(Dialogs::Ok);
+            if (fromToolbar)
+                click(w, "Http");
+            else
+                choose(w, "mnuHTTP_WEB");
+            EXPECT_EQ(opened, c.opened);
+            EXPECT_EQ(DialogScript::shownTexts(), c.messages);
+            for (const Dialogs::Box& box : DialogScript::shown()) {
+                EXPECT_EQ(box.buttons(), Dialogs::OkOnly);
+                EXPECT_EQ(box.title, AppInfo::Title());
+            }
+        }
+    }
+}
+
+TEST_F(MainCommandsTest, ViewSiteButtonWorksOfflineAndTheMenuItemDoesNot) {
+    save("FtpServer", "host");
+    save("FtpFolder", "/shop");
+    save("Static", "1");
+    MDIFrmMAIN& w = shownWindow();
+    App::Login.OnlineMode = 0;
+    w.MakeEnabled();
+    choose(w, "mnuHTTP_WEB");
+    EXPECT_TRUE(opened.isEmpty());
+    click(w, "Http");
+    EXPECT_EQ(opened, QStringList{"http://host/shop/index.htm"});
+}
+
+TEST_F(MainCommandsTest, HelpOpensTheHelpFileInTheProgramFolder) {
+    AppPaths::setProgramFolder(dir.path());
+    MDIFrmMAIN& w = shownWindow();
+    choose(w, "mnuHelp");
+    EXPECT_EQ(opened, QStringList{QUrl::fromLocalFile(QDir(dir.path()).filePath("help.chm")).toString()});
+    EXPECT_TRUE(DialogScript::shown().isEmpty());
+}
+
+TEST_F(MainCommandsTest, SoftwareUpdateOpensTheProductPage) {
+    MDIFrmMAIN& w = shownWindow();
+    App::Login.OnlineMode = 1;
+    w.MakeEnabled();
+    choose(w, "mnuUPLOAD");
+    EXPECT_EQ(opened, QStringList{AppInfo::ProductWebPage()});
+    EXPECT_EQ(AppInfo::ProductWebPage(), "http://" + App::CentralHost + "/");
+    EXPECT_TRUE(DialogScript::shown().isEmpty());
+}
+
+TEST_F(MainCommandsTest, DialUpStartsNothingAndSaysNothing) {
+    MDIFrmMAIN& w = shownWindow();
+    choose(w, "mnuDial");
+    EXPECT_TRUE(opened.isEmpty());
+    EXPECT_TRUE(DialogScript::shown().isEmpty());
+    EXPECT_EQ(ModalScript::shownCount(), 0);
+    EXPECT_TRUE(WindowRegistry::loaded().isEmpty());
+    EXPECT_TRUE(w.isVisible());
+}
+
+TEST_F(MainCommandsTest, ExitAsksFromTheMenuBarAndTheToolbar) {
+    struct Case {
+        const char* what;
+        bool fromToolbar;
+        int answer;
+    };
+    const Case cases[] = {
+        {"menu, No", false, Dialogs::No},
+        {"toolbar, No", true, Dialogs::No},
+        {"toolbar, Yes", true, Dialogs::Yes},
+        {"menu, Yes", false, Dialogs::Yes},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        DialogScript::reset();
+        MDIFrmMAIN& w = newWindow();
+        ASSERT_TRUE(w.Load());
+        DialogScript::expect(c.answer);
+        if (c.fromToolbar)
+            click(w, "Exit");
+        else
+            choose(w, "mnuExit");
+        EXPECT_EQ(DialogScript::shownTexts(), QStringList{"是否要退出本系统！！！"});
+        EXPECT_EQ(w.isVisible(), c.answer == Dialogs::No);
+        EXPECT_EQ(TrayIcon::shared().isAdded(), c.answer == Dialogs::No);
+        window.reset();
+    }
+}
+
+TEST_F(MainCommandsTest, CalculatorOpensOnceOutsideTheMainWindow) {
+    MDIFrmMAIN& w = shownWindow();
+    choose(w, "mnuCalc");
+    auto* calc = WindowRegistry::find<Calculator>();
+    ASSERT_NE(calc, nullptr);
+    EXPECT_TRUE(calc->isVisible());
+    EXPECT_TRUE(calc->isWindow());
+    EXPECT_TRUE(w.mdiArea()->subWindowList().isEmpty());
+    choose(w, "mnuCalc");
+    EXPECT_EQ(WindowRegistry::find<Calculator>(), calc);
+    EXPECT_EQ(WindowRegistry::loaded().size(), 1);
+}
+
+TEST_F(MainCommandsTest, AboutShowsTheSplashAndBringsItToTheFront) {
+    MDIFrmMAIN& w = shownWindow();
+    choose(w, "mnuAbout");
+    frmSplash* splash = WindowRegistry::find<frmSplash>();
+    ASSERT_NE(splash, nullptr);
+    EXPECT_TRUE(splash->isVisible());
+    EXPECT_EQ(activeChild(w), WindowRegistry::frameOf(splash));
+
+    FirstWindow* other = WindowRegistry::load<FirstWindow>();
+    ASSERT_EQ(activeChild(w), WindowRegistry::frameOf(other));
+    choose(w, "mnuAbout");
+    EXPECT_EQ(WindowRegistry::find<frmSplash>(), splash);
+    EXPECT_EQ(activeChild(w), WindowRegistry::frameOf(splash));
+    EXPECT_EQ(w.mdiArea()->subWindowList().size(), 2);
+
+    // It stays until the user clicks on it.
+    QPointer<frmSplash> guard(splash);
+    QTest::mouseClick(splash, Qt::LeftButton, {}, splash->rect().center());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(guard.isNull());
+}
+
+TEST_F(MainCommandsTest, SplashShowsAtStartUpAndTheStartTimerUnloadsIt) {
+    MDIFrmMAIN& w = newWindow();
+    ASSERT_TRUE(w.Load());
+    frmSplash* splash = WindowRegistry::find<frmSplash>();
+    ASSERT_NE(splash, nullptr);
+    EXPECT_TRUE(splash->isVisible());
+    EXPECT_EQ(WindowRegistry::frameOf(splash)->parentWidget(), w.mdiArea()->viewport());
+    QPointer<frmSplash> guard(splash);
+    QTRY_VERIFY_WITH_TIMEOUT(!w.Timer1->isActive(), 20000);
+    EXPECT_TRUE(guard.isNull());
+    EXPECT_EQ(WindowRegistry::find<frmSplash>(), nullptr);
+    EXPECT_TRUE(w.mdiArea()->subWindowList().isEmpty());
+}
+
+TEST_F(MainCommandsTest, LoadKeepsTheWindowOrderAndShowBringsTheWindowToTheFront) {
+    MDIFrmMAIN& w = shownWindow();
+    const WindowCommand load{"test", "FirstWindow", WindowCommand::Load, &WindowCommand::opener<FirstWindow>};
+    const WindowCommand show{"test", "FirstWindow", WindowCommand::Show, &WindowCommand::opener<FirstWindow>};
+    EXPECT_TRUE(load.run());
+    FirstWindow* first = WindowRegistry::find<FirstWindow>();
+    ASSERT_NE(first, nullptr);
+    EXPECT_TRUE(first->isVisible());
+    SecondWindow* second = WindowRegistry::load<SecondWindow>();
+    ASSERT_EQ(activeChild(w), WindowRegistry::frameOf(second));
+
+    EXPECT_TRUE(load.run());
+    EXPECT_EQ(WindowRegistry::find<FirstWindow>(), first);
+    EXPECT_EQ(activeChild(w), WindowRegistry::frameOf(second));
+    EXPECT_TRUE(show.run());
+    EXPECT_EQ(WindowRegistry::find<FirstWindow>(), first);
+    EXPECT_EQ(activeChild(w), WindowRegistry::frameOf(first));
+    EXPECT_EQ(w.mdiArea()->subWindowList().size(), 2);
+}
+
+TEST_F(MainCommandsTest, EachItemLoadsOrShowsItsWindow) {
+    const std::pair<QString, WindowCommand::Opening> items[] = {
+        {"mnuRegister_QY", WindowCommand::Show}, {"mnuPeer", WindowCommand::Show},
+        {"mnuXIXI", WindowCommand::Show},        {"mnuUpdate", WindowCommand::Load},
+        {"mnuSave", WindowCommand::Load},        {"mnuXimu", WindowCommand::Load},
+        {"mnuFuwu", WindowCommand::Load},        {"mnuXimu_WEB", WindowCommand::Load},
+        {"mnuFuwu_WEB", WindowCommand::Load},    {"mnuDocu_WEB", WindowCommand::Load},
+        {"mnuQust_WEB", WindowCommand::Load},    {"mnuMumu_WEB", WindowCommand::Load},
+        {"mnuForum_WEB", WindowCommand::Load},   {"mnuTupi_WEB", WindowCommand::Load},
+        {"mnuLebi_WEB", WindowCommand::Load},    {"mnuShxi_WEB", WindowCommand::Load},
+        {"mnuYHXX_WEB", WindowCommand::Load},    {"mnuDIHU_XS", WindowCommand::Load},
+        {"mnuGOHU_XS", WindowCommand::Show},     {"mnuQueryXish", WindowCommand::Show},
+        {"mnuSelect", WindowCommand::Load},      {"mnuGOHU_JH", WindowCommand::Show},
+        {"mnuQueryJIHU", WindowCommand::Show},   {"mnuInternet", WindowCommand::Show},
+        {"mnuCalc", WindowCommand::Show},        {"mnuView2", WindowCommand::Load},
+        {"mnuView", WindowCommand::Load},        {"mnuHelp_online", WindowCommand::Show},
+        {"mnuAbout", WindowCommand::Show},
+    };
+    MDIFrmMAIN& w = newWindow();
+    ASSERT_EQ(WindowCommand::all().size(), qsizetype(std::size(items)));
+    for (const auto& [name, how] : items) {
+        const WindowCommand* c = WindowCommand::find(name);
+        ASSERT_NE(c, nullptr) << name.toStdString();
+        EXPECT_EQ(c->how, how) << name.toStdString();
+        EXPECT_NE(w.menuItem(name), nullptr) << name.toStdString();
+    }
+}
+
+TEST_F(MainCommandsTest, ItemsAndButtonsOfWindowsNotYetInTheProgramDoNothing) {
+    MDIFrmMAIN& w = shownWindow();
+    App::Login.OnlineMode = 1;
+    w.MakeEnabled();
+    QStringList pending;
+    for (const WindowCommand& c : WindowCommand::all())
+        if (!c.open) pending << c.item;
+    // The login item, and the items that run no command, open nothing either.
+    pending << "mnuLogin_QY" << "mnuIcq" << "mnuGroup" << "mnuOnline";
+    for (const QString& name : pending) {
+        SCOPED_TRACE(name.toStdString());
+        choose(w, name);
+        EXPECT_TRUE(WindowRegistry::loaded().isEmpty());
+        EXPECT_TRUE(w.mdiArea()->subWindowList().isEmpty());
+    }
+    for (const QString key : {"Qyxx", "Update", "Server", "Ximu", "Fuwu", "Docu"}) {
+        SCOPED_TRACE(key.toStdString());
+        click(w, key);
+        EXPECT_TRUE(WindowRegistry::loaded().isEmpty());
+    }
+    EXPECT_TRUE(opened.isEmpty());
+    EXPECT_TRUE(DialogScript::shown().isEmpty());
+    EXPECT_EQ(ModalScript::shownCount(), 0);
+    EXPECT_TRUE(w.isVisible());
+}
+
+TEST_F(MainCommandsTest, SystemMenuListsTheOpenChildWindows) {
+    MDIFrmMAIN& w = shownWindow();
+    auto windowEntries = [&] {
+        QStringList texts;
+        const QList<QAction*> entries = openMenu(w, w.mnuSystem);
+        // The list follows the hidden separator that ends the menu's own items.
+        qsizetype i = 0;
+        while (i < entries.size() && !(entries[i]->isSeparator() && !entries[i]->isVisible())) ++i;
+        for (++i; i < entries.size(); ++i)
+            texts << (entries[i]->isSeparator() ? separator
+                                                : entries[i]->text() + (entries[i]->isChecked() ? " *" : ""));
+        return texts;
+    };
+    EXPECT_EQ(windowEntries(), QStringList());
+
+    FirstWindow* first = WindowRegistry::load<FirstWindow>();
+    WindowRegistry::load<SecondWindow>();
+    EXPECT_EQ(windowEntries(), QStringList({"-", "&1 甲窗口", "&2 乙窗口 *"}));
+
+    // Choosing an entry brings its window to the front.
+    openMenu(w, w.mnuSystem);
+    QAction* entry = w.mnuSystem->actions().at(w.mnuSystem->actions().size() - 2);
+    ASSERT_EQ(entry->text(), "&1 甲窗口");
+    entry->trigger();
+    EXPECT_EQ(activeChild(w), WindowRegistry::frameOf(first));
+    EXPECT_EQ(windowEntries(), QStringList({"-", "&1 甲窗口 *", "&2 乙窗口"}));
+
+    WindowRegistry::unload<FirstWindow>();
+    EXPECT_EQ(windowEntries(), QStringList({"-", "&1 乙窗口 *"}));
+    WindowRegistry::unload<SecondWindow>();
+    EXPECT_EQ(windowEntries(), QStringList());
+    EXPECT_EQ(hiddenShown(w), QStringList());
+}
+
+TEST_F(MainCommandsTest, OnlineHelpItemStaysHiddenAndShowsTheHelpWindow) {
+    service.replyTable("/link/select_fields.asp", {{"3", "入门"}});
+    MDIFrmMAIN& w = shownWindow();
+    App::Login.OnlineMode = 1;
+    w.MakeEnabled();
+    EXPECT_FALSE(w.menuItem("mnuHelp_online")->isVisible());
+    EXPECT_TRUE(w.isItemEnabled("mnuHelp_online"));
+
+    // No visible command reaches the item; its command shows the window.
+    const WindowCommand* help = WindowCommand::find("mnuHelp_online");
+    ASSERT_NE(help, nullptr);
+    EXPECT_TRUE(help->run());
+    frmHELP* window = WindowRegistry::find<frmHELP>();
+    ASSERT_NE(window, nullptr);
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_EQ(activeChild(w), WindowRegistry::frameOf(window));
+    EXPECT_EQ(service.requestsTo("/link/select_fields.asp").size(), 1);
+
+    WindowRegistry::load<FirstWindow>();
+    EXPECT_TRUE(help->run());
+    EXPECT_EQ(WindowRegistry::find<frmHELP>(), window);
+    EXPECT_EQ(activeChild(w), WindowRegistry::frameOf(window));
+    EXPECT_EQ(service.requestsTo("/link/select_fields.asp").size(), 1);
+    EXPECT_FALSE(w.menuItem("mnuHelp_online")->isVisible());
+}
