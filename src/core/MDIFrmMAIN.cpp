@@ -5,6 +5,7 @@
 #include "core/SettingNumber.h"
 #include "core/ShellUtilities.h"
 #include "core/WindowRegistry.h"
+#include "core/frmLOGIN_WEB.h"
 #include "core/net/CellValue.h"
 #include "core/net/ServerRequest.h"
 #include "core/net/TemplateRow.h"
@@ -207,11 +208,11 @@ void MDIFrmMAIN::Timer1_Timer() {
     UnloadSplash();
 }
 
-// The splash and login windows are opened here once they exist in the program; until then the
-// start-up shows nothing in their place.
+// The splash window is opened here once it exists in the program; until then the start-up
+// shows nothing in its place.
 void MDIFrmMAIN::ShowSplash() {}
 void MDIFrmMAIN::UnloadSplash() {}
-void MDIFrmMAIN::ShowLoginAtStart() {}
+void MDIFrmMAIN::ShowLoginAtStart() { ShowLoginWindow(); }
 
 // The message window is loaded here once it exists in the program; until then "AutoPeer" 1
 // has nothing to load.

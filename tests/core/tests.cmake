@@ -11,3 +11,8 @@ hemushop_test(test_main_window
   core/ShellUtilitiesTest.cpp
   core/SettingsTest.cpp
 )
+hemushop_test(test_login_settings
+  core/PasswordHashTest.cpp
+  core/LoginWindowTest.cpp
+  core/SettingWindowTest.cpp
+)
