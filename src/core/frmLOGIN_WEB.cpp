@@ -24,6 +24,7 @@
 #include <QMdiSubWindow>
 #include <QPushButton>
 #include <QStyle>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include <optional>
@@ -69,6 +70,7 @@ frmLOGIN_WEB::frmLOGIN_WEB(QWidget* parent) : QWidget(parent) {
     cmbUser_no->setObjectName(QStringLiteral("cmbUser_no"));
     cmbUser_no->setEditable(true);
     cmbUser_no->setInsertPolicy(QComboBox::NoInsert);
+    cmbUser_no->setCompleter(nullptr); // the typed number stays as typed
     lblLabels[0]->setBuddy(cmbUser_no);
 
     lblLabels[1] = new QLabel(QStringLiteral("密    码(&P):"));
@@ -120,10 +122,11 @@ bool frmLOGIN_WEB::event(QEvent* e) {
     case QEvent::ParentChange:
         fixFrame(this);
         // Inside the main window the frame is activated, not this widget: its activation puts
-        // the focus in the password box as the window's own would.
+        // the focus in the password box as the window's own would, once the frame has given
+        // the focus back to the control that had it before.
         if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget()))
-            connect(sub, &QMdiSubWindow::aboutToActivate, txtPassword, [this] { txtPassword->setFocus(); },
-                    Qt::UniqueConnection);
+            connect(sub, &QMdiSubWindow::aboutToActivate, txtPassword,
+                    [this] { QTimer::singleShot(0, txtPassword, [this] { txtPassword->setFocus(); }); });
         break;
     case QEvent::WindowActivate:
         txtPassword->setFocus();
