@@ -7,6 +7,7 @@
 #include "core/ShellUtilities.h"
 #include "core/WindowCommand.h"
 #include "core/WindowRegistry.h"
+#include "core/frmLOGIN_WEB.h"
 #include "core/frmSplash.h"
 #include "core/net/CellValue.h"
 #include "core/net/ServerRequest.h"
@@ -379,10 +380,8 @@ void MDIFrmMAIN::Timer1_Timer() {
 void MDIFrmMAIN::ShowSplash() { WindowRegistry::show<frmSplash>(); }
 void MDIFrmMAIN::UnloadSplash() { WindowRegistry::unload<frmSplash>(); }
 
-// The login window is opened here once it exists in the program; until then the start-up and
-// the commands that ask for a new login open nothing.
-void MDIFrmMAIN::ShowLoginAtStart() {}
-void MDIFrmMAIN::ShowLoginWindow() {}
+void MDIFrmMAIN::ShowLoginAtStart() { ::ShowLoginWindow(); }
+void MDIFrmMAIN::ShowLoginWindow() { ::ShowLoginWindow(); }
 
 // The message window is loaded here once it exists in the program; until then "AutoPeer" 1
 // has nothing to load.

@@ -24,3 +24,10 @@ list(APPEND HEMUSHOP_SERVICES
 list(APPEND HEMUSHOP_SERVICES
   core/AppPaths.cpp
 )
+list(APPEND HEMUSHOP_SERVICES
+  core/PasswordHash.cpp
+)
+list(APPEND HEMUSHOP_WINDOWS
+  core/frmLOGIN_WEB.cpp
+  core/FrmSetting.cpp
+)

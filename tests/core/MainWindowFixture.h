@@ -7,6 +7,7 @@
 #include "platform/TrayIcon.h"
 
 #include "DialogScript.h"
+#include "ProgramFolder.h"
 #include "StandInService.h"
 
 #include <QStringList>
@@ -16,7 +17,8 @@
 #include <memory>
 
 // A main window on a settings file and a lock file of its own, with the central service played
-// by a stand-in on loopback and the shell's "open" recorded.
+// by a stand-in on loopback and the shell's "open" recorded. Its program folder holds a fresh
+// "data.mdb", which the login window that the start-up opens reads.
 class MainWindowTest : public ScriptedTest {
 protected:
     void SetUp() override {
@@ -52,6 +54,7 @@ protected:
     static QString setting(const QString& key) { return Settings::GetSetting("config", key); }
     static void save(const QString& key, const QString& value) { Settings::SaveSetting("config", key, value); }
 
+    ProgramFolder folder;
     QTemporaryDir dir;
     StandInService service;
     std::unique_ptr<MDIFrmMAIN> window;

@@ -14,3 +14,8 @@ hemushop_test(test_main_window
 hemushop_test(test_main_commands
   core/MainCommandsTest.cpp
 )
+hemushop_test(test_login_settings
+  core/PasswordHashTest.cpp
+  core/LoginWindowTest.cpp
+  core/SettingWindowTest.cpp
+)

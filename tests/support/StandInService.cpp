@@ -45,6 +45,7 @@ StandInService::StandInService() : server_(std::make_unique<httplib::Server>()) 
         r.path = QString::fromStdString(req.path);
         const std::string& target = req.target;
         const auto q = target.find('?');
+        r.rawPath = QByteArray::fromStdString(target.substr(0, q));
         if (q != std::string::npos) r.rawQuery = QByteArray::fromStdString(target.substr(q + 1));
         r.params = decodeForm(r.rawQuery);
         r.body = QByteArray::fromStdString(req.body);

@@ -25,6 +25,7 @@ public:
     struct Request {
         QString method;
         QString path;        // "/link/select_fields.asp"
+        QByteArray rawPath;  // the path as sent, still percent-encoded
         QByteArray rawQuery; // the query as sent, still percent-encoded
         Params params;       // the query, decoded
         QByteArray body;

@@ -1,0 +1,300 @@
+#include "core/frmLOGIN_WEB.h"
+
+#include "core/AppInfo.h"
+#include "core/MDIFrmMAIN.h"
+#include "core/PasswordHash.h"
+#include "core/SplitterLayout.h"
+#include "core/WindowRegistry.h"
+#include "core/localdb/GetData.h"
+#include "core/net/LoginReplyRow.h"
+#include "core/net/ServerRequest.h"
+#include "platform/BusyPointer.h"
+#include "platform/DbError.h"
+#include "platform/Dialogs.h"
+#include "platform/Gbk.h"
+#include "platform/Settings.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QEvent>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMdiSubWindow>
+#include <QPushButton>
+#include <QStyle>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include <optional>
+
+namespace {
+constexpr int twips(int t) { return SplitterLayout::pixels(t); }
+
+const QString Config = QStringLiteral("config");
+
+// A fixed single border with a close box only, also inside the main window's client area.
+void fixFrame(QWidget* window) {
+    if (auto* sub = qobject_cast<QMdiSubWindow*>(window->parentWidget()))
+        sub->setWindowFlags(Qt::SubWindow | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                            Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
+}
+
+// Nobody logged in: what an attempt that does not succeed leaves behind. OnlineMode and the
+// program's other state are not the login's.
+void clearLogin(LoginState& login) {
+    login.QiyeId = 0;
+    login.LocalQiyeId = 0;
+    login.UserNo.clear();
+    login.QiyeName.clear();
+    login.LoggedIn = false;
+}
+} // namespace
+
+frmLOGIN_WEB::frmLOGIN_WEB(QWidget* parent) : QWidget(parent) {
+    setObjectName(QStringLiteral("frmLOGIN_WEB"));
+    setWindowTitle(QStringLiteral("登录"));
+    setFixedSize(twips(7455), twips(4830));
+
+    Image1 = new QLabel;
+    Image1->setObjectName(QStringLiteral("Image1"));
+    Image1->setFrameShape(QFrame::Box);
+    Image1->setPixmap(QApplication::style()->standardIcon(QStyle::SP_DialogApplyButton).pixmap(64, 64));
+    Image1->setAlignment(Qt::AlignCenter);
+    Image1->setFixedWidth(twips(2400));
+
+    lblLabels[0] = new QLabel(QStringLiteral("用户编号(&U):"));
+    lblLabels[0]->setObjectName(QStringLiteral("lblLabels(0)"));
+    cmbUser_no = new QComboBox;
+    cmbUser_no->setObjectName(QStringLiteral("cmbUser_no"));
+    cmbUser_no->setEditable(true);
+    cmbUser_no->setInsertPolicy(QComboBox::NoInsert);
+    cmbUser_no->setCompleter(nullptr); // the typed number stays as typed
+    lblLabels[0]->setBuddy(cmbUser_no);
+
+    lblLabels[1] = new QLabel(QStringLiteral("密    码(&P):"));
+    lblLabels[1]->setObjectName(QStringLiteral("lblLabels(1)"));
+    txtPassword = new QLineEdit;
+    txtPassword->setObjectName(QStringLiteral("txtPassword"));
+    txtPassword->setEchoMode(QLineEdit::Password);
+    txtPassword->setStyleSheet(QStringLiteral("lineedit-password-character: 42")); // "*"
+    lblLabels[1]->setBuddy(txtPassword);
+
+    Picture1 = new QWidget;
+    Picture1->setObjectName(QStringLiteral("Picture1"));
+    CmdRegister = new QPushButton(QStringLiteral("新用户"), Picture1);
+    CmdRegister->setObjectName(QStringLiteral("CmdRegister"));
+    cmdOK = new QPushButton(QStringLiteral("确定"), Picture1);
+    cmdOK->setObjectName(QStringLiteral("cmdOK"));
+    cmdOK->setDefault(true);
+    cmdCancel = new QPushButton(QStringLiteral("取消"), Picture1);
+    cmdCancel->setObjectName(QStringLiteral("cmdCancel"));
+    auto* buttons = new QHBoxLayout(Picture1);
+    buttons->addWidget(CmdRegister);
+    buttons->addStretch(1);
+    buttons->addWidget(cmdOK);
+    buttons->addWidget(cmdCancel);
+
+    auto* fields = new QGridLayout;
+    fields->addWidget(lblLabels[0], 0, 0);
+    fields->addWidget(cmbUser_no, 0, 1);
+    fields->addWidget(lblLabels[1], 1, 0);
+    fields->addWidget(txtPassword, 1, 1);
+    fields->setRowStretch(2, 1);
+    auto* body = new QHBoxLayout;
+    body->addWidget(Image1);
+    body->addLayout(fields, 1);
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(body, 1);
+    layout->addWidget(Picture1);
+
+    connect(cmdOK, &QPushButton::clicked, this, &frmLOGIN_WEB::cmdOK_Click);
+    connect(cmdCancel, &QPushButton::clicked, this, &frmLOGIN_WEB::cmdCancel_Click);
+    connect(CmdRegister, &QPushButton::clicked, this, &frmLOGIN_WEB::CmdRegister_Click);
+
+    // The load: the registry centres the window when it shows it; the list is filled here.
+    loadSucceeded_ = FillUserList();
+}
+
+bool frmLOGIN_WEB::event(QEvent* e) {
+    switch (e->type()) {
+    case QEvent::ParentChange:
+        fixFrame(this);
+        // Inside the main window the frame is activated, not this widget: its activation puts
+        // the focus in the password box as the window's own would, once the frame has given
+        // the focus back to the control that had it before.
+        if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget()))
+            connect(sub, &QMdiSubWindow::aboutToActivate, txtPassword,
+                    [this] { QTimer::singleShot(0, txtPassword, [this] { txtPassword->setFocus(); }); });
+        break;
+    case QEvent::WindowActivate:
+        txtPassword->setFocus();
+        break;
+    default:
+        break;
+    }
+    return QWidget::event(e);
+}
+
+QString frmLOGIN_WEB::LoginFolder(const QString& activateServer, const QString& webServer, const QString& ftpServer,
+                                  const QString& ftpFolder, const QString& userNo) {
+    if (activateServer == webServer) return QStringLiteral("/link/");
+    QString site = ftpFolder;
+    if (ftpServer == App::DemoHost) {
+        // The user number as one path segment: every byte of its GBK form but letters, digits,
+        // "-", "_" and "~" is escaped, "." included, so that no number reads as "." or "..".
+        site = QStringLiteral("/") + QString::fromLatin1(Gbk::fromUnicode(userNo).toPercentEncoding({}, "."));
+    }
+    return site + QStringLiteral("/link/");
+}
+
+bool frmLOGIN_WEB::FillUserList() {
+    try {
+        GetData data;
+        Recordset rs = data.GetQYXX(QStringLiteral("SELECT * FROM QYXX LIMIT 1"));
+        while (!rs.Eof()) {
+            const QString userNo = rs.value(QStringLiteral("user_no")).toString();
+            cmbUser_no->addItem(userNo);
+            cmbUser_no->setEditText(userNo);
+            rs.MoveNext();
+        }
+        return true;
+    } catch (const DbError& e) {
+        DatabaseFailure(e);
+        return false;
+    }
+}
+
+bool frmLOGIN_WEB::LoginLocal(const QString& userNo, const QString& password, LoginState& login) {
+    GetData data;
+    Recordset rs = data.GetQYXX(QStringLiteral("SELECT * FROM QYXX WHERE user_no = ?"), {userNo});
+    while (!rs.Eof()) {
+        const QString stored = rs.value(QStringLiteral("user_pass")).toString();
+        bool match = false;
+        if (PasswordHash::IsHash(stored)) {
+            match = PasswordHash::Verify(stored, password);
+        } else if (stored == password) {
+            // A row of an earlier version holds the password's text: it logs in this once and
+            // keeps the hash from now on.
+            match = true;
+            rs.setValue(QStringLiteral("user_pass"), PasswordHash::Hash(password));
+            rs.Update();
+        }
+        if (match) {
+            login.LocalQiyeId = rs.value(QStringLiteral("id")).toLongLong();
+            login.QiyeId = rs.value(QStringLiteral("R_ID")).toLongLong();
+            login.UserNo = rs.value(QStringLiteral("user_no")).toString();
+            login.QiyeName = rs.value(QStringLiteral("qiye")).toString();
+            return true;
+        }
+        rs.MoveNext();
+    }
+    return false;
+}
+
+bool frmLOGIN_WEB::LoginServer(const QString& address, LoginState& login) {
+    LoginReplyRow row;
+    if (LoginReplyRow::Request(this, address, row) != LoginReplyRow::Outcome::Accepted) return false;
+    login.QiyeId = row.QiyeId;
+    login.UserNo = row.UserNo;
+    login.QiyeName = row.QiyeName;
+    return true;
+}
+
+void frmLOGIN_WEB::cmdOK_Click() {
+    LoginState& login = App::Login;
+    // The attempt works on a copy: the program's login state changes only by its outcome.
+    LoginState attempt = login;
+    bool ok = false;
+    std::optional<DbError> failure;
+    {
+        BusyPointer busy(this);
+        const QString active = Settings::GetSetting(Config, QStringLiteral("ActivateServer"));
+        const QString web = Settings::GetSetting(Config, QStringLiteral("WebServer"));
+        const QString ftp = Settings::GetSetting(Config, QStringLiteral("FtpServer"));
+        const QString ftpFolder = Settings::GetSetting(Config, QStringLiteral("FtpFolder"));
+        const QString userNo = cmbUser_no->currentText();
+        const QString password = txtPassword->text();
+        const QString folder = LoginFolder(active, web, ftp, ftpFolder, userNo);
+
+        bool local = false;
+        try {
+            local = LoginLocal(userNo, password, attempt);
+        } catch (const DbError& e) {
+            failure = e;
+        }
+        if (failure) {
+            // The attempt ends here: no request goes to the server.
+        } else if (login.OnlineMode == 0) {
+            ok = local;
+        } else {
+            // The address holds the password, as the page expects it: it goes to the transfer
+            // only and is never written anywhere else.
+            const QString address =
+                RequestAddress(QStringLiteral("http://") + active + folder, QStringLiteral("login.asp"),
+                               {{QStringLiteral("USER_NO"), userNo}, {QStringLiteral("USER_PASS"), password}});
+            ok = LoginServer(address, attempt);
+        }
+    }
+
+    if (failure) {
+        clearLogin(login);
+        DatabaseFailure(*failure);
+        closeWindow();
+        return;
+    }
+
+    if (ok) {
+        attempt.LoggedIn = true;
+        login = attempt;
+        Dialogs::MsgBox(QStringLiteral("网络登录成功！！！注册用户\r\n用户编号：") + login.UserNo +
+                            QStringLiteral("\r\n用户名称：") + login.QiyeName,
+                        Dialogs::OkOnly, AppInfo::Title());
+        if (MDIFrmMAIN* main = MDIFrmMAIN::instance()) {
+            main->MakeEnabled();
+            main->MakeSetting();
+        }
+        closeWindow();
+        return;
+    }
+
+    clearLogin(login);
+    Dialogs::MsgBox(QStringLiteral("无效的用户名或密码，请重试!"), Dialogs::OkOnly, QStringLiteral("登录"));
+    txtPassword->clear();
+    txtPassword->setFocus();
+    txtPassword->selectAll();
+    login.OnlineMode = 0;
+}
+
+void frmLOGIN_WEB::cmdCancel_Click() {
+    App::Login.LoggedIn = false;
+    txtPassword->clear();
+    closeWindow();
+}
+
+void frmLOGIN_WEB::CmdRegister_Click() {
+    closeWindow();
+    // The registration wizard opens here, not modal, once the program has it.
+}
+
+void frmLOGIN_WEB::DatabaseFailure(const DbError& error) {
+    Dialogs::MsgBox(QStringLiteral("网络锁定失败，操作无效"), Dialogs::OkOnly, AppInfo::Title());
+    Dialogs::MsgBox(QString::number(error.number()) + QStringLiteral(": ") + error.text(), Dialogs::OkOnly,
+                    AppInfo::Title());
+}
+
+void frmLOGIN_WEB::closeWindow() {
+    // Closing the frame closes and releases the window (and its frame in the main window).
+    WindowRegistry::frameOf(this)->close();
+}
+
+frmLOGIN_WEB* ShowLoginWindow() {
+    frmLOGIN_WEB* window = WindowRegistry::show<frmLOGIN_WEB>();
+    if (!window->loadSucceeded()) {
+        WindowRegistry::unload<frmLOGIN_WEB>();
+        return nullptr;
+    }
+    window->txtPassword->setFocus();
+    return window;
+}

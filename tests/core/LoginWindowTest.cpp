@@ -1,0 +1,547 @@
+#include "core/AppInfo.h"
+#include "core/AppState.h"
+#include "core/MDIFrmMAIN.h"
+#include "core/PasswordHash.h"
+#include "core/WindowRegistry.h"
+#include "core/frmLOGIN_WEB.h"
+#include "core/localdb/GetData.h"
+#include "platform/HttpTransfer.h"
+#include "platform/Settings.h"
+
+#include "DialogScript.h"
+#include "MainWindowFixture.h"
+#include "ProgramFolder.h"
+#include "StandInService.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QComboBox>
+#include <QInputMethodEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPushButton>
+#include <QTest>
+
+#include <functional>
+#include <memory>
+
+namespace {
+
+const QString loginPage = QStringLiteral("/link/login.asp");
+const QString failureText = QStringLiteral("无效的用户名或密码，请重试!");
+
+QString successText(const QString& userNo, const QString& name) {
+    return QStringLiteral("网络登录成功！！！注册用户\r\n用户编号：") + userNo + QStringLiteral("\r\n用户名称：") + name;
+}
+
+// The login window inside a main window whose addressing points at a stand-in central service,
+// on a program folder with a fresh "data.mdb".
+class LoginWindowTest : public ScriptedTest {
+protected:
+    void SetUp() override {
+        PasswordHash::setCost(PasswordHash::Cost::Minimum);
+        App::CentralHost = service.host();
+        App::DemoHost = QStringLiteral("demo.example");
+        main = std::make_unique<MDIFrmMAIN>();
+        main->MakeSetting();
+        main->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(main.get()));
+        App::Login.OnlineMode = 1;
+    }
+    void TearDown() override {
+        WindowRegistry::unloadAll();
+        main.reset();
+        HttpTransfer::shared().AccessType = HttpTransfer::DefaultConnection;
+        HttpTransfer::shared().Proxy.clear();
+        PasswordHash::setCost(PasswordHash::Cost::Interactive);
+        ScriptedTest::TearDown();
+    }
+
+    static void save(const QString& key, const QString& value) { Settings::SaveSetting("config", key, value); }
+
+    // Writes the local login row as the registration does (or as an older version did, with
+    // the password's text).
+    static qint64 insertRow(qint64 rid, const QString& userNo, const QString& userPass, const QString& qiye) {
+        GetData data;
+        data.DBExec("INSERT INTO QYXX (R_ID, user_no, user_pass, qiye) VALUES (?, ?, ?, ?)", {rid, userNo, userPass, qiye});
+        Recordset rs = data.GetQYXX("SELECT id FROM QYXX WHERE user_no = ? ORDER BY id DESC", {userNo});
+        return rs.value("id").toLongLong();
+    }
+    static QString storedPass(qint64 id) {
+        GetData data;
+        Recordset rs = data.GetQYXX("SELECT user_pass FROM QYXX WHERE id = ?", {id});
+        return rs.value("user_pass").toString();
+    }
+
+    frmLOGIN_WEB* open() {
+        frmLOGIN_WEB* w = ShowLoginWindow();
+        EXPECT_NE(w, nullptr);
+        if (w) {
+            EXPECT_TRUE(w->isVisible());
+            EXPECT_TRUE(QTest::qWaitForWindowExposed(WindowRegistry::frameOf(w)));
+        }
+        return w;
+    }
+
+    // Types as a user does: plain keys for ASCII, the input method's commit for Chinese.
+    static void type(QWidget* widget, const QString& text) {
+        for (const QChar c : text) {
+            if (c.unicode() < 0x80) {
+                QTest::keyClick(widget, char(c.unicode()));
+            } else {
+                QInputMethodEvent commit;
+                commit.setCommitString(QString(c));
+                QApplication::sendEvent(widget, &commit);
+            }
+        }
+    }
+    static void replaceText(QLineEdit* edit, const QString& text) {
+        edit->setFocus();
+        QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClick(edit, Qt::Key_Delete);
+        type(edit, text);
+    }
+    // Fills the two boxes and clicks 确定.
+    static void logIn(frmLOGIN_WEB* w, const QString& userNo, const QString& password) {
+        replaceText(w->cmbUser_no->lineEdit(), userNo);
+        replaceText(w->txtPassword, password);
+        QTest::mouseClick(w->cmdOK, Qt::LeftButton);
+    }
+    static bool closed(const QPointer<frmLOGIN_WEB>& w) {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        return w.isNull() && WindowRegistry::find<frmLOGIN_WEB>() == nullptr;
+    }
+    static void expectNobodyLoggedIn() {
+        const LoginState& l = App::Login;
+        EXPECT_EQ(l.QiyeId, 0);
+        EXPECT_EQ(l.LocalQiyeId, 0);
+        EXPECT_TRUE(l.UserNo.isEmpty()) << l.UserNo.toStdString();
+        EXPECT_TRUE(l.QiyeName.isEmpty()) << l.QiyeName.toStdString();
+        EXPECT_FALSE(l.LoggedIn);
+    }
+    static void expectBox(const Dialogs::Box& box, const QString& text, const QString& title) {
+        EXPECT_EQ(box.text, text);
+        EXPECT_EQ(box.title, title);
+        EXPECT_EQ(box.style, Dialogs::OkOnly);
+    }
+
+    ProgramFolder folder;
+    StandInService service;
+    std::unique_ptr<MDIFrmMAIN> main;
+};
+
+} // namespace
+
+TEST_F(LoginWindowTest, WindowShowsItsControlsAndTheLocalUserNumber) {
+    insertRow(31, "U100", PasswordHash::Hash("pw"), QStringLiteral("禾木商行"));
+    frmLOGIN_WEB* w = open();
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(w->windowTitle(), "登录");
+    EXPECT_EQ(w->lblLabels[0]->text(), "用户编号(&U):");
+    EXPECT_EQ(w->lblLabels[1]->text(), "密    码(&P):");
+    EXPECT_EQ(w->CmdRegister->text(), "新用户");
+    EXPECT_EQ(w->cmdOK->text(), "确定");
+    EXPECT_EQ(w->cmdCancel->text(), "取消");
+    EXPECT_EQ(w->txtPassword->echoMode(), QLineEdit::Password);
+    EXPECT_TRUE(w->cmbUser_no->isEditable());
+    for (const char* name : {"Image1", "lblLabels(0)", "cmbUser_no", "lblLabels(1)", "txtPassword", "Picture1",
+                             "CmdRegister", "cmdOK", "cmdCancel"})
+        EXPECT_NE(w->findChild<QWidget*>(name), nullptr) << name;
+
+    // The list holds the local row's user number, which is also the combo's text.
+    EXPECT_EQ(w->cmbUser_no->count(), 1);
+    EXPECT_EQ(w->cmbUser_no->itemText(0), "U100");
+    EXPECT_EQ(w->cmbUser_no->currentText(), "U100");
+    // A child window of the main window, centred in it, with the focus in the password box.
+    QWidget* frame = WindowRegistry::frameOf(w);
+    EXPECT_TRUE(main->mdiArea()->subWindowList().contains(qobject_cast<QMdiSubWindow*>(frame)));
+    const QRect client = main->mdiArea()->viewport()->rect();
+    EXPECT_NEAR(frame->geometry().center().x(), client.center().x(), 2);
+    EXPECT_NEAR(frame->geometry().center().y(), client.center().y(), 2);
+    EXPECT_EQ(w->focusWidget(), w->txtPassword);
+    EXPECT_EQ(ShowLoginWindow(), w); // one instance
+    EXPECT_TRUE(service.requests().isEmpty());
+}
+
+TEST_F(LoginWindowTest, NoLocalRowLeavesTheListEmpty) {
+    frmLOGIN_WEB* w = open();
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(w->cmbUser_no->count(), 0);
+    EXPECT_TRUE(w->cmbUser_no->currentText().isEmpty());
+    EXPECT_TRUE(DialogScript::shown().isEmpty());
+}
+
+TEST_F(LoginWindowTest, OnlineWithoutLocalRowTakesTheStateFromTheReply) {
+    service.replyTable(loginPage, {{"27", "U200", QStringLiteral("禾木商行")}});
+    App::Login.LocalQiyeId = 0;
+    QPointer<frmLOGIN_WEB> w = open();
+    ASSERT_TRUE(w);
+    DialogScript::expect(Dialogs::Ok);
+    logIn(w, "U200", QStringLiteral("密码 1&2"));
+
+    const LoginState& l = App::Login;
+    EXPECT_TRUE(l.LoggedIn);
+    EXPECT_EQ(l.QiyeId, 27);
+    EXPECT_EQ(l.UserNo, "U200");
+    EXPECT_EQ(l.QiyeName, QStringLiteral("禾木商行"));
+    EXPECT_EQ(l.LocalQiyeId, 0);
+    EXPECT_EQ(l.OnlineMode, 1);
+
+    ASSERT_EQ(DialogScript::shown().size(), 1);
+    expectBox(DialogScript::shown()[0], successText("U200", QStringLiteral("禾木商行")), AppInfo::Title());
+    EXPECT_TRUE(closed(w));
+
+    // The request: the typed values, the password where the page expects it.
+    const auto requests = service.requestsTo(loginPage);
+    ASSERT_EQ(requests.size(), 1);
+    EXPECT_EQ(requests[0].names(), (QStringList{"USER_NO", "USER_PASS"}));
+    EXPECT_EQ(requests[0].value("USER_NO"), "U200");
+    EXPECT_EQ(requests[0].value("USER_PASS"), QStringLiteral("密码 1&2"));
+    EXPECT_EQ(service.requests().size(), 1);
+
+    // MakeSetting ran after the box: the status bar shows the login.
+    EXPECT_EQ(main->panel("UserNo")->text(), "U200");
+    EXPECT_EQ(main->panel("UserName")->text(), QStringLiteral("禾木商行"));
+}
+
+TEST_F(LoginWindowTest, SeveralReplyRowsLeaveTheLastRowsValues) {
+    const qint64 id = insertRow(31, "U100", PasswordHash::Hash("pw"), QStringLiteral("本地名称"));
+    service.replyTable(loginPage, {{"40", "A", "first"}, {"41", "U100", QStringLiteral("服务器名称")}});
+    QPointer<frmLOGIN_WEB> w = open();
+    DialogScript::expect(Dialogs::Ok);
+    logIn(w, "U100", "pw");
+    EXPECT_TRUE(App::Login.LoggedIn);
+    EXPECT_EQ(App::Login.QiyeId, 41);
+    EXPECT_EQ(App::Login.UserNo, "U100");
+    EXPECT_EQ(App::Login.QiyeName, QStringLiteral("服务器名称"));
+    EXPECT_EQ(App::Login.LocalQiyeId, id); // from the matching local row
+    ASSERT_EQ(DialogScript::shown().size(), 1);
+    expectBox(DialogScript::shown()[0], successText("U100", QStringLiteral("服务器名称")), AppInfo::Title());
+    EXPECT_TRUE(closed(w));
+}
+
+TEST_F(LoginWindowTest, ServerRefusalBeatsAMatchingLocalRowThenTheLocalRowDecides) {
+    const qint64 id = insertRow(31, "U100", PasswordHash::Hash("pw"), QStringLiteral("禾木商行"));
+    service.replyTable(loginPage, {{"0", "U100", QStringLiteral("禾木商行")}});
+    QPointer<frmLOGIN_WEB> w = open();
+    ASSERT_TRUE(w);
+    DialogScript::expect(Dialogs::Ok);
+    logIn(w, "U100", "pw");
+
+    ASSERT_EQ(DialogScript::shown().size(), 1);
+    expectBox(DialogScript::shown()[0], failureText, "登录");
+    expectNobodyLoggedIn();
+    EXPECT_EQ(App::Login.OnlineMode, 0);
+    ASSERT_TRUE(w);
+    EXPECT_TRUE(w->isVisible());
+    EXPECT_TRUE(w->txtPassword->text().isEmpty());
+    EXPECT_EQ(w->focusWidget(), w->txtPassword);
+    EXPECT_EQ(w->cmbUser_no->currentText(), "U100");
+    EXPECT_EQ(service.requestsTo(loginPage).size(), 1);
+    // Menus and status bar are not refreshed by a failure.
+    EXPECT_NE(main->panel("UserNo")->text(), "U100");
+
+    // Offline now: the local row alone decides, and no request goes out.
+    DialogScript::expect(Dialogs::Ok);
+    logIn(w, "U100", "pw");
+    EXPECT_EQ(service.requestsTo(loginPage).size(), 1);
+    const LoginState& l = App::Login;
+    EXPECT_TRUE(l.LoggedIn);
+    EXPECT_EQ(l.LocalQiyeId, id);
+    EXPECT_EQ(l.QiyeId, 31);
+    EXPECT_EQ(l.UserNo, "U100");
+    EXPECT_EQ(l.QiyeName, QStringLiteral("禾木商行"));
+    EXPECT_EQ(l.OnlineMode, 0);
+    ASSERT_EQ(DialogScript::shown().size(), 2);
+    expectBox(DialogScript::shown()[1], successText("U100", QStringLiteral("禾木商行")), AppInfo::Title());
+    EXPECT_TRUE(closed(w));
+    EXPECT_EQ(main->panel("UserNo")->text(), "U100");
+    EXPECT_EQ(main->panel("Link")->text(), "脱机");
+}
+
+TEST_F(LoginWindowTest, EveryFailedServerAnswerRefusesAndLeavesNobodyLoggedIn) {
+    struct Case {
+        const char* name;
+        std::function<void(StandInService&)> serve;
+    };
+    const Case cases[] = {
+        {"refused with 0", [](StandInService& s) { s.replyTable(loginPage, {{"0", "U100", "x"}}); }},
+        {"0 in a later row", [](StandInService& s) { s.replyTable(loginPage, {{"5", "U100", "x"}, {"0", "U100", "x"}}); }},
+        {"no table", [](StandInService& s) { s.reply(loginPage, "<html><body>busy</body></html>"); }},
+        {"table without rows", [](StandInService& s) { s.replyTable(loginPage, {}); }},
+        {"first cell not a number", [](StandInService& s) { s.replyTable(loginPage, {{"abc", "U100", "x"}}); }},
+        {"server busy", [](StandInService& s) { s.refuse(loginPage); }},
+        {"no such page", [](StandInService&) {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto own = std::make_unique<StandInService>();
+        c.serve(*own);
+        save("ActivateServer", own->host());
+        save("WebServer", own->host());
+        // An earlier login that the failure must not leave standing.
+        App::Login.QiyeId = 9;
+        App::Login.LocalQiyeId = 3;
+        App::Login.UserNo = "OLD";
+        App::Login.QiyeName = "old";
+        App::Login.LoggedIn = true;
+        App::Login.OnlineMode = 1;
+        QPointer<frmLOGIN_WEB> w = open();
+        ASSERT_TRUE(w);
+        DialogScript::reset();
+        DialogScript::expect(Dialogs::Ok);
+        logIn(w, "U100", "pw");
+        EXPECT_EQ(DialogScript::shownTexts(), QStringList{failureText});
+        expectNobodyLoggedIn();
+        EXPECT_EQ(App::Login.OnlineMode, 0);
+        EXPECT_EQ(own->requests().size(), 1);
+        EXPECT_TRUE(w && w->isVisible());
+        EXPECT_TRUE(w->txtPassword->text().isEmpty());
+        WindowRegistry::unload<frmLOGIN_WEB>();
+    }
+}
+
+TEST_F(LoginWindowTest, ServerDownFailsTheLogin) {
+    service.stop();
+    QPointer<frmLOGIN_WEB> w = open();
+    ASSERT_TRUE(w);
+    DialogScript::expect(Dialogs::Ok);
+    logIn(w, "U100", "pw");
+    EXPECT_EQ(DialogScript::shownTexts(), QStringList{failureText});
+    expectNobodyLoggedIn();
+    EXPECT_EQ(App::Login.OnlineMode, 0);
+    EXPECT_TRUE(w && w->isVisible());
+}
+
+TEST_F(LoginWindowTest, LoginAddressFollowsTheStoredSettingsAndTheTypedUserNumber) {
+    // "{S}" stands for the stand-in's host, "{D}" for the demonstration host.
+    struct Case {
+        const char* name;
+        QString active, web, ftp, ftpFolder, userNo;
+        QByteArray path; // as sent
+    };
+    const Case cases[] = {
+        {"central server", "{S}", "{S}", "own.example", "/shop", "U100", "/link/login.asp"},
+        {"own host with a folder", "{S}", "central.example", "{S}", "/shop", "U100", "/shop/link/login.asp"},
+        {"own host without a folder", "{S}", "central.example", "{S}", "", "U100", "/link/login.asp"},
+        {"demonstration host", "{S}", "central.example", "{D}", "/shop", "1234", "/1234/link/login.asp"},
+        {"demonstration host, number encoded as one segment", "{S}", "central.example", "{D}", "/shop",
+         QStringLiteral("禾木 1/2"), "/%BA%CC%C4%BE%201%2F2/link/login.asp"},
+        {"demonstration host, dots escaped", "{S}", "central.example", "{D}", "", "..", "/%2E%2E/link/login.asp"},
+        {"demonstration host but the central server active", "{S}", "{S}", "{D}", "/shop", "1234",
+         "/link/login.asp"},
+    };
+    auto hosts = [this](QString text) {
+        return text.replace("{S}", service.host()).replace("{D}", App::DemoHost);
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        save("ActivateServer", hosts(c.active));
+        save("WebServer", hosts(c.web));
+        save("FtpServer", hosts(c.ftp));
+        save("FtpFolder", c.ftpFolder);
+        App::Login.OnlineMode = 1;
+        service.clearRequests();
+        frmLOGIN_WEB* w = open();
+        ASSERT_NE(w, nullptr);
+        DialogScript::reset();
+        DialogScript::expect(Dialogs::Ok); // nothing answers there: the login fails
+        logIn(w, c.userNo, "p w");
+        const auto requests = service.requests();
+        ASSERT_EQ(requests.size(), 1);
+        EXPECT_EQ(requests[0].rawPath, c.path);
+        EXPECT_EQ(requests[0].value("USER_NO"), c.userNo);
+        EXPECT_EQ(requests[0].value("USER_PASS"), "p w");
+        // Page and query as the request layer writes them: every byte escaped.
+        EXPECT_TRUE(requests[0].rawQuery.startsWith("USER_NO=%")) << requests[0].rawQuery.toStdString();
+        EXPECT_TRUE(requests[0].rawQuery.contains("&USER_PASS=%70%20%77")) << requests[0].rawQuery.toStdString();
+        WindowRegistry::unload<frmLOGIN_WEB>();
+    }
+}
+
+TEST_F(LoginWindowTest, StoredHashVerifiesOnlyTheRightPasswordOffline) {
+    const qint64 id = insertRow(31, "U100", PasswordHash::Hash("right"), QStringLiteral("禾木商行"));
+    const QString stored = storedPass(id);
+    App::Login.OnlineMode = 0;
+    QPointer<frmLOGIN_WEB> w = open();
+    ASSERT_TRUE(w);
+
+    struct Attempt {
+        const char* name;
+        QString userNo, password;
+    };
+    const Attempt wrong[] = {
+        {"wrong password", "U100", "wrong"},
+        {"the hash typed as password", "U100", stored},
+        {"user number in other letter case", "u100", "right"},
+        {"unknown user number", "U999", "right"},
+        {"empty password", "U100", ""},
+    };
+    for (const Attempt& a : wrong) {
+        SCOPED_TRACE(a.name);
+        DialogScript::reset();
+        DialogScript::expect(Dialogs::Ok);
+        logIn(w, a.userNo, a.password);
+        EXPECT_EQ(DialogScript::shownTexts(), QStringList{failureText});
+        expectNobodyLoggedIn();
+        ASSERT_TRUE(w);
+    }
+    EXPECT_EQ(storedPass(id), stored); // a hash is never rewritten
+
+    DialogScript::reset();
+    DialogScript::expect(Dialogs::Ok);
+    logIn(w, "U100", "right");
+    EXPECT_TRUE(App::Login.LoggedIn);
+    EXPECT_EQ(App::Login.LocalQiyeId, id);
+    EXPECT_EQ(App::Login.QiyeId, 31);
+    EXPECT_EQ(DialogScript::shownTexts(), QStringList{successText("U100", QStringLiteral("禾木商行"))});
+    EXPECT_TRUE(closed(w));
+    EXPECT_TRUE(service.requests().isEmpty());
+}
+
+TEST_F(LoginWindowTest, ClearTextRowLogsInOnceAndIsRewrittenAsAHash) {
+    const qint64 id = insertRow(12, "U300", "old-pass", QStringLiteral("老商行"));
+    App::Login.OnlineMode = 0;
+
+    // A wrong password leaves the row as it is.
+    QPointer<frmLOGIN_WEB> w = open();
+    DialogScript::expect(Dialogs::Ok);
+    logIn(w, "U300", "old-pas");
+    EXPECT_EQ(storedPass(id), "old-pass");
+    expectNobodyLoggedIn();
+
+    DialogScript::expect(Dialogs::Ok);
+    logIn(w, "U300", "old-pass");
+    EXPECT_TRUE(App::Login.LoggedIn);
+    EXPECT_EQ(App::Login.LocalQiyeId, id);
+    EXPECT_EQ(App::Login.QiyeId, 12);
+    const QString rewritten = storedPass(id);
+    EXPECT_TRUE(PasswordHash::IsHash(rewritten)) << rewritten.toStdString();
+    EXPECT_TRUE(PasswordHash::Verify(rewritten, "old-pass"));
+    EXPECT_FALSE(rewritten.contains("old-pass"));
+    EXPECT_TRUE(closed(w));
+
+    // From now on the hash decides: the text stored before is no password of its own.
+    App::resetState();
+    App::CentralHost = service.host();
+    w = open();
+    DialogScript::reset();
+    DialogScript::expect(Dialogs::Ok);
+    logIn(w, "U300", rewritten);
+    EXPECT_EQ(DialogScript::shownTexts(), QStringList{failureText});
+    DialogScript::reset();
+    DialogScript::expect(Dialogs::Ok);
+    logIn(w, "U300", "old-pass");
+    EXPECT_TRUE(App::Login.LoggedIn);
+    EXPECT_EQ(storedPass(id), rewritten);
+}
+
+TEST_F(LoginWindowTest, DatabaseErrorAtLoadKeepsTheWindowClosed) {
+    { GetData().DBExec("DROP TABLE QYXX"); }
+    DialogScript::expect(Dialogs::Ok);
+    DialogScript::expect(Dialogs::Ok);
+    EXPECT_EQ(ShowLoginWindow(), nullptr);
+    const auto boxes = DialogScript::shown();
+    ASSERT_EQ(boxes.size(), 2);
+    expectBox(boxes[0], "网络锁定失败，操作无效", AppInfo::Title());
+    EXPECT_TRUE(boxes[1].text.startsWith(QString::number(DbError::ErrorsInCommand) + ": ")) << boxes[1].text.toStdString();
+    EXPECT_GT(boxes[1].text.size(), QString::number(DbError::ErrorsInCommand).size() + 2);
+    EXPECT_EQ(boxes[1].title, AppInfo::Title());
+    EXPECT_EQ(boxes[1].style, Dialogs::OkOnly);
+    EXPECT_EQ(WindowRegistry::find<frmLOGIN_WEB>(), nullptr);
+    EXPECT_TRUE(main->mdiArea()->subWindowList().isEmpty());
+}
+
+TEST_F(LoginWindowTest, DatabaseErrorDuringTheLoginClosesTheWindowWithoutARequest) {
+    service.replyTable(loginPage, {{"27", "U100", "x"}});
+    insertRow(31, "U100", PasswordHash::Hash("pw"), "x");
+    QPointer<frmLOGIN_WEB> w = open();
+    ASSERT_TRUE(w);
+    { GetData().DBExec("DROP TABLE QYXX"); }
+    App::Login.QiyeId = 9;
+    App::Login.UserNo = "OLD";
+    App::Login.LoggedIn = true;
+    DialogScript::expect(Dialogs::Ok);
+    DialogScript::expect(Dialogs::Ok);
+    logIn(w, "U100", "pw");
+    const QStringList texts = DialogScript::shownTexts();
+    ASSERT_EQ(texts.size(), 2);
+    EXPECT_EQ(texts[0], "网络锁定失败，操作无效");
+    EXPECT_TRUE(texts[1].startsWith(QString::number(DbError::ErrorsInCommand) + ": "));
+    EXPECT_TRUE(closed(w));
+    EXPECT_TRUE(service.requests().isEmpty());
+    expectNobodyLoggedIn();
+    EXPECT_EQ(App::Login.OnlineMode, 1); // no failed login: the program stays online
+}
+
+TEST_F(LoginWindowTest, CancelClosesAndOnlyClearsLoggedIn) {
+    App::Login.QiyeId = 9;
+    App::Login.LocalQiyeId = 3;
+    App::Login.UserNo = "OLD";
+    App::Login.QiyeName = "old";
+    App::Login.LoggedIn = true;
+    QPointer<frmLOGIN_WEB> w = open();
+    ASSERT_TRUE(w);
+    type(w->txtPassword, "typed");
+    QTest::mouseClick(w->cmdCancel, Qt::LeftButton);
+    EXPECT_TRUE(closed(w));
+    EXPECT_FALSE(App::Login.LoggedIn);
+    EXPECT_EQ(App::Login.QiyeId, 9);
+    EXPECT_EQ(App::Login.LocalQiyeId, 3);
+    EXPECT_EQ(App::Login.UserNo, "OLD");
+    EXPECT_EQ(App::Login.QiyeName, "old");
+    EXPECT_EQ(App::Login.OnlineMode, 1);
+    EXPECT_TRUE(service.requests().isEmpty());
+    EXPECT_TRUE(DialogScript::shown().isEmpty());
+}
+
+TEST_F(LoginWindowTest, NewUserAndTheCloseBoxCloseWithoutChangingTheState) {
+    App::Login.QiyeId = 9;
+    App::Login.LoggedIn = true;
+    QPointer<frmLOGIN_WEB> w = open();
+    ASSERT_TRUE(w);
+    QTest::mouseClick(w->CmdRegister, Qt::LeftButton);
+    EXPECT_TRUE(closed(w));
+    EXPECT_TRUE(App::Login.LoggedIn);
+    EXPECT_EQ(App::Login.QiyeId, 9);
+
+    w = open();
+    ASSERT_TRUE(w);
+    WindowRegistry::frameOf(w)->close();
+    EXPECT_TRUE(closed(w));
+    EXPECT_TRUE(App::Login.LoggedIn);
+    EXPECT_EQ(App::Login.QiyeId, 9);
+    EXPECT_TRUE(service.requests().isEmpty());
+}
+
+TEST_F(LoginWindowTest, ActivationPutsTheFocusInThePasswordBox) {
+    QPointer<frmLOGIN_WEB> w = open();
+    ASSERT_TRUE(w);
+    w->cmbUser_no->setFocus();
+    ASSERT_NE(w->focusWidget(), w->txtPassword);
+    // Another child window comes to the front, then the login window is activated again.
+    auto* other = new QWidget;
+    QMdiSubWindow* sub = main->mdiArea()->addSubWindow(other);
+    sub->show();
+    main->mdiArea()->setActiveSubWindow(sub);
+    main->mdiArea()->setActiveSubWindow(qobject_cast<QMdiSubWindow*>(WindowRegistry::frameOf(w)));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(w->focusWidget(), w->txtPassword);
+}
+
+// The start-up of the main window opens the login window with its timer.
+using LoginAtStartTest = MainWindowTest;
+
+TEST_F(LoginAtStartTest, StartTimerOpensTheLoginWindow) {
+    MDIFrmMAIN& w = newWindow();
+    ASSERT_TRUE(w.Load());
+    EXPECT_EQ(WindowRegistry::find<frmLOGIN_WEB>(), nullptr);
+    QTRY_VERIFY_WITH_TIMEOUT(WindowRegistry::find<frmLOGIN_WEB>() != nullptr, 20000);
+    frmLOGIN_WEB* login = WindowRegistry::find<frmLOGIN_WEB>();
+    EXPECT_TRUE(login->isVisible());
+    EXPECT_TRUE(w.mdiArea()->subWindowList().contains(qobject_cast<QMdiSubWindow*>(WindowRegistry::frameOf(login))));
+    EXPECT_EQ(login->focusWidget(), login->txtPassword);
+}
