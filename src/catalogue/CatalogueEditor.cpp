@@ -165,13 +165,16 @@ void CatalogueEditor::watchBox(QWidget* box) {
 
 QString CatalogueEditor::boxText(int box) const {
     if (auto* line = qobject_cast<QLineEdit*>(txtFields[box])) return line->text();
-    if (auto* text = qobject_cast<QPlainTextEdit*>(txtFields[box])) return text->toPlainText();
+    // The long texts keep their line breaks as CR LF, as the server's pages expect them.
+    if (auto* text = qobject_cast<QPlainTextEdit*>(txtFields[box]))
+        return text->toPlainText().replace(QLatin1Char('\n'), QLatin1String("\r\n"));
     return {};
 }
 
 void CatalogueEditor::setBoxText(int box, const QString& value) {
     if (auto* line = qobject_cast<QLineEdit*>(txtFields[box])) line->setText(value);
-    else if (auto* text = qobject_cast<QPlainTextEdit*>(txtFields[box])) text->setPlainText(value);
+    else if (auto* text = qobject_cast<QPlainTextEdit*>(txtFields[box]))
+        text->setPlainText(QString(value).replace(QLatin1String("\r\n"), QLatin1String("\n")));
 }
 
 QString CatalogueEditor::boxTag(int box) const { return txtFields[box] ? txtFields[box]->property("Tag").toString() : QString(); }
