@@ -422,6 +422,7 @@ TEST_F(EditorTest, PriceMustBeNumericWhenTheFocusLeavesIt) {
     EXPECT_TRUE(DialogScript::shownTexts().isEmpty());
     EXPECT_EQ(QApplication::focusWidget(), box(w, 4));
     DialogScript::expect(Dialogs::No);
+    EXPECT_TRUE(w->close());
 }
 
 TEST_F(EditorTest, CategoryAndAttributePickersFillTheBoxes) {
