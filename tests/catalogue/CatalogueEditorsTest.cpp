@@ -455,3 +455,50 @@ TEST_F(EditorTest, CategoryAndAttributePickersFillTheBoxes) {
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_EQ(WindowRegistry::find<frmGetSHXI>(), nullptr);
 }
+
+TEST_F(EditorTest, ServiceLocalErrorComesAfterThePostsAndKeepsTheWindowChanged) {
+    serveList(1, ThreeRows);
+    service.replyTable(UpdatePage, {{"40"}});
+    auto* w = openEditor<FrmFUWU_WEB>();
+    clickTool(w, "Add");
+    GetData().DBExec(QStringLiteral("ALTER TABLE FUWU RENAME TO FUWU_AWAY"));
+    clickTool(w, "Update");
+    waitForTransfers();
+    EXPECT_EQ(updates().size(), 1);
+    EXPECT_EQ(posts().size(), 2);
+    EXPECT_EQ(status(w), "");
+    EXPECT_EQ(KeyedItems::key(list(w)->currentItem()), "40 ID");
+
+    // Yes to the question runs the same save, posts included; it fails again and the window stays.
+    QPointer<QWidget> alive(w);
+    DialogScript::expect(Dialogs::Yes);
+    EXPECT_FALSE(w->close());
+    waitForTransfers();
+    ASSERT_TRUE(alive);
+    EXPECT_EQ(status(w), "保存失败！！！");
+    EXPECT_EQ(updates().last().value("stother"), "id=40");
+    EXPECT_EQ(posts().size(), 4);
+
+    GetData().DBExec(QStringLiteral("ALTER TABLE FUWU_AWAY RENAME TO FUWU"));
+    DialogScript::expect(Dialogs::Yes);
+    EXPECT_TRUE(w->close());
+    waitForTransfers();
+    const auto rows = localRows("FUWU", "R_ID");
+    ASSERT_EQ(rows.size(), 1);
+    EXPECT_EQ(rows[0][0].toLongLong(), 40);
+}
+
+TEST_F(EditorTest, TickingAnotherProductLoadsItWithoutChangingTheWindow) {
+    serveList(1, ThreeRows);
+    service.replyTable(FieldsPage, {ProductDetail});
+    auto* w = openEditor<FrmXIMU_WEB>();
+    tickRow(w, 1);
+    EXPECT_EQ(list(w)->currentItem(), list(w)->topLevelItem(1));
+    EXPECT_EQ(list(w)->topLevelItem(1)->checkState(0), Qt::Checked);
+    EXPECT_EQ(service.requestsTo(FieldsPage).size(), 1);
+    EXPECT_EQ(text(w, 2), "瓷器");
+    EXPECT_TRUE(action(w, "Update")->isEnabled());
+    // Not changed: closing asks nothing.
+    EXPECT_TRUE(w->close());
+    EXPECT_TRUE(DialogScript::shownTexts().isEmpty());
+}
