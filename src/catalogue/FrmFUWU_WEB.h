@@ -1,0 +1,22 @@
+#pragma once
+#include "catalogue/CatalogueEditor.h"
+
+// "服务登记": the enterprise's services on the server (table FUWU), with a local copy of each
+// service saved. No category; the attribute picker for services.
+// Differences from the product editor: 保存 acts only while the window is changed, and ticking
+// a row changes it; the update names the row by its id alone, the posts add the owner's
+// condition; the save posts the long texts before it writes the local copy.
+class FrmFUWU_WEB : public CatalogueEditor {
+    Q_OBJECT
+public:
+    explicit FrmFUWU_WEB(QWidget* parent = nullptr);
+
+protected:
+    void fillNewItem() override;
+    SaveOutcome SaveItem() override;
+    bool saveNeedsChange() const override { return true; }
+    void rowTicked(QTreeWidgetItem* item) override;
+
+private:
+    bool MirrorLocally(qint64 id);
+};

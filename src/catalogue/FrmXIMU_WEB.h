@@ -1,0 +1,21 @@
+#pragma once
+#include "catalogue/CatalogueEditor.h"
+
+// "商品登记": the enterprise's products on the server (table XIMU), with a local copy of each
+// product saved. The category comes from the category picker (its id in box 6's tag), the
+// attribute values from the attribute picker for goods.
+// Save order: the update, the local copy (attribute values included), then the posts of the
+// introduction and the comments.
+class FrmXIMU_WEB : public CatalogueEditor {
+    Q_OBJECT
+public:
+    explicit FrmXIMU_WEB(QWidget* parent = nullptr);
+
+protected:
+    void fillNewItem() override;
+    SaveOutcome SaveItem() override;
+
+private:
+    void chooseCategory();
+    bool MirrorLocally(qint64 id);
+};

@@ -1,0 +1,504 @@
+#include "EditorTestSupport.h"
+
+#include "catalogue/frmGetSHXI.h"
+
+#include <QLabel>
+#include <QTabWidget>
+#include <QTimer>
+
+namespace {
+const QList<QStringList> ThreeRows = {{"11", "茶叶", "5", "True"}, {"12", "瓷器", "0", "False"}, {"13", "丝绸", "2", "True"}};
+const QStringList ProductDetail = {"12", "P-12", "瓷器", "88", "99", "7", "餐具", "介绍", "红,大,", "留言"};
+} // namespace
+
+TEST_F(EditorTest, NextPageButtonFollowsThePageCount) {
+    struct Case {
+        int pages;
+        bool shownAtOpening;
+        QStringList tips; // after each click, "" when hidden
+    };
+    const QList<Case> cases = {
+        {0, false, {}},
+        {1, false, {}},
+        {3, true, {"66%", "100%", ""}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.pages);
+        WindowRegistry::unloadAll();
+        service.clearRequests();
+        serveList(c.pages, {{"11", "茶叶", "5", "True"}});
+        auto* w = openEditor<FrmXIMU_WEB>();
+        auto* next = w->findChild<QToolButton*>("Command5");
+        EXPECT_EQ(next->text(), "2");
+        EXPECT_EQ(next->font().family(), "Marlett");
+        EXPECT_EQ(next->isVisible(), c.shownAtOpening);
+        const auto count = service.requestsTo(CountPage);
+        ASSERT_EQ(count.size(), 1);
+        EXPECT_EQ(count[0].names(), QStringList({"STABLE", "STOTHER", "STPAGESIZE"}));
+        EXPECT_EQ(count[0].value("STOTHER"), "QIYE_ID=4711");
+        EXPECT_EQ(count[0].value("STPAGESIZE"), "20");
+        if (c.shownAtOpening) {
+            EXPECT_EQ(next->toolTip(), QString::number(100 / c.pages) + "%");
+        }
+        for (int i = 0; i < c.tips.size(); ++i) {
+            service.replyTable(ListPage, {{QString::number(20 + i), QStringLiteral("第%1页").arg(i + 2), "0", "False"}});
+            QTest::mouseClick(next, Qt::LeftButton);
+            if (c.tips[i].isEmpty()) {
+                EXPECT_FALSE(next->isVisible());
+            } else {
+                EXPECT_TRUE(next->isVisible());
+                EXPECT_EQ(next->toolTip(), c.tips[i]);
+            }
+        }
+        const auto pages = service.requestsTo(ListPage);
+        ASSERT_EQ(pages.size(), std::min<qsizetype>(c.pages, 3) > 1 ? 3 : 1);
+        for (int i = 0; i < pages.size(); ++i) {
+            EXPECT_EQ(pages[i].names(), QStringList({"STABLE", "STRDATA", "STOTHER", "STPAGE", "STPAGESIZE", "STORDER"}));
+            EXPECT_EQ(pages[i].value("STRDATA"), "id,ximu,diji,noth,");
+            EXPECT_EQ(pages[i].value("STPAGE"), QString::number(i + 1));
+            EXPECT_EQ(pages[i].value("STORDER"), "NOTH,ID");
+        }
+        EXPECT_EQ(list(w)->topLevelItemCount(), pages.size());
+    }
+}
+
+TEST_F(EditorTest, ListRowsCarryKeysTicksAndViewsAndADuplicateStopsThePage) {
+    serveList(1, {{"11", "茶叶", "5", "True"}, {"12", "瓷器", "0", "False"}, {"11", "重复", "1", "True"}, {"14", "后面", "1", "True"}});
+    auto* w = openEditor<FrmXIMU_WEB>();
+    EXPECT_EQ(w->windowTitle(), "商品登记");
+    QTreeWidget* v = list(w);
+    ASSERT_EQ(v->topLevelItemCount(), 2);
+    EXPECT_EQ(v->headerItem()->text(0), "商品名称");
+    EXPECT_EQ(v->headerItem()->text(1), "浏览");
+    EXPECT_EQ(KeyedItems::key(v->topLevelItem(0)), "11 ID");
+    EXPECT_EQ(v->topLevelItem(0)->text(1), "5");
+    EXPECT_EQ(v->topLevelItem(0)->checkState(0), Qt::Checked);
+    EXPECT_EQ(v->topLevelItem(1)->checkState(0), Qt::Unchecked);
+    EXPECT_TRUE(action(w, "Add")->isEnabled());
+    EXPECT_FALSE(action(w, "Update")->isEnabled());
+}
+
+TEST_F(EditorTest, NewProductIsInsertedThenUpdatedWithOneLocalRow) {
+    serveList(1, ThreeRows);
+    auto* w = openEditor<FrmXIMU_WEB>();
+    clickTool(w, "Add");
+    QTreeWidget* v = list(w);
+    ASSERT_EQ(v->topLevelItemCount(), 4);
+    QTreeWidgetItem* row = v->topLevelItem(3);
+    EXPECT_EQ(row->text(0), "新添商品");
+    EXPECT_EQ(v->currentItem(), row);
+    EXPECT_EQ(row->checkState(0), Qt::Checked);
+    EXPECT_EQ(text(w, 1), "NO");
+    EXPECT_EQ(text(w, 2), "新添商品");
+    EXPECT_EQ(text(w, 3), "0");
+    EXPECT_TRUE(action(w, "Update")->isEnabled());
+
+    replaceText(w, 1, "  A&B=1%+ ");
+    replaceText(w, 2, " 新茶 ");
+    replaceText(w, 4, "99");
+    replaceText(w, 6, "茶");
+    type(box(w, 8), "第一行\n第二行&=%+");
+    type(box(w, 10), "好评");
+    service.replyTable(UpdatePage, {{"501"}});
+    clickTool(w, "Update");
+    waitForTransfers();
+
+    EXPECT_EQ(status(w), "保存成功！！！");
+    auto ups = updates();
+    ASSERT_EQ(ups.size(), 1);
+    EXPECT_EQ(ups[0].names(), QStringList({"stable", "stother", "QIYE_ID", "QIYE", "LEBI_ID", "XIMU_NO", "XIMU",
+                                           "LEBI", "SHXI", "JIGEX", "ZHKO", "NOTH"}));
+    EXPECT_EQ(ups[0].value("stable"), "ximu");
+    EXPECT_EQ(ups[0].value("stother"), "id=0 and qiye_id=4711");
+    EXPECT_EQ(ups[0].value("QIYE_ID"), "4711");
+    EXPECT_EQ(ups[0].value("QIYE"), "禾木商行");
+    EXPECT_EQ(ups[0].value("LEBI_ID"), "0");
+    EXPECT_EQ(ups[0].value("XIMU_NO"), "  A&B=1%+ ");
+    EXPECT_EQ(ups[0].value("XIMU"), " 新茶 ");
+    EXPECT_EQ(ups[0].value("ZHKO"), "99");
+    EXPECT_EQ(ups[0].value("NOTH"), "True");
+    EXPECT_EQ(KeyedItems::key(row), "501 ID");
+    EXPECT_EQ(row->text(0), " 新茶 ");
+
+    auto ps = posts();
+    ASSERT_EQ(ps.size(), 2);
+    EXPECT_EQ(ps[0].form, StandInService::Params({{"stable", "ximu"}, {"stother", "id=501 and qiye_id=4711"},
+                                                  {"JISH", "第一行<br>第二行&=%+"}}));
+    EXPECT_EQ(ps[1].form, StandInService::Params({{"stable", "ximu"}, {"stother", "id=501 and qiye_id=4711"},
+                                                  {"LIUY", "好评"}}));
+
+    auto rows = localRows("XIMU", "R_ID, QIYE_ID, qiye, XIMU_NO, XIMU, LEBI, LEBI_ID, CHYE_ID, JIGEX, ZHKO, JISH, NOTH");
+    ASSERT_EQ(rows.size(), 1);
+    EXPECT_EQ(rows[0][0].toLongLong(), 501);
+    EXPECT_EQ(rows[0][1].toLongLong(), 3);
+    EXPECT_EQ(rows[0][2].toString(), "禾木商行");
+    EXPECT_EQ(rows[0][3].toString(), "A&B=1%+");
+    EXPECT_EQ(rows[0][4].toString(), "新茶");
+    EXPECT_EQ(rows[0][5].toString(), "茶");
+    EXPECT_EQ(rows[0][10].toString(), "第一行\r\n第二行&=%+");
+    EXPECT_EQ(rows[0][11].toLongLong(), 1);
+    EXPECT_DOUBLE_EQ(rows[0][8].toDouble(), 0);
+    EXPECT_DOUBLE_EQ(rows[0][9].toDouble(), 99);
+
+    // A second save updates the same server row and the same local row.
+    replaceText(w, 4, "12.5");
+    clickTool(w, "Update");
+    waitForTransfers();
+    ups = updates();
+    ASSERT_EQ(ups.size(), 2);
+    EXPECT_EQ(ups[1].value("stother"), "id=501 and qiye_id=4711");
+    rows = localRows("XIMU", "R_ID, ZHKO");
+    ASSERT_EQ(rows.size(), 1);
+    EXPECT_DOUBLE_EQ(rows[0][1].toDouble(), 12.5);
+}
+
+TEST_F(EditorTest, AFailedSaveWritesNothingLocallyAndPostsNothing) {
+    struct Case {
+        const char* name;
+        bool breakLocalDatabase;
+    };
+    for (const Case c : {Case{"reply without a table", false}, Case{"local database error", true}}) {
+        SCOPED_TRACE(c.name);
+        WindowRegistry::unloadAll();
+        service.clearRequests();
+        serveList(1, ThreeRows);
+        if (c.breakLocalDatabase) {
+            service.replyTable(UpdatePage, {{"600"}});
+            GetData().DBExec(QStringLiteral("ALTER TABLE XIMU RENAME TO XIMU_AWAY"));
+        } else {
+            service.reply(UpdatePage, QStringLiteral("<html>错误</html>"));
+        }
+        auto* w = openEditor<FrmXIMU_WEB>();
+        clickTool(w, "Add");
+        clickTool(w, "Update");
+        waitForTransfers();
+        EXPECT_EQ(status(w), "保存失败！！！");
+        EXPECT_EQ(updates().size(), 1);
+        EXPECT_TRUE(posts().isEmpty());
+        if (c.breakLocalDatabase) {
+            GetData().DBExec(QStringLiteral("ALTER TABLE XIMU_AWAY RENAME TO XIMU"));
+            // The row is on the server already: the next save updates it.
+            EXPECT_EQ(KeyedItems::key(list(w)->currentItem()), "600 ID");
+        } else {
+            EXPECT_EQ(KeyedItems::key(list(w)->currentItem()), "");
+        }
+        EXPECT_TRUE(localRows("XIMU", "id").isEmpty());
+        // Still changed: closing asks.
+        DialogScript::expect(Dialogs::No);
+        w->close();
+    }
+}
+
+TEST_F(EditorTest, SelectingARowLoadsItsFieldsAndTheLocalCopyKeepsTheAttributes) {
+    serveList(1, ThreeRows);
+    service.replyTable(FieldsPage, {ProductDetail});
+    auto* w = openEditor<FrmXIMU_WEB>();
+    clickRow(w, 1);
+    const auto asked = service.requestsTo(FieldsPage);
+    ASSERT_EQ(asked.size(), 1);
+    EXPECT_EQ(asked[0].value("STABLE"), "XIMU");
+    EXPECT_EQ(asked[0].value("STRDATA"), "id,ximu_no,ximu,jigex,zhko,lebi_id,lebi,jish,shxi,liuy,");
+    EXPECT_EQ(asked[0].value("STOTHER"), "id=12");
+    EXPECT_EQ(text(w, 1), "P-12");
+    EXPECT_EQ(text(w, 6), "餐具");
+    EXPECT_EQ(text(w, 9), "红,大,");
+    EXPECT_EQ(text(w, 10), "留言");
+    EXPECT_TRUE(action(w, "Update")->isEnabled());
+
+    service.replyTable(UpdatePage, {{"12"}});
+    clickTool(w, "Update");
+    waitForTransfers();
+    EXPECT_EQ(status(w), "保存成功！！！");
+    const auto ups = updates();
+    ASSERT_EQ(ups.size(), 1);
+    EXPECT_EQ(ups[0].value("LEBI_ID"), "7");
+    EXPECT_EQ(ups[0].value("SHXI"), "红,大,");
+    EXPECT_EQ(ups[0].value("NOTH"), "False");
+    const auto rows = localRows("XIMU", "R_ID, SHXI, LEBI_ID");
+    ASSERT_EQ(rows.size(), 1);
+    EXPECT_EQ(rows[0][0].toLongLong(), 12);
+    EXPECT_EQ(rows[0][1].toString(), "红,大,");
+    EXPECT_EQ(rows[0][2].toLongLong(), 7);
+
+    clickButton(w, "Command4");
+    EXPECT_EQ(opened, QStringList({service.url() + "/link/image.asp?stable=ximu&id=12"}));
+}
+
+TEST_F(EditorTest, ARowWhoseFieldsDidNotArriveCannotBeSaved) {
+    serveList(1, ThreeRows);
+    service.replyTable(FieldsPage, {ProductDetail});
+    auto* w = openEditor<FrmXIMU_WEB>();
+    clickRow(w, 1);
+    ASSERT_TRUE(action(w, "Update")->isEnabled());
+
+    // The detail request fails: the boxes still hold row 12.
+    service.refuse(FieldsPage);
+    clickRow(w, 2);
+    EXPECT_EQ(list(w)->currentItem(), list(w)->topLevelItem(2));
+    EXPECT_EQ(text(w, 1), "P-12");
+    EXPECT_FALSE(action(w, "Update")->isEnabled());
+
+    // A new row left unsaved has no fields on the server either.
+    service.replyTable(FieldsPage, {});
+    clickTool(w, "Add");
+    EXPECT_TRUE(action(w, "Update")->isEnabled());
+    clickRow(w, 0);
+    clickRow(w, 3);
+    EXPECT_EQ(service.requestsTo(FieldsPage).last().value("STOTHER"), "id=0");
+    EXPECT_FALSE(action(w, "Update")->isEnabled());
+    EXPECT_TRUE(updates().isEmpty());
+
+    // Closing with an edit asks; Yes cannot save these fields, so the window stays.
+    replaceText(w, 2, "改");
+    QPointer<QWidget> alive(w);
+    DialogScript::expect(Dialogs::Yes);
+    EXPECT_FALSE(w->close());
+    ASSERT_TRUE(alive);
+    EXPECT_EQ(status(w), "保存失败！！！");
+    EXPECT_TRUE(updates().isEmpty());
+    DialogScript::expect(Dialogs::No);
+    EXPECT_TRUE(w->close());
+}
+
+TEST_F(EditorTest, TheClosingQuestion) {
+    struct Case {
+        const char* name;
+        int answer;
+        bool updateAnswers;
+        bool closes;
+        int updates;
+        int posts;
+    };
+    const QList<Case> cases = {
+        {"yes saves the whole row", Dialogs::Yes, true, true, 1, 2},
+        {"yes with a failed save keeps the window", Dialogs::Yes, false, false, 1, 0},
+        {"no discards", Dialogs::No, true, true, 0, 0},
+        {"cancel keeps the window", Dialogs::Cancel, true, false, 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        WindowRegistry::unloadAll();
+        service.clearRequests();
+        serveList(1, ThreeRows);
+        service.replyTable(FieldsPage, {ProductDetail});
+        if (c.updateAnswers) service.replyTable(UpdatePage, {{"12"}});
+        else service.refuse(UpdatePage);
+        auto* w = openEditor<FrmXIMU_WEB>();
+        clickRow(w, 1);
+        w->findChild<QTabWidget*>("TabStrip1")->setCurrentIndex(1);
+        type(box(w, 8), "新介绍");
+        QPointer<QWidget> alive(w);
+        DialogScript::expect(c.answer);
+        EXPECT_EQ(w->close(), c.closes);
+        waitForTransfers();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_EQ(alive.isNull(), c.closes);
+        EXPECT_EQ(updates().size(), c.updates);
+        EXPECT_EQ(posts().size(), c.posts);
+        ASSERT_EQ(DialogScript::shownTexts().size(), 1);
+        EXPECT_EQ(DialogScript::shownTexts()[0], "数据尚未保存，是否保存");
+        EXPECT_EQ(DialogScript::shown()[0].style, Dialogs::YesNoCancel | Dialogs::Question);
+        if (c.posts) {
+            EXPECT_EQ(posts()[0].formValue("JISH"), "介绍新介绍");
+        }
+        if (alive && c.answer == Dialogs::Yes) {
+            EXPECT_EQ(status(w), "保存失败！！！");
+        }
+        if (alive) {
+            DialogScript::expect(Dialogs::No);
+            w->close();
+        }
+        DialogScript::reset();
+    }
+}
+
+TEST_F(EditorTest, ClosingWhileAPostWaitsLeavesNoWindowBehind) {
+    serveList(1, ThreeRows);
+    service.replyTable(FieldsPage, {ProductDetail});
+    service.replyTable(UpdatePage, {{"12"}});
+    auto* w = openEditor<FrmXIMU_WEB>();
+    clickRow(w, 1);
+    service.delay(UpdatePage, std::chrono::milliseconds(300));
+    QPointer<QWidget> alive(w);
+    // The user closes the window while the second post waits for the first.
+    QTimer::singleShot(0, w, [w] { w->close(); });
+    clickTool(w, "Update");
+    waitForTransfers();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(alive.isNull());
+    EXPECT_EQ(posts().size(), 2);
+    EXPECT_EQ(localRows("XIMU", "R_ID").size(), 1);
+}
+
+TEST_F(EditorTest, ServiceEditorDifferences) {
+    serveList(1, ThreeRows);
+    service.replyTable(FieldsPage, {{"12", "S-12", "保洁", "50", "5", "简介", "周末,", "留言"}});
+    auto* w = openEditor<FrmFUWU_WEB>();
+    EXPECT_EQ(w->windowTitle(), "服务登记");
+    EXPECT_EQ(service.requestsTo(CountPage)[0].value("STABLE"), "FUWU");
+    EXPECT_EQ(w->findChild<QTabWidget*>("TabStrip1")->tabText(1), "简介");
+    EXPECT_EQ(w->findChild<QLabel*>("Label1")->text(), "优    惠");
+    EXPECT_EQ(w->findChild<QPushButton*>("Command3")->text(), "其它");
+    EXPECT_EQ(box(w, 6), nullptr);
+
+    clickRow(w, 1);
+    EXPECT_EQ(service.requestsTo(FieldsPage)[0].value("STRDATA"), "id,ximu_no,ximu,jigex,zhko,jish,shxi,liuy,");
+    EXPECT_EQ(text(w, 2), "保洁");
+    EXPECT_EQ(text(w, 9), "周末,");
+    // Unchanged: 保存 does nothing, not even a status text.
+    clickTool(w, "Update");
+    EXPECT_TRUE(updates().isEmpty());
+    EXPECT_EQ(status(w), "");
+
+    // Ticking the shown row changes the window; 保存 sends its tick.
+    service.replyTable(UpdatePage, {{"12"}});
+    const int asked = static_cast<int>(service.requestsTo(FieldsPage).size());
+    tickRow(w, 1);
+    EXPECT_EQ(service.requestsTo(FieldsPage).size(), asked);
+    clickTool(w, "Update");
+    waitForTransfers();
+    EXPECT_EQ(status(w), "保存成功！！！");
+    auto ups = updates();
+    ASSERT_EQ(ups.size(), 1);
+    EXPECT_EQ(ups[0].names(), QStringList({"stable", "stother", "QIYE_ID", "QIYE", "XIMU_NO", "XIMU", "SHXI", "JIGEX",
+                                           "ZHKO", "NOTH"}));
+    EXPECT_EQ(ups[0].value("stable"), "FUWU");
+    EXPECT_EQ(ups[0].value("stother"), "id=12");
+    EXPECT_EQ(ups[0].value("NOTH"), "True");
+    auto ps = posts();
+    ASSERT_EQ(ps.size(), 2);
+    EXPECT_EQ(ps[0].formValue("stother"), "id=12 and qiye_id=4711");
+    EXPECT_EQ(ps[0].formValue("JISH"), "简介");
+    EXPECT_EQ(ps[1].formValue("LIUY"), "留言");
+    auto rows = localRows("FUWU", "R_ID, XIMU, JIGEX, NOTH");
+    ASSERT_EQ(rows.size(), 1);
+    EXPECT_EQ(rows[0][1].toString(), "保洁");
+    EXPECT_EQ(rows[0][3].toLongLong(), 1);
+
+    // Ticking another row loads its fields and changes the window.
+    service.replyTable(FieldsPage, {{"13", "S-13", "搬家", "80", "", "", "", ""}});
+    tickRow(w, 2);
+    EXPECT_EQ(service.requestsTo(FieldsPage).last().value("STOTHER"), "id=13");
+    EXPECT_EQ(list(w)->currentItem(), list(w)->topLevelItem(2));
+    EXPECT_EQ(text(w, 2), "搬家");
+    DialogScript::expect(Dialogs::Cancel);
+    EXPECT_FALSE(w->close());
+
+    // A new service: no owner condition on the update, the posts carry it with the new id.
+    clickTool(w, "Add");
+    EXPECT_EQ(text(w, 2), "新添服务");
+    service.replyTable(UpdatePage, {{"777"}});
+    clickTool(w, "Update");
+    waitForTransfers();
+    ups = updates();
+    EXPECT_EQ(ups.last().value("stother"), "id=0");
+    ps = posts();
+    EXPECT_EQ(ps.last().formValue("stother"), "id=777 and qiye_id=4711");
+    EXPECT_EQ(KeyedItems::key(list(w)->currentItem()), "777 ID");
+    EXPECT_EQ(localRows("FUWU", "R_ID").size(), 2);
+
+    clickButton(w, "Command1");
+    EXPECT_EQ(opened, QStringList({service.url() + "/link/image.asp?stable=fuwu&id=777"}));
+}
+
+TEST_F(EditorTest, PriceMustBeNumericWhenTheFocusLeavesIt) {
+    serveList(0, {});
+    auto* w = openEditor<FrmXIMU_WEB>();
+    clickTool(w, "Add");
+    w->activateWindow();
+    for (const QString& typed : {QString(), QStringLiteral("十元")}) {
+        SCOPED_TRACE(typed.toStdString());
+        replaceText(w, 3, typed);
+        DialogScript::expect(Dialogs::Ok);
+        box(w, 4)->setFocus(Qt::TabFocusReason);
+        ASSERT_EQ(DialogScript::shownTexts().size(), 1);
+        EXPECT_EQ(DialogScript::shownTexts()[0], "必须是数值,请重新输入");
+        EXPECT_EQ(DialogScript::shown()[0].buttons(), Dialogs::OkOnly);
+        EXPECT_EQ(QApplication::focusWidget(), box(w, 3));
+        DialogScript::reset();
+    }
+    replaceText(w, 3, "12.5");
+    box(w, 4)->setFocus(Qt::TabFocusReason);
+    EXPECT_TRUE(DialogScript::shownTexts().isEmpty());
+    EXPECT_EQ(QApplication::focusWidget(), box(w, 4));
+    DialogScript::expect(Dialogs::No);
+    EXPECT_TRUE(w->close());
+}
+
+TEST_F(EditorTest, CategoryAndAttributePickersFillTheBoxes) {
+    serveList(0, {});
+    auto* w = openEditor<FrmXIMU_WEB>();
+    clickTool(w, "Add");
+    service.replyTable(FieldsPage, {{"31", "绿茶"}});
+    ModalScript::expect([](QDialog* d) {
+        auto* tree = d->findChild<QTreeWidget*>("TreeView1");
+        QTreeWidgetItem* node = tree->topLevelItem(0)->child(0);
+        tree->setCurrentItem(node);
+        QTest::mouseClick(d->findChild<QPushButton*>("commandC"), Qt::LeftButton);
+    });
+    clickButton(w, "Command1");
+    EXPECT_EQ(text(w, 6), "绿茶");
+    service.replyTable(FieldsPage, {{"1", "产地"}, {"2", "等级"}});
+    ModalScript::expect([](QDialog* d) { static_cast<frmGetSHXI*>(d)->setTag(" 杭州,特级, "); d->hide(); });
+    clickButton(w, "Command3");
+    EXPECT_EQ(text(w, 9), "杭州,特级,");
+    EXPECT_NE(WindowRegistry::find<frmGetSHXI>(), nullptr);
+    service.replyTable(UpdatePage, {{"9"}});
+    clickTool(w, "Update");
+    waitForTransfers();
+    const auto ups = updates();
+    ASSERT_EQ(ups.size(), 1);
+    EXPECT_EQ(ups[0].value("LEBI_ID"), "31");
+    EXPECT_EQ(ups[0].value("LEBI"), "绿茶");
+    EXPECT_EQ(ups[0].value("SHXI"), "杭州,特级,");
+    w->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(WindowRegistry::find<frmGetSHXI>(), nullptr);
+}
+
+TEST_F(EditorTest, ServiceLocalErrorComesAfterThePostsAndKeepsTheWindowChanged) {
+    serveList(1, ThreeRows);
+    service.replyTable(UpdatePage, {{"40"}});
+    auto* w = openEditor<FrmFUWU_WEB>();
+    clickTool(w, "Add");
+    GetData().DBExec(QStringLiteral("ALTER TABLE FUWU RENAME TO FUWU_AWAY"));
+    clickTool(w, "Update");
+    waitForTransfers();
+    EXPECT_EQ(updates().size(), 1);
+    EXPECT_EQ(posts().size(), 2);
+    EXPECT_EQ(status(w), "");
+    EXPECT_EQ(KeyedItems::key(list(w)->currentItem()), "40 ID");
+
+    // Yes to the question runs the same save, posts included; it fails again and the window stays.
+    QPointer<QWidget> alive(w);
+    DialogScript::expect(Dialogs::Yes);
+    EXPECT_FALSE(w->close());
+    waitForTransfers();
+    ASSERT_TRUE(alive);
+    EXPECT_EQ(status(w), "保存失败！！！");
+    EXPECT_EQ(updates().last().value("stother"), "id=40");
+    EXPECT_EQ(posts().size(), 4);
+
+    GetData().DBExec(QStringLiteral("ALTER TABLE FUWU_AWAY RENAME TO FUWU"));
+    DialogScript::expect(Dialogs::Yes);
+    EXPECT_TRUE(w->close());
+    waitForTransfers();
+    const auto rows = localRows("FUWU", "R_ID");
+    ASSERT_EQ(rows.size(), 1);
+    EXPECT_EQ(rows[0][0].toLongLong(), 40);
+}
+
+TEST_F(EditorTest, TickingAnotherProductLoadsItWithoutChangingTheWindow) {
+    serveList(1, ThreeRows);
+    service.replyTable(FieldsPage, {ProductDetail});
+    auto* w = openEditor<FrmXIMU_WEB>();
+    tickRow(w, 1);
+    EXPECT_EQ(list(w)->currentItem(), list(w)->topLevelItem(1));
+    EXPECT_EQ(list(w)->topLevelItem(1)->checkState(0), Qt::Checked);
+    EXPECT_EQ(service.requestsTo(FieldsPage).size(), 1);
+    EXPECT_EQ(text(w, 2), "瓷器");
+    EXPECT_TRUE(action(w, "Update")->isEnabled());
+    // Not changed: closing asks nothing.
+    EXPECT_TRUE(w->close());
+    EXPECT_TRUE(DialogScript::shownTexts().isEmpty());
+}
