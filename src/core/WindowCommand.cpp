@@ -1,6 +1,9 @@
 #include "core/WindowCommand.h"
 
+#include "catalogue/FrmFUWU_WEB.h"
+#include "catalogue/FrmXIMU_WEB.h"
 #include "core/Calculator.h"
+#include "core/FrmSetting.h"
 #include "core/frmHELP.h"
 #include "core/frmSplash.h"
 
@@ -22,8 +25,8 @@ const QList<WindowCommand>& WindowCommand::all() {
         // 信息管理(&I)
         {QStringLiteral("mnuXimu"), QStringLiteral("FrmXIMU"), W::Load, nullptr},
         {QStringLiteral("mnuFuwu"), QStringLiteral("FrmFUWU"), W::Load, nullptr},
-        {QStringLiteral("mnuXimu_WEB"), QStringLiteral("FrmXIMU_WEB"), W::Load, nullptr},
-        {QStringLiteral("mnuFuwu_WEB"), QStringLiteral("FrmFUWU_WEB"), W::Load, nullptr},
+        {QStringLiteral("mnuXimu_WEB"), QStringLiteral("FrmXIMU_WEB"), W::Load, &W::opener<FrmXIMU_WEB>},
+        {QStringLiteral("mnuFuwu_WEB"), QStringLiteral("FrmFUWU_WEB"), W::Load, &W::opener<FrmFUWU_WEB>},
         {QStringLiteral("mnuDocu_WEB"), QStringLiteral("frmDOCU_WEB"), W::Load, nullptr},
         {QStringLiteral("mnuQust_WEB"), QStringLiteral("FrmQUST_WEB"), W::Load, nullptr},
         {QStringLiteral("mnuMumu_WEB"), QStringLiteral("FrmMUMU_WEB"), W::Load, nullptr},
@@ -41,7 +44,7 @@ const QList<WindowCommand>& WindowCommand::all() {
         {QStringLiteral("mnuGOHU_JH"), QStringLiteral("FrmQueryGH_JH"), W::Show, nullptr},
         {QStringLiteral("mnuQueryJIHU"), QStringLiteral("FrmQueryJIHU"), W::Show, nullptr},
         // 系统管理(&S)
-        {QStringLiteral("mnuInternet"), QStringLiteral("FrmSetting"), W::Show, nullptr},
+        {QStringLiteral("mnuInternet"), QStringLiteral("FrmSetting"), W::Show, &W::opener<FrmSetting>},
         {QStringLiteral("mnuCalc"), QStringLiteral("Calculator"), W::Show, &W::opener<Calculator>},
         // 帮助(&H)
         {QStringLiteral("mnuView2"), QStringLiteral("FrmView2"), W::Load, nullptr},

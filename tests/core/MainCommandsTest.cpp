@@ -1,5 +1,12 @@
 #include "MainWindowFixture.h"
 
+#include "catalogue/FrmFUWU_WEB.h"
+#include "catalogue/FrmXIMU_WEB.h"
+#include "core/FrmSetting.h"
+#include "core/frmLOGIN_WEB.h"
+
+#include <QLineEdit>
+
 #include "core/AppInfo.h"
 #include "core/AppPaths.h"
 #include "core/Calculator.h"
@@ -352,8 +359,14 @@ TEST_F(MainCommandsTest, ServerItemSavesTheChoiceAndAsksForANewLoginWhenItChange
         EXPECT_EQ(App::Addressing.LinkPath, before.LinkPath);
         EXPECT_EQ(App::Addressing.ViewPath, before.ViewPath);
         EXPECT_EQ(w.panel("WebServer")->text(), before.ActiveServerUrl);
-        // The login window is not part of the program yet: nothing else opens.
-        EXPECT_TRUE(WindowRegistry::loaded().isEmpty());
+        // A change asks for a new login: the login window opens.
+        frmLOGIN_WEB* login = WindowRegistry::find<frmLOGIN_WEB>();
+        if (s.messages.isEmpty()) {
+            EXPECT_EQ(login, nullptr);
+        } else {
+            EXPECT_NE(login, nullptr);
+        }
+        WindowRegistry::unloadAll();
     }
 }
 
@@ -519,7 +532,10 @@ TEST_F(MainCommandsTest, SplashShowsAtStartUpAndTheStartTimerUnloadsIt) {
     QTRY_VERIFY_WITH_TIMEOUT(!w.Timer1->isActive(), 20000);
     EXPECT_TRUE(guard.isNull());
     EXPECT_EQ(WindowRegistry::find<frmSplash>(), nullptr);
-    EXPECT_TRUE(w.mdiArea()->subWindowList().isEmpty());
+    // The timer opened the login window in the splash's place.
+    frmLOGIN_WEB* login = WindowRegistry::find<frmLOGIN_WEB>();
+    ASSERT_NE(login, nullptr);
+    EXPECT_EQ(w.mdiArea()->subWindowList(), QList<QMdiSubWindow*>{qobject_cast<QMdiSubWindow*>(WindowRegistry::frameOf(login))});
 }
 
 TEST_F(MainCommandsTest, LoadKeepsTheWindowOrderAndShowBringsTheWindowToTheFront) {
@@ -577,15 +593,15 @@ TEST_F(MainCommandsTest, ItemsAndButtonsOfWindowsNotYetInTheProgramDoNothing) {
     QStringList pending;
     for (const WindowCommand& c : WindowCommand::all())
         if (!c.open) pending << c.item;
-    // The login item, and the items that run no command, open nothing either.
-    pending << "mnuLogin_QY" << "mnuIcq" << "mnuGroup" << "mnuOnline";
+    // The items that run no command open nothing either.
+    pending << "mnuIcq" << "mnuGroup" << "mnuOnline";
     for (const QString& name : pending) {
         SCOPED_TRACE(name.toStdString());
         choose(w, name);
         EXPECT_TRUE(WindowRegistry::loaded().isEmpty());
         EXPECT_TRUE(w.mdiArea()->subWindowList().isEmpty());
     }
-    for (const QString key : {"Qyxx", "Update", "Server", "Ximu", "Fuwu", "Docu"}) {
+    for (const QString key : {"Qyxx", "Update", "Docu"}) {
         SCOPED_TRACE(key.toStdString());
         click(w, key);
         EXPECT_TRUE(WindowRegistry::loaded().isEmpty());
@@ -594,6 +610,25 @@ TEST_F(MainCommandsTest, ItemsAndButtonsOfWindowsNotYetInTheProgramDoNothing) {
     EXPECT_TRUE(DialogScript::shown().isEmpty());
     EXPECT_EQ(ModalScript::shownCount(), 0);
     EXPECT_TRUE(w.isVisible());
+}
+
+TEST_F(MainCommandsTest, ItemsOpenTheirWindows) {
+    MDIFrmMAIN& w = shownWindow();
+    App::Login.OnlineMode = 1;
+    App::Login.QiyeId = 3;
+    w.MakeEnabled();
+    service.replyTable("/link/select_page.asp", {{"0"}});
+    choose(w, "mnuLogin_QY");
+    frmLOGIN_WEB* login = WindowRegistry::find<frmLOGIN_WEB>();
+    ASSERT_NE(login, nullptr);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return login->txtPassword->hasFocus(); }, 5000));
+    click(w, "Server");
+    EXPECT_NE(WindowRegistry::find<FrmSetting>(), nullptr);
+    click(w, "Ximu");
+    EXPECT_NE(WindowRegistry::find<FrmXIMU_WEB>(), nullptr);
+    choose(w, "mnuFuwu_WEB");
+    EXPECT_NE(WindowRegistry::find<FrmFUWU_WEB>(), nullptr);
+    EXPECT_EQ(w.mdiArea()->subWindowList().size(), 4);
 }
 
 TEST_F(MainCommandsTest, SystemMenuListsTheOpenChildWindows) {
