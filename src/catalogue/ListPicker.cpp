@@ -60,7 +60,9 @@ bool ListPicker::eventFilter(QObject* watched, QEvent* event) {
             // Any button: remember the item under the pointer, or none.
             pressed_ = ListView1->QTreeWidget::itemAt(static_cast<QMouseEvent*>(event)->position().toPoint());
         }
-        if (event->type() == QEvent::MouseButtonDblClick && pressed_) {
+        // A double-click of the left button chooses, as the list's own double-click does.
+        if (event->type() == QEvent::MouseButtonDblClick && pressed_ &&
+            static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
             // The press has made it the selected item, the one the caller reads.
             ListView1->setCurrentItem(pressed_);
             isChoice = -1;

@@ -83,7 +83,9 @@ void frmGetLEBI::cancel() {
 }
 
 bool frmGetLEBI::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == TreeView1->viewport() && event->type() == QEvent::MouseButtonDblClick) {
+    // A double-click of the left button chooses, as the tree's own double-click does.
+    if (watched == TreeView1->viewport() && event->type() == QEvent::MouseButtonDblClick &&
+        static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
         pressed_ = TreeView1->itemAt(static_cast<QMouseEvent*>(event)->position().toPoint());
         if (pressed_) {
             TreeView1->setCurrentItem(pressed_);

@@ -593,7 +593,7 @@ bool MDIFrmMAIN::LoadTemplateMenu() {
         // A key already in the drop-down stops the filling; the items before it stay.
         if (!row.key.isEmpty()) {
             for (const QAction* item : templateMenu_->actions())
-                if (item->property("key").toString() == row.key) return false;
+                if (item->property("key").toString().compare(row.key, Qt::CaseInsensitive) == 0) return false;
         }
         QAction* item = templateMenu_->addAction(plainCaption(row.caption));
         item->setProperty("key", row.key);

@@ -72,6 +72,7 @@ TEST_F(AttributePickerTest, GetSHXIAsksTheActiveServerForTheAttributesOfTheScope
         const auto requests = service.requests();
         ASSERT_EQ(requests.size(), 1);
         EXPECT_EQ(requests[0].path, OwnHostPage);
+        EXPECT_EQ(requests[0].host, ownHost());
         EXPECT_EQ(requests[0].names(), QStringList({"STABLE", "STRDATA", "STOTHER"}));
         EXPECT_EQ(requests[0].value("STABLE"), "SHXI");
         EXPECT_EQ(requests[0].value("STRDATA"), "id,shxi,");

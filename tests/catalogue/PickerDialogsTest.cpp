@@ -81,6 +81,7 @@ TEST_F(PickerTest, ListPickersAskTheCentralHostForTheirRows) {
         const auto requests = service.requests();
         ASSERT_EQ(requests.size(), 1);
         EXPECT_EQ(requests[0].path, CentralPage);
+        EXPECT_EQ(requests[0].host, centralHost());
         EXPECT_EQ(requests[0].names(), QStringList({"STABLE", "STRDATA", "STOTHER"}));
         EXPECT_EQ(requests[0].value("STABLE"), e.table);
         EXPECT_EQ(requests[0].value("STRDATA"), e.fields);
@@ -139,6 +140,13 @@ TEST_F(PickerTest, EveryWayOfLeavingSetsIsChoice) {
              doubleClick(v, centreOf(v, itemsOf(v)[0]));
          },
          -1, 0},
+        {"right-button double-click on an item, then 取消",
+         [](QDialog* d, QTreeWidget* v) {
+             doubleClick(v, centreOf(v, itemsOf(v)[2]), Qt::RightButton);
+             EXPECT_TRUE(d->isVisible()) << "only the left button chooses by double-click";
+             clickButton(d, "commandT");
+         },
+         0, 2},
         {"double-click on empty space, then 取消",
          [](QDialog* d, QTreeWidget* v) {
              doubleClick(v, emptySpace(v));
@@ -281,6 +289,7 @@ TEST_F(PickerTest, CategoryTreeFirstLoadAsksTheTopLevelOfTheActiveServer) {
     const auto requests = service.requests();
     ASSERT_EQ(requests.size(), 1);
     EXPECT_EQ(requests[0].path, OwnHostPage);
+    EXPECT_EQ(requests[0].host, ownHost());
     EXPECT_EQ(requests[0].names(), QStringList({"STABLE", "STRDATA", "STOTHER"}));
     EXPECT_EQ(requests[0].value("STABLE"), "LEBI");
     EXPECT_EQ(requests[0].value("STRDATA"), "id,lebi,");

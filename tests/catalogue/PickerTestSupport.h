@@ -17,14 +17,17 @@
 #include <functional>
 
 // The pickers against a stand-in that plays both hosts: the central service answers under
-// "/link/", the enterprise's own (active) host under "/shop/link/".
+// "/link/" by the name 127.0.0.1, the enterprise's own (active) host under "/shop/link/" by
+// the name localhost; the Host header of each request tells which one the client addressed.
 class PickerTest : public ScriptedTest {
 protected:
     static inline const QString CentralPage = QStringLiteral("/link/select_fields.asp");
     static inline const QString OwnHostPage = QStringLiteral("/shop/link/select_fields.asp");
+    QString centralHost() const { return service.host(); }
+    QString ownHost() const { return QStringLiteral("localhost:%1").arg(service.port()); }
 
     void SetUp() override {
-        App::Addressing.ActiveServerUrl = service.url();
+        App::Addressing.ActiveServerUrl = QStringLiteral("http://localhost:%1").arg(service.port());
         App::Addressing.LinkPath = QStringLiteral("/shop/link/");
         App::Addressing.WebServerUrl = service.url();
         App::Addressing.WebLinkPath = QStringLiteral("/link/");
@@ -58,7 +61,9 @@ protected:
     static void click(QTreeWidget* v, const QPoint& at, Qt::MouseButton button = Qt::LeftButton) {
         QTest::mouseClick(v->viewport(), button, {}, at);
     }
-    static void doubleClick(QTreeWidget* v, const QPoint& at) { QTest::mouseDClick(v->viewport(), Qt::LeftButton, {}, at); }
+    static void doubleClick(QTreeWidget* v, const QPoint& at, Qt::MouseButton button = Qt::LeftButton) {
+        QTest::mouseDClick(v->viewport(), button, {}, at);
+    }
 
     static QStringList texts(QTreeWidget* v, int column = 0) {
         QStringList out;

@@ -267,7 +267,7 @@ TEST_F(MainWindowTest, TemplateDropDownStopsAtADuplicateKeyAndOpensOnlyWebAddres
                                                  {"t3", "本地文件", "file:///etc/passwd"},
                                                  {"t4", "脚本", "javascript:alert(1)"},
                                                  {"t5", "程序", "/usr/bin/xterm"},
-                                                 {"t1", "重复", "http://c.example/"},
+                                                 {"T1", "重复", "http://c.example/"}, // keys match in any letter case
                                                  {"t6", "之后", "http://d.example/"},
                                              });
     MDIFrmMAIN& w = newWindow();

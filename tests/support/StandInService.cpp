@@ -50,6 +50,7 @@ StandInService::StandInService() : server_(std::make_unique<httplib::Server>()) 
         r.params = decodeForm(r.rawQuery);
         r.body = QByteArray::fromStdString(req.body);
         r.contentType = QString::fromStdString(req.get_header_value("Content-Type"));
+        r.host = QString::fromStdString(req.get_header_value("Host"));
         if (r.contentType.startsWith(QLatin1String("application/x-www-form-urlencoded"))) r.form = decodeForm(r.body);
 
         Page page;

@@ -31,6 +31,7 @@ public:
         QByteArray body;
         Params form;         // the body as a form, decoded
         QString contentType;
+        QString host;        // the Host header: which name of the server the client used
         QString value(const QString& name) const;     // first query parameter of that name
         QString formValue(const QString& name) const; // first form field of that name
         QStringList names() const;                    // query parameter names in order
