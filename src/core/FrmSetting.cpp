@@ -248,10 +248,15 @@ FrmSetting::FrmSetting(QWidget* parent) : QWidget(parent) {
         connect(OptionAccessTYPE[i], &QRadioButton::toggled, this, [this, i](bool on) {
             if (on) OptionAccessTYPE_Click(i);
         });
-    for (int i = 0; i < 2; ++i)
+    for (int i = 0; i < 2; ++i) {
         connect(OptionServer[i], &QRadioButton::toggled, this, [this, i](bool on) {
             if (on) OptionServer_Click(i);
         });
+        // A click on the option already marked writes its server again as well.
+        connect(OptionServer[i], &QRadioButton::clicked, this, [this, i] {
+            if (OptionServer[i]->isChecked()) OptionServer_Click(i);
+        });
+    }
     connect(Command3, &QPushButton::clicked, this, &FrmSetting::Command3_Click);
     connect(Command4, &QPushButton::clicked, this, [this] { WindowRegistry::frameOf(this)->close(); });
 

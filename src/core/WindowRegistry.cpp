@@ -38,9 +38,12 @@ public:
     bool eventFilter(QObject* watched, QEvent* event) override {
         if (event->type() == QEvent::Close) {
             // Let the window decide first (it may keep itself open), then look at the answer.
-            auto* w = static_cast<QWidget*>(watched);
+            // The window may be deleted while it handles its close (a save that waits for the
+            // network lets its frame be closed meanwhile): hold it through a guard.
+            QPointer<QWidget> w(static_cast<QWidget*>(watched));
             w->removeEventFilter(this);
             QCoreApplication::sendEvent(w, event);
+            if (!w) return true;
             w->installEventFilter(this);
             if (event->isAccepted()) {
                 w->setProperty(kClosedProperty, true);
@@ -76,7 +79,10 @@ void WindowRegistry::attach(std::type_index type, QWidget* window, bool freeStan
     window->setAttribute(Qt::WA_DeleteOnClose);
     window->installEventFilter(&closeWatcher());
     if (area() && !freeStanding) {
-        QMdiSubWindow* sub = area()->addSubWindow(window);
+        // A window that customises its title bar (no control box) gets the same frame.
+        const Qt::WindowFlags hints = window->windowFlags() & ~Qt::WindowType_Mask;
+        QMdiSubWindow* sub = hints.testFlag(Qt::CustomizeWindowHint) ? area()->addSubWindow(window, Qt::SubWindow | hints)
+                                                                     : area()->addSubWindow(window);
         sub->setAttribute(Qt::WA_DeleteOnClose);
 
         sub->adjustSize();

@@ -174,12 +174,17 @@ bool frmLOGIN_WEB::LoginLocal(const QString& userNo, const QString& password, Lo
         bool match = false;
         if (PasswordHash::IsHash(stored)) {
             match = PasswordHash::Verify(stored, password);
-        } else if (stored == password) {
+        } else if (!stored.isEmpty() && stored == password) {
             // A row of an earlier version holds the password's text: it logs in this once and
-            // keeps the hash from now on.
+            // keeps the hash from now on. (A row without a password never logs in.)
             match = true;
-            rs.setValue(QStringLiteral("user_pass"), PasswordHash::Hash(password));
-            rs.Update();
+            try {
+                rs.setValue(QStringLiteral("user_pass"), PasswordHash::Hash(password));
+                rs.Update();
+            } catch (const std::runtime_error&) {
+                // The hash could not be made (no memory for it): the row keeps its old form
+                // until the next login. A database error (DbError) still reaches the caller.
+            }
         }
         if (match) {
             login.LocalQiyeId = rs.value(QStringLiteral("id")).toLongLong();

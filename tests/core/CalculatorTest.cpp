@@ -31,6 +31,7 @@ TEST_F(CalculatorTest, KeySequences) {
         {"", "0."},
         {"5 6", "56."},
         {"0 5", "05."},
+        {"0 5 + 1 =", "6"},
         {"1 . 2 5 .", "1.25"},
         {"5 + 3 =", "8"},
         {"5 + 3 = 2 X 4 =", "8"},        // the pending "=" takes 2 as the running result

@@ -439,6 +439,24 @@ TEST_F(LoginWindowTest, ClearTextRowLogsInOnceAndIsRewrittenAsAHash) {
     EXPECT_EQ(storedPass(id), rewritten);
 }
 
+TEST_F(LoginWindowTest, RowWithoutAPasswordNeverLogsIn) {
+    const qint64 empty = insertRow(5, "U400", "", QStringLiteral("空"));
+    const qint64 none = insertRow(6, "U401", QString(), QStringLiteral("无")); // NULL
+    App::Login.OnlineMode = 0;
+    QPointer<frmLOGIN_WEB> w = open();
+    for (const char* userNo : {"U400", "U401"}) {
+        SCOPED_TRACE(userNo);
+        DialogScript::reset();
+        DialogScript::expect(Dialogs::Ok);
+        logIn(w, userNo, "");
+        EXPECT_EQ(DialogScript::shownTexts(), QStringList{failureText});
+        expectNobodyLoggedIn();
+        ASSERT_TRUE(w);
+    }
+    EXPECT_EQ(storedPass(empty), "");
+    EXPECT_EQ(storedPass(none), "");
+}
+
 TEST_F(LoginWindowTest, DatabaseErrorAtLoadKeepsTheWindowClosed) {
     { GetData().DBExec("DROP TABLE QYXX"); }
     DialogScript::expect(Dialogs::Ok);
