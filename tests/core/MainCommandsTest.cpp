@@ -629,6 +629,16 @@ TEST_F(MainCommandsTest, ItemsOpenTheirWindows) {
     choose(w, "mnuFuwu_WEB");
     EXPECT_NE(WindowRegistry::find<FrmFUWU_WEB>(), nullptr);
     EXPECT_EQ(w.mdiArea()->subWindowList().size(), 4);
+
+    // 商品管理 loads: its window, open behind the others, stays where it is.
+    QMdiSubWindow* front = w.mdiArea()->activeSubWindow();
+    ASSERT_EQ(front, WindowRegistry::frameOf(WindowRegistry::find<FrmFUWU_WEB>()));
+    choose(w, "mnuXimu_WEB");
+    EXPECT_EQ(w.mdiArea()->activeSubWindow(), front);
+    // 网络设置 shows: its window comes to the front.
+    choose(w, "mnuInternet");
+    EXPECT_EQ(w.mdiArea()->activeSubWindow(), WindowRegistry::frameOf(WindowRegistry::find<FrmSetting>()));
+    EXPECT_EQ(w.mdiArea()->subWindowList().size(), 4);
 }
 
 TEST_F(MainCommandsTest, SystemMenuListsTheOpenChildWindows) {
