@@ -8,6 +8,7 @@
 #include "platform/HttpTransfer.h"
 #include "platform/TrayIcon.h"
 #include "DialogScript.h"
+#include "UserInput.h"
 #include "ModalScript.h"
 #include "StandInService.h"
 
@@ -88,18 +89,7 @@ protected:
         for (int i = 0; i < node->childCount(); ++i) keys << node->child(i)->data(0, frmHELP::KeyRole).toString();
         return keys;
     }
-    // Types as a user does: plain keys for ASCII, the input method's commit for Chinese.
-    static void type(QWidget* widget, const QString& text) {
-        for (const QChar c : text) {
-            if (c.unicode() < 0x80) {
-                QTest::keyClick(widget, char(c.unicode()));
-            } else {
-                QInputMethodEvent commit;
-                commit.setCommitString(QString(c));
-                QApplication::sendEvent(widget, &commit);
-            }
-        }
-    }
+    static void type(QWidget* widget, const QString& text) { typeText(widget, text); }
     // Shows the window and waits until it can be clicked.
     template <class W> static void showReady(W& window) {
         window.show();

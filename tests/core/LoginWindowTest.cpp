@@ -9,6 +9,7 @@
 #include "platform/Settings.h"
 
 #include "DialogScript.h"
+#include "UserInput.h"
 #include "MainWindowFixture.h"
 #include "ProgramFolder.h"
 #include "StandInService.h"
@@ -86,18 +87,7 @@ protected:
         return w;
     }
 
-    // Types as a user does: plain keys for ASCII, the input method's commit for Chinese.
-    static void type(QWidget* widget, const QString& text) {
-        for (const QChar c : text) {
-            if (c.unicode() < 0x80) {
-                QTest::keyClick(widget, char(c.unicode()));
-            } else {
-                QInputMethodEvent commit;
-                commit.setCommitString(QString(c));
-                QApplication::sendEvent(widget, &commit);
-            }
-        }
-    }
+    static void type(QWidget* widget, const QString& text) { typeText(widget, text); }
     static void replaceText(QLineEdit* edit, const QString& text) {
         edit->setFocus();
         QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
