@@ -18,5 +18,7 @@ protected:
     void rowTicked(QTreeWidgetItem* item) override;
 
 private:
-    bool MirrorLocally(qint64 id);
+    // The local copy's values, taken from the boxes as they are now.
+    LocalValues localValues(bool ticked) const;
+    static bool MirrorLocally(qint64 id, const LocalValues& values);
 };
