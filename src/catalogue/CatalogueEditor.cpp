@@ -89,9 +89,13 @@ CatalogueEditor::CatalogueEditor(const Frame& frame, QWidget* parent) : QWidget(
         FraStep[i]->setObjectName(QStringLiteral("FraStep(%1)").arg(i));
         TabStrip1->addTab(FraStep[i], frame.tabs.value(i));
     }
+    // Every box the description names lies inside the box count.
+    Q_ASSERT(frame.valuesBox >= 0 && frame.valuesBox < frame.boxCount);
+    Q_ASSERT(frame.priceBox >= 0 && frame.priceBox < frame.boxCount);
     txtFields.fill(nullptr, frame.boxCount);
     for (qsizetype i = 0; i < frame.longTexts.size() && i + 1 < qsizetype(FraStep.size()); ++i) {
         const int box = frame.longTexts[i].box;
+        Q_ASSERT(box >= 0 && box < frame.boxCount);
         auto* text = new QPlainTextEdit;
         text->setObjectName(QStringLiteral("txtFields(%1)").arg(box));
         text->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
@@ -138,6 +142,7 @@ CatalogueEditor::~CatalogueEditor() {
 
 QLineEdit* CatalogueEditor::addShortField(int box, const QString& labelName, const QString& label, int row) {
     const int top = 300 + row * 480;
+    Q_ASSERT(box >= 0 && box < txtFields.size());
     auto* caption = new QLabel(label, FraStep[0]);
     caption->setObjectName(labelName);
     caption->setGeometry(twips(240), twips(top + 45), twips(1000), twips(300));
