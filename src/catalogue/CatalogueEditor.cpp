@@ -69,7 +69,7 @@ CatalogueEditor::CatalogueEditor(const Frame& frame, QWidget* parent) : QWidget(
     ListView1 = new KeyedListView;
     ListView1->setObjectName(QStringLiteral("ListView1"));
     ListView1->setCheckBoxes(true);
-    ListView1->setColumns({QStringLiteral("商品名称"), QStringLiteral("浏览")});
+    ListView1->setColumns(frame.listColumns);
     ListView1->installEventFilter(this);
     connect(ListView1, &KeyedListView::itemClick, this, &CatalogueEditor::selectRow);
     connect(ListView1, &KeyedListView::itemCheck, this, [this](QTreeWidgetItem* item) { rowTicked(item); });
@@ -89,11 +89,17 @@ CatalogueEditor::CatalogueEditor(const Frame& frame, QWidget* parent) : QWidget(
         FraStep[i]->setObjectName(QStringLiteral("FraStep(%1)").arg(i));
         TabStrip1->addTab(FraStep[i], frame.tabs.value(i));
     }
-    for (const int box : {8, 10}) {
+    // Every box the description names lies inside the box count.
+    Q_ASSERT(frame.valuesBox >= 0 && frame.valuesBox < frame.boxCount);
+    Q_ASSERT(frame.priceBox >= 0 && frame.priceBox < frame.boxCount);
+    txtFields.fill(nullptr, frame.boxCount);
+    for (qsizetype i = 0; i < frame.longTexts.size() && i + 1 < qsizetype(FraStep.size()); ++i) {
+        const int box = frame.longTexts[i].box;
+        Q_ASSERT(box >= 0 && box < frame.boxCount);
         auto* text = new QPlainTextEdit;
         text->setObjectName(QStringLiteral("txtFields(%1)").arg(box));
         text->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-        auto* fill = new QVBoxLayout(FraStep[box == 8 ? 1 : 2]);
+        auto* fill = new QVBoxLayout(FraStep[i + 1]);
         fill->setContentsMargins(0, 0, 0, 0);
         fill->addWidget(text);
         txtFields[box] = text;
@@ -101,9 +107,9 @@ CatalogueEditor::CatalogueEditor(const Frame& frame, QWidget* parent) : QWidget(
     }
     // The attribute values: edited only through the attribute picker.
     auto* values = new QLineEdit(FraStep[0]);
-    values->setObjectName(QStringLiteral("txtFields(9)"));
+    values->setObjectName(QStringLiteral("txtFields(%1)").arg(frame.valuesBox));
     values->hide();
-    txtFields[9] = values;
+    txtFields[frame.valuesBox] = values;
     watchBox(values);
 
     Splitter = new SplitterLayout(ListView1, TabStrip1);
@@ -125,7 +131,7 @@ CatalogueEditor::CatalogueEditor(const Frame& frame, QWidget* parent) : QWidget(
     attributesUsed_ = false;
     currentPage_ = 1;
     pageSize_ = App::Settings.ListPageSize;
-    list_ = PagedList{frame.table, QStringLiteral("id,ximu,diji,noth,"),
+    list_ = PagedList{frame.table, frame.listFields,
                       QStringLiteral("QIYE_ID=") + RowFilter::Number(App::Login.QiyeId), pageSize_,
                       QStringLiteral("NOTH,ID")};
 }
@@ -136,6 +142,7 @@ CatalogueEditor::~CatalogueEditor() {
 
 QLineEdit* CatalogueEditor::addShortField(int box, const QString& labelName, const QString& label, int row) {
     const int top = 300 + row * 480;
+    Q_ASSERT(box >= 0 && box < txtFields.size());
     auto* caption = new QLabel(label, FraStep[0]);
     caption->setObjectName(labelName);
     caption->setGeometry(twips(240), twips(top + 45), twips(1000), twips(300));
@@ -144,7 +151,7 @@ QLineEdit* CatalogueEditor::addShortField(int box, const QString& labelName, con
     edit->setGeometry(twips(1300), twips(top), twips(2800), twips(360));
     txtFields[box] = edit;
     watchBox(edit);
-    if (box == 3) edit->installEventFilter(this);
+    if (box == frame_.priceBox) edit->installEventFilter(this);
     return edit;
 }
 
@@ -158,29 +165,36 @@ QPushButton* CatalogueEditor::addFieldButton(const QString& name, const QString&
 
 void CatalogueEditor::watchBox(QWidget* box) {
     if (auto* line = qobject_cast<QLineEdit*>(box))
-        connect(line, &QLineEdit::textChanged, this, [this] { dirty_ = true; });
+        connect(line, &QLineEdit::textChanged, this, &CatalogueEditor::markChanged);
     else if (auto* text = qobject_cast<QPlainTextEdit*>(box))
-        connect(text, &QPlainTextEdit::textChanged, this, [this] { dirty_ = true; });
+        connect(text, &QPlainTextEdit::textChanged, this, &CatalogueEditor::markChanged);
 }
 
+void CatalogueEditor::markChanged() {
+    dirty_ = true;
+    ++changes_;
+}
+
+QWidget* CatalogueEditor::boxAt(int box) const { return box >= 0 && box < txtFields.size() ? txtFields[box] : nullptr; }
+
 QString CatalogueEditor::boxText(int box) const {
-    if (auto* line = qobject_cast<QLineEdit*>(txtFields[box])) return line->text();
+    if (auto* line = qobject_cast<QLineEdit*>(boxAt(box))) return line->text();
     // The long texts keep their line breaks as CR LF, as the server's pages expect them.
-    if (auto* text = qobject_cast<QPlainTextEdit*>(txtFields[box]))
+    if (auto* text = qobject_cast<QPlainTextEdit*>(boxAt(box)))
         return text->toPlainText().replace(QLatin1Char('\n'), QLatin1String("\r\n"));
     return {};
 }
 
 void CatalogueEditor::setBoxText(int box, const QString& value) {
-    if (auto* line = qobject_cast<QLineEdit*>(txtFields[box])) line->setText(value);
-    else if (auto* text = qobject_cast<QPlainTextEdit*>(txtFields[box]))
+    if (auto* line = qobject_cast<QLineEdit*>(boxAt(box))) line->setText(value);
+    else if (auto* text = qobject_cast<QPlainTextEdit*>(boxAt(box)))
         text->setPlainText(QString(value).replace(QLatin1String("\r\n"), QLatin1String("\n")));
 }
 
-QString CatalogueEditor::boxTag(int box) const { return txtFields[box] ? txtFields[box]->property("Tag").toString() : QString(); }
+QString CatalogueEditor::boxTag(int box) const { return boxAt(box) ? boxAt(box)->property("Tag").toString() : QString(); }
 
 void CatalogueEditor::setBoxTag(int box, const QString& tag) {
-    if (txtFields[box]) txtFields[box]->setProperty("Tag", tag);
+    if (QWidget* b = boxAt(box)) b->setProperty("Tag", tag);
 }
 
 void CatalogueEditor::Open() {
@@ -211,11 +225,11 @@ bool CatalogueEditor::LoadPageCount() { return list_.pageCount(this, base(), pag
 bool CatalogueEditor::LoadListPage(int page) {
     return list_.page(this, base(), page, [this](GetHtml& html) {
         const QString id = html.GetRowItem();
-        const QString name = html.GetRowItem();
-        const QString views = html.GetRowItem();
+        QStringList cells;
+        for (qsizetype i = 0; i < frame_.listColumns.size(); ++i) cells.append(html.GetRowItem());
         const QString shown = html.GetRowItem();
         // A key already listed raises and ends the page.
-        QTreeWidgetItem* item = ListView1->addItem(id + QStringLiteral(" ID"), {name, views});
+        QTreeWidgetItem* item = ListView1->addItem(id + QStringLiteral(" ID"), cells);
         PickerPictures::setPicture(item, RowPicture);
         ListView1->setChecked(item, shown == QLatin1String("True"));
     });
@@ -263,7 +277,7 @@ void CatalogueEditor::selectRow(QTreeWidgetItem* item) {
     updateEnabled_ = false;
     UpdateToolbarState();
     const QPointer<CatalogueEditor> self(this);
-    const bool loaded = LoadItemDetail(static_cast<qint16>(KeyedItems::keyId(item)));
+    const bool loaded = LoadItemDetail(KeyedItems::keyId(item));
     if (!self) return;
     if (loaded) shownRow_ = item;
     dirty_ = false;
@@ -298,7 +312,7 @@ void CatalogueEditor::addItem() {
     fillNewItem();
     shownRow_ = item;
     updateEnabled_ = true;
-    dirty_ = true;
+    markChanged();
     UpdateToolbarState();
 }
 
@@ -313,15 +327,18 @@ void CatalogueEditor::saveClicked() {
 
 CatalogueEditor::SaveOutcome CatalogueEditor::runSave() {
     const QPointer<CatalogueEditor> self(this);
+    const quint64 changesBefore = changes_;
     saving_ = true;
     const SaveOutcome outcome = SaveItem();
     if (!self) return SaveOutcome::Gone;
     saving_ = false;
+    // Edits made while the save waited were not sent: the window stays changed for them.
+    if (outcome == SaveOutcome::Saved && changes_ == changesBefore) dirty_ = false;
     return outcome;
 }
 
 bool CatalogueEditor::SendItemUpdate(const QString& table, const QString& owner, const RequestParams& fields,
-                                     qint64& id) {
+                                     const QString& rowText, qint64& id) {
     QTreeWidgetItem* row = selectedRow();
     if (!row) return false;
     const UpdateRequest update{table, std::nullopt, UpdateRequest::RowCondition(KeyedItems::keyId(row), owner),
@@ -335,20 +352,25 @@ bool CatalogueEditor::SendItemUpdate(const QString& table, const QString& owner,
     } catch (const DuplicateKeyError&) {
         return false;
     }
-    row->setText(0, boxText(2));
+    row->setText(0, rowText);
     id = written;
     return true;
 }
 
-bool CatalogueEditor::PostLongTexts(const QString& table, const QString& condition) {
-    // Both posts are made up before the first starts: the second may wait with events running,
-    // and the window may be gone by then.
-    const LongTextPost intro{table, condition, QStringLiteral("JISH"), boxText(8)};
-    const LongTextPost comments{table, condition, QStringLiteral("LIUY"), boxText(10)};
+QStringList CatalogueEditor::longTextValues() const {
+    QStringList texts;
+    for (const LongText& text : frame_.longTexts) texts.append(boxText(text.box));
+    return texts;
+}
+
+bool CatalogueEditor::PostLongTexts(const QString& table, const QString& condition, const QStringList& texts) {
+    // Every post is made up before the first starts: a post may wait with events running, and
+    // the window may be gone by then.
+    QList<LongTextPost> posts;
+    for (qsizetype i = 0; i < frame_.longTexts.size(); ++i)
+        posts.append(LongTextPost{table, condition, frame_.longTexts[i].field, texts.value(i)});
     const QPointer<CatalogueEditor> self(this);
-    intro.send(this);
-    if (!self) return false;
-    comments.send(this);
+    for (const LongTextPost& post : posts) post.send(self);
     return !self.isNull();
 }
 
@@ -381,13 +403,13 @@ void CatalogueEditor::chooseAttributes(qint16 scope, bool fillEveryTime) {
     const QPointer<CatalogueEditor> self(this);
     auto* picker = WindowRegistry::load<frmGetSHXI>(this);
     if (fillEveryTime || !picker->holdsScope(scope)) picker->GetSHXI(scope);
-    picker->setTag(boxText(9));
+    picker->setTag(boxText(frame_.valuesBox));
     TrayWaiting();
     Modal::exec(picker);
     if (!self) return;
     attributesUsed_ = true;
     if (auto* shown = WindowRegistry::find<frmGetSHXI>(); shown && !shown->tag().isEmpty())
-        setBoxText(9, CellValue::TrimBlanks(shown->tag()));
+        setBoxText(frame_.valuesBox, CellValue::TrimBlanks(shown->tag()));
 }
 
 void CatalogueEditor::openPicture() {
@@ -421,19 +443,14 @@ void CatalogueEditor::closeEvent(QCloseEvent* event) {
     event->accept();
 }
 
-bool CatalogueEditor::isNumeric(const QString& text) {
-    bool ok = false;
-    text.trimmed().toDouble(&ok);
-    return ok;
-}
-
 bool CatalogueEditor::eventFilter(QObject* watched, QEvent* event) {
     if (watched == ListView1 && event->type() == QEvent::Resize) placeNextPageButton();
-    if (watched == txtFields[3] && event->type() == QEvent::FocusOut) {
+    QWidget* price = boxAt(frame_.priceBox);
+    if (price && watched == price && event->type() == QEvent::FocusOut) {
         QWidget* next = QApplication::focusWidget();
-        if (next && next != txtFields[3] && isAncestorOf(next) && !isNumeric(boxText(3))) {
+        if (next && next != price && isAncestorOf(next) && !CellValue::IsNumber(boxText(frame_.priceBox))) {
             Dialogs::MsgBox(NotNumeric, Dialogs::OkOnly);
-            txtFields[3]->setFocus(Qt::OtherFocusReason);
+            price->setFocus(Qt::OtherFocusReason);
         }
     }
     return QWidget::eventFilter(watched, event);

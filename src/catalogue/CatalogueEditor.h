@@ -7,7 +7,6 @@
 #include <QStringList>
 #include <QWidget>
 
-#include <array>
 #include <functional>
 
 class KeyedListView;
@@ -36,6 +35,10 @@ class SplitterLayout;
 // (the update of the row, the long-text posts and the local copy). An editor names its table
 // and columns, builds its short fields, and puts the steps of its save in the order it needs.
 //
+// A long-text post may wait with events running, so a save takes every value it sends or
+// copies before its first request, and clears the dirty flag only when nothing was changed
+// while it ran.
+//
 // Saves: 保存 is enabled for a row once its fields have arrived from the server (or for a new
 // row made by 增加), never for a row whose fields did not arrive, so a row is never written with
 // the fields of the row shown before it. The Yes of the closing question runs the same save as
@@ -51,13 +54,25 @@ public:
     static constexpr int twips(int t) { return (t + 7) / 15; }
 
 protected:
+    // A long text: its box and the field its post names. The first long text fills the second
+    // tab, the next the third.
+    struct LongText {
+        int box = 0;
+        QString field;              // "JISH"
+    };
     struct Frame {
         QString caption;            // the window's caption
         QString table;              // the server table of the list ("XIMU")
         QString newItemText;        // text of a row made by 增加 ("新添商品")
         QStringList tabs;           // captions of the three tabs
+        int boxCount = 0;           // the boxes are txtFields(0) .. txtFields(boxCount - 1)
+        QString listFields;         // field list of a list page: the id, one per column, the tick
+        QStringList listColumns;    // captions of the list's columns
         QString detailFields;       // field list of the detail query, id first
         QList<int> detailBoxes;     // the box of each detail field after the id; TagOf(n) for a tag
+        QList<LongText> longTexts;  // posted after the update, in this order
+        int valuesBox = 0;          // the hidden box of the attribute values
+        int priceBox = 0;           // the box that must hold a number
         QString pictureTable;       // "ximu" in "image.asp?stable=ximu&id="
     };
     static constexpr int TagOf(int box) { return 100 + box; }
@@ -88,12 +103,16 @@ protected:
 
     // Steps the saves are made of.
     // The update of the selected row: the owner's condition (if any) joins "id=" + id. On
-    // success the row takes the returned id as its key and box 2 as its text; `id` is the row's id.
+    // success the row takes the returned id as its key and `rowText` as its text; `id` is the
+    // row's id.
     bool SendItemUpdate(const QString& table, const QString& ownerCondition, const RequestParams& fields,
-                        qint64& id);
-    // The posts of the introduction (box 8, JISH) and the comments (box 10, LIUY). False when the
-    // window was destroyed while a post waited.
-    bool PostLongTexts(const QString& table, const QString& condition);
+                        const QString& rowText, qint64& id);
+    // The texts of the long-text boxes as they are now, in the order of the description.
+    QStringList longTextValues() const;
+    // The posts of the long texts (`texts` as longTextValues gave them), each with the same
+    // condition. A post may wait with events running; every post goes out even when the window
+    // is destroyed meanwhile. False when the window is gone.
+    bool PostLongTexts(const QString& table, const QString& condition, const QStringList& texts);
 
     // The local copy: the row of the local table whose R_ID is `id` (a new row with that R_ID
     // when there is none) takes the values, in order. `open` opens the rows with the given
@@ -114,6 +133,8 @@ protected:
     bool selectedTicked() const;
     QString ownerCondition() const;
     void setStatus(const QString& text);
+    // An edit of the window: sets the dirty flag and counts the change.
+    void markChanged();
 
     void closeEvent(QCloseEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -128,7 +149,7 @@ protected:
     SplitterLayout* Splitter = nullptr;
     QTabWidget* TabStrip1 = nullptr;
     std::array<QFrame*, 3> FraStep{};
-    std::array<QWidget*, 11> txtFields{};
+    QList<QWidget*> txtFields; // txtFields(0) .. txtFields(boxCount - 1); null where there is no box
     QStatusBar* StatusBar1 = nullptr;
 
     // State.
@@ -140,6 +161,8 @@ protected:
     int pageSize_ = 0;
     bool attributesUsed_ = false;
     bool saving_ = false;
+    // Counts the edits; a save clears the dirty flag only when none came while it ran.
+    quint64 changes_ = 0;
     // The row whose fields the boxes hold, or none.
     QTreeWidgetItem* shownRow_ = nullptr;
 
@@ -154,7 +177,7 @@ private:
     SaveOutcome runSave();
     void placeNextPageButton();
     void watchBox(QWidget* box);
-    static bool isNumeric(const QString& text);
+    QWidget* boxAt(int box) const;
 
     Frame frame_;
     PagedList list_;

@@ -14,13 +14,19 @@
 #include <QPushButton>
 
 FrmXIMU_WEB::FrmXIMU_WEB(QWidget* parent)
-    : CatalogueEditor({QStringLiteral("商品登记"),
-                       QStringLiteral("XIMU"),
-                       QStringLiteral("新添商品"),
-                       {QStringLiteral("基本"), QStringLiteral("介绍"), QStringLiteral("用户留言")},
-                       QStringLiteral("id,ximu_no,ximu,jigex,zhko,lebi_id,lebi,jish,shxi,liuy,"),
-                       {1, 2, 3, 4, TagOf(6), 6, 8, 9, 10},
-                       QStringLiteral("ximu")},
+    : CatalogueEditor({.caption = QStringLiteral("商品登记"),
+                       .table = QStringLiteral("XIMU"),
+                       .newItemText = QStringLiteral("新添商品"),
+                       .tabs = {QStringLiteral("基本"), QStringLiteral("介绍"), QStringLiteral("用户留言")},
+                       .boxCount = 11,
+                       .listFields = QStringLiteral("id,ximu,diji,noth,"),
+                       .listColumns = {QStringLiteral("商品名称"), QStringLiteral("浏览")},
+                       .detailFields = QStringLiteral("id,ximu_no,ximu,jigex,zhko,lebi_id,lebi,jish,shxi,liuy,"),
+                       .detailBoxes = {1, 2, 3, 4, TagOf(6), 6, 8, 9, 10},
+                       .longTexts = {{8, QStringLiteral("JISH")}, {10, QStringLiteral("LIUY")}},
+                       .valuesBox = 9,
+                       .priceBox = 3,
+                       .pictureTable = QStringLiteral("ximu")},
                       parent) {
     setObjectName(QStringLiteral("FrmXIMU_WEB"));
     addShortField(1, QStringLiteral("LabelXM(1)"), QStringLiteral("编    号"), 0);
@@ -68,6 +74,9 @@ void FrmXIMU_WEB::chooseCategory() {
 }
 
 CatalogueEditor::SaveOutcome FrmXIMU_WEB::SaveItem() {
+    // Everything the save sends or copies is taken before the first request: the posts wait
+    // with events running, and the user may edit, add or select a row meanwhile.
+    const bool ticked = selectedTicked();
     const RequestParams fields{
         {QStringLiteral("QIYE_ID"), App::Login.QiyeId},
         {QStringLiteral("QIYE"), App::Login.QiyeName},
@@ -78,38 +87,43 @@ CatalogueEditor::SaveOutcome FrmXIMU_WEB::SaveItem() {
         {QStringLiteral("SHXI"), boxText(9)},
         {QStringLiteral("JIGEX"), boxText(3)},
         {QStringLiteral("ZHKO"), boxText(4)},
-        {QStringLiteral("NOTH"), selectedTicked() ? QStringLiteral("True") : QStringLiteral("False")},
+        {QStringLiteral("NOTH"), ticked ? QStringLiteral("True") : QStringLiteral("False")},
     };
+    const LocalValues local = localValues(ticked);
+    const QStringList texts = longTextValues();
     qint64 id = 0;
-    if (!SendItemUpdate(QStringLiteral("ximu"), ownerCondition(), fields, id)) return SaveOutcome::Failed;
-    if (!MirrorLocally(id)) return SaveOutcome::Failed;
-    if (!PostLongTexts(QStringLiteral("ximu"), UpdateRequest::RowCondition(id, ownerCondition())))
+    if (!SendItemUpdate(QStringLiteral("ximu"), ownerCondition(), fields, boxText(2), id))
+        return SaveOutcome::Failed;
+    if (!MirrorLocally(id, local)) return SaveOutcome::Failed;
+    if (!PostLongTexts(QStringLiteral("ximu"), UpdateRequest::RowCondition(id, ownerCondition()), texts))
         return SaveOutcome::Gone;
-    dirty_ = false;
     return SaveOutcome::Saved;
 }
 
-bool FrmXIMU_WEB::MirrorLocally(qint64 id) {
+CatalogueEditor::LocalValues FrmXIMU_WEB::localValues(bool ticked) const {
     using CellValue::TrimBlanks;
+    return {
+        {QStringLiteral("QIYE_ID"), App::Login.LocalQiyeId},
+        {QStringLiteral("qiye"), App::Login.QiyeName},
+        {QStringLiteral("LEBI_ID"), CellValue::ValInt(boxTag(6))},
+        {QStringLiteral("CHYE_ID"), 0},
+        {QStringLiteral("XIMU_NO"), TrimBlanks(boxText(1))},
+        {QStringLiteral("XIMU"), TrimBlanks(boxText(2))},
+        {QStringLiteral("LEBI"), TrimBlanks(boxText(6))},
+        {QStringLiteral("CHYE"), QString()},
+        {QStringLiteral("JIGEX"), localNumber(boxText(3))},
+        {QStringLiteral("ZHKO"), localNumber(boxText(4))},
+        {QStringLiteral("JISH"), boxText(8)},
+        // The attribute values too, so that an upload of the local row later carries them.
+        {QStringLiteral("SHXI"), boxText(9)},
+        {QStringLiteral("NOTH"), ticked ? 1 : 0},
+    };
+}
+
+bool FrmXIMU_WEB::MirrorLocally(qint64 id, const LocalValues& values) {
     return MirrorItemLocally(
         [](GetData& data, qint64 rid) {
             return data.GetXIMU(QStringLiteral("SELECT * FROM XIMU WHERE R_ID=?"), {rid});
         },
-        id,
-        {
-            {QStringLiteral("QIYE_ID"), App::Login.LocalQiyeId},
-            {QStringLiteral("qiye"), App::Login.QiyeName},
-            {QStringLiteral("LEBI_ID"), CellValue::ValInt(boxTag(6))},
-            {QStringLiteral("CHYE_ID"), 0},
-            {QStringLiteral("XIMU_NO"), TrimBlanks(boxText(1))},
-            {QStringLiteral("XIMU"), TrimBlanks(boxText(2))},
-            {QStringLiteral("LEBI"), TrimBlanks(boxText(6))},
-            {QStringLiteral("CHYE"), QString()},
-            {QStringLiteral("JIGEX"), localNumber(boxText(3))},
-            {QStringLiteral("ZHKO"), localNumber(boxText(4))},
-            {QStringLiteral("JISH"), boxText(8)},
-            // The attribute values too, so that an upload of the local row later carries them.
-            {QStringLiteral("SHXI"), boxText(9)},
-            {QStringLiteral("NOTH"), selectedTicked() ? 1 : 0},
-        });
+        id, values);
 }

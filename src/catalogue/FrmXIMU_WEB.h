@@ -17,5 +17,7 @@ protected:
 
 private:
     void chooseCategory();
-    bool MirrorLocally(qint64 id);
+    // The local copy's values, taken from the boxes as they are now.
+    LocalValues localValues(bool ticked) const;
+    static bool MirrorLocally(qint64 id, const LocalValues& values);
 };

@@ -1,6 +1,8 @@
 #include "EditorTestSupport.h"
 
 #include "catalogue/frmGetSHXI.h"
+#include "core/net/CellValue.h"
+#include "core/net/UpdateRequest.h"
 
 #include <QLabel>
 #include <QTabWidget>
@@ -406,7 +408,8 @@ TEST_F(EditorTest, PriceMustBeNumericWhenTheFocusLeavesIt) {
     auto* w = openEditor<FrmXIMU_WEB>();
     clickTool(w, "Add");
     w->activateWindow();
-    for (const QString& typed : {QString(), QStringLiteral("十元")}) {
+    for (const QString& typed : {QString(), QStringLiteral("十元"), QStringLiteral("inf"), QStringLiteral("-inf"),
+                                 QStringLiteral("nan"), QStringLiteral("12abc"), QStringLiteral("1e999")}) {
         SCOPED_TRACE(typed.toStdString());
         replaceText(w, 3, typed);
         DialogScript::expect(Dialogs::Ok);
@@ -499,6 +502,337 @@ TEST_F(EditorTest, TickingAnotherProductLoadsItWithoutChangingTheWindow) {
     EXPECT_EQ(text(w, 2), "瓷器");
     EXPECT_TRUE(action(w, "Update")->isEnabled());
     // Not changed: closing asks nothing.
+    EXPECT_TRUE(w->close());
+    EXPECT_TRUE(DialogScript::shownTexts().isEmpty());
+}
+
+namespace {
+const QStringList ServiceDetail = {"12", "S-12", "保洁", "50", "5", "简介", "周末,", "留言"};
+} // namespace
+
+TEST_F(EditorTest, ASaveSendsAndCopiesTheValuesOfItsStartWhateverHappensWhileAPostWaits) {
+    struct Case {
+        const char* name;
+        bool service;
+        bool addRow; // 增加 while the post waits; else an edit of the name
+        QString savedName;
+    };
+    const QList<Case> cases = {
+        {"service, a row added", true, true, "保洁"},
+        {"service, the name edited", true, false, "保洁"},
+        {"product, a row added", false, true, "瓷器"},
+        {"product, the name edited", false, false, "瓷器"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        WindowRegistry::unloadAll();
+        GetData().DBExec(QStringLiteral("DELETE FROM XIMU"));
+        GetData().DBExec(QStringLiteral("DELETE FROM FUWU"));
+        service.clearRequests();
+        service.delay(UpdatePage, std::chrono::milliseconds(0));
+        serveList(1, ThreeRows);
+        service.replyTable(FieldsPage, {c.service ? ServiceDetail : ProductDetail});
+        service.replyTable(UpdatePage, {{"12"}});
+        QWidget* w = c.service ? static_cast<QWidget*>(openEditor<FrmFUWU_WEB>())
+                               : static_cast<QWidget*>(openEditor<FrmXIMU_WEB>());
+        clickRow(w, 1);
+        ASSERT_EQ(text(w, 2), c.savedName);
+        tickRow(w, 1);
+        ASSERT_EQ(list(w)->topLevelItem(1)->checkState(0), Qt::Checked);
+        replaceText(w, 4, "66");
+
+        service.delay(UpdatePage, std::chrono::milliseconds(800));
+        const bool during = actWhileAPostWaits([&] { action(w, "Update")->trigger(); },
+                                               [&] {
+                                                   if (c.addRow) action(w, "Add")->trigger();
+                                                   else replaceText(w, 2, "改后");
+                                               });
+        EXPECT_TRUE(during);
+        waitForTransfers();
+
+        const auto ups = updates();
+        ASSERT_EQ(ups.size(), 1);
+        EXPECT_EQ(ups[0].value("XIMU"), c.savedName);
+        EXPECT_EQ(ups[0].value("ZHKO"), "66");
+        EXPECT_EQ(ups[0].value("NOTH"), "True");
+        EXPECT_EQ(posts().size(), 2);
+        const auto rows = localRows(c.service ? "FUWU" : "XIMU", "R_ID, XIMU, ZHKO, NOTH");
+        ASSERT_EQ(rows.size(), 1);
+        EXPECT_EQ(rows[0][0].toLongLong(), 12);
+        EXPECT_EQ(rows[0][1].toString(), c.savedName);
+        EXPECT_DOUBLE_EQ(rows[0][2].toDouble(), 66);
+        EXPECT_EQ(rows[0][3].toLongLong(), 1);
+        EXPECT_EQ(KeyedItems::key(list(w)->topLevelItem(1)), "12 ID");
+        EXPECT_EQ(status(w), "保存成功！！！");
+
+        // What came while the save waited was not saved: closing asks.
+        DialogScript::expect(Dialogs::No);
+        EXPECT_TRUE(w->close());
+        EXPECT_EQ(DialogScript::shownTexts(), QStringList({"数据尚未保存，是否保存"}));
+        DialogScript::reset();
+    }
+}
+
+TEST_F(EditorTest, ClosingTheFrameWhileTheYesSaveWaitsForAPost) {
+    struct Case {
+        const char* name;
+        bool service;
+        QString table;
+        QString savedName;
+    };
+    const QList<Case> cases = {
+        {"service", true, "FUWU", "保洁"},
+        {"product", false, "XIMU", "瓷器"},
+    };
+    useMdiArea();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        WindowRegistry::unloadAll();
+        service.clearRequests();
+        service.delay(UpdatePage, std::chrono::milliseconds(0));
+        serveList(1, ThreeRows);
+        service.replyTable(FieldsPage, {c.service ? ServiceDetail : ProductDetail});
+        service.replyTable(UpdatePage, {{"12"}});
+        QWidget* w = c.service ? static_cast<QWidget*>(openEditor<FrmFUWU_WEB>())
+                               : static_cast<QWidget*>(openEditor<FrmXIMU_WEB>());
+        QPointer<QWidget> frame(WindowRegistry::frameOf(w));
+        ASSERT_NE(frame.data(), w);
+        clickRow(w, 1);
+        replaceText(w, 4, "66");
+
+        service.delay(UpdatePage, std::chrono::milliseconds(800));
+        QPointer<QWidget> alive(w);
+        DialogScript::expect(Dialogs::Yes);
+        // 退出 asks; Yes saves; while the second post waits the user closes the window's frame.
+        const bool during = actWhileAPostWaits([&] { action(w, "Exit")->trigger(); },
+                                               [&] {
+                                                   if (frame) frame->close();
+                                               });
+        EXPECT_TRUE(during);
+        waitForTransfers();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_TRUE(alive.isNull());
+        EXPECT_TRUE(frame.isNull());
+        EXPECT_EQ(WindowRegistry::find<FrmFUWU_WEB>(), nullptr);
+        EXPECT_EQ(WindowRegistry::find<FrmXIMU_WEB>(), nullptr);
+        EXPECT_EQ(DialogScript::shownTexts(), QStringList({"数据尚未保存，是否保存"}));
+        EXPECT_EQ(updates().size(), 1);
+        const auto ps = posts();
+        ASSERT_EQ(ps.size(), 2);
+        EXPECT_EQ(ps[1].formValue("LIUY"), "留言");
+        const auto rows = localRows(c.table, "R_ID, XIMU, ZHKO");
+        ASSERT_EQ(rows.size(), 1);
+        EXPECT_EQ(rows[0][0].toLongLong(), 12);
+        EXPECT_EQ(rows[0][1].toString(), c.savedName);
+        EXPECT_DOUBLE_EQ(rows[0][2].toDouble(), 66);
+        DialogScript::reset();
+    }
+}
+
+TEST_F(EditorTest, IdsAboveTheSixteenBitRangeWork) {
+    struct Case {
+        const char* name;
+        bool service;
+        QString updateCondition;
+        QString table;
+    };
+    const QList<Case> cases = {
+        {"product", false, "id=40000 and qiye_id=4711", "XIMU"},
+        {"service", true, "id=40000", "FUWU"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        WindowRegistry::unloadAll();
+        service.clearRequests();
+        serveList(1, {{"40000", "大号", "1", "False"}, {"70000", "特大", "2", "True"}});
+        QStringList detail = c.service ? ServiceDetail : ProductDetail;
+        detail[0] = "40000";
+        service.replyTable(FieldsPage, {detail});
+        service.replyTable(UpdatePage, {{"40000"}});
+        QWidget* w = c.service ? static_cast<QWidget*>(openEditor<FrmFUWU_WEB>())
+                               : static_cast<QWidget*>(openEditor<FrmXIMU_WEB>());
+        clickRow(w, 0);
+        ASSERT_EQ(service.requestsTo(FieldsPage).size(), 1);
+        EXPECT_EQ(service.requestsTo(FieldsPage)[0].value("STOTHER"), "id=40000");
+        EXPECT_TRUE(action(w, "Update")->isEnabled());
+        replaceText(w, 4, "1");
+        clickTool(w, "Update");
+        waitForTransfers();
+        EXPECT_EQ(status(w), "保存成功！！！");
+        ASSERT_EQ(updates().size(), 1);
+        EXPECT_EQ(updates()[0].value("stother"), c.updateCondition);
+        ASSERT_EQ(posts().size(), 2);
+        EXPECT_EQ(posts()[0].formValue("stother"), "id=40000 and qiye_id=4711");
+        const auto rows = localRows(c.table, "R_ID");
+        ASSERT_EQ(rows.size(), 1);
+        EXPECT_EQ(rows[0][0].toLongLong(), 40000);
+        clickButton(w, c.service ? "Command1" : "Command4");
+        EXPECT_EQ(opened.last(), service.url() + "/link/image.asp?stable=" + c.table.toLower() + "&id=40000");
+        GetData().DBExec(QStringLiteral("DELETE FROM %1").arg(c.table));
+    }
+}
+
+TEST_F(EditorTest, ServiceSaveStaysDisabledUntilTheTickedRowsFieldsHaveLoaded) {
+    serveList(1, ThreeRows);
+    service.refuse(FieldsPage);
+    auto* w = openEditor<FrmFUWU_WEB>();
+    // Ticking a row whose fields do not arrive: the window is changed, but 保存 has nothing to send.
+    tickRow(w, 1);
+    EXPECT_EQ(list(w)->currentItem(), list(w)->topLevelItem(1));
+    EXPECT_FALSE(action(w, "Update")->isEnabled());
+    clickTool(w, "Update");
+    EXPECT_TRUE(updates().isEmpty());
+
+    service.replyTable(FieldsPage, {ServiceDetail});
+    tickRow(w, 1);
+    EXPECT_EQ(text(w, 2), "保洁");
+    EXPECT_TRUE(action(w, "Update")->isEnabled());
+
+    // Another row ticked whose fields fail: the boxes still hold row 12, and 保存 stays off.
+    service.refuse(FieldsPage);
+    tickRow(w, 2);
+    EXPECT_EQ(list(w)->currentItem(), list(w)->topLevelItem(2));
+    EXPECT_EQ(text(w, 2), "保洁");
+    EXPECT_FALSE(action(w, "Update")->isEnabled());
+    clickTool(w, "Update");
+    EXPECT_TRUE(updates().isEmpty());
+    DialogScript::expect(Dialogs::No);
+    EXPECT_TRUE(w->close());
+}
+
+TEST_F(EditorTest, ServiceClosingQuestion) {
+    struct Case {
+        const char* name;
+        int answer;
+        int updates;
+        int posts;
+        int localRows;
+    };
+    const QList<Case> cases = {
+        {"yes saves the whole service", Dialogs::Yes, 1, 2, 1},
+        {"no discards", Dialogs::No, 0, 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        WindowRegistry::unloadAll();
+        service.clearRequests();
+        serveList(1, ThreeRows);
+        GetData().DBExec(QStringLiteral("DELETE FROM FUWU"));
+        service.replyTable(FieldsPage, {ServiceDetail});
+        service.replyTable(UpdatePage, {{"12"}});
+        auto* w = openEditor<FrmFUWU_WEB>();
+        clickRow(w, 1);
+        w->findChild<QTabWidget*>("TabStrip1")->setCurrentIndex(1);
+        type(box(w, 8), "新");
+        QPointer<QWidget> alive(w);
+        DialogScript::expect(c.answer);
+        EXPECT_TRUE(w->close());
+        waitForTransfers();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_TRUE(alive.isNull());
+        EXPECT_EQ(DialogScript::shownTexts(), QStringList({"数据尚未保存，是否保存"}));
+        EXPECT_EQ(updates().size(), c.updates);
+        EXPECT_EQ(posts().size(), c.posts);
+        if (c.posts) {
+            EXPECT_EQ(posts()[0].formValue("JISH"), "简介新");
+        }
+        const auto rows = localRows("FUWU", "R_ID, JISH");
+        ASSERT_EQ(rows.size(), c.localRows);
+        if (c.localRows) {
+            EXPECT_EQ(rows[0][0].toLongLong(), 12);
+            EXPECT_EQ(rows[0][1].toString(), "简介新");
+        }
+        DialogScript::reset();
+    }
+}
+
+namespace {
+// An editor made of the shared frame and a description alone: twelve boxes, the category in
+// box 8, the long texts in boxes 10 and 11, a list with other columns.
+class TwelveBoxEditor : public CatalogueEditor {
+public:
+    TwelveBoxEditor()
+        : CatalogueEditor({.caption = QStringLiteral("十二格"),
+                           .table = QStringLiteral("MUMU"),
+                           .newItemText = QStringLiteral("新添"),
+                           .tabs = {QStringLiteral("基本"), QStringLiteral("介绍"), QStringLiteral("用户留言")},
+                           .boxCount = 12,
+                           .listFields = QStringLiteral("id,ximu,shen,diji,noth,"),
+                           .listColumns = {QStringLiteral("名称"), QStringLiteral("省份"), QStringLiteral("浏览")},
+                           .detailFields = QStringLiteral("id,ximu_no,ximu,jigex,lebi_id,lebi,shxi,jish,liuy,"),
+                           .detailBoxes = {1, 2, 3, TagOf(8), 8, 9, 10, 11},
+                           .longTexts = {{10, QStringLiteral("JISH")}, {11, QStringLiteral("LIUY")}},
+                           .valuesBox = 9,
+                           .priceBox = 3,
+                           .pictureTable = QStringLiteral("mumu")},
+                          nullptr) {
+        addShortField(1, QStringLiteral("LabelXM(1)"), QStringLiteral("链    接"), 0);
+        addShortField(2, QStringLiteral("LabelXM(2)"), QStringLiteral("名    称"), 1);
+        addShortField(3, QStringLiteral("LabelXM(3)"), QStringLiteral("价    格"), 2);
+        addShortField(8, QStringLiteral("LabelXM(8)"), QStringLiteral("类    别"), 3);
+        Open();
+    }
+
+protected:
+    void fillNewItem() override {
+        setBoxText(2, QStringLiteral("新添"));
+        setBoxTag(8, QStringLiteral("0"));
+    }
+    SaveOutcome SaveItem() override {
+        const RequestParams fields{{QStringLiteral("LEBI_ID"), CellValue::ValInt(boxTag(8))},
+                                   {QStringLiteral("LEBI"), boxText(8)},
+                                   {QStringLiteral("SHXI"), boxText(9)}};
+        const QStringList texts = longTextValues();
+        qint64 id = 0;
+        if (!SendItemUpdate(QStringLiteral("mumu"), QString(), fields, boxText(2), id)) return SaveOutcome::Failed;
+        return PostLongTexts(QStringLiteral("mumu"), UpdateRequest::RowCondition(id), texts) ? SaveOutcome::Saved
+                                                                                             : SaveOutcome::Gone;
+    }
+};
+} // namespace
+
+TEST_F(EditorTest, ALaterEditorDescribesItsBoxesLongTextsAndListColumns) {
+    serveList(1, {{"21", "网店", "浙江", "4", "True"}});
+    service.replyTable(FieldsPage, {{"21", "L-21", "网店", "9", "31", "绿茶", "产地,", "介绍", "留言"}});
+    service.replyTable(UpdatePage, {{"21"}});
+    auto* w = openEditor<TwelveBoxEditor>();
+    QTreeWidget* v = list(w);
+    ASSERT_EQ(v->columnCount(), 3);
+    EXPECT_EQ(v->headerItem()->text(0), "名称");
+    EXPECT_EQ(v->headerItem()->text(1), "省份");
+    EXPECT_EQ(v->headerItem()->text(2), "浏览");
+    ASSERT_EQ(v->topLevelItemCount(), 1);
+    EXPECT_EQ(v->topLevelItem(0)->text(0), "网店");
+    EXPECT_EQ(v->topLevelItem(0)->text(1), "浙江");
+    EXPECT_EQ(v->topLevelItem(0)->text(2), "4");
+    EXPECT_EQ(v->topLevelItem(0)->checkState(0), Qt::Checked);
+    EXPECT_EQ(service.requestsTo(ListPage)[0].value("STRDATA"), "id,ximu,shen,diji,noth,");
+
+    auto* tabs = w->findChild<QTabWidget*>("TabStrip1");
+    EXPECT_TRUE(tabs->widget(1)->isAncestorOf(box(w, 10)));
+    EXPECT_TRUE(tabs->widget(2)->isAncestorOf(box(w, 11)));
+    EXPECT_NE(qobject_cast<QPlainTextEdit*>(box(w, 11)), nullptr);
+    EXPECT_NE(qobject_cast<QLineEdit*>(box(w, 8)), nullptr);
+
+    clickRow(w, 0);
+    EXPECT_EQ(text(w, 8), "绿茶");
+    EXPECT_EQ(text(w, 9), "产地,");
+    EXPECT_EQ(text(w, 10), "介绍");
+    EXPECT_EQ(text(w, 11), "留言");
+    w->findChild<QTabWidget*>("TabStrip1")->setCurrentIndex(2);
+    type(box(w, 11), "多");
+    clickTool(w, "Update");
+    waitForTransfers();
+    EXPECT_EQ(status(w), "保存成功！！！");
+    ASSERT_EQ(updates().size(), 1);
+    EXPECT_EQ(updates()[0].value("stother"), "id=21");
+    EXPECT_EQ(updates()[0].value("LEBI_ID"), "31");
+    EXPECT_EQ(updates()[0].value("LEBI"), "绿茶");
+    const auto ps = posts();
+    ASSERT_EQ(ps.size(), 2);
+    EXPECT_EQ(ps[0].form, StandInService::Params({{"stable", "mumu"}, {"stother", "id=21"}, {"JISH", "介绍"}}));
+    EXPECT_EQ(ps[1].form, StandInService::Params({{"stable", "mumu"}, {"stother", "id=21"}, {"LIUY", "留言多"}}));
+    // Saved: closing asks nothing.
     EXPECT_TRUE(w->close());
     EXPECT_TRUE(DialogScript::shownTexts().isEmpty());
 }

@@ -18,14 +18,19 @@
 #include <QAction>
 #include <QApplication>
 #include <QLineEdit>
+#include <QMdiArea>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
 #include <QStatusBar>
 #include <QTest>
+#include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
 #include <QTreeWidget>
+
+#include <functional>
+#include <memory>
 
 // The online editors against a stand-in active server and a fresh "data.mdb".
 class EditorTest : public ScriptedTest {
@@ -50,6 +55,8 @@ protected:
     void TearDown() override {
         waitForTransfers();
         WindowRegistry::unloadAll();
+        WindowRegistry::setMdiArea(nullptr);
+        area.reset();
         Shell::setOpener({});
         ScriptedTest::TearDown();
     }
@@ -60,6 +67,35 @@ protected:
             QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
             HttpTransfer::shared().waitIdle(std::chrono::milliseconds(10));
         }
+    }
+
+    // Child windows open in a client area, in frames of their own, as in the main window.
+    void useMdiArea() {
+        area = std::make_unique<QMdiArea>();
+        area->resize(1000, 800);
+        area->show();
+        WindowRegistry::setMdiArea(area.get());
+    }
+
+    // Runs `start` (a save) and, from a timer, `act` once while a long-text post is running.
+    // True when `act` ran before `start` returned, that is while the save waited for the post.
+    static bool actWhileAPostWaits(const std::function<void()>& start, const std::function<void()>& act) {
+        bool returned = false;
+        bool during = false;
+        bool acted = false;
+        QTimer poll;
+        poll.setInterval(5);
+        QObject::connect(&poll, &QTimer::timeout, [&] {
+            if (acted || !HttpTransfer::shared().StillExecuting()) return;
+            acted = true;
+            during = !returned;
+            act();
+        });
+        poll.start();
+        start();
+        returned = true;
+        poll.stop();
+        return during;
     }
 
     // A list of `pages` pages whose first page holds `rows` (id, name, views, shown).
@@ -149,6 +185,7 @@ protected:
         return QList<QVariantList>(rs.snapshotRows().begin(), rs.snapshotRows().end());
     }
 
+    std::unique_ptr<QMdiArea> area;
     StandInService service;
     ProgramFolder folder;
     QStringList opened;

@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <limits>
+#include <optional>
 
 namespace CellValue {
 
@@ -49,12 +50,21 @@ qint64 ValInt(const QString& text) {
     return roundEven(v);
 }
 
-qint64 WholeNumber(const QString& text) {
-    const QString t = text.trimmed();
+namespace {
+std::optional<double> number(const QString& text) {
     bool ok = false;
-    double v = QLocale::c().toDouble(t, &ok);
-    if (!ok || !std::isfinite(v)) throw RequestError("a cell that should hold a number does not");
-    return roundEven(v);
+    const double v = QLocale::c().toDouble(text.trimmed(), &ok);
+    if (!ok || !std::isfinite(v)) return std::nullopt;
+    return v;
+}
+} // namespace
+
+bool IsNumber(const QString& text) { return number(text).has_value(); }
+
+qint64 WholeNumber(const QString& text) {
+    const std::optional<double> v = number(text);
+    if (!v) throw RequestError("a cell that should hold a number does not");
+    return roundEven(*v);
 }
 
 QString TrimBlanks(const QString& text) {

@@ -10,6 +10,10 @@ double Val(const QString& text);
 // Val rounded to a whole number (halves to the even neighbour).
 qint64 ValInt(const QString& text);
 
+// Whether the text is a number: a finite decimal number, with white space around it allowed
+// ("12", " -3.5 ", "1e3"; not "", "12abc", "inf" or "nan").
+bool IsNumber(const QString& text);
+
 // The text as a whole number: a number with blanks around it, rounded (halves to the even
 // neighbour). Raises RequestError when the text is not a number.
 qint64 WholeNumber(const QString& text);
