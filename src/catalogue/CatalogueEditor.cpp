@@ -115,18 +115,7 @@ CatalogueEditor::CatalogueEditor(const Frame& frame, QWidget* parent) : QWidget(
     Splitter = new SplitterLayout(ListView1, TabStrip1);
     Splitter->setContentsMargins(twips(4), 0, twips(4), 0);
 
-    StatusBar1 = new QStatusBar;
-    StatusBar1->setObjectName(QStringLiteral("StatusBar1"));
-    StatusBar1->setSizeGripEnabled(false);
-
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
-    layout->addWidget(Toolbar1);
-    layout->addSpacing(twips(5));
-    layout->addWidget(Splitter, 1);
-    layout->addSpacing(twips(5));
-    layout->addWidget(StatusBar1);
+    StatusBar1 = Splitter->placeInWindow(this, Toolbar1);
 
     attributesUsed_ = false;
     currentPage_ = 1;

@@ -1,6 +1,8 @@
 #pragma once
 #include <QSplitter>
 
+class QStatusBar;
+
 // A list or tree on the left and the detail pane on the right, parted by a draggable bar
 // 50 twips wide that keeps both panes at least 630 twips wide.
 class SplitterLayout : public QSplitter {
@@ -17,4 +19,9 @@ public:
     QWidget* left() const { return widget(0); }
     QWidget* right() const { return widget(1); }
     QSplitterHandle* bar() const { return handle(1); }
+
+    // Lays out a window of this kind: the toolbar at the top, the panes from 5 twips below it to
+    // 5 twips above the status bar, and the status bar ("StatusBar1") at the bottom, which it
+    // creates and returns.
+    QStatusBar* placeInWindow(QWidget* window, QWidget* toolbar);
 };

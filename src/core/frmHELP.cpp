@@ -75,18 +75,7 @@ frmHELP::frmHELP(QWidget* parent) : QWidget(parent) {
     Splitter = new SplitterLayout(TreeView1, txtFields[0]);
     Splitter->setContentsMargins(twips(4), 0, 0, 0);
 
-    StatusBar1 = new QStatusBar;
-    StatusBar1->setObjectName(QStringLiteral("StatusBar1"));
-    StatusBar1->setSizeGripEnabled(false);
-
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
-    layout->addWidget(Toolbar1);
-    layout->addSpacing(twips(5));
-    layout->addWidget(Splitter, 1);
-    layout->addSpacing(twips(5));
-    layout->addWidget(StatusBar1);
+    StatusBar1 = Splitter->placeInWindow(this, Toolbar1);
 
     connect(TreeView1, &QTreeWidget::itemPressed, this, [this](QTreeWidgetItem* node) { TreeView1_MouseDown(node); });
 
