@@ -1,5 +1,6 @@
 #include "core/SplitterLayout.h"
 
+#include <QMouseEvent>
 #include <QStatusBar>
 #include <QVBoxLayout>
 
@@ -13,9 +14,64 @@ SplitterLayout::SplitterLayout(QWidget* left, QWidget* right, QWidget* parent) :
     setStretchFactor(0, 0);
     setStretchFactor(1, 1);
     bar()->setObjectName(QStringLiteral("Splitter"));
-    // The bar shows black while pressed and the button face otherwise.
-    setStyleSheet(QStringLiteral("QSplitter::handle { background: palette(button); }"
-                                 "QSplitter::handle:pressed { background: black; }"));
+}
+
+namespace {
+// The bar: drawn in the button face, black while dragged; the panes change on release only.
+class SplitterBar : public QSplitterHandle {
+public:
+    explicit SplitterBar(SplitterLayout* parent) : QSplitterHandle(Qt::Horizontal, parent), layout_(parent) {
+        setAutoFillBackground(true);
+        paintAs(false);
+    }
+
+protected:
+    void mousePressEvent(QMouseEvent* e) override {
+        if (dragging_) { // another button during a drag ends it as a release
+            finish();
+            return;
+        }
+        if (e->button() != Qt::LeftButton) return;
+        dragging_ = true;
+        grab_ = e->position().toPoint().x();
+        paintAs(true);
+    }
+    void mouseMoveEvent(QMouseEvent* e) override {
+        if (!dragging_) return;
+        move(x() + e->position().toPoint().x() - grab_, y());
+    }
+    void mouseReleaseEvent(QMouseEvent* e) override {
+        if (dragging_ && e->button() == Qt::LeftButton) finish();
+    }
+    void paintEvent(QPaintEvent*) override {} // the background is the whole bar
+
+private:
+    void paintAs(bool dragged) {
+        QPalette p = palette();
+        p.setColor(QPalette::Window, dragged ? QColor(Qt::black) : p.color(QPalette::Button));
+        setPalette(p);
+    }
+    void finish() {
+        dragging_ = false;
+        paintAs(false);
+        const int total = layout_->width() - layout_->handleWidth();
+        const int left = layout_->leftWidthFor(x());
+        layout_->setSizes({left, total - left});
+    }
+    SplitterLayout* layout_;
+    bool dragging_ = false;
+    int grab_ = 0;
+};
+} // namespace
+
+QSplitterHandle* SplitterLayout::createHandle() { return new SplitterBar(this); }
+
+int SplitterLayout::leftWidthFor(int x) const {
+    const int minimum = pixels(MinPaneTwips);
+    const int inner = width() - handleWidth();
+    if (x <= minimum) return minimum;
+    if (x >= inner - minimum) return inner - minimum;
+    return x;
 }
 
 QStatusBar* SplitterLayout::placeInWindow(QWidget* window, QWidget* toolbar) {

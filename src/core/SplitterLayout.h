@@ -4,7 +4,9 @@
 class QStatusBar;
 
 // A list or tree on the left and the detail pane on the right, parted by a draggable bar
-// 50 twips wide that keeps both panes at least 630 twips wide.
+// 50 twips wide that keeps both panes at least 630 twips wide. Pressing the left button on the
+// bar turns it black and starts a drag; moving moves the bar only; releasing (or pressing another
+// button) turns it back to the button face and gives the panes their new widths.
 class SplitterLayout : public QSplitter {
     Q_OBJECT
 public:
@@ -24,4 +26,11 @@ public:
     // 5 twips above the status bar, and the status bar ("StatusBar1") at the bottom, which it
     // creates and returns.
     QStatusBar* placeInWindow(QWidget* window, QWidget* toolbar);
+
+    // The left pane's width for a bar released at `x` (in the splitter): up to the bar when it
+    // lies more than the minimum from both edges, otherwise the minimum on that side.
+    int leftWidthFor(int x) const;
+
+protected:
+    QSplitterHandle* createHandle() override;
 };

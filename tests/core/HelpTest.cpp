@@ -429,12 +429,27 @@ TEST(SplitterLayoutTest, BarKeepsBothPanesAtTheirMinimumWidth) {
         const QPoint grab(bar->width() / 2, bar->height() / 2);
         QTest::mousePress(bar, Qt::LeftButton, {}, grab);
         const QPoint to = bar->mapFromParent(QPoint(c.target + bar->width() / 2, bar->height() / 2));
+        const int before = splitter->left()->width();
         QMouseEvent move(QEvent::MouseMove, to, bar->mapToGlobal(to), Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
         QApplication::sendEvent(bar, &move);
+        // While dragged the bar is black and only the bar moves.
+        EXPECT_EQ(bar->palette().color(QPalette::Window), QColor(Qt::black));
+        EXPECT_EQ(splitter->left()->width(), before);
         QTest::mouseRelease(bar, Qt::LeftButton, {}, bar->mapFromParent(QPoint(c.target, 0)) + QPoint(0, grab.y()));
         EXPECT_EQ(splitter->left()->width(), c.leftWidth);
         EXPECT_GE(splitter->right()->width(), minimum);
+        EXPECT_EQ(bar->palette().color(QPalette::Window), bar->palette().color(QPalette::Button));
     }
+
+    // Another button pressed during a drag ends it as a release.
+    const QPoint grab(bar->width() / 2, bar->height() / 2);
+    QTest::mousePress(bar, Qt::LeftButton, {}, grab);
+    const QPoint to = bar->mapFromParent(QPoint(200 + bar->width() / 2, bar->height() / 2));
+    QMouseEvent move(QEvent::MouseMove, to, bar->mapToGlobal(to), Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(bar, &move);
+    QTest::mousePress(bar, Qt::RightButton, {}, bar->mapFromParent(QPoint(200, 0)) + QPoint(0, grab.y()));
+    EXPECT_EQ(splitter->left()->width(), 200);
+    EXPECT_EQ(bar->palette().color(QPalette::Window), bar->palette().color(QPalette::Button));
 }
 
 TEST_F(HelpTest, HelpWindowPanesFollowTheSplitterLayout) {
