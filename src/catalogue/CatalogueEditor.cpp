@@ -317,6 +317,7 @@ void CatalogueEditor::saveClicked() {
 CatalogueEditor::SaveOutcome CatalogueEditor::runSave() {
     const QPointer<CatalogueEditor> self(this);
     const quint64 changesBefore = changes_;
+    changesAtSave_ = changes_;
     saving_ = true;
     const SaveOutcome outcome = SaveItem();
     if (!self) return SaveOutcome::Gone;
@@ -409,6 +410,12 @@ void CatalogueEditor::openPicture() {
 }
 
 void CatalogueEditor::closeEvent(QCloseEvent* event) {
+    // Edits made while a save waits were not sent: closing now would lose them, so the window
+    // stays open; once the save is done, closing asks about them.
+    if (saving_ && changes_ != changesAtSave_) {
+        event->ignore();
+        return;
+    }
     if (saving_ || !dirty_) {
         event->accept();
         return;

@@ -163,6 +163,7 @@ protected:
     bool saving_ = false;
     // Counts the edits; a save clears the dirty flag only when none came while it ran.
     quint64 changes_ = 0;
+    quint64 changesAtSave_ = 0; // changes_ when the running save began
     // The row whose fields the boxes hold, or none.
     QTreeWidgetItem* shownRow_ = nullptr;
 

@@ -542,12 +542,16 @@ TEST_F(EditorTest, ASaveSendsAndCopiesTheValuesOfItsStartWhateverHappensWhileAPo
         replaceText(w, 4, "66");
 
         service.delay(UpdatePage, std::chrono::milliseconds(800));
+        bool closedDuring = true;
         const bool during = actWhileAPostWaits([&] { action(w, "Update")->trigger(); },
                                                [&] {
                                                    if (c.addRow) action(w, "Add")->trigger();
                                                    else replaceText(w, 2, "改后");
+                                                   // Closing now would lose that change: refused.
+                                                   closedDuring = w->close();
                                                });
         EXPECT_TRUE(during);
+        EXPECT_FALSE(closedDuring);
         waitForTransfers();
 
         const auto ups = updates();
