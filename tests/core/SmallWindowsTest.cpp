@@ -5,6 +5,7 @@
 #include "platform/Modal.h"
 
 #include "DialogScript.h"
+#include "MdiAreaTest.h"
 #include "ModalScript.h"
 
 #include <QLabel>
@@ -14,18 +15,11 @@
 #include <QTimer>
 
 namespace {
-class SmallWindowsTest : public ScriptedTest {
+class SmallWindowsTest : public MdiAreaTest {
 protected:
-    void SetUp() override {
-        area.resize(800, 600);
-        area.show();
-        WindowRegistry::setMdiArea(&area);
-    }
     void TearDown() override {
-        WindowRegistry::unloadAll();
-        WindowRegistry::setMdiArea(nullptr);
         ModalScript::install();
-        ScriptedTest::TearDown();
+        MdiAreaTest::TearDown();
     }
     // Runs the dialog with its real event loop.
     static int realExec(frmMsgBox& box) {
@@ -34,7 +28,6 @@ protected:
         ModalScript::install();
         return r;
     }
-    QMdiArea area;
 };
 } // namespace
 

@@ -2,6 +2,7 @@
 #include "platform/Modal.h"
 
 #include "DialogScript.h"
+#include "MdiAreaTest.h"
 #include "ModalScript.h"
 
 #include <QMdiArea>
@@ -25,20 +26,7 @@ public:
     QStringList items_;
 };
 
-class WindowRegistryTest : public ScriptedTest {
-protected:
-    void SetUp() override {
-        area.resize(800, 600);
-        area.show();
-        WindowRegistry::setMdiArea(&area);
-    }
-    void TearDown() override {
-        WindowRegistry::unloadAll();
-        WindowRegistry::setMdiArea(nullptr);
-        ScriptedTest::TearDown();
-    }
-    QMdiArea area;
-};
+class WindowRegistryTest : public MdiAreaTest {};
 } // namespace
 
 TEST_F(WindowRegistryTest, LoadCreatesCentredOnceAndShowBringsToFront) {
