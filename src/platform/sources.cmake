@@ -23,6 +23,7 @@ list(APPEND HEMUSHOP_SERVICES
   platform/CommonDialog.cpp
 )
 list(APPEND HEMUSHOP_WINDOWS
+  platform/Pictures.cpp
   platform/Shell.cpp
   platform/TrayIcon.cpp
 )
