@@ -380,8 +380,7 @@ void FrmSetting::SaveSettings() {
     }
 
     // A page size the lists cannot use is not taken over: the earlier one stays.
-    const qint64 rows = CellValue::ValInt(pageSize);
-    const bool pageSizeValid = rows >= MinPageSize && rows <= MaxPageSize;
+    const bool pageSizeValid = PageSizeStorable(pageSize);
 
     save(QStringLiteral("FtpUser"), ftpUser);
     save(QStringLiteral("AccessType"), accessType);
@@ -412,6 +411,11 @@ void FrmSetting::SaveSettings() {
     } else if (MDIFrmMAIN* main = MDIFrmMAIN::instance()) {
         main->MakeSetting();
     }
+}
+
+bool FrmSetting::PageSizeStorable(const QString& typed) {
+    const qint64 rows = CellValue::ValInt(typed);
+    return rows >= MinPageSize && rows <= MaxPageSize;
 }
 
 void FrmSetting::Command3_Click() {

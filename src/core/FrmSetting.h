@@ -27,6 +27,9 @@ public:
     // lists count their rows in 16 bits.
     static constexpr int MinPageSize = 1;
     static constexpr int MaxPageSize = 32767;
+    // Whether a typed page size is stored: its number lies within those bounds ("0", "abc" and
+    // "40000" are not).
+    static bool PageSizeStorable(const QString& typed);
 
     QLabel* imgStep4;             // "imgStep(4)"
     QTabBar* TabStrip1;

@@ -280,7 +280,7 @@ void frmLOGIN_WEB::cmdCancel_Click() {
 
 void frmLOGIN_WEB::CmdRegister_Click() {
     closeWindow();
-    // The registration wizard opens here, not modal, once the program has it.
+    if (RegisterOpener) RegisterOpener();
 }
 
 void frmLOGIN_WEB::DatabaseFailure(const DbError& error) {

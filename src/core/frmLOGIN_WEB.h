@@ -4,6 +4,7 @@
 #include <QWidget>
 
 #include <array>
+#include <functional>
 
 class DbError;
 class QComboBox;
@@ -41,6 +42,11 @@ public:
     QPushButton* CmdRegister;
     QPushButton* cmdOK;
     QPushButton* cmdCancel;
+
+    // What 新用户 shows once the login window has closed: the registration and site-building
+    // wizard. The program sets it at start (the core knows no window of the site subsystem);
+    // while it is empty the button only closes the login window.
+    static inline std::function<void()> RegisterOpener;
 
 protected:
     bool event(QEvent* event) override;

@@ -26,6 +26,11 @@ std::unique_ptr<QSettings> open() {
 }
 
 QString path(const QString& section, const QString& key) { return section + QLatin1Char('/') + key; }
+
+SaveObserver& saveObserver() {
+    static SaveObserver observer;
+    return observer;
+}
 } // namespace
 
 QString GetSetting(const QString& section, const QString& key, const QString& defaultValue) {
@@ -41,6 +46,7 @@ void SaveSetting(const QString& section, const QString& key, const QString& valu
     const auto s = open();
     s->setValue(path(section, key), value);
     s->sync();
+    if (saveObserver()) saveObserver()(section, key, value);
 }
 
 void DeleteSetting(const QString& section, const QString& key) {
@@ -52,4 +58,6 @@ void DeleteSetting(const QString& section, const QString& key) {
 void setFile(const QString& p) { chosenFile() = p; }
 
 QString file() { return open()->fileName(); }
+
+void setSaveObserver(SaveObserver observer) { saveObserver() = std::move(observer); }
 } // namespace Settings

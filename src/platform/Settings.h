@@ -1,6 +1,8 @@
 #pragma once
 #include <QString>
 
+#include <functional>
+
 // The per-user settings of the program: an INI file in the user's configuration folder under
 // the application name (the executable's base name). Sections are groups of keys with text
 // values. Every call reads or writes the file at once.
@@ -13,4 +15,9 @@ void DeleteSetting(const QString& section, const QString& key);
 void setFile(const QString& path);
 // The file in use.
 QString file();
+
+// Called after every SaveSetting with what it stored (tests follow the order of the writes);
+// an empty observer ends that.
+using SaveObserver = std::function<void(const QString& section, const QString& key, const QString& value)>;
+void setSaveObserver(SaveObserver observer);
 } // namespace Settings

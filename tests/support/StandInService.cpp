@@ -111,6 +111,14 @@ QString StandInService::tableHtml(const QList<QStringList>& rows) {
 
 void StandInService::replyTable(const QString& path, const QList<QStringList>& rows) { reply(path, tableHtml(rows)); }
 
+void StandInService::replyBytes(const QString& path, const QByteArray& bytes) {
+    std::lock_guard guard(lock_);
+    Page& p = pages_[path];
+    p.body = bytes;
+    p.set = true;
+    p.refused = false;
+}
+
 void StandInService::delay(const QString& path, std::chrono::milliseconds wait) {
     std::lock_guard guard(lock_);
     pages_[path].wait = wait;

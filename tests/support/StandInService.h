@@ -54,6 +54,8 @@ public:
     void delay(const QString& path, std::chrono::milliseconds wait);
     // The page answers with HTTP status 503 and a page without a table.
     void refuse(const QString& path);
+    // The page answers with these bytes as they are (a picture).
+    void replyBytes(const QString& path, const QByteArray& bytes);
 
     static QString tableHtml(const QList<QStringList>& rows);
 

@@ -1,0 +1,777 @@
+#include "site/FrmWebWizard.h"
+
+#include "catalogue/frmGetHAYE.h"
+#include "core/AppPaths.h"
+#include "core/AppState.h"
+#include "core/FrmSetting.h"
+#include "core/MDIFrmMAIN.h"
+#include "core/SettingNumber.h"
+#include "core/ShellUtilities.h"
+#include "core/WindowRegistry.h"
+#include "core/frmLOGIN_WEB.h"
+#include "platform/Dialogs.h"
+#include "platform/KeyedListView.h"
+#include "platform/Modal.h"
+#include "platform/Pictures.h"
+#include "platform/Settings.h"
+#include "platform/Twips.h"
+#include "site/GeneratorPages.h"
+
+#include <QApplication>
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QEvent>
+#include <QFont>
+#include <QFrame>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScrollBar>
+#include <QShortcut>
+#include <QStyle>
+#include <QTextCursor>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include <tuple>
+#include <utility>
+
+namespace {
+
+const QString Config = QStringLiteral("config");
+// The property that holds a box's tag.
+constexpr const char* TagProperty = "Tag";
+
+// Where the parts of the window lie, in twips.
+constexpr int WindowWidth = 7320, WindowHeight = 4725;
+constexpr int StepLeft = 2610, StepWidth = 4650, StepHeight = 4200;
+
+QString setting(const QString& key, const QString& defaultValue = {}) {
+    return Settings::GetSetting(Config, key, defaultValue);
+}
+void save(const QString& key, const QString& value) { Settings::SaveSetting(Config, key, value); }
+
+QString checkValue(const QCheckBox* box) { return box->isChecked() ? QStringLiteral("1") : QStringLiteral("0"); }
+
+void setTag(QWidget* box, const QString& value) { box->setProperty(TagProperty, value); }
+
+QLineEdit* lineEdit(const QString& name, QWidget* parent) {
+    auto* edit = new QLineEdit(parent);
+    edit->setObjectName(name);
+    return edit;
+}
+
+void maskWithStars(QLineEdit* edit) {
+    edit->setEchoMode(QLineEdit::Password);
+    edit->setStyleSheet(QStringLiteral("lineedit-password-character: 42")); // "*"
+}
+
+QCheckBox* checkBox(const QString& name, const QString& caption, QWidget* parent) {
+    auto* box = new QCheckBox(caption, parent);
+    box->setObjectName(name);
+    return box;
+}
+
+QRadioButton* option(const QString& name, const QString& caption, QWidget* parent) {
+    auto* button = new QRadioButton(caption, parent);
+    button->setObjectName(name);
+    return button;
+}
+
+QPushButton* button(const QString& name, const QString& caption, QWidget* parent) {
+    auto* b = new QPushButton(caption, parent);
+    b->setObjectName(name);
+    b->setAutoDefault(false);
+    return b;
+}
+
+// A note of a step: wrapped text above its controls.
+QLabel* note(const QString& text, QWidget* parent) {
+    auto* label = new QLabel(text, parent);
+    label->setWordWrap(true);
+    return label;
+}
+
+// A host shown as an option's caption: "&" is no access key.
+void setHostCaption(QRadioButton* option, const QString& host) {
+    option->setText(QString(host).replace(QLatin1Char('&'), QStringLiteral("&&")));
+    option->setProperty("host", host);
+}
+QString hostCaption(const QRadioButton* option) { return option->property("host").toString(); }
+
+} // namespace
+
+FrmWebWizard::FrmWebWizard(QWidget* parent) : QWidget(parent) {
+    setObjectName(QStringLiteral("FrmWebWizard"));
+    setWindowTitle(QStringLiteral("注册建站向导"));
+    // A fixed single border with a close box only, also inside the main window's client area.
+    setWindowFlags(Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
+    setFixedSize(Twips::size(WindowWidth, WindowHeight));
+
+    imgStep6 = new QLabel(this);
+    imgStep6->setObjectName(QStringLiteral("imgStep(6)"));
+    imgStep6->setFrameShape(QFrame::StyledPanel);
+    imgStep6->setFrameShadow(QFrame::Sunken);
+    imgStep6->setAlignment(Qt::AlignCenter);
+    imgStep6->setPixmap(Pictures::themed("network-server", QStyle::SP_DriveNetIcon).pixmap(64, 64));
+    imgStep6->setGeometry(Twips::rect(60, 60, StepLeft - 120, StepHeight - 60));
+
+    buildRegistrationStep();
+    buildAccountStep();
+    buildUploadStep();
+    buildPictureStep();
+    buildListFieldStep();
+    buildStyleStep();
+    buildBuildStep();
+    buildClosingStep();
+    buildConnectionStep();
+    buildStartOptionStep();
+    buildNavigation();
+    connectControls();
+
+    // The load.
+    ListViewStyle->setColumns({QString()});
+    ListViewStyle->header()->setStretchLastSection(false);
+    ListViewStyle->installEventFilter(this);
+    LoadStyleList();
+    PageClass = QStringLiteral("defaulta");
+    LoadSettings();
+    WorkBaseName = AppPaths::WorkBaseName();
+    FinishAllowed = false;
+    ProgressBar1->hide();
+    Command6->hide();
+    chkPassive->setChecked(true);
+    optBin->setChecked(true);
+    TransferType = BinaryTransfer;
+    TxtQYLK->setText(QStringLiteral("名称,地址,邮编,电话"));
+    TxtPTLK->setText(QStringLiteral("图片,名称,价格,介绍"));
+    SetStep(0);
+}
+
+QFrame* FrmWebWizard::newStep(int step) {
+    auto* frame = new QFrame(this);
+    frame->setObjectName(QStringLiteral("FraStep(%1)").arg(step));
+    frame->setFrameShape(QFrame::StyledPanel);
+    // The connection frame covers the step it is called up on.
+    frame->setAutoFillBackground(true);
+    frame->setGeometry(Twips::rect(StepLeft, 0, StepWidth, StepHeight));
+    FraStep[step] = frame;
+    return frame;
+}
+
+QFrame* FrmWebWizard::buildRegistrationStep() {
+    QFrame* f = newStep(0);
+    static const char* const names[] = {"口    令*", "名    称*", "地    址*", "邮    编*",
+                                        "电    话*", "网    站*", "邮    箱*", "行    业"};
+    auto* grid = new QGridLayout;
+    grid->setVerticalSpacing(2);
+    for (int i = 0; i < 8; ++i) {
+        TxtField0[i] = lineEdit(QStringLiteral("TxtField0(%1)").arg(i), f);
+        grid->addWidget(new QLabel(QString::fromUtf8(names[i]), f), i, 0);
+        grid->addWidget(TxtField0[i], i, 1);
+    }
+    maskWithStars(TxtField0[0]);
+    // The small buttons beside 网站 and 行业 carry the symbol of a window to choose from.
+    auto smallButton = [f](const QString& name) {
+        auto* b = new QToolButton(f);
+        b->setObjectName(name);
+        b->setIcon(QApplication::style()->standardIcon(QStyle::SP_TitleBarNormalButton));
+        return b;
+    };
+    Command6 = smallButton(QStringLiteral("Command6"));
+    Command7 = smallButton(QStringLiteral("Command7"));
+    grid->addWidget(Command6, 5, 2);
+    grid->addWidget(Command7, 7, 2);
+    auto* layout = new QVBoxLayout(f);
+    layout->setSpacing(4);
+    layout->addWidget(note(QStringLiteral("带*选项必须填写。网站项为企业建站目标。首次电话作为取回密码项保留，注意填写正确。"), f));
+    layout->addLayout(grid);
+    layout->addStretch(1);
+    return f;
+}
+
+QFrame* FrmWebWizard::buildAccountStep() {
+    QFrame* f = newStep(1);
+    txtHost = lineEdit(QStringLiteral("txtHost"), f);
+    txtHost->setReadOnly(true);
+    txtHost->setFrame(false);
+    QFont song(QStringLiteral("宋体"));
+    song.setPointSizeF(10.5);
+    txtHost->setFont(song);
+    QPalette grey = txtHost->palette();
+    for (auto group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled})
+        grey.setColor(group, QPalette::Base, grey.color(group, QPalette::Window));
+    txtHost->setPalette(grey);
+    txtUserName = lineEdit(QStringLiteral("txtUserName"), f);
+    txtPassword = lineEdit(QStringLiteral("txtPassword"), f);
+    maskWithStars(txtPassword);
+
+    OptionSTATIC[0] = option(QStringLiteral("OptionSTATIC(0)"), QStringLiteral("动态网站"), f);
+    OptionSTATIC[1] = option(QStringLiteral("OptionSTATIC(1)"), QStringLiteral("静态网站"), f);
+    OptionSTATIC[0]->setChecked(true);
+    auto* group = new QButtonGroup(f);
+    for (int i = 0; i < 2; ++i) group->addButton(OptionSTATIC[i], i);
+
+    FrameST = new QFrame(f);
+    FrameST->setObjectName(QStringLiteral("FrameST"));
+    CheckST = checkBox(QStringLiteral("CheckST"), QStringLiteral("生成脚本"), FrameST);
+    auto* st = new QHBoxLayout(FrameST);
+    st->setContentsMargins(0, 0, 0, 0);
+    st->addWidget(CheckST);
+    FrameST->setEnabled(false);
+
+    // The FTP transfer settings: kept, never shown.
+    Frame1 = new QFrame(f);
+    Frame1->setObjectName(QStringLiteral("Frame1"));
+    chkPassive = checkBox(QStringLiteral("chkPassive"), QStringLiteral("Passive FTP syntax"), Frame1);
+    optBin = option(QStringLiteral("optBin"), QStringLiteral("二进制"), Frame1);
+    optAscii = option(QStringLiteral("optAscii"), QStringLiteral("文本"), Frame1);
+    for (QWidget* w : std::initializer_list<QWidget*>{chkPassive, optBin, optAscii}) w->setVisible(false);
+    Frame1->setVisible(false);
+
+    auto* grid = new QGridLayout;
+    grid->setVerticalSpacing(2);
+    grid->addWidget(new QLabel(QStringLiteral("主机地址："), f), 0, 0);
+    grid->addWidget(txtHost, 0, 1);
+    grid->addWidget(new QLabel(QStringLiteral("FTP帐户*"), f), 1, 0);
+    grid->addWidget(txtUserName, 1, 1);
+    grid->addWidget(new QLabel(QStringLiteral("FTP密码*"), f), 2, 0);
+    grid->addWidget(txtPassword, 2, 1);
+    auto* kind = new QHBoxLayout;
+    kind->addWidget(OptionSTATIC[0]);
+    kind->addWidget(OptionSTATIC[1]);
+    kind->addWidget(FrameST);
+    kind->addStretch(1);
+    auto* layout = new QVBoxLayout(f);
+    layout->addWidget(note(QStringLiteral("用户主机地址(域名)在注册信息处填写。设置FTP帐号的用户名和口令。如果是演示网站") +
+                               App::DemoHost + QStringLiteral("帐户和密码为空。"),
+                           f));
+    layout->addLayout(grid);
+    layout->addLayout(kind);
+    layout->addStretch(1);
+    return f;
+}
+
+QFrame* FrmWebWizard::buildUploadStep() {
+    QFrame* f = newStep(2);
+    CheckDB = checkBox(QStringLiteral("CheckDB"), QStringLiteral("上传数据库"), f);
+    CheckHTML = checkBox(QStringLiteral("CheckHTML"), QStringLiteral("上传所有网页"), f);
+    CheckDefault = checkBox(QStringLiteral("CheckDefault"), QStringLiteral("上传主页"), f);
+    CheckCSS = checkBox(QStringLiteral("CheckCSS"), QStringLiteral("上传样式"), f);
+    auto* layout = new QVBoxLayout(f);
+    layout->addWidget(note(QStringLiteral("首次上传必须包括全部选项。再次上传可以部分选择。相同选项会覆盖相应项目如数据库、页面、风格。"), f));
+    for (QCheckBox* box : {CheckDB, CheckHTML, CheckDefault, CheckCSS}) {
+        box->setChecked(true);
+        layout->addWidget(box);
+    }
+    layout->addStretch(1);
+    return f;
+}
+
+QFrame* FrmWebWizard::buildPictureStep() {
+    QFrame* f = newStep(3);
+    TxtLOGO = lineEdit(QStringLiteral("TxtLOGO"), f);
+    TxtBANNER = lineEdit(QStringLiteral("TxtBANNER"), f);
+    Command1 = button(QStringLiteral("Command1"), QStringLiteral("浏览"), f);
+    Command3 = button(QStringLiteral("Command3"), QStringLiteral("浏览"), f);
+    auto* grid = new QGridLayout;
+    grid->addWidget(new QLabel(QStringLiteral("BANNER"), f), 0, 0);
+    grid->addWidget(TxtLOGO, 0, 1);
+    grid->addWidget(Command1, 0, 2);
+    grid->addWidget(new QLabel(QStringLiteral("底图"), f), 1, 0);
+    grid->addWidget(TxtBANNER, 1, 1);
+    grid->addWidget(Command3, 1, 2);
+    auto* layout = new QVBoxLayout(f);
+    layout->addWidget(note(QStringLiteral("BANNER通常在网站的最上边的图片(780X55)。默认为网上商店图片。本设置随同主页一起更新"), f));
+    layout->addLayout(grid);
+    layout->addStretch(1);
+    return f;
+}
+
+QFrame* FrmWebWizard::buildListFieldStep() {
+    QFrame* f = newStep(4);
+    TxtQYLK = lineEdit(QStringLiteral("TxtQYLK"), f);
+    TxtPTLK = lineEdit(QStringLiteral("TxtPTLK"), f);
+    TextPage = lineEdit(QStringLiteral("TextPage"), f);
+    auto* page = new QHBoxLayout;
+    page->addWidget(new QLabel(QStringLiteral("分页显示行数："), f));
+    page->addWidget(TextPage);
+    page->addStretch(1);
+    auto* layout = new QVBoxLayout(f);
+    layout->setSpacing(3);
+    layout->addWidget(note(QStringLiteral("设定网页列表显示的字段,可以在括号中任意选择,顺序可以颠倒,中间用英文逗号隔开,显示的方式因字段的性质不同有所区别。本设置随同主页一同更新。"), f));
+    layout->addWidget(note(QStringLiteral("企业信息(名称,地址,邮编,电话,主页,邮箱)"), f));
+    layout->addWidget(TxtQYLK);
+    layout->addWidget(note(QStringLiteral("商品信息(编号,名称,价格,图片,优惠,包箱,介绍,浏览)"), f));
+    layout->addWidget(TxtPTLK);
+    layout->addLayout(page);
+    layout->addStretch(1);
+    return f;
+}
+
+QFrame* FrmWebWizard::buildStyleStep() {
+    QFrame* f = newStep(5);
+    ListViewStyle = new KeyedListView(f);
+    ListViewStyle->setObjectName(QStringLiteral("ListViewStyle"));
+    auto* layout = new QVBoxLayout(f);
+    layout->addWidget(note(QStringLiteral("选择网站的风格和类型。本设置随同样式一起更新。"), f));
+    layout->addWidget(ListViewStyle, 1);
+    return f;
+}
+
+QFrame* FrmWebWizard::buildBuildStep() {
+    QFrame* f = newStep(6);
+    txtResults = new QPlainTextEdit(f);
+    txtResults->setObjectName(QStringLiteral("txtResults"));
+    txtResults->setReadOnly(true);
+    txtResults->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    QPalette grey = txtResults->palette();
+    for (auto group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled})
+        grey.setColor(group, QPalette::Base, QColor(0xC0, 0xC0, 0xC0));
+    txtResults->setPalette(grey);
+    ProgressBar1 = new QProgressBar(f);
+    ProgressBar1->setObjectName(QStringLiteral("ProgressBar1"));
+    ProgressBar1->setTextVisible(false);
+    auto* layout = new QVBoxLayout(f);
+    layout->addWidget(note(QStringLiteral("完成设置，完成建站准备"), f));
+    layout->addWidget(txtResults, 1);
+    layout->addWidget(ProgressBar1);
+    return f;
+}
+
+QFrame* FrmWebWizard::buildClosingStep() {
+    QFrame* f = newStep(7);
+    OptionServer[0] = option(QStringLiteral("OptionServer(0)"), QString(), f);
+    OptionServer[1] = option(QStringLiteral("OptionServer(1)"), QString(), f);
+    auto* group = new QButtonGroup(f);
+    for (int i = 0; i < 2; ++i) group->addButton(OptionServer[i], i);
+    auto* grid = new QGridLayout;
+    grid->setVerticalSpacing(2);
+    grid->addWidget(new QLabel(QStringLiteral("服务网站"), f), 0, 0);
+    grid->addWidget(OptionServer[0], 0, 1);
+    grid->addWidget(new QLabel(QStringLiteral("√管理静态网站内容"), f), 1, 1);
+    grid->addWidget(new QLabel(QStringLiteral("显示网站"), f), 2, 0);
+    grid->addWidget(OptionServer[1], 2, 1);
+    grid->addWidget(new QLabel(QStringLiteral("√管理动态网站内容"), f), 3, 1);
+    grid->setColumnStretch(1, 1);
+    auto* layout = new QVBoxLayout(f);
+    layout->addWidget(note(QStringLiteral("网站完成后，用同样的用户编号和密码登录网站，就可以管理网站了。"), f));
+    layout->addLayout(grid);
+    layout->addStretch(1);
+    return f;
+}
+
+QFrame* FrmWebWizard::buildConnectionStep() {
+    QFrame* f = newStep(8);
+    const char* const captions[] = {"默认", "拨号上网", "网络代理"};
+    auto* group = new QButtonGroup(f);
+    auto* options = new QHBoxLayout;
+    for (int i = 0; i < 3; ++i) {
+        OptionAccessTYPE[i] = option(QStringLiteral("OptionAccessTYPE(%1)").arg(i), QString::fromUtf8(captions[i]), f);
+        group->addButton(OptionAccessTYPE[i], i);
+        options->addWidget(OptionAccessTYPE[i]);
+    }
+    options->addStretch(1);
+    OptionAccessTYPE[0]->setChecked(true);
+    auto proxyFrame = [f](const QString& caption, QLineEdit*& address, QLineEdit*& port, const QString& addressName,
+                          const QString& portName) {
+        auto* box = new QGroupBox(caption, f);
+        address = lineEdit(addressName, box);
+        port = lineEdit(portName, box);
+        auto* grid = new QGridLayout(box);
+        grid->setVerticalSpacing(2);
+        grid->addWidget(new QLabel(QStringLiteral("代理地址"), box), 0, 0);
+        grid->addWidget(address, 0, 1);
+        grid->addWidget(new QLabel(QStringLiteral("代理端口"), box), 1, 0);
+        grid->addWidget(port, 1, 1);
+        return box;
+    };
+    QGroupBox* http = proxyFrame(QStringLiteral("HTTP协议"), TextHttpProxyIP, TextHttpProxyPORT,
+                                 QStringLiteral("TextHttpProxyIP"), QStringLiteral("TextHttpProxyPORT"));
+    QGroupBox* ftp = proxyFrame(QStringLiteral("FTP协议"), TextFtpProxyIP, TextFtpProxyPORT,
+                                QStringLiteral("TextFtpProxyIP"), QStringLiteral("TextFtpProxyPORT"));
+    Command5 = button(QStringLiteral("Command5"), QStringLiteral("保存"), f);
+    auto* bottom = new QHBoxLayout;
+    bottom->addStretch(1);
+    bottom->addWidget(Command5);
+    auto* layout = new QVBoxLayout(f);
+    layout->setSpacing(3);
+    layout->addWidget(note(QStringLiteral("设置网络连接方式，设定代理地址和端口"), f));
+    layout->addLayout(options);
+    layout->addWidget(http);
+    layout->addWidget(ftp);
+    layout->addStretch(1);
+    layout->addLayout(bottom);
+    return f;
+}
+
+QFrame* FrmWebWizard::buildStartOptionStep() {
+    QFrame* f = newStep(9);
+    CheckAutoDial = checkBox(QStringLiteral("CheckAutoDial"), QStringLiteral("未连网时是否提醒调用拨号网络"), f);
+    CheckAutoPeer = checkBox(QStringLiteral("CheckAutoPeer"), QStringLiteral("启动时启动消息窗口"), f);
+    CheckViewPict = checkBox(QStringLiteral("CheckViewPict"), QStringLiteral("在所有窗口中显示图片"), f);
+    CheckViewPict->setVisible(false);
+    CheckViewPict->setChecked(true);
+    auto* layout = new QVBoxLayout(f);
+    layout->addWidget(CheckAutoDial);
+    layout->addWidget(CheckAutoPeer);
+    layout->addWidget(CheckViewPict);
+    layout->addStretch(1);
+    return f;
+}
+
+void FrmWebWizard::buildNavigation() {
+    picNav = new QWidget(this);
+    picNav->setObjectName(QStringLiteral("picNav"));
+    picNav->setGeometry(Twips::rect(0, StepHeight, WindowWidth, WindowHeight - StepHeight));
+    Command8 = button(QStringLiteral("Command8"), QStringLiteral("连接设置"), picNav);
+    const std::pair<int, const char*> nav[] = {{2, "上一步(&B)"}, {3, "下一步(&N)"}, {4, "完成(&U)"}, {1, "退出"}};
+    auto* row = new QHBoxLayout(picNav);
+    row->setContentsMargins(Twips::pixels(60), 0, Twips::pixels(60), 0);
+    row->addWidget(Command8);
+    row->addStretch(1);
+    for (const auto& [index, caption] : nav) {
+        cmdNav[index] = button(QStringLiteral("cmdNav(%1)").arg(index), QString::fromUtf8(caption), picNav);
+        row->addWidget(cmdNav[index]);
+    }
+    // 退出 is the window's cancel button.
+    auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+    escape->setContext(Qt::WidgetWithChildrenShortcut);
+    connect(escape, &QShortcut::activated, cmdNav[1], &QPushButton::click);
+}
+
+void FrmWebWizard::connectControls() {
+    for (int i = 1; i <= 4; ++i) connect(cmdNav[i], &QPushButton::clicked, this, [this, i] { cmdNav_Click(i); });
+    connect(Command8, &QPushButton::clicked, this, &FrmWebWizard::Command8_Click);
+    connect(Command5, &QPushButton::clicked, this, &FrmWebWizard::Command5_Click);
+    // The kind of site acts when it becomes selected, whether by a click or by the program.
+    for (int i = 0; i < 2; ++i)
+        connect(OptionSTATIC[i], &QRadioButton::toggled, this, [this, i](bool on) {
+            if (on) OptionSTATIC_Click(i);
+        });
+    const std::tuple<QCheckBox*, const char*, const char*> uploads[] = {
+        {CheckCSS, "CSS", "样式已经上传，再次上新样式传会改变网站风格"},
+        {CheckDB, "AutoREG", "网站数据库已经上传，再次上传新数据库会覆盖已有数据库，所有录入数据会消失"},
+        {CheckDefault, "DEFAULT", "主页已经上传，除非显示有问题或需要改变网站样式，否则可以不必上传。"},
+        {CheckHTML, "HTML", "样式已经上传，除非显示有问题或需要改变网站样式，否则可以不必上传。"},
+    };
+    for (const auto& [box, flag, warning] : uploads) {
+        const QString key = QString::fromLatin1(flag), text = QString::fromUtf8(warning);
+        // Only the user's own tick warns: clicked is not sent for a change the program makes.
+        connect(box, &QCheckBox::clicked, this, [this, box, key, text] { UploadOption_Click(box, key, text); });
+    }
+    connect(Command1, &QPushButton::clicked, this, [this] {
+        BrowsePicture(TxtLOGO, QStringLiteral("jpgfile (*.jpg)| *.jpg|giffile (*.gif)| *.gif|其他 (*.*)| *.*"));
+    });
+    connect(Command3, &QPushButton::clicked, this, [this] {
+        BrowsePicture(TxtBANNER, QStringLiteral("jpg (*.jpg)| *.jpg|gif (*.gif)| *.gif|所有 (*.*)| *.*"));
+    });
+    connect(Command7, &QPushButton::clicked, this, &FrmWebWizard::Command7_Click);
+    connect(ListViewStyle, &KeyedListView::itemClick, this, &FrmWebWizard::ListViewStyle_ItemClick);
+}
+
+bool FrmWebWizard::eventFilter(QObject* watched, QEvent* event) {
+    // The style list's one column is as wide as the list less 60 twips.
+    if (watched == ListViewStyle && event->type() == QEvent::Resize)
+        ListViewStyle->setColumnWidth(0, ListViewStyle->width() - Twips::pixels(60));
+    return QWidget::eventFilter(watched, event);
+}
+
+// --- Steps and navigation ---
+
+void FrmWebWizard::SetStep(int step) {
+    switch (step) {
+    case 0:
+        if (App::Login.QiyeId != 0) LoadEnterprise();
+        break;
+    case 1:
+        LoadSettings();
+        UncheckUploadedOptions();
+        // The site addressing follows the host and folder that the registration has stored.
+        if (MDIFrmMAIN* main = MDIFrmMAIN::instance()) main->MakeSetting();
+        break;
+    case 5:
+        // Their results are not looked at: a list that could not be read has no rows, and the
+        // build then has nothing of that kind to copy.
+        LoadLinkList();
+        LoadFrontPageList();
+        LoadPictureList();
+        break;
+    case 6:
+        SaveSettings();
+        FinishAllowed = false;
+        break;
+    case 7:
+        LoadSettings();
+        FinishAllowed = true;
+        break;
+    default:
+        break;
+    }
+    for (QFrame* frame : FraStep) frame->hide();
+    if (step >= 0 && step < int(FraStep.size())) FraStep[step]->show();
+    SetNavButtons(step);
+}
+
+void FrmWebWizard::SetNavButtons(int step) {
+    CurrentStep = step;
+    cmdNav[2]->setEnabled(step >= 1 && step <= 7);
+    cmdNav[3]->setEnabled(step >= 0 && step <= 6);
+    cmdNav[4]->setEnabled(FinishAllowed);
+}
+
+void FrmWebWizard::cmdNav_Click(int index) {
+    switch (index) {
+    case 1:
+        WindowRegistry::frameOf(this)->close();
+        break;
+    case 2:
+        SetStep(CurrentStep - 1);
+        break;
+    case 3: {
+        const QPointer<FrmWebWizard> self(this);
+        if (CurrentStep == 0 && !RegisterStep()) return;
+        if (CurrentStep == 6) BuildSite();
+        if (!self) return;
+        SetStep(CurrentStep + 1);
+        break;
+    }
+    case 4:
+        cmdNav[4]->setEnabled(false);
+        ShowLoginWindow();
+        WindowRegistry::frameOf(this)->close();
+        break;
+    default:
+        break;
+    }
+}
+
+bool FrmWebWizard::RegisterStep() { return true; }
+
+void FrmWebWizard::LoadEnterprise() {}
+
+void FrmWebWizard::BuildSite() {}
+
+// --- Settings ---
+
+void FrmWebWizard::LoadSettings() {
+    const QString web = setting(QStringLiteral("WebServer"));
+    const QString ftp = setting(QStringLiteral("FtpServer"));
+    const QString autoDial = setting(QStringLiteral("AutoDial"), QStringLiteral("1"));
+    const QString autoPeer = setting(QStringLiteral("AutoPeer"), QStringLiteral("0"));
+    const QString ftpUser = setting(QStringLiteral("FtpUser"));
+    const QString accessType = setting(QStringLiteral("AccessType"), QStringLiteral("0"));
+    const QString staticSite = setting(QStringLiteral("Static"), QStringLiteral("0"));
+    const QString httpProxyIp = setting(QStringLiteral("HttpProxyIP"));
+    const QString httpProxyPort = setting(QStringLiteral("HttpProxyPORT"), QStringLiteral("80"));
+    const QString ftpProxyIp = setting(QStringLiteral("FtpProxyIP"));
+    const QString ftpProxyPort = setting(QStringLiteral("FtpProxyPORT"), QStringLiteral("21"));
+    // The wizard's own default page size.
+    const QString pageSize = setting(QStringLiteral("PageSize"), QStringLiteral("10"));
+    const QString viewPict = setting(QStringLiteral("ViewPict"), QStringLiteral("0"));
+
+    setTag(TxtLOGO, setting(QStringLiteral("LOGOF")));
+    TxtLOGO->setText(setting(QStringLiteral("LOGOP")));
+    setTag(TxtBANNER, setting(QStringLiteral("BANNERF")));
+    TxtBANNER->setText(setting(QStringLiteral("BANNERP")));
+
+    setHostCaption(OptionServer[0], web);
+    setHostCaption(OptionServer[1], ftp);
+
+    if (staticSite == QLatin1String("0")) {
+        OptionSTATIC[0]->setChecked(true);
+        OptionServer[1]->setChecked(true);
+    } else if (staticSite == QLatin1String("1")) {
+        OptionSTATIC[1]->setChecked(true);
+        OptionServer[0]->setChecked(true);
+    }
+
+    if (!ftp.isEmpty()) txtHost->setText(ftp);
+    if (!ftpUser.isEmpty()) txtUserName->setText(ftpUser);
+    if (!autoDial.isEmpty()) CheckAutoDial->setChecked(SettingNumberOf(autoDial) != 0);
+    if (!autoPeer.isEmpty()) CheckAutoPeer->setChecked(SettingNumberOf(autoPeer) != 0);
+
+    if (accessType == QLatin1String("0")) OptionAccessTYPE[0]->setChecked(true);
+    else if (accessType == QLatin1String("1")) OptionAccessTYPE[1]->setChecked(true);
+    else if (accessType == QLatin1String("2")) OptionAccessTYPE[2]->setChecked(true);
+
+    TextHttpProxyIP->setText(httpProxyIp);
+    TextHttpProxyPORT->setText(httpProxyPort);
+    TextFtpProxyIP->setText(ftpProxyIp);
+    TextFtpProxyPORT->setText(ftpProxyPort);
+
+    if (!pageSize.isEmpty()) TextPage->setText(pageSize);
+    if (!viewPict.isEmpty()) CheckViewPict->setChecked(SettingNumberOf(viewPict) != 0);
+}
+
+void FrmWebWizard::SaveSettings() {
+    // The kind of site decides where the site is managed: a dynamic site on its own host, whose
+    // data pages the build uploads; a static site on the central service. A dynamic site whose
+    // host is not known yet stays on the central service: the active server is never stored
+    // empty.
+    QString staticSite;
+    int server = 0;
+    if (OptionSTATIC[0]->isChecked()) {
+        staticSite = QStringLiteral("0");
+        server = hostCaption(OptionServer[1]).isEmpty() ? 0 : 1;
+    } else {
+        staticSite = QStringLiteral("1");
+    }
+    OptionServer[server]->setChecked(true);
+    QString active = hostCaption(OptionServer[server]);
+    if (active.isEmpty()) active = App::CentralHost;
+    save(QStringLiteral("ActivateServer"), active);
+
+    QString accessType;
+    for (int i = 0; i < 3; ++i)
+        if (OptionAccessTYPE[i]->isChecked()) accessType = QString::number(i);
+    const QString httpProxyIp = TextHttpProxyIP->text();
+    const QString httpProxyPort = TextHttpProxyPORT->text();
+    const QString ftpProxyIp = TextFtpProxyIP->text();
+    const QString ftpProxyPort = TextFtpProxyPORT->text();
+
+    save(QStringLiteral("FtpUser"), txtUserName->text());
+    save(QStringLiteral("AccessType"), accessType);
+    save(QStringLiteral("AutoDial"), checkValue(CheckAutoDial));
+    save(QStringLiteral("AutoPeer"), checkValue(CheckAutoPeer));
+    // A page size the lists cannot use is not taken over: the earlier one stays.
+    if (FrmSetting::PageSizeStorable(TextPage->text())) save(QStringLiteral("PageSize"), TextPage->text());
+    save(QStringLiteral("ViewPict"), checkValue(CheckViewPict));
+    save(QStringLiteral("Static"), staticSite);
+    save(QStringLiteral("HttpProxyIP"), httpProxyIp);
+    save(QStringLiteral("HttpProxyPORT"), httpProxyPort);
+    save(QStringLiteral("FtpProxyIP"), ftpProxyIp);
+    save(QStringLiteral("FtpProxyPORT"), ftpProxyPort);
+
+    MemorySettings& s = App::Settings;
+    s.AccessMode = SettingNumber(Config, QStringLiteral("AccessType"), 0);
+    s.AutoDialFlag = SettingNumber(Config, QStringLiteral("AutoDial"), 1);
+    s.AutoPeerFlag = SettingNumber(Config, QStringLiteral("AutoPeer"), 0);
+    s.ListPageSize = SettingNumber(Config, QStringLiteral("PageSize"), 20);
+    s.ViewPictFlag = SettingNumber(Config, QStringLiteral("ViewPict"), 0);
+    s.StaticSite = SettingNumber(Config, QStringLiteral("Static"), 0);
+    s.HttpProxy = QStringLiteral("http=") + httpProxyIp + QStringLiteral(":") + httpProxyPort;
+    s.FtpProxy = QStringLiteral("ftp=ftp://") + ftpProxyIp + QStringLiteral(":") + ftpProxyPort;
+}
+
+QString FrmWebWizard::UploadFlag(const QString& key) {
+    const QString& user = App::Login.UserNo;
+    if (user.isEmpty()) return {};
+    return Settings::GetSetting(user, key);
+}
+
+void FrmWebWizard::UncheckUploadedOptions() {
+    if (!UploadFlag(QStringLiteral("AutoREG")).isEmpty()) CheckDB->setChecked(false);
+    if (!UploadFlag(QStringLiteral("DEFAULT")).isEmpty()) CheckDefault->setChecked(false);
+    if (!UploadFlag(QStringLiteral("CSS")).isEmpty()) CheckCSS->setChecked(false);
+    if (!UploadFlag(QStringLiteral("HTML")).isEmpty()) CheckHTML->setChecked(false);
+}
+
+void FrmWebWizard::UploadOption_Click(QCheckBox* box, const QString& flag, const QString& warning) {
+    if (box->isChecked() && !UploadFlag(flag).isEmpty()) Dialogs::MsgBox(warning, Dialogs::OkOnly);
+}
+
+// --- Connection frame and kind of site ---
+
+void FrmWebWizard::Command8_Click() {
+    FraStep[8]->show();
+    FraStep[8]->raise();
+}
+
+void FrmWebWizard::Command5_Click() {
+    SaveSettings();
+    FraStep[8]->hide();
+}
+
+void FrmWebWizard::OptionSTATIC_Click(int index) { FrameST->setEnabled(index == 1); }
+
+// --- Pictures, pickers and styles ---
+
+void FrmWebWizard::BrowsePicture(QLineEdit* box, const QString& filter) {
+    MDIFrmMAIN* main = MDIFrmMAIN::instance();
+    if (!main) return;
+    CommonDialog& dialog = main->dlgFindDB;
+    dialog.DialogTitle = QStringLiteral("确认文件的路径");
+    dialog.InitDir = AppPaths::ProgramFolder();
+    dialog.FileName = QStringLiteral("*.jpg");
+    dialog.Filter = filter;
+    // A cancelled dialog leaves the box as it was: the preset pattern is no picture.
+    if (!dialog.ShowOpen()) return;
+    box->setText(dialog.FileName);
+    setTag(box, dialog.FileTitle);
+}
+
+template <class Picker>
+bool FrmWebWizard::pickIntoBox(QLineEdit* box) {
+    const QPointer<FrmWebWizard> self(this);
+    Picker* picker = WindowRegistry::load<Picker>(this);
+    TrayWaiting();
+    Modal::exec(picker);
+    if (!self) return false;
+    if (Picker* shown = WindowRegistry::find<Picker>(); shown && shown->isChoice == -1) {
+        if (QTreeWidgetItem* row = shown->selectedItem()) {
+            setTag(box, QString::number(KeyedItems::keyId(row)));
+            box->setText(row->text(0));
+        }
+    }
+    WindowRegistry::unload<Picker>();
+    return true;
+}
+
+void FrmWebWizard::Command7_Click() { pickIntoBox<frmGetHAYE>(TxtField0[7]); }
+
+void FrmWebWizard::ListViewStyle_ItemClick(QTreeWidgetItem* item) { StyleKey = KeyedItems::key(item); }
+
+// --- Lists of the generator folder ---
+
+bool FrmWebWizard::LoadLinkList() { return GeneratorPages::LoadPageNames(this, QStringLiteral("link.asp"), LinkPageNames); }
+
+bool FrmWebWizard::LoadFrontPageList() {
+    return GeneratorPages::LoadPageNames(this, QStringLiteral("tefa.asp"), FrontPageNames);
+}
+
+bool FrmWebWizard::LoadPictureList() {
+    return GeneratorPages::LoadPageNames(this, QStringLiteral("images.asp"), PictureNames);
+}
+
+bool FrmWebWizard::LoadStyleList() { return GeneratorPages::LoadStyleList(this, ListViewStyle, StyleKey); }
+
+// --- Build log and progress ---
+
+void FrmWebWizard::AddLogLine(const QString& text) {
+    const QPointer<FrmWebWizard> self(this);
+    QCoreApplication::processEvents();
+    if (!self) return;
+    // Every line begins on a new line: a log that was empty begins with an empty line.
+    txtResults->setPlainText(txtResults->toPlainText() + QLatin1Char('\n') + text);
+    txtResults->moveCursor(QTextCursor::End);
+}
+
+void FrmWebWizard::StepProgress() {
+    ++ProgressCount;
+    ProgressBar1->setValue(ProgressCount);
+}
+
+int FrmWebWizard::CountBuildSteps() const {
+    int steps = 4;
+    if (!TxtLOGO->text().isEmpty()) ++steps;
+    if (!TxtBANNER->text().isEmpty()) ++steps;
+    if (CheckCSS->isChecked()) ++steps;
+    if (OptionSTATIC[1]->isChecked()) {
+        steps += 6;
+    } else {
+        if (CheckDB->isChecked()) ++steps;
+        if (CheckHTML->isChecked())
+            steps += LinkPageNames.rowBound() + FrontPageNames.rowBound() + PictureNames.rowBound();
+        if (CheckDefault->isChecked()) steps += 2;
+    }
+    return steps;
+}

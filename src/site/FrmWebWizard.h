@@ -1,0 +1,167 @@
+#pragma once
+#include "core/net/ReplyGrid.h"
+
+#include <QString>
+#include <QWidget>
+
+#include <array>
+
+class KeyedListView;
+class QAbstractButton;
+class QCheckBox;
+class QFrame;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QPlainTextEdit;
+class QProgressBar;
+class QPushButton;
+class QRadioButton;
+class QToolButton;
+class QTreeWidgetItem;
+
+// 注册建站向导: the enterprise registers with the service, then has its web site built on its
+// own FTP host. Eight steps, one frame each, walked with 上一步 and 下一步; a ninth frame holds
+// the connection settings and can be called up on any step. The page and picture lists and
+// the styles come from the central service's generator folder.
+class FrmWebWizard : public QWidget {
+    Q_OBJECT
+public:
+    explicit FrmWebWizard(QWidget* parent = nullptr);
+
+    // The window's state.
+    int CurrentStep = 0;          // the step shown, 0 to 7
+    bool FinishAllowed = false;   // whether 完成 is enabled
+    QString StyleKey;             // key of the chosen site style
+    QString PageClass;            // the page class the generators are sent
+    QString WorkBaseName;         // the executable's name: the working files are named after it
+    int TransferType = 0;         // the FTP transfer type of the uploads: binary
+    int ProgressCount = 0;        // progress steps done in the current build
+    ReplyGrid LinkPageNames;      // "link.asp": pages fetched as name + ".htm", uploaded as ".asp"
+    ReplyGrid FrontPageNames;     // "tefa.asp": likewise
+    ReplyGrid PictureNames;       // "images.asp": pictures under their own names
+
+    // The binary type of the FTP transfer flags.
+    static constexpr int BinaryTransfer = 2;
+
+    // The entry actions of a step, then its frame and the navigation buttons.
+    void SetStep(int step);
+    void SetNavButtons(int step);
+    void LoadSettings();
+    // Stores the wizard's settings and brings the settings kept in memory up to date.
+    void SaveSettings();
+    // Unticks the upload options whose part the user's site already holds.
+    void UncheckUploadedOptions();
+
+    // Appends a line to the build log, after letting waiting events run.
+    void AddLogLine(const QString& text);
+    void StepProgress();
+    // The number of progress steps that a build with the current choices makes.
+    int CountBuildSteps() const;
+
+    // The lists of the generator folder (entering step 5) and the styles (at load).
+    bool LoadLinkList();
+    bool LoadFrontPageList();
+    bool LoadPictureList();
+    bool LoadStyleList();
+
+    QLabel* imgStep6;                        // "imgStep(6)"
+    std::array<QFrame*, 10> FraStep{};
+
+    // Registration
+    std::array<QLineEdit*, 8> TxtField0{};
+    QToolButton* Command6;                   // hosting plans (hidden)
+    QToolButton* Command7;                   // industries
+    // FTP account and kind of site
+    QLineEdit* txtHost;
+    QLineEdit* txtUserName;
+    QLineEdit* txtPassword;
+    std::array<QRadioButton*, 2> OptionSTATIC{};
+    QFrame* FrameST;
+    QCheckBox* CheckST;
+    QFrame* Frame1;
+    QCheckBox* chkPassive;
+    QRadioButton* optBin;
+    QRadioButton* optAscii;
+    // What to upload
+    QCheckBox* CheckDB;
+    QCheckBox* CheckHTML;
+    QCheckBox* CheckDefault;
+    QCheckBox* CheckCSS;
+    // Pictures
+    QLineEdit* TxtLOGO;
+    QPushButton* Command1;
+    QLineEdit* TxtBANNER;
+    QPushButton* Command3;
+    // List fields and page size
+    QLineEdit* TxtQYLK;
+    QLineEdit* TxtPTLK;
+    QLineEdit* TextPage;
+    // Site style
+    KeyedListView* ListViewStyle;
+    // Build
+    QPlainTextEdit* txtResults;
+    QProgressBar* ProgressBar1;
+    // Closing page
+    std::array<QRadioButton*, 2> OptionServer{};
+    // Connection settings
+    std::array<QRadioButton*, 3> OptionAccessTYPE{};
+    QLineEdit* TextHttpProxyIP;
+    QLineEdit* TextHttpProxyPORT;
+    QLineEdit* TextFtpProxyIP;
+    QLineEdit* TextFtpProxyPORT;
+    QPushButton* Command5;                   // 保存
+    // Start options (never shown)
+    QCheckBox* CheckAutoDial;
+    QCheckBox* CheckAutoPeer;
+    QCheckBox* CheckViewPict;
+
+    QWidget* picNav;
+    QPushButton* Command8;                   // 连接设置
+    std::array<QPushButton*, 5> cmdNav{};    // 1 退出, 2 上一步, 3 下一步, 4 完成; 0 unused
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    QFrame* buildRegistrationStep();
+    QFrame* buildAccountStep();
+    QFrame* buildUploadStep();
+    QFrame* buildPictureStep();
+    QFrame* buildListFieldStep();
+    QFrame* buildStyleStep();
+    QFrame* buildBuildStep();
+    QFrame* buildClosingStep();
+    QFrame* buildConnectionStep();
+    QFrame* buildStartOptionStep();
+    QFrame* newStep(int step);
+    void buildNavigation();
+    void connectControls();
+
+    void cmdNav_Click(int index);
+    void Command8_Click();
+    void Command5_Click();
+    void OptionSTATIC_Click(int index);
+    void UploadOption_Click(QCheckBox* box, const QString& flag, const QString& warning);
+    void BrowsePicture(QLineEdit* box, const QString& filter);
+    void Command7_Click();
+    void ListViewStyle_ItemClick(QTreeWidgetItem* item);
+
+    // A choice from a list picker into a box: loads the picker, announces the wait on the tray
+    // icon and shows it modally; a choice with a selected row gives the box the row's id as its
+    // tag and the row's text, then the picker is unloaded. False when the wizard closed
+    // meanwhile.
+    template <class Picker>
+    bool pickIntoBox(QLineEdit* box);
+
+    // The steps that the registration and the site build carry out. Until they are part of the
+    // program they do nothing: the registration lets the wizard move on, no enterprise is
+    // loaded and no site is built.
+    bool RegisterStep();
+    void LoadEnterprise();
+    void BuildSite();
+
+    // A flag of the user's own settings section (named after the user number); empty when
+    // nobody is logged in.
+    static QString UploadFlag(const QString& key);
+};

@@ -1,0 +1,101 @@
+#include "site/GeneratorPages.h"
+
+#include "core/AppState.h"
+#include "core/net/CellValue.h"
+#include "core/net/GetHtml.h"
+#include "core/net/ServerRequest.h"
+#include "platform/BusyPointer.h"
+#include "platform/Gbk.h"
+#include "platform/HttpTransfer.h"
+#include "platform/KeyedListView.h"
+
+#include <QFile>
+
+#include <exception>
+#include <stdexcept>
+
+namespace {
+
+// A generated page as the site's host takes it.
+QString preparePage(QString text) {
+    // A host in a private network runs the pages without a script engine: the delimiters go,
+    // and the comparison "<>" is read as "=".
+    const QString& site = App::Addressing.SiteUrl;
+    if (site.contains(QLatin1String("http://10.")) || site.contains(QLatin1String("http://192."))) {
+        text.remove(QStringLiteral("<%"));
+        text.remove(QStringLiteral("%>"));
+        text.replace(QStringLiteral("<>"), QStringLiteral("="));
+    }
+    text.replace(QStringLiteral("\r\n"), QStringLiteral("\r"));
+    return text.toLower();
+}
+
+} // namespace
+
+namespace GeneratorPages {
+
+QString Address(const QString& page) { return App::Addressing.WebServerUrl + App::Addressing.WebViewPath + page; }
+
+bool IsPlainFileName(const QString& name) {
+    return !name.isEmpty() && !name.contains(QLatin1Char('/')) && !name.contains(QLatin1Char('\\')) &&
+           !name.contains(QLatin1String(".."));
+}
+
+bool LoadPageNames(QObject* window, const QString& page, ReplyGrid& names) {
+    BusyPointer busy(window);
+    try {
+        GetHtml html;
+        ResponseText = html.GetUrl(App::Login.NetMode, Address(page));
+        ResponseText = html.ParseResponse(ResponseText);
+        const ReplyGrid read = html.GetARRAY(1);
+        ReplyGrid kept(1);
+        for (int row = 1; row <= read.rowBound(); ++row) {
+            const QString name = read.at(1, row);
+            if (IsPlainFileName(name)) kept.set(1, kept.addRow(), name);
+        }
+        names = kept;
+        return names.rowBound() > 0;
+    } catch (const std::exception&) {
+        return false;
+    }
+}
+
+bool LoadStyleList(QObject* window, KeyedListView* list, QString& styleKey) {
+    const bool read = ServerRequest(window, Address(QStringLiteral("style.asp")), [list](GetHtml& html) {
+        const QString key = CellValue::TrimBlanks(html.GetRowItem());
+        const QString caption = CellValue::TrimBlanks(html.GetRowItem());
+        list->addItem(key, {caption});
+    });
+    if (!read) return false;
+    if (list->count() > 0) styleKey = KeyedItems::key(list->itemAt(0));
+    return true;
+}
+
+bool DownloadPage(QObject* window, const QString& address, const QString& filePath) {
+    BusyPointer busy(window);
+    // The working file never keeps an earlier page or picture: whatever this download brings,
+    // nothing else is uploaded under the page's name.
+    QFile file(filePath);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) return false;
+    QString text;
+    try {
+        GetHtml html;
+        text = preparePage(html.GetUrl(App::Login.NetMode, address, GetHtml::Decoding::WholePage));
+    } catch (const std::exception&) {
+        return false;
+    }
+    if (text.isEmpty()) return false;
+    const QByteArray bytes = Gbk::fromUnicode(text) + QByteArrayLiteral("\r\n");
+    return file.write(bytes) == bytes.size() && file.flush();
+}
+
+void DownloadBinary(const QString& address, const QString& filePath) {
+    // A request object applies the access type and proxy of the settings to the control.
+    { GetHtml html; }
+    const QByteArray bytes = HttpTransfer::shared().OpenURL(address);
+    QFile file(filePath);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(bytes) != bytes.size() || !file.flush())
+        throw std::runtime_error("the working file could not be written");
+}
+
+} // namespace GeneratorPages

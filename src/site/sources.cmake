@@ -1,0 +1,4 @@
+list(APPEND HEMUSHOP_WINDOWS
+  site/GeneratorPages.cpp
+  site/FrmWebWizard.cpp
+)

@@ -1,0 +1,244 @@
+#include "core/AppState.h"
+#include "platform/Gbk.h"
+#include "platform/HttpTransfer.h"
+#include "platform/KeyedListView.h"
+#include "site/GeneratorPages.h"
+
+#include "DialogScript.h"
+#include "ProgramFolder.h"
+#include "StandInService.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QTcpServer>
+#include <QWidget>
+
+namespace {
+
+// The generator folder of a stand-in central service, asked on behalf of a window.
+class GeneratorPagesTest : public ScriptedTest {
+protected:
+    void SetUp() override {
+        App::Addressing.WebServerUrl = service.url();
+        App::Addressing.WebViewPath = QStringLiteral("/view/");
+    }
+
+    QString workFile() const { return QDir(folder.path()).filePath(QStringLiteral("test.tmp")); }
+    QByteArray workBytes() const {
+        QFile f(workFile());
+        EXPECT_TRUE(f.open(QIODevice::ReadOnly));
+        return f.readAll();
+    }
+    void writeWork(const QByteArray& bytes) const {
+        QFile f(workFile());
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(bytes);
+    }
+    // An address on loopback where nothing listens.
+    static QString deadAddress() {
+        QTcpServer probe;
+        probe.listen(QHostAddress::LocalHost);
+        const quint16 port = probe.serverPort();
+        probe.close();
+        return QStringLiteral("http://127.0.0.1:%1").arg(port);
+    }
+    bool pointerIsBusy() const { return window.testAttribute(Qt::WA_SetCursor) && window.cursor().shape() == Qt::WaitCursor; }
+
+    static QStringList names(const ReplyGrid& grid) {
+        QStringList out;
+        for (int row = 1; row <= grid.rowBound(); ++row) out << grid.at(1, row);
+        return out;
+    }
+
+    ProgramFolder folder;
+    StandInService service;
+    QWidget window;
+};
+
+} // namespace
+
+TEST_F(GeneratorPagesTest, NameListsAnswerWhetherTheyHoldRows) {
+    struct Case {
+        const char* what;
+        QString reply;
+        bool answer;
+        QStringList rows;
+    };
+    const Case cases[] = {
+        {"two rows", StandInService::tableHtml({{"about", "x"}, {"contact", "y"}}), true, {"about", "contact"}},
+        {"one row", StandInService::tableHtml({{"news"}}), true, {"news"}},
+        {"no rows", StandInService::tableHtml({}), false, {}},
+        {"no table", QStringLiteral("<html><body>维护中</body></html>"), false, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        service.clearRequests();
+        service.reply("/view/link.asp", c.reply);
+        ReplyGrid list(1);
+        list.set(1, list.addRow(), QStringLiteral("earlier"));
+        EXPECT_EQ(GeneratorPages::LoadPageNames(&window, "link.asp", list), c.answer);
+        EXPECT_EQ(list.columnBound(), 1);
+        EXPECT_EQ(names(list), c.rows);
+        EXPECT_FALSE(pointerIsBusy());
+        const auto requests = service.requestsTo("/view/link.asp");
+        ASSERT_EQ(requests.size(), 1);
+        EXPECT_TRUE(requests[0].rawQuery.isEmpty());
+    }
+}
+
+TEST_F(GeneratorPagesTest, EachListAsksItsOwnPage) {
+    service.replyTable("/view/tefa.asp", {{"index"}, {"shop"}, {"cart"}});
+    service.replyTable("/view/images.asp", {{"logo.gif"}});
+    ReplyGrid front, pictures;
+    EXPECT_TRUE(GeneratorPages::LoadPageNames(&window, "tefa.asp", front));
+    EXPECT_TRUE(GeneratorPages::LoadPageNames(&window, "images.asp", pictures));
+    EXPECT_EQ(names(front), QStringList({"index", "shop", "cart"}));
+    EXPECT_EQ(names(pictures), QStringList({"logo.gif"}));
+}
+
+TEST_F(GeneratorPagesTest, AFailedListRequestKeepsTheListAndAnswersFalse) {
+    App::Addressing.WebServerUrl = deadAddress();
+    ReplyGrid list(1);
+    list.set(1, list.addRow(), QStringLiteral("about"));
+    EXPECT_FALSE(GeneratorPages::LoadPageNames(&window, "link.asp", list));
+    EXPECT_EQ(names(list), QStringList({"about"}));
+    EXPECT_FALSE(pointerIsBusy());
+
+    // A table that is never closed fails the same way.
+    App::Addressing.WebServerUrl = service.url();
+    service.reply("/view/link.asp", "<table><tr><td>news</td></tr>");
+    EXPECT_FALSE(GeneratorPages::LoadPageNames(&window, "link.asp", list));
+    EXPECT_EQ(names(list), QStringList({"about"}));
+}
+
+TEST_F(GeneratorPagesTest, NamesThatAreNoPlainFileNamesAreLeftOut) {
+    service.replyTable("/view/images.asp",
+                       {{"logo.gif"}, {"../setup.ini"}, {"pics/a.gif"}, {"b.jpg"}, {""}, {"c:\\boot.ini"}, {"x..gif"}, {"bg.jpg"}});
+    ReplyGrid list;
+    EXPECT_TRUE(GeneratorPages::LoadPageNames(&window, "images.asp", list));
+    EXPECT_EQ(names(list), QStringList({"logo.gif", "b.jpg", "bg.jpg"}));
+
+    // A list of nothing but such names has no rows.
+    service.replyTable("/view/images.asp", {{"/etc/passwd"}, {".."}});
+    EXPECT_FALSE(GeneratorPages::LoadPageNames(&window, "images.asp", list));
+    EXPECT_EQ(list.rowBound(), 0);
+}
+
+TEST_F(GeneratorPagesTest, StylesAreListedTrimmedAndTheFirstIsChosen) {
+    service.replyTable("/view/style.asp", {{" blue ", " 蓝色 "}, {"green", "绿色"}});
+    KeyedListView list;
+    list.setColumns({QString()});
+    QString styleKey;
+    EXPECT_TRUE(GeneratorPages::LoadStyleList(&window, &list, styleKey));
+    ASSERT_EQ(list.count(), 2);
+    EXPECT_EQ(KeyedItems::key(list.itemAt(0)), "blue");
+    EXPECT_EQ(list.itemAt(0)->text(0), "蓝色");
+    EXPECT_EQ(KeyedItems::key(list.itemAt(1)), "green");
+    EXPECT_EQ(list.itemAt(1)->text(0), "绿色");
+    EXPECT_EQ(styleKey, "blue");
+    EXPECT_FALSE(pointerIsBusy());
+    EXPECT_EQ(service.requestsTo("/view/style.asp").size(), 1);
+}
+
+TEST_F(GeneratorPagesTest, ADuplicateStyleKeyStopsTheList) {
+    service.replyTable("/view/style.asp", {{"blue", "蓝色"}, {"red", "红色"}, {"blue", "深蓝"}, {"green", "绿色"}});
+    KeyedListView list;
+    list.setColumns({QString()});
+    QString styleKey = QStringLiteral("earlier");
+    EXPECT_FALSE(GeneratorPages::LoadStyleList(&window, &list, styleKey));
+    ASSERT_EQ(list.count(), 2);
+    EXPECT_EQ(list.itemAt(1)->text(0), "红色");
+    EXPECT_EQ(styleKey, "earlier");
+    EXPECT_FALSE(pointerIsBusy());
+}
+
+TEST_F(GeneratorPagesTest, StylesWithoutRowsOrServerChooseNothing) {
+    KeyedListView list;
+    list.setColumns({QString()});
+    QString styleKey;
+    service.replyTable("/view/style.asp", {});
+    EXPECT_TRUE(GeneratorPages::LoadStyleList(&window, &list, styleKey));
+    EXPECT_EQ(list.count(), 0);
+    EXPECT_TRUE(styleKey.isEmpty());
+
+    App::Addressing.WebServerUrl = deadAddress();
+    EXPECT_FALSE(GeneratorPages::LoadStyleList(&window, &list, styleKey));
+    EXPECT_TRUE(styleKey.isEmpty());
+}
+
+TEST_F(GeneratorPagesTest, DownloadedPagesAreWrittenAsTheSiteTakesThem) {
+    const QString page = QStringLiteral("<% If a<>b Then %>Hello\r\n欢迎 &lt;B&gt;World&lt;/B&gt;\r\n");
+    struct Case {
+        const char* site;
+        QString expected;
+    };
+    const Case cases[] = {
+        // A host in a private network: no delimiters, "<>" reads "=".
+        {"http://192.168.1.5", QStringLiteral(" if a=b then hello\r欢迎 <b>world</b>\r")},
+        {"http://10.0.0.8", QStringLiteral(" if a=b then hello\r欢迎 <b>world</b>\r")},
+        // Other hosts keep the script; 110. is no private address.
+        {"http://110.1.2.3", QStringLiteral("<% if a<>b then %>hello\r欢迎 <b>world</b>\r")},
+        {"http://shop.example.com", QStringLiteral("<% if a<>b then %>hello\r欢迎 <b>world</b>\r")},
+    };
+    service.reply("/view/page.htm", page);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.site);
+        App::Addressing.SiteUrl = QString::fromLatin1(c.site);
+        writeWork("an earlier page that is much longer than the new one, so that a rest would show");
+        EXPECT_TRUE(GeneratorPages::DownloadPage(&window, service.url() + "/view/page.htm", workFile()));
+        EXPECT_EQ(workBytes(), Gbk::fromUnicode(c.expected) + "\r\n");
+        EXPECT_FALSE(pointerIsBusy());
+    }
+}
+
+TEST_F(GeneratorPagesTest, AnEmptyOrFailedPageLeavesAnEmptyWorkingFile) {
+    App::Addressing.SiteUrl = QStringLiteral("http://shop.example.com");
+    service.reply("/view/empty.htm", QString());
+    writeWork("<html>the page before</html>\r\n");
+    EXPECT_FALSE(GeneratorPages::DownloadPage(&window, service.url() + "/view/empty.htm", workFile()));
+    EXPECT_TRUE(QFile::exists(workFile()));
+    EXPECT_TRUE(workBytes().isEmpty());
+
+    writeWork("<html>the page before</html>\r\n");
+    EXPECT_FALSE(GeneratorPages::DownloadPage(&window, deadAddress() + "/view/page.htm", workFile()));
+    EXPECT_TRUE(workBytes().isEmpty());
+    EXPECT_FALSE(pointerIsBusy());
+
+    // Only the delimiters, on a private host: nothing is left to publish.
+    App::Addressing.SiteUrl = QStringLiteral("http://192.168.0.2");
+    service.reply("/view/script.htm", QStringLiteral("<%%>"));
+    writeWork("<html>the page before</html>\r\n");
+    EXPECT_FALSE(GeneratorPages::DownloadPage(&window, service.url() + "/view/script.htm", workFile()));
+    EXPECT_TRUE(workBytes().isEmpty());
+}
+
+TEST_F(GeneratorPagesTest, APictureReplacesWhatTheWorkingFileHeld) {
+    App::Addressing.SiteUrl = QStringLiteral("http://shop.example.com");
+    service.reply("/view/big.htm", QString(2998, QLatin1Char('x')));
+    ASSERT_TRUE(GeneratorPages::DownloadPage(&window, service.url() + "/view/big.htm", workFile()));
+    ASSERT_EQ(workBytes().size(), 3000);
+
+    QByteArray picture(100, '\0');
+    for (int i = 0; i < picture.size(); ++i) picture[i] = char(255 - i);
+    service.replyBytes("/view/logo.gif", picture);
+    GeneratorPages::DownloadBinary(service.url() + "/view/logo.gif", workFile());
+    EXPECT_EQ(workBytes(), picture);
+}
+
+TEST_F(GeneratorPagesTest, AFailedPictureDownloadReachesTheCaller) {
+    writeWork("earlier");
+    EXPECT_THROW(GeneratorPages::DownloadBinary(deadAddress() + "/view/logo.gif", workFile()), TransferError);
+
+    // A working file that cannot be written fails as well.
+    service.replyBytes("/view/logo.gif", QByteArray("GIF89a"));
+    const QString folderAsFile = folder.path();
+    EXPECT_THROW(GeneratorPages::DownloadBinary(service.url() + "/view/logo.gif", folderAsFile), std::runtime_error);
+}
+
+TEST_F(GeneratorPagesTest, PlainFileNames) {
+    for (const char* good : {"index", "logo.gif", "a.b.c", "欢迎.htm"}) EXPECT_TRUE(GeneratorPages::IsPlainFileName(QString::fromUtf8(good))) << good;
+    for (const char* bad : {"", "a/b", "/a", "a\\b", "..", "../a", "a..b"})
+        EXPECT_FALSE(GeneratorPages::IsPlainFileName(QString::fromUtf8(bad))) << bad;
+}

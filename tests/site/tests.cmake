@@ -1,0 +1,4 @@
+hemushop_test(test_site
+  site/GeneratorPagesTest.cpp
+  site/WebWizardTest.cpp
+)
