@@ -296,19 +296,16 @@ void FrmSetting::OptionServer_Click(int index) {
 }
 
 void FrmSetting::LoadSettings() {
-    const QString web = setting(QStringLiteral("WebServer"));
-    const QString ftp = setting(QStringLiteral("FtpServer"));
-    const QString ftpUser = setting(QStringLiteral("FtpUser"));
-    const QString staticSite = setting(QStringLiteral("Static"), QStringLiteral("0"));
-    const QString accessType = setting(QStringLiteral("AccessType"), QStringLiteral("0"));
-    const QString httpProxyIp = setting(QStringLiteral("HttpProxyIP"));
-    const QString httpProxyPort = setting(QStringLiteral("HttpProxyPORT"), QStringLiteral("80"));
-    const QString ftpProxyIp = setting(QStringLiteral("FtpProxyIP"));
-    const QString ftpProxyPort = setting(QStringLiteral("FtpProxyPORT"), QStringLiteral("21"));
-    const QString autoDial = setting(QStringLiteral("AutoDial"), QStringLiteral("1"));
-    const QString autoPeer = setting(QStringLiteral("AutoPeer"), QStringLiteral("0"));
-    const QString pageSize = setting(QStringLiteral("PageSize"), QStringLiteral("20"));
-    const QString viewPict = setting(QStringLiteral("ViewPict"), QStringLiteral("0"));
+    const ConfigSettings stored = ConfigSettings::Read(QStringLiteral("20"));
+    const QString& web = stored.WebServer;
+    const QString& ftp = stored.FtpServer;
+    const QString& ftpUser = stored.FtpUser;
+    const QString& staticSite = stored.Static;
+    const QString& accessType = stored.AccessType;
+    const QString& autoDial = stored.AutoDial;
+    const QString& autoPeer = stored.AutoPeer;
+    const QString& pageSize = stored.PageSize;
+    const QString& viewPict = stored.ViewPict;
     staticAtLoad_ = staticSite;
 
     // A host is shown as it is: "&" is no access key.
@@ -336,10 +333,10 @@ void FrmSetting::LoadSettings() {
     for (int i = 0; i < 3; ++i)
         if (OptionAccessTYPE[i]->isChecked()) OptionAccessTYPE_Click(i);
 
-    TextHttpProxyIP->setText(httpProxyIp);
-    TextHttpProxyPORT->setText(httpProxyPort);
-    TextFtpProxyIP->setText(ftpProxyIp);
-    TextFtpProxyPORT->setText(ftpProxyPort);
+    TextHttpProxyIP->setText(stored.HttpProxyIP);
+    TextHttpProxyPORT->setText(stored.HttpProxyPORT);
+    TextFtpProxyIP->setText(stored.FtpProxyIP);
+    TextFtpProxyPORT->setText(stored.FtpProxyPORT);
     if (!pageSize.isEmpty()) TextPage->setText(pageSize);
     if (!viewPict.isEmpty()) CheckViewPict->setChecked(SettingNumberOf(viewPict) != 0);
 
@@ -348,18 +345,18 @@ void FrmSetting::LoadSettings() {
 }
 
 void FrmSetting::SaveSettings() {
-    const QString ftpUser = txtUserName->text();
-    const QString httpProxyIp = TextHttpProxyIP->text();
-    const QString httpProxyPort = TextHttpProxyPORT->text();
-    const QString ftpProxyIp = TextFtpProxyIP->text();
-    const QString ftpProxyPort = TextFtpProxyPORT->text();
-    const QString pageSize = TextPage->text();
-    const QString autoDial = checkValue(CheckAutoDial);
-    const QString autoPeer = checkValue(CheckAutoPeer);
-    const QString viewPict = checkValue(CheckViewPict);
-    QString accessType;
+    ConfigSettings typed;
+    typed.FtpUser = txtUserName->text();
+    typed.HttpProxyIP = TextHttpProxyIP->text();
+    typed.HttpProxyPORT = TextHttpProxyPORT->text();
+    typed.FtpProxyIP = TextFtpProxyIP->text();
+    typed.FtpProxyPORT = TextFtpProxyPORT->text();
+    typed.PageSize = TextPage->text();
+    typed.AutoDial = checkValue(CheckAutoDial);
+    typed.AutoPeer = checkValue(CheckAutoPeer);
+    typed.ViewPict = checkValue(CheckViewPict);
     for (int i = 0; i < 3; ++i)
-        if (OptionAccessTYPE[i]->isChecked()) accessType = QString::number(i);
+        if (OptionAccessTYPE[i]->isChecked()) typed.AccessType = QString::number(i);
 
     // The site type decides the active server: the own host for a dynamic site, the central
     // server for a static one. Without an own host a dynamic site stays on the central server.
@@ -379,30 +376,9 @@ void FrmSetting::SaveSettings() {
         save(QStringLiteral("ActivateServer"), host);
     }
 
-    // A page size the lists cannot use is not taken over: the earlier one stays.
-    const bool pageSizeValid = PageSizeStorable(pageSize);
-
-    save(QStringLiteral("FtpUser"), ftpUser);
-    save(QStringLiteral("AccessType"), accessType);
-    save(QStringLiteral("AutoDial"), autoDial);
-    save(QStringLiteral("AutoPeer"), autoPeer);
-    if (pageSizeValid) save(QStringLiteral("PageSize"), pageSize);
-    save(QStringLiteral("ViewPict"), viewPict);
-    save(QStringLiteral("Static"), staticSite);
-    save(QStringLiteral("HttpProxyIP"), httpProxyIp);
-    save(QStringLiteral("HttpProxyPORT"), httpProxyPort);
-    save(QStringLiteral("FtpProxyIP"), ftpProxyIp);
-    save(QStringLiteral("FtpProxyPORT"), ftpProxyPort);
-
-    MemorySettings& s = App::Settings;
-    s.AccessMode = SettingNumberOf(setting(QStringLiteral("AccessType")));
-    s.HttpProxy = QStringLiteral("http=") + httpProxyIp + QStringLiteral(":") + httpProxyPort;
-    s.FtpProxy = QStringLiteral("ftp=ftp://") + ftpProxyIp + QStringLiteral(":") + ftpProxyPort;
-    s.AutoDialFlag = SettingNumberOf(setting(QStringLiteral("AutoDial")));
-    s.AutoPeerFlag = SettingNumberOf(setting(QStringLiteral("AutoPeer")));
-    s.ListPageSize = SettingNumberOf(setting(QStringLiteral("PageSize"), QStringLiteral("20")));
-    s.ViewPictFlag = SettingNumberOf(setting(QStringLiteral("ViewPict")));
-    s.StaticSite = SettingNumberOf(setting(QStringLiteral("Static")));
+    // Stored with the rest; a page size the lists cannot use is not taken over.
+    typed.Static = staticSite;
+    typed.Store();
 
     if (QStringLiteral("http://") + setting(QStringLiteral("ActivateServer")) != App::Addressing.ActiveServerUrl) {
         // The new server takes effect with the next successful login, which applies the settings.
@@ -411,11 +387,6 @@ void FrmSetting::SaveSettings() {
     } else if (MDIFrmMAIN* main = MDIFrmMAIN::instance()) {
         main->MakeSetting();
     }
-}
-
-bool FrmSetting::PageSizeStorable(const QString& typed) {
-    const qint64 rows = CellValue::ValInt(typed);
-    return rows >= MinPageSize && rows <= MaxPageSize;
 }
 
 void FrmSetting::Command3_Click() {

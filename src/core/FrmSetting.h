@@ -1,4 +1,6 @@
 #pragma once
+#include "core/ConfigSettings.h"
+
 #include <QWidget>
 
 #include <array>
@@ -25,11 +27,8 @@ public:
 
     // The page sizes the window stores: the paged lists need at least one row per page, and the
     // lists count their rows in 16 bits.
-    static constexpr int MinPageSize = 1;
-    static constexpr int MaxPageSize = 32767;
-    // Whether a typed page size is stored: its number lies within those bounds ("0", "abc" and
-    // "40000" are not).
-    static bool PageSizeStorable(const QString& typed);
+    static constexpr int MinPageSize = ConfigSettings::MinPageSize;
+    static constexpr int MaxPageSize = ConfigSettings::MaxPageSize;
 
     QLabel* imgStep4;             // "imgStep(4)"
     QTabBar* TabStrip1;

@@ -20,6 +20,7 @@ list(APPEND HEMUSHOP_WINDOWS
 )
 list(APPEND HEMUSHOP_SERVICES
   core/SettingNumber.cpp
+  core/ConfigSettings.cpp
 )
 list(APPEND HEMUSHOP_SERVICES
   core/AppPaths.cpp

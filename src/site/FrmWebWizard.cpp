@@ -3,7 +3,7 @@
 #include "catalogue/frmGetHAYE.h"
 #include "core/AppPaths.h"
 #include "core/AppState.h"
-#include "core/FrmSetting.h"
+#include "core/ConfigSettings.h"
 #include "core/MDIFrmMAIN.h"
 #include "core/SettingNumber.h"
 #include "core/ShellUtilities.h"
@@ -98,6 +98,14 @@ QLabel* note(const QString& text, QWidget* parent) {
     auto* label = new QLabel(text, parent);
     label->setWordWrap(true);
     return label;
+}
+
+// The background of a text box, in every state of the window.
+void setGround(QWidget* box, const QColor& color) {
+    QPalette palette = box->palette();
+    for (auto group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled})
+        palette.setColor(group, QPalette::Base, color);
+    box->setPalette(palette);
 }
 
 // A host shown as an option's caption: "&" is no access key.
@@ -206,10 +214,7 @@ QFrame* FrmWebWizard::buildAccountStep() {
     QFont song(QStringLiteral("宋体"));
     song.setPointSizeF(10.5);
     txtHost->setFont(song);
-    QPalette grey = txtHost->palette();
-    for (auto group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled})
-        grey.setColor(group, QPalette::Base, grey.color(group, QPalette::Window));
-    txtHost->setPalette(grey);
+    setGround(txtHost, txtHost->palette().color(QPalette::Window));
     txtUserName = lineEdit(QStringLiteral("txtUserName"), f);
     txtPassword = lineEdit(QStringLiteral("txtPassword"), f);
     maskWithStars(txtPassword);
@@ -333,10 +338,7 @@ QFrame* FrmWebWizard::buildBuildStep() {
     txtResults->setObjectName(QStringLiteral("txtResults"));
     txtResults->setReadOnly(true);
     txtResults->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    QPalette grey = txtResults->palette();
-    for (auto group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled})
-        grey.setColor(group, QPalette::Base, QColor(0xC0, 0xC0, 0xC0));
-    txtResults->setPalette(grey);
+    setGround(txtResults, QColor(0xC0, 0xC0, 0xC0));
     ProgressBar1 = new QProgressBar(f);
     ProgressBar1->setObjectName(QStringLiteral("ProgressBar1"));
     ProgressBar1->setTextVisible(false);
@@ -563,53 +565,40 @@ void FrmWebWizard::BuildSite() {}
 // --- Settings ---
 
 void FrmWebWizard::LoadSettings() {
-    const QString web = setting(QStringLiteral("WebServer"));
-    const QString ftp = setting(QStringLiteral("FtpServer"));
-    const QString autoDial = setting(QStringLiteral("AutoDial"), QStringLiteral("1"));
-    const QString autoPeer = setting(QStringLiteral("AutoPeer"), QStringLiteral("0"));
-    const QString ftpUser = setting(QStringLiteral("FtpUser"));
-    const QString accessType = setting(QStringLiteral("AccessType"), QStringLiteral("0"));
-    const QString staticSite = setting(QStringLiteral("Static"), QStringLiteral("0"));
-    const QString httpProxyIp = setting(QStringLiteral("HttpProxyIP"));
-    const QString httpProxyPort = setting(QStringLiteral("HttpProxyPORT"), QStringLiteral("80"));
-    const QString ftpProxyIp = setting(QStringLiteral("FtpProxyIP"));
-    const QString ftpProxyPort = setting(QStringLiteral("FtpProxyPORT"), QStringLiteral("21"));
-    // The wizard's own default page size.
-    const QString pageSize = setting(QStringLiteral("PageSize"), QStringLiteral("10"));
-    const QString viewPict = setting(QStringLiteral("ViewPict"), QStringLiteral("0"));
+    // The wizard's own default page size is 10.
+    const ConfigSettings stored = ConfigSettings::Read(QStringLiteral("10"));
 
     setTag(TxtLOGO, setting(QStringLiteral("LOGOF")));
     TxtLOGO->setText(setting(QStringLiteral("LOGOP")));
     setTag(TxtBANNER, setting(QStringLiteral("BANNERF")));
     TxtBANNER->setText(setting(QStringLiteral("BANNERP")));
 
-    setHostCaption(OptionServer[0], web);
-    setHostCaption(OptionServer[1], ftp);
+    setHostCaption(OptionServer[0], stored.WebServer);
+    setHostCaption(OptionServer[1], stored.FtpServer);
 
-    if (staticSite == QLatin1String("0")) {
+    if (stored.Static == QLatin1String("0")) {
         OptionSTATIC[0]->setChecked(true);
         OptionServer[1]->setChecked(true);
-    } else if (staticSite == QLatin1String("1")) {
+    } else if (stored.Static == QLatin1String("1")) {
         OptionSTATIC[1]->setChecked(true);
         OptionServer[0]->setChecked(true);
     }
 
-    if (!ftp.isEmpty()) txtHost->setText(ftp);
-    if (!ftpUser.isEmpty()) txtUserName->setText(ftpUser);
-    if (!autoDial.isEmpty()) CheckAutoDial->setChecked(SettingNumberOf(autoDial) != 0);
-    if (!autoPeer.isEmpty()) CheckAutoPeer->setChecked(SettingNumberOf(autoPeer) != 0);
+    if (!stored.FtpServer.isEmpty()) txtHost->setText(stored.FtpServer);
+    if (!stored.FtpUser.isEmpty()) txtUserName->setText(stored.FtpUser);
+    if (!stored.AutoDial.isEmpty()) CheckAutoDial->setChecked(SettingNumberOf(stored.AutoDial) != 0);
+    if (!stored.AutoPeer.isEmpty()) CheckAutoPeer->setChecked(SettingNumberOf(stored.AutoPeer) != 0);
 
-    if (accessType == QLatin1String("0")) OptionAccessTYPE[0]->setChecked(true);
-    else if (accessType == QLatin1String("1")) OptionAccessTYPE[1]->setChecked(true);
-    else if (accessType == QLatin1String("2")) OptionAccessTYPE[2]->setChecked(true);
+    for (int i = 0; i < 3; ++i)
+        if (stored.AccessType == QString::number(i)) OptionAccessTYPE[i]->setChecked(true);
 
-    TextHttpProxyIP->setText(httpProxyIp);
-    TextHttpProxyPORT->setText(httpProxyPort);
-    TextFtpProxyIP->setText(ftpProxyIp);
-    TextFtpProxyPORT->setText(ftpProxyPort);
+    TextHttpProxyIP->setText(stored.HttpProxyIP);
+    TextHttpProxyPORT->setText(stored.HttpProxyPORT);
+    TextFtpProxyIP->setText(stored.FtpProxyIP);
+    TextFtpProxyPORT->setText(stored.FtpProxyPORT);
 
-    if (!pageSize.isEmpty()) TextPage->setText(pageSize);
-    if (!viewPict.isEmpty()) CheckViewPict->setChecked(SettingNumberOf(viewPict) != 0);
+    if (!stored.PageSize.isEmpty()) TextPage->setText(stored.PageSize);
+    if (!stored.ViewPict.isEmpty()) CheckViewPict->setChecked(SettingNumberOf(stored.ViewPict) != 0);
 }
 
 void FrmWebWizard::SaveSettings() {
@@ -617,49 +606,33 @@ void FrmWebWizard::SaveSettings() {
     // data pages the build uploads; a static site on the central service. A dynamic site whose
     // host is not known yet stays on the central service: the active server is never stored
     // empty.
-    QString staticSite;
+    ConfigSettings typed;
     int server = 0;
     if (OptionSTATIC[0]->isChecked()) {
-        staticSite = QStringLiteral("0");
+        typed.Static = QStringLiteral("0");
         server = hostCaption(OptionServer[1]).isEmpty() ? 0 : 1;
     } else {
-        staticSite = QStringLiteral("1");
+        typed.Static = QStringLiteral("1");
     }
     OptionServer[server]->setChecked(true);
     QString active = hostCaption(OptionServer[server]);
     if (active.isEmpty()) active = App::CentralHost;
     save(QStringLiteral("ActivateServer"), active);
 
-    QString accessType;
+    // The FTP host and password are not stored.
+    typed.FtpUser = txtUserName->text();
     for (int i = 0; i < 3; ++i)
-        if (OptionAccessTYPE[i]->isChecked()) accessType = QString::number(i);
-    const QString httpProxyIp = TextHttpProxyIP->text();
-    const QString httpProxyPort = TextHttpProxyPORT->text();
-    const QString ftpProxyIp = TextFtpProxyIP->text();
-    const QString ftpProxyPort = TextFtpProxyPORT->text();
-
-    save(QStringLiteral("FtpUser"), txtUserName->text());
-    save(QStringLiteral("AccessType"), accessType);
-    save(QStringLiteral("AutoDial"), checkValue(CheckAutoDial));
-    save(QStringLiteral("AutoPeer"), checkValue(CheckAutoPeer));
+        if (OptionAccessTYPE[i]->isChecked()) typed.AccessType = QString::number(i);
+    typed.AutoDial = checkValue(CheckAutoDial);
+    typed.AutoPeer = checkValue(CheckAutoPeer);
+    typed.PageSize = TextPage->text();
+    typed.ViewPict = checkValue(CheckViewPict);
+    typed.HttpProxyIP = TextHttpProxyIP->text();
+    typed.HttpProxyPORT = TextHttpProxyPORT->text();
+    typed.FtpProxyIP = TextFtpProxyIP->text();
+    typed.FtpProxyPORT = TextFtpProxyPORT->text();
     // A page size the lists cannot use is not taken over: the earlier one stays.
-    if (FrmSetting::PageSizeStorable(TextPage->text())) save(QStringLiteral("PageSize"), TextPage->text());
-    save(QStringLiteral("ViewPict"), checkValue(CheckViewPict));
-    save(QStringLiteral("Static"), staticSite);
-    save(QStringLiteral("HttpProxyIP"), httpProxyIp);
-    save(QStringLiteral("HttpProxyPORT"), httpProxyPort);
-    save(QStringLiteral("FtpProxyIP"), ftpProxyIp);
-    save(QStringLiteral("FtpProxyPORT"), ftpProxyPort);
-
-    MemorySettings& s = App::Settings;
-    s.AccessMode = SettingNumber(Config, QStringLiteral("AccessType"), 0);
-    s.AutoDialFlag = SettingNumber(Config, QStringLiteral("AutoDial"), 1);
-    s.AutoPeerFlag = SettingNumber(Config, QStringLiteral("AutoPeer"), 0);
-    s.ListPageSize = SettingNumber(Config, QStringLiteral("PageSize"), 20);
-    s.ViewPictFlag = SettingNumber(Config, QStringLiteral("ViewPict"), 0);
-    s.StaticSite = SettingNumber(Config, QStringLiteral("Static"), 0);
-    s.HttpProxy = QStringLiteral("http=") + httpProxyIp + QStringLiteral(":") + httpProxyPort;
-    s.FtpProxy = QStringLiteral("ftp=ftp://") + ftpProxyIp + QStringLiteral(":") + ftpProxyPort;
+    typed.Store();
 }
 
 QString FrmWebWizard::UploadFlag(const QString& key) {
