@@ -749,3 +749,18 @@ TEST_F(WebWizardTest, TheBuildLogAndProgress) {
     EXPECT_EQ(w->ProgressCount, 2);
     EXPECT_EQ(w->ProgressBar1->value(), 2);
 }
+
+TEST_F(WebWizardTest, AClickedStyleIsChosen) {
+    FrmWebWizard* w = open();
+    goTo(w, 5);
+    KeyedListView* list = w->ListViewStyle;
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->itemAt(1)).center());
+    EXPECT_EQ(w->StyleKey, "green");
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->itemAt(0)).center());
+    EXPECT_EQ(w->StyleKey, "blue");
+    // Returning to the step keeps the choice: the styles are not asked again.
+    goTo(w, 4);
+    goTo(w, 5);
+    EXPECT_EQ(w->StyleKey, "blue");
+    EXPECT_EQ(list->count(), 2);
+}
