@@ -34,7 +34,6 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QScrollBar>
 #include <QShortcut>
 #include <QStyle>
 #include <QTextCursor>
@@ -175,7 +174,7 @@ QFrame* FrmWebWizard::newStep(int step) {
     return frame;
 }
 
-QFrame* FrmWebWizard::buildRegistrationStep() {
+void FrmWebWizard::buildRegistrationStep() {
     QFrame* f = newStep(0);
     static const char* const names[] = {"口    令*", "名    称*", "地    址*", "邮    编*",
                                         "电    话*", "网    站*", "邮    箱*", "行    业"};
@@ -203,10 +202,9 @@ QFrame* FrmWebWizard::buildRegistrationStep() {
     layout->addWidget(note(QStringLiteral("带*选项必须填写。网站项为企业建站目标。首次电话作为取回密码项保留，注意填写正确。"), f));
     layout->addLayout(grid);
     layout->addStretch(1);
-    return f;
 }
 
-QFrame* FrmWebWizard::buildAccountStep() {
+void FrmWebWizard::buildAccountStep() {
     QFrame* f = newStep(1);
     txtHost = lineEdit(QStringLiteral("txtHost"), f);
     txtHost->setReadOnly(true);
@@ -262,10 +260,9 @@ QFrame* FrmWebWizard::buildAccountStep() {
     layout->addLayout(grid);
     layout->addLayout(kind);
     layout->addStretch(1);
-    return f;
 }
 
-QFrame* FrmWebWizard::buildUploadStep() {
+void FrmWebWizard::buildUploadStep() {
     QFrame* f = newStep(2);
     CheckDB = checkBox(QStringLiteral("CheckDB"), QStringLiteral("上传数据库"), f);
     CheckHTML = checkBox(QStringLiteral("CheckHTML"), QStringLiteral("上传所有网页"), f);
@@ -278,10 +275,9 @@ QFrame* FrmWebWizard::buildUploadStep() {
         layout->addWidget(box);
     }
     layout->addStretch(1);
-    return f;
 }
 
-QFrame* FrmWebWizard::buildPictureStep() {
+void FrmWebWizard::buildPictureStep() {
     QFrame* f = newStep(3);
     TxtLOGO = lineEdit(QStringLiteral("TxtLOGO"), f);
     TxtBANNER = lineEdit(QStringLiteral("TxtBANNER"), f);
@@ -298,10 +294,9 @@ QFrame* FrmWebWizard::buildPictureStep() {
     layout->addWidget(note(QStringLiteral("BANNER通常在网站的最上边的图片(780X55)。默认为网上商店图片。本设置随同主页一起更新"), f));
     layout->addLayout(grid);
     layout->addStretch(1);
-    return f;
 }
 
-QFrame* FrmWebWizard::buildListFieldStep() {
+void FrmWebWizard::buildListFieldStep() {
     QFrame* f = newStep(4);
     TxtQYLK = lineEdit(QStringLiteral("TxtQYLK"), f);
     TxtPTLK = lineEdit(QStringLiteral("TxtPTLK"), f);
@@ -319,20 +314,18 @@ QFrame* FrmWebWizard::buildListFieldStep() {
     layout->addWidget(TxtPTLK);
     layout->addLayout(page);
     layout->addStretch(1);
-    return f;
 }
 
-QFrame* FrmWebWizard::buildStyleStep() {
+void FrmWebWizard::buildStyleStep() {
     QFrame* f = newStep(5);
     ListViewStyle = new KeyedListView(f);
     ListViewStyle->setObjectName(QStringLiteral("ListViewStyle"));
     auto* layout = new QVBoxLayout(f);
     layout->addWidget(note(QStringLiteral("选择网站的风格和类型。本设置随同样式一起更新。"), f));
     layout->addWidget(ListViewStyle, 1);
-    return f;
 }
 
-QFrame* FrmWebWizard::buildBuildStep() {
+void FrmWebWizard::buildBuildStep() {
     QFrame* f = newStep(6);
     txtResults = new QPlainTextEdit(f);
     txtResults->setObjectName(QStringLiteral("txtResults"));
@@ -346,10 +339,9 @@ QFrame* FrmWebWizard::buildBuildStep() {
     layout->addWidget(note(QStringLiteral("完成设置，完成建站准备"), f));
     layout->addWidget(txtResults, 1);
     layout->addWidget(ProgressBar1);
-    return f;
 }
 
-QFrame* FrmWebWizard::buildClosingStep() {
+void FrmWebWizard::buildClosingStep() {
     QFrame* f = newStep(7);
     OptionServer[0] = option(QStringLiteral("OptionServer(0)"), QString(), f);
     OptionServer[1] = option(QStringLiteral("OptionServer(1)"), QString(), f);
@@ -368,10 +360,9 @@ QFrame* FrmWebWizard::buildClosingStep() {
     layout->addWidget(note(QStringLiteral("网站完成后，用同样的用户编号和密码登录网站，就可以管理网站了。"), f));
     layout->addLayout(grid);
     layout->addStretch(1);
-    return f;
 }
 
-QFrame* FrmWebWizard::buildConnectionStep() {
+void FrmWebWizard::buildConnectionStep() {
     QFrame* f = newStep(8);
     const char* const captions[] = {"默认", "拨号上网", "网络代理"};
     auto* group = new QButtonGroup(f);
@@ -412,10 +403,9 @@ QFrame* FrmWebWizard::buildConnectionStep() {
     layout->addWidget(ftp);
     layout->addStretch(1);
     layout->addLayout(bottom);
-    return f;
 }
 
-QFrame* FrmWebWizard::buildStartOptionStep() {
+void FrmWebWizard::buildStartOptionStep() {
     QFrame* f = newStep(9);
     CheckAutoDial = checkBox(QStringLiteral("CheckAutoDial"), QStringLiteral("未连网时是否提醒调用拨号网络"), f);
     CheckAutoPeer = checkBox(QStringLiteral("CheckAutoPeer"), QStringLiteral("启动时启动消息窗口"), f);
@@ -427,7 +417,6 @@ QFrame* FrmWebWizard::buildStartOptionStep() {
     layout->addWidget(CheckAutoPeer);
     layout->addWidget(CheckViewPict);
     layout->addStretch(1);
-    return f;
 }
 
 void FrmWebWizard::buildNavigation() {

@@ -7,10 +7,8 @@
 #include <array>
 
 class KeyedListView;
-class QAbstractButton;
 class QCheckBox;
 class QFrame;
-class QGroupBox;
 class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
@@ -124,16 +122,16 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    QFrame* buildRegistrationStep();
-    QFrame* buildAccountStep();
-    QFrame* buildUploadStep();
-    QFrame* buildPictureStep();
-    QFrame* buildListFieldStep();
-    QFrame* buildStyleStep();
-    QFrame* buildBuildStep();
-    QFrame* buildClosingStep();
-    QFrame* buildConnectionStep();
-    QFrame* buildStartOptionStep();
+    void buildRegistrationStep();
+    void buildAccountStep();
+    void buildUploadStep();
+    void buildPictureStep();
+    void buildListFieldStep();
+    void buildStyleStep();
+    void buildBuildStep();
+    void buildClosingStep();
+    void buildConnectionStep();
+    void buildStartOptionStep();
     QFrame* newStep(int step);
     void buildNavigation();
     void connectControls();
