@@ -4,4 +4,5 @@ hemushop_test(test_pickers
 )
 hemushop_test(test_catalogue_editors
   catalogue/CatalogueEditorsTest.cpp
+  catalogue/EditorSavesTest.cpp
 )
