@@ -317,6 +317,7 @@ TEST_F(EditorTest, PriceMustBeNumericWhenTheFocusLeavesIt) {
 }
 
 TEST_F(EditorTest, CategoryAndAttributePickersFillTheBoxes) {
+    useMdiArea();
     serveList(0, {});
     auto* w = openEditor<FrmXIMU_WEB>();
     clickTool(w, "Add");
@@ -333,7 +334,9 @@ TEST_F(EditorTest, CategoryAndAttributePickersFillTheBoxes) {
     ModalScript::expect([](QDialog* d) { static_cast<frmGetSHXI*>(d)->setTag(" 杭州,特级, "); d->hide(); });
     clickButton(w, "Command3");
     EXPECT_EQ(text(w, 9), "杭州,特级,");
-    EXPECT_NE(WindowRegistry::find<frmGetSHXI>(), nullptr);
+    ASSERT_NE(WindowRegistry::find<frmGetSHXI>(), nullptr);
+    // The main window owns the pickers.
+    EXPECT_EQ(WindowRegistry::find<frmGetSHXI>()->parentWidget(), area->window());
     service.replyTable(UpdatePage, {{"9"}});
     clickTool(w, "Update");
     waitForTransfers();
