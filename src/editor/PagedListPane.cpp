@@ -13,6 +13,7 @@ PagedListPane::PagedListPane(const PagedList& pages, Base base, RowAdder addRow,
       list_(new KeyedListView), next_(new QToolButton(list_)) {
     list_->setObjectName(QStringLiteral("ListView1"));
     list_->installEventFilter(this);
+    list_->viewport()->installEventFilter(this);
     // The caption "2" in the Marlett font is an arrow down there; the picture shows it here.
     next_->setObjectName(QStringLiteral("Command5"));
     next_->setText(QStringLiteral("2"));
@@ -52,11 +53,14 @@ bool PagedListPane::loadPage(int page) {
 }
 
 void PagedListPane::placeNextButton() {
-    next_->move(list_->width() - Twips::pixels(30) - next_->width(), list_->height() - Twips::pixels(30) - next_->height());
+    // In the corner of the rows' area, so that a scroll bar never covers it.
+    const QRect rows = list_->viewport()->geometry();
+    next_->move(rows.right() + 1 - Twips::pixels(30) - next_->width(),
+                rows.bottom() + 1 - Twips::pixels(30) - next_->height());
     next_->raise();
 }
 
 bool PagedListPane::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == list_ && event->type() == QEvent::Resize) placeNextButton();
+    if ((watched == list_ || watched == list_->viewport()) && event->type() == QEvent::Resize) placeNextButton();
     return QObject::eventFilter(watched, event);
 }

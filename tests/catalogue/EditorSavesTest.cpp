@@ -8,6 +8,7 @@
 #include <QHeaderView>
 #include <QScrollBar>
 #include <QTabWidget>
+#include <QToolButton>
 
 namespace {
 const QString Question = QStringLiteral("数据尚未保存，是否保存");
@@ -570,7 +571,7 @@ TEST_F(EditorTest, EveryListColumnIsInViewAtTheWindowsSize) {
     for (const EditorKind& e : BothEditors) {
         SCOPED_TRACE(e.name);
         WindowRegistry::unloadAll();
-        serveList(1, rows);
+        serveList(2, rows);
         QWidget* w = openEditor(e.service);
         EXPECT_EQ(w->size(), QSize(640, 461));
         QTreeWidget* v = list(w);
@@ -584,6 +585,10 @@ TEST_F(EditorTest, EveryListColumnIsInViewAtTheWindowsSize) {
         }
         EXPECT_GE(v->header()->sectionSize(last), v->header()->sectionSizeHint(last));
         EXPECT_EQ(v->horizontalScrollBar()->maximum(), 0);
+        // The next-page button stays in the rows' corner, clear of the scroll bar.
+        auto* next = w->findChild<QToolButton*>("Command5");
+        ASSERT_TRUE(next->isVisible());
+        EXPECT_TRUE(v->viewport()->geometry().contains(next->geometry()));
     }
 }
 
