@@ -43,12 +43,7 @@ TEST_F(EditorTest, ASaveIsForTheRecordShownWhereverTheCurrentRowMoved) {
     for (const EditorKind& e : BothEditors) {
         for (const Case& c : moves) {
             SCOPED_TRACE(std::string(e.name) + ", " + c.name);
-            WindowRegistry::unloadAll();
-            service.clearRequests();
-            GetData().DBExec(QStringLiteral("DELETE FROM %1").arg(e.table));
-            serveList(1, ThreeRows);
-            serveDetails(e.service);
-            QWidget* w = openEditor(e.service);
+            QWidget* w = reopen(e.service);
             QTreeWidget* v = list(w);
             clickRow(w, 1);
             ASSERT_EQ(text(w, 2), e.names[0]);
@@ -119,11 +114,7 @@ TEST_F(EditorTest, AnUpdateReplyWithoutAnIdFailsTheSave) {
     for (const EditorKind& e : BothEditors) {
         for (const Reply& r : replies) {
             SCOPED_TRACE(std::string(e.name) + ", " + r.name);
-            WindowRegistry::unloadAll();
-            service.clearRequests();
-            GetData().DBExec(QStringLiteral("DELETE FROM %1").arg(e.table));
-            serveList(1, ThreeRows);
-            QWidget* w = openEditor(e.service);
+            QWidget* w = reopen(e.service);
             clickTool(w, "Add");
             QTreeWidgetItem* added = list(w)->topLevelItem(3);
             service.reply(UpdatePage, r.html);
@@ -169,15 +160,8 @@ TEST_F(EditorTest, TheClosingQuestionIsAskedOnceWhicheverWayTheWindowCloses) {
         for (const Way way : {Way::Exit, Way::Frame}) {
             for (const Case& c : answers) {
                 SCOPED_TRACE(std::string(e.name) + (way == Way::Exit ? ", 退出, " : ", the frame's close, ") + c.name);
-                WindowRegistry::unloadAll();
-                service.clearRequests();
-                GetData().DBExec(QStringLiteral("DELETE FROM %1").arg(e.table));
-                DialogScript::reset();
-                serveList(1, ThreeRows);
-                serveDetails(e.service);
+                QWidget* w = reopen(e.service);
                 if (c.answer == Answer::YesFailed) service.refuse(UpdatePage);
-                else service.replyTable(UpdatePage, {{"12"}});
-                QWidget* w = openEditor(e.service);
                 QPointer<QWidget> alive(w);
                 QPointer<QWidget> frame(WindowRegistry::frameOf(w));
                 clickRow(w, 1);
@@ -240,14 +224,7 @@ TEST_F(EditorTest, ACloseAskedWhileASaveWaitsClosesTheWindowWhenTheSaveHasEnded)
     for (const EditorKind& e : BothEditors) {
         for (const Case& c : cases) {
             SCOPED_TRACE(std::string(e.name) + ", " + c.name);
-            WindowRegistry::unloadAll();
-            service.clearRequests();
-            GetData().DBExec(QStringLiteral("DELETE FROM %1").arg(e.table));
-            DialogScript::reset();
-            serveList(1, ThreeRows);
-            serveDetails(e.service);
-            service.replyTable(UpdatePage, {{"12"}});
-            QWidget* w = openEditor(e.service);
+            QWidget* w = reopen(e.service);
             QPointer<QWidget> alive(w);
             QPointer<QWidget> frame(WindowRegistry::frameOf(w));
             clickRow(w, 1);
@@ -291,13 +268,7 @@ TEST_F(EditorTest, ACloseAskedWhileASaveWaitsClosesTheWindowWhenTheSaveHasEnded)
 TEST_F(EditorTest, AWindowDeletedWhileAPostWaitsLetsItsSaveEnd) {
     for (const EditorKind& e : BothEditors) {
         SCOPED_TRACE(e.name);
-        WindowRegistry::unloadAll();
-        service.clearRequests();
-        GetData().DBExec(QStringLiteral("DELETE FROM %1").arg(e.table));
-        serveList(1, ThreeRows);
-        serveDetails(e.service);
-        service.replyTable(UpdatePage, {{"12"}});
-        QWidget* w = openEditor(e.service);
+        QWidget* w = reopen(e.service);
         QPointer<QWidget> alive(w);
         clickRow(w, 1);
         replaceText(w, 4, "66");
@@ -320,12 +291,7 @@ TEST_F(EditorTest, AWindowDeletedWhileAPostWaitsLetsItsSaveEnd) {
 TEST_F(EditorTest, ASaveAskedWhileOneWaitsSendsNothing) {
     for (const EditorKind& e : BothEditors) {
         SCOPED_TRACE(e.name);
-        WindowRegistry::unloadAll();
-        service.clearRequests();
-        serveList(1, ThreeRows);
-        serveDetails(e.service);
-        service.replyTable(UpdatePage, {{"12"}});
-        QWidget* w = openEditor(e.service);
+        QWidget* w = reopen(e.service);
         clickRow(w, 1);
         replaceText(w, 4, "66");
         whileAPostWaits([&] {
@@ -350,13 +316,7 @@ TEST_F(EditorTest, ALongTextPostThatFailsFailsTheSave) {
     for (const EditorKind& e : BothEditors) {
         for (const Failure failure : {Failure::ErrorStatus, Failure::DroppedConnection}) {
             SCOPED_TRACE(std::string(e.name) + (failure == Failure::ErrorStatus ? ", 503" : ", connection dropped"));
-            WindowRegistry::unloadAll();
-            service.clearRequests();
-            GetData().DBExec(QStringLiteral("DELETE FROM %1").arg(e.table));
-            serveList(1, ThreeRows);
-            serveDetails(e.service);
-            service.replyTable(UpdatePage, {{"12"}});
-            QWidget* w = openEditor(e.service);
+            QWidget* w = reopen(e.service);
             clickRow(w, 1);
             type(box(w, 8), "新");
             if (failure == Failure::ErrorStatus) {
@@ -394,12 +354,8 @@ TEST_F(EditorTest, ALongTextPostThatFailsFailsTheSave) {
 TEST_F(EditorTest, AFailedLocalCopyIsToldAndTheServerPartOfTheSaveGoesOn) {
     for (const EditorKind& e : BothEditors) {
         SCOPED_TRACE(e.name);
-        WindowRegistry::unloadAll();
-        service.clearRequests();
-        DialogScript::reset();
-        serveList(1, ThreeRows);
+        QWidget* w = reopen(e.service);
         service.replyTable(UpdatePage, {{"600"}});
-        QWidget* w = openEditor(e.service);
         clickTool(w, "Add");
         GetData().DBExec(QStringLiteral("ALTER TABLE %1 RENAME TO AWAY").arg(e.table));
         DialogScript::expect(Dialogs::Ok);
@@ -428,13 +384,7 @@ TEST_F(EditorTest, ATextGbkCannotCarryIsRefusedBeforeAnythingIsSent) {
     for (const EditorKind& e : BothEditors) {
         for (const int target : {2, 8}) {
             SCOPED_TRACE(std::string(e.name) + ", box " + std::to_string(target));
-            WindowRegistry::unloadAll();
-            service.clearRequests();
-            DialogScript::reset();
-            serveList(1, ThreeRows);
-            serveDetails(e.service);
-            service.replyTable(UpdatePage, {{"12"}});
-            QWidget* w = openEditor(e.service);
+            QWidget* w = reopen(e.service);
             clickRow(w, 1);
             if (target == 8) w->findChild<QTabWidget*>("TabStrip1")->setCurrentIndex(1);
             commit(box(w, target), "笑" + emoji);
@@ -444,12 +394,7 @@ TEST_F(EditorTest, ATextGbkCannotCarryIsRefusedBeforeAnythingIsSent) {
             const QString where = target == 2 ? "名称" : e.introTab;
             EXPECT_EQ(DialogScript::shownTexts(),
                       QStringList({"“" + where + "”中的字符“" + emoji + "”无法保存到服务器，请修改后再保存。"}));
-            EXPECT_EQ(status(w), "保存失败！！！");
-            EXPECT_TRUE(service.requestsTo(UpdatePage).isEmpty());
-            EXPECT_TRUE(localRows(e.table, "R_ID").isEmpty());
-            // The edit is still there and unsaved.
-            DialogScript::expect(Dialogs::No);
-            EXPECT_TRUE(w->close());
+            expectNothingSaved(w, e.table);
         }
     }
 }
@@ -470,13 +415,7 @@ TEST_F(EditorTest, WhatTheNumberBoxesHoldTheLocalCopyStores) {
     for (const EditorKind& e : BothEditors) {
         for (const Case& c : cases) {
             SCOPED_TRACE(std::string(e.name) + ", " + c.name);
-            WindowRegistry::unloadAll();
-            service.clearRequests();
-            GetData().DBExec(QStringLiteral("DELETE FROM %1").arg(e.table));
-            serveList(1, ThreeRows);
-            serveDetails(e.service);
-            service.replyTable(UpdatePage, {{"12"}});
-            QWidget* w = openEditor(e.service);
+            QWidget* w = reopen(e.service);
             clickRow(w, 1);
             replaceText(w, c.box, c.typed);
             clickTool(w, "Update");
@@ -496,14 +435,7 @@ TEST_F(EditorTest, YesToTheQuestionClosesAWindowWithAMarketPriceInWords) {
     useMdiArea();
     for (const EditorKind& e : BothEditors) {
         SCOPED_TRACE(e.name);
-        WindowRegistry::unloadAll();
-        service.clearRequests();
-        DialogScript::reset();
-        GetData().DBExec(QStringLiteral("DELETE FROM %1").arg(e.table));
-        serveList(1, ThreeRows);
-        serveDetails(e.service);
-        service.replyTable(UpdatePage, {{"12"}});
-        QWidget* w = openEditor(e.service);
+        QWidget* w = reopen(e.service);
         QPointer<QWidget> alive(w);
         clickRow(w, 1);
         replaceText(w, 4, "电询");
@@ -533,9 +465,7 @@ TEST_F(EditorTest, ServiceTickOfTheShownRowAfterAnotherRowFailedToLoad) {
     tickRow(w, 1);
     EXPECT_EQ(list(w)->currentItem(), list(w)->topLevelItem(1));
     EXPECT_TRUE(action(w, "Update")->isEnabled());
-    service.replyTable(UpdatePage, {{"12"}});
-    clickTool(w, "Update");
-    waitForTransfers();
+    saveAnswering(w, "12");
     EXPECT_EQ(status(w), "保存成功！！！");
     const auto ups = updates();
     ASSERT_EQ(ups.size(), 1);
@@ -547,20 +477,12 @@ TEST_F(EditorTest, ServiceTickOfTheShownRowAfterAnotherRowFailedToLoad) {
 TEST_F(EditorTest, NothingIsSentWhileNobodyIsLoggedIn) {
     for (const EditorKind& e : BothEditors) {
         SCOPED_TRACE(e.name);
-        WindowRegistry::unloadAll();
-        service.clearRequests();
         App::Login.QiyeId = 4711;
-        serveList(1, ThreeRows);
-        service.replyTable(UpdatePage, {{"12"}});
-        QWidget* w = openEditor(e.service);
+        QWidget* w = reopen(e.service);
         clickTool(w, "Add");
         App::Login.QiyeId = 0; // logged out meanwhile
         clickTool(w, "Update");
-        EXPECT_EQ(status(w), "保存失败！！！");
-        EXPECT_TRUE(service.requestsTo(UpdatePage).isEmpty());
-        EXPECT_TRUE(localRows(e.table, "R_ID").isEmpty());
-        DialogScript::expect(Dialogs::No);
-        EXPECT_TRUE(w->close());
+        expectNothingSaved(w, e.table);
     }
 }
 
@@ -602,10 +524,7 @@ TEST_F(EditorTest, ButtonsAndRowsShowPicturesThatMeanWhatTheyDo) {
     };
     for (const EditorKind& e : BothEditors) {
         SCOPED_TRACE(e.name);
-        WindowRegistry::unloadAll();
-        serveList(1, ThreeRows);
-        serveDetails(e.service);
-        QWidget* w = openEditor(e.service);
+        QWidget* w = reopen(e.service);
         for (const char* key : {"Add", "Update", "Exit"})
             EXPECT_TRUE(same(action(w, key)->icon(), EditorPictures::button(key))) << key;
         EXPECT_FALSE(same(EditorPictures::button("Add"), EditorPictures::button("Update")));

@@ -122,6 +122,34 @@ protected:
         EXPECT_TRUE(QTest::qWaitForWindowExposed(w));
         return w;
     }
+    // A case of a table starts afresh: no window, no requests, no boxes shown, no local rows; the
+    // editor opens on three rows whose fields it can load, and the update answers id 12.
+    QWidget* reopen(bool serviceEditor) {
+        WindowRegistry::unloadAll();
+        service.clearRequests();
+        DialogScript::reset();
+        GetData().DBExec(QStringLiteral("DELETE FROM XIMU"));
+        GetData().DBExec(QStringLiteral("DELETE FROM FUWU"));
+        serveList(1, ThreeRows);
+        serveDetails(serviceEditor);
+        service.replyTable(UpdatePage, {{"12"}});
+        return openEditor(serviceEditor);
+    }
+    // 保存, the update answering this id, and the posts let through.
+    void saveAnswering(QWidget* w, const QString& id) {
+        service.replyTable(UpdatePage, {{id}});
+        clickTool(w, "Update");
+        waitForTransfers();
+    }
+    // A save refused before anything was sent: the failure shows, nothing went to the server or
+    // into the local table, and the edits are still unsaved (closing asks; No closes).
+    void expectNothingSaved(QWidget* w, const QString& localTable) {
+        EXPECT_EQ(status(w), "保存失败！！！");
+        EXPECT_TRUE(service.requestsTo(UpdatePage).isEmpty());
+        EXPECT_TRUE(localRows(localTable, "R_ID").isEmpty());
+        DialogScript::expect(Dialogs::No);
+        EXPECT_TRUE(w->close());
+    }
     // The service editor or the product editor.
     QWidget* openEditor(bool serviceEditor) {
         return serviceEditor ? static_cast<QWidget*>(openEditor<FrmFUWU_WEB>())

@@ -8,6 +8,13 @@
 #include <QElapsedTimer>
 
 namespace {
+// A loopback port that nothing listens on.
+int freeLoopbackPort() {
+    StandInService gone;
+    gone.stop();
+    return gone.port();
+}
+
 class HttpTransferTest : public ::testing::Test {
 protected:
     void TearDown() override { control.waitIdle(std::chrono::seconds(30)); }
@@ -31,11 +38,7 @@ TEST_F(HttpTransferTest, ErrorStatusPagesAreReplies) {
 }
 
 TEST_F(HttpTransferTest, FailuresRaiseWithoutNamingTheAddress) {
-    const int freePort = [] {
-        StandInService gone;
-        gone.stop();
-        return gone.port();
-    }();
+    const int freePort = freeLoopbackPort();
     struct Case {
         QString address;
         bool otherScheme;
@@ -75,11 +78,7 @@ TEST_F(HttpTransferTest, ExecuteStartsAPostAndReturnsAtOnce) {
 }
 
 TEST_F(HttpTransferTest, ExecuteTellsWhetherTheTransferWentThrough) {
-    const int freePort = [] {
-        StandInService gone;
-        gone.stop();
-        return gone.port();
-    }();
+    const int freePort = freeLoopbackPort();
     struct Case {
         const char* name;
         QString address;
