@@ -16,6 +16,12 @@ EditorFrame::EditorFrame(QWidget* parent) : QWidget(parent), runner_(new SaveRun
 
 EditorFrame::~EditorFrame() = default;
 
+void EditorFrame::showEvent(QShowEvent* event) {
+    // A window shown again (not deleted by its close) asks again at its next close.
+    closeAccepted_ = false;
+    QWidget::showEvent(event);
+}
+
 void EditorFrame::setToolbar(const QList<EditorToolbar::Button>& buttons, const QString& saveKey,
                              const QString& exitKey) {
     toolbar_ = new EditorToolbar(buttons, this);

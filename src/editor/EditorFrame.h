@@ -11,6 +11,7 @@
 
 class FieldBoxes;
 class QCloseEvent;
+class QShowEvent;
 class QStatusBar;
 class QTreeWidget;
 class QTreeWidgetItem;
@@ -87,6 +88,7 @@ protected:
     SaveRunner::Result save(SaveCause cause);
 
     void closeEvent(QCloseEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
     void saveClicked();
@@ -102,7 +104,7 @@ private:
     bool saveOnlyWhenModified_ = false;
     bool askBeforeLeaving_ = false;
     bool closePending_ = false;  // a close asked for while a save waited
-    bool closeAccepted_ = false; // the question was answered: a later close of the frame passes
+    bool closeAccepted_ = false; // the question was answered: the frame's own close passes, until shown again
     QPointer<QTreeWidget> shownView_;
     QPersistentModelIndex shown_;
 };

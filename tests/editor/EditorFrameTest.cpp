@@ -419,3 +419,21 @@ TEST_F(EditorFrameTest, AnEditorOfOneBodySavesLocallyWithNobodyLoggedIn) {
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(alive.isNull());
 }
+
+TEST_F(EditorFrameTest, AWindowShownAgainAfterItsCloseAsksAgain) {
+    NoteTree kept; // not deleted by its close
+    kept.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&kept));
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        DialogScript::reset();
+        static_cast<QLineEdit*>(kept.boxes->box(0))->setText(QStringLiteral("草稿%1").arg(round));
+        DialogScript::expect(Dialogs::No);
+        EXPECT_TRUE(kept.close());
+        EXPECT_EQ(DialogScript::shownTexts(), QStringList({"数据尚未保存，是否保存"}));
+        // Closing it again while it is closed asks nothing.
+        EXPECT_TRUE(kept.close());
+        EXPECT_EQ(DialogScript::shownTexts().size(), 1);
+        kept.show();
+    }
+}
