@@ -34,7 +34,7 @@ CREATE TABLE XIMU (
     XIMU_NO TEXT,
     XIMU    TEXT,
     JIGEX   REAL CHECK (JIGEX IS NULL OR JIGEX = '' OR typeof(JIGEX) IN ('integer', 'real')),  -- price
-    ZHKO    REAL CHECK (ZHKO IS NULL OR ZHKO = '' OR typeof(ZHKO) IN ('integer', 'real')),    -- market price
+    ZHKO    NUMERIC,  -- market price: a number, or the text as typed ("面议")
     LEBI_ID INTEGER CHECK (LEBI_ID IS NULL OR typeof(LEBI_ID) = 'integer'),
     LEBI    TEXT,
     CHYE_ID INTEGER CHECK (CHYE_ID IS NULL OR typeof(CHYE_ID) = 'integer'),
@@ -55,7 +55,7 @@ CREATE TABLE FUWU (
     XIMU_NO TEXT,     -- service number
     XIMU    TEXT,     -- service name
     JIGEX   REAL CHECK (JIGEX IS NULL OR JIGEX = '' OR typeof(JIGEX) IN ('integer', 'real')),  -- price
-    ZHKO    REAL CHECK (ZHKO IS NULL OR ZHKO = '' OR typeof(ZHKO) IN ('integer', 'real')),    -- discount
+    ZHKO    NUMERIC,  -- discount: a number, or the text as typed
     JISH    TEXT,
     SHXI    TEXT,
     NOTH    INTEGER NOT NULL DEFAULT 0 CHECK (NOTH IN (0, 1))

@@ -7,4 +7,7 @@
 namespace Gbk {
 QByteArray fromUnicode(const QString& text);
 QString toUnicode(const QByteArray& bytes);
+// The position of the first character of the text that GBK cannot hold (the first of its two
+// units for a character outside the basic plane), or -1 when GBK holds every character.
+qsizetype unencodableAt(const QString& text);
 }

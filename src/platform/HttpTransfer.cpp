@@ -34,6 +34,7 @@ struct HttpTransfer::Request {
     QList<QByteArray> headers;
     int accessType = 0;
     QByteArray proxy;
+    bool failOnErrorStatus = false; // an answer of 400 and above fails the transfer
 };
 
 HttpTransfer::HttpTransfer() {
@@ -67,6 +68,7 @@ QByteArray HttpTransfer::perform(const Request& r, std::chrono::seconds timeout)
     curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, collect);
     curl_easy_setopt(curl, CURLOPT_WRITEDATA, &reply);
     curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, errorText);
+    if (r.failOnErrorStatus) curl_easy_setopt(curl, CURLOPT_FAILONERROR, 1L);
 
     switch (r.accessType) {
     case Direct:
@@ -116,9 +118,13 @@ QByteArray HttpTransfer::OpenURL(const QString& url) {
     return perform(r, GetTimeout);
 }
 
-void HttpTransfer::Execute(const QString& url, const QString& operation, const QByteArray& body,
-                           const QStringList& headers) {
-    if (operation.compare(QLatin1String("CLOSE"), Qt::CaseInsensitive) == 0) return;
+std::shared_ptr<const HttpTransfer::Outcome> HttpTransfer::Execute(const QString& url, const QString& operation,
+                                                                    const QByteArray& body, const QStringList& headers) {
+    auto outcome = std::make_shared<Outcome>();
+    if (operation.compare(QLatin1String("CLOSE"), Qt::CaseInsensitive) == 0) {
+        outcome->ended = true;
+        return outcome;
+    }
     waitIdle(std::chrono::duration_cast<std::chrono::milliseconds>(ExecuteTimeout + ConnectTimeout));
     joinWorker();
 
@@ -133,21 +139,25 @@ void HttpTransfer::Execute(const QString& url, const QString& operation, const Q
     }
     r.accessType = AccessType;
     r.proxy = proxyAddress(Proxy);
+    r.failOnErrorStatus = true;
 
     {
         std::lock_guard guard(lock_);
         running_ = true;
     }
-    worker_ = std::thread([this, r] {
+    worker_ = std::thread([this, r, outcome] {
+        // The reply of a started transfer is never read; only whether it went through is kept.
         try {
             perform(r, ExecuteTimeout);
         } catch (const TransferError&) {
-            // The reply of a started transfer is never read; a failure is not reported either.
+            outcome->failed = true;
         }
+        outcome->ended = true;
         std::lock_guard guard(lock_);
         running_ = false;
         idle_.notify_all();
     });
+    return outcome;
 }
 
 bool HttpTransfer::StillExecuting() const {

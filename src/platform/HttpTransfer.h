@@ -3,6 +3,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <memory>
@@ -25,6 +26,14 @@ public:
     // Access types of the control.
     enum AccessTypes { DefaultConnection = 0, Direct = 1, NamedProxy = 2 };
 
+    // What became of a transfer started by Execute, for the caller that wants to know: ended
+    // once the worker is done; failed when the transfer did not complete or the server answered
+    // with an error status (400 and above).
+    struct Outcome {
+        std::atomic<bool> ended{false};
+        std::atomic<bool> failed{false};
+    };
+
     static constexpr std::chrono::seconds ConnectTimeout{15};
     static constexpr std::chrono::seconds GetTimeout{60};
     static constexpr std::chrono::seconds ExecuteTimeout{60};
@@ -46,9 +55,10 @@ public:
     QByteArray OpenURL(const QString& url);
 
     // Starts a transfer (operation "POST", "PUT", ...) with a body and header lines on a worker
-    // thread and returns at once. Operation "CLOSE" ends nothing and sends nothing: the control
+    // thread and returns at once with its outcome, which ends when the transfer does. Operation
+    // "CLOSE" ends nothing and sends nothing (its outcome has ended without failure): the control
     // keeps no connection open between transfers.
-    void Execute(const QString& url, const QString& operation, const QByteArray& body = {},
+    std::shared_ptr<const Outcome> Execute(const QString& url, const QString& operation, const QByteArray& body = {},
                  const QStringList& headers = {});
 
     // True while a transfer started by Execute runs.

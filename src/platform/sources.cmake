@@ -14,6 +14,7 @@ list(APPEND HEMUSHOP_WINDOWS
 )
 list(APPEND HEMUSHOP_WINDOWS
   platform/KeyedItems.cpp
+  platform/KeyIndex.cpp
   platform/KeyedListView.cpp
   platform/KeyedTreeView.cpp
   platform/Modal.cpp

@@ -35,3 +35,18 @@ TEST(Gbk, LongTextConvertsWhole) {
     EXPECT_EQ(bytes.size(), 15000);
     EXPECT_EQ(Gbk::toUnicode(bytes), text);
 }
+
+TEST(Gbk, FindsTheFirstCharacterGbkCannotHold) {
+    struct Case {
+        QString text;
+        qsizetype at;
+    };
+    const Case cases[] = {
+        {QString(), -1},
+        {QStringLiteral("禾木 ?&\r\n€"), -1},
+        {QStringLiteral("a\U0001F600b"), 1},
+        {QStringLiteral("好\u2014\U0001F600"), 2}, // the dash is in GBK, the emoji is not
+        {QStringLiteral("?\uAC00"), 1},            // a Hangul syllable, after a real "?"
+    };
+    for (const Case& c : cases) EXPECT_EQ(Gbk::unencodableAt(c.text), c.at) << c.text.toStdString();
+}

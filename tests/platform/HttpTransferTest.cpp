@@ -4,9 +4,17 @@
 
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QElapsedTimer>
 
 namespace {
+// A loopback port that nothing listens on.
+int freeLoopbackPort() {
+    StandInService gone;
+    gone.stop();
+    return gone.port();
+}
+
 class HttpTransferTest : public ::testing::Test {
 protected:
     void TearDown() override { control.waitIdle(std::chrono::seconds(30)); }
@@ -30,11 +38,7 @@ TEST_F(HttpTransferTest, ErrorStatusPagesAreReplies) {
 }
 
 TEST_F(HttpTransferTest, FailuresRaiseWithoutNamingTheAddress) {
-    const int freePort = [] {
-        StandInService gone;
-        gone.stop();
-        return gone.port();
-    }();
+    const int freePort = freeLoopbackPort();
     struct Case {
         QString address;
         bool otherScheme;
@@ -71,6 +75,39 @@ TEST_F(HttpTransferTest, ExecuteStartsAPostAndReturnsAtOnce) {
     EXPECT_EQ(r.method, "POST");
     EXPECT_EQ(r.body, QByteArray("stable=%41"));
     EXPECT_EQ(r.contentType, "application/x-www-form-urlencoded");
+}
+
+TEST_F(HttpTransferTest, ExecuteTellsWhetherTheTransferWentThrough) {
+    const int freePort = freeLoopbackPort();
+    struct Case {
+        const char* name;
+        QString address;
+        bool failed;
+    };
+    service.reply("/link/update.asp", "ok");
+    service.refuse("/link/busy.asp");
+    service.reply("/link/dropped.asp", "ok");
+    service.hold("/link/dropped.asp");
+    service.whenHeld("/link/dropped.asp", [this] { service.release("/link/dropped.asp", true); });
+    const Case cases[] = {
+        {"answered", service.url() + "/link/update.asp", false},
+        {"an error status", service.url() + "/link/busy.asp", true},
+        {"no such page", service.url() + "/link/missing.asp", true},
+        {"the connection ended without an answer", service.url() + "/link/dropped.asp", true},
+        {"no server", QStringLiteral("http://127.0.0.1:%1/link/update.asp").arg(freePort), true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto outcome = control.Execute(c.address, "POST", "x=1");
+        while (!outcome->ended) {
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+            control.waitIdle(std::chrono::milliseconds(10));
+        }
+        EXPECT_EQ(outcome->failed, c.failed);
+    }
+    const auto closing = control.Execute(service.url(), "CLOSE");
+    EXPECT_TRUE(closing->ended);
+    EXPECT_FALSE(closing->failed);
 }
 
 TEST_F(HttpTransferTest, GetDuringARunningPostWaitsForItAndGetsItsReply) {

@@ -99,10 +99,11 @@ QByteArray GetHtml::GetPic(int isChoice, const QString& strSql) {
     return HttpTransfer::shared().OpenURL(strSql);
 }
 
-void GetHtml::PostUrl(const QString& strServer, const QString& strPath, const QString& strData) {
+std::shared_ptr<const HttpTransfer::Outcome> GetHtml::PostUrl(const QString& strServer, const QString& strPath,
+                                                              const QString& strData) {
     HttpTransfer& control = HttpTransfer::shared();
     waitForIdleControl(control);
-    control.Execute(QStringLiteral("http://") + strServer + strPath, QStringLiteral("POST"),
+    return control.Execute(QStringLiteral("http://") + strServer + strPath, QStringLiteral("POST"),
                     Gbk::fromUnicode(strData), {formHeader()});
 }
 

@@ -291,7 +291,7 @@ TEST_F(RecordsetTest, NumberColumnsRefuseTextsThatAreNoNumbers) {
         {"XIMU", "JIGEX", "", ""}, // a price box left empty
         {"FUWU", "ZHKO", "", ""},
         {"XIMU", "ZHKO", "9.9", 9.9},
-        {"XIMU", "ZHKO", "x", {}},
+        {"XIMU", "ZHKO", "面议", "面议"}, // the market price takes any text
         {"XIMU", "R_ID", "42", qint64(42)},
         {"XIMU", "R_ID", "4.5", {}},
         {"XIMU", "LEBI_ID", "x", {}},

@@ -1,0 +1,110 @@
+#pragma once
+#include "editor/EditorToolbar.h"
+#include "editor/SavePlan.h"
+#include "editor/SaveRunner.h"
+
+#include <QPersistentModelIndex>
+#include <QPointer>
+#include <QWidget>
+
+#include <optional>
+
+class FieldBoxes;
+class QCloseEvent;
+class QShowEvent;
+class QStatusBar;
+class QTreeWidget;
+class QTreeWidgetItem;
+class SplitterLayout;
+
+// The window every editor stands on. An editor composes it:
+// - a toolbar made from a table of buttons (EditorToolbar), one of which saves and one closes;
+// - either a records pane (a list read page by page, a whole list, or a tree filled level by
+//   level) beside a detail pane (fields on tabs or not), parted by the splitter bar, or one body
+//   (an order's header, lines and totals);
+// - the status bar ("StatusBar1") with the result of a save.
+// The frame keeps what every editor shares: the modified flag and the closing question
+// "数据尚未保存，是否保存" (asked once per close, whichever way the window is closed), the
+// optional question when the user moves to another record, the record whose fields the detail
+// pane shows, and the saves: an editor writes its field list and steps into a SavePlan
+// (planSave) and the frame runs it through the SaveRunner, one save at a time, always for the
+// record shown.
+// A close asked for while a save waits is kept: the window closes when the save has ended,
+// asking first when it is modified by then.
+class EditorFrame : public QWidget {
+    Q_OBJECT
+public:
+    ~EditorFrame() override;
+
+    bool isModified() const { return modified_; }
+    bool isSaving() const { return runner_->isRunning(); }
+    EditorToolbar* toolbar() const { return toolbar_; }
+    QStatusBar* statusBar() const { return status_; }
+
+    static const QString Saved;    // "保存成功！！！"
+    static const QString NotSaved; // "保存失败！！！"
+
+protected:
+    enum class SaveCause { Button, Closing, LeavingRecord };
+
+    explicit EditorFrame(QWidget* parent);
+
+    // The toolbar from its table; `saveKey` and `exitKey` name the buttons that save and close.
+    void setToolbar(const QList<EditorToolbar::Button>& buttons, const QString& saveKey, const QString& exitKey);
+    // Then either the records pane and the detail pane, parted by the splitter bar ("Splitter"),
+    void setPanes(QWidget* records, QWidget* detail);
+    // or one body between the toolbar and the status bar.
+    void setBody(QWidget* body);
+    SplitterLayout* splitter() const { return splitter_; }
+
+    void setStatus(const QString& text);
+
+    // The modified flag: set by every edit of the boxes and by markModified; cleared by
+    // setModified(false) and by a save that saw no edit while it ran.
+    void watch(FieldBoxes* boxes);
+    void markModified();
+    void setModified(bool modified);
+
+    // The record whose fields the detail pane shows (nullptr: none); saves are for it alone.
+    void setShownRecord(QTreeWidgetItem* row);
+    QTreeWidgetItem* shownRecord() const;
+
+    // 保存 acts only while the window is modified.
+    void setSaveOnlyWhenModified(bool on) { saveOnlyWhenModified_ = on; }
+    // Moving to another record while modified asks the question first.
+    void setAskBeforeLeavingRecord(bool on) { askBeforeLeaving_ = on; }
+    // Whether the user may move to another record: true when not asked, on No, and on Yes with
+    // a save that succeeded; false on Cancel, on a failed save, and when the window is gone.
+    bool mayLeaveRecord();
+
+    // The editor's save: its field list and steps, with the values as they are now; none when
+    // there is nothing to save.
+    virtual std::optional<SavePlan> planSave(SaveCause cause) = 0;
+    // A toolbar button other than the save and exit buttons.
+    virtual void toolClicked(const QString& key);
+
+    // Runs one save of the shown record and writes its result into the status bar. Gone: the
+    // window was deleted while the save waited.
+    SaveRunner::Result save(SaveCause cause);
+
+    void closeEvent(QCloseEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+
+private:
+    void saveClicked();
+
+    EditorToolbar* toolbar_ = nullptr;
+    QStatusBar* status_ = nullptr;
+    SplitterLayout* splitter_ = nullptr;
+    SaveRunner* runner_ = nullptr;
+    QString saveKey_;
+    QString exitKey_;
+    bool modified_ = false;
+    quint64 changes_ = 0; // counts the edits, so a save knows whether one came while it ran
+    bool saveOnlyWhenModified_ = false;
+    bool askBeforeLeaving_ = false;
+    bool closePending_ = false;  // a close asked for while a save waited
+    bool closeAccepted_ = false; // the question was answered: the frame's own close passes, until shown again
+    QPointer<QTreeWidget> shownView_;
+    QPersistentModelIndex shown_;
+};

@@ -1,0 +1,3 @@
+hemushop_test(test_editor_frame
+  editor/EditorFrameTest.cpp
+)
