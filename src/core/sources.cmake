@@ -10,7 +10,7 @@ list(APPEND HEMUSHOP_WINDOWS
 )
 list(APPEND HEMUSHOP_WINDOWS
   core/WindowRegistry.cpp
-  core/WindowCommand.cpp
+  core/MenuRow.cpp
 )
 list(APPEND HEMUSHOP_WINDOWS
   core/Calculator.cpp
