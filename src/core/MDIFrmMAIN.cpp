@@ -5,6 +5,7 @@
 #include "core/AppState.h"
 #include "core/SettingNumber.h"
 #include "core/ShellUtilities.h"
+#include "core/SiteAddress.h"
 #include "core/WindowRegistry.h"
 #include "core/frmLOGIN_WEB.h"
 #include "core/frmSplash.h"
@@ -374,41 +375,19 @@ void MDIFrmMAIN::MakeSetting() {
     else if (login.OnlineMode == 1)
         setPanel(QStringLiteral("Link"), QStringLiteral("在线"));
 
-    QString active = Settings::GetSetting(Config, QStringLiteral("ActivateServer"));
-    QString web = Settings::GetSetting(Config, QStringLiteral("WebServer"));
-    QString ftp = Settings::GetSetting(Config, QStringLiteral("FtpServer"));
-    const QString ftpFolder = Settings::GetSetting(Config, QStringLiteral("FtpFolder"));
-
-    // "WebServer" always names the central host, and a missing active server falls back to it.
-    if (active.isEmpty() || web != App::CentralHost) {
-        Settings::SaveSetting(Config, QStringLiteral("ActivateServer"), App::CentralHost);
-        Settings::SaveSetting(Config, QStringLiteral("WebServer"), App::CentralHost);
-        active = App::CentralHost;
+    const SiteAddress::StoredHosts stored{Settings::GetSetting(Config, QStringLiteral("ActivateServer")),
+                                          Settings::GetSetting(Config, QStringLiteral("WebServer")),
+                                          Settings::GetSetting(Config, QStringLiteral("FtpServer")),
+                                          Settings::GetSetting(Config, QStringLiteral("FtpFolder"))};
+    const SiteAddress::StoredHosts hosts = SiteAddress::Settled(stored, App::CentralHost);
+    if (hosts.ActivateServer != stored.ActivateServer || hosts.WebServer != stored.WebServer) {
+        Settings::SaveSetting(Config, QStringLiteral("ActivateServer"), hosts.ActivateServer);
+        Settings::SaveSetting(Config, QStringLiteral("WebServer"), hosts.WebServer);
     }
-    web = Settings::GetSetting(Config, QStringLiteral("WebServer"));
-    ftp = Settings::GetSetting(Config, QStringLiteral("FtpServer"));
-
+    a = SiteAddress::Build(hosts, login.UserNo, App::DemoHost);
     const QString http = QStringLiteral("http://");
-    a.ActiveServerUrl = http + active;
-    a.WebServerUrl = http + web;
-    a.SiteUrl = http + ftp;
-    a.WebLinkPath = QStringLiteral("/link/");
-    a.WebViewPath = QStringLiteral("/view/");
-
-    // On the demonstration hosting host a site lives in the folder named after the user number.
-    const QString folder = a.SiteUrl != http + App::DemoHost ? ftpFolder : QStringLiteral("/") + login.UserNo;
-    a.SiteFolder = folder + QStringLiteral("/");
-    a.SiteDataFolder = folder + QStringLiteral("/");
-    a.SiteImageFolder = folder + QStringLiteral("/");
-    a.SiteLinkFolder = folder + QStringLiteral("/link/");
-
-    if (a.ActiveServerUrl == a.WebServerUrl) {
-        a.LinkPath = a.WebLinkPath;
-        a.ViewPath = a.WebViewPath;
-    } else {
-        a.LinkPath = a.SiteLinkFolder;
-        a.ViewPath = a.SiteImageFolder;
-    }
+    const QString& web = hosts.WebServer;
+    const QString& ftp = hosts.FtpServer;
 
     setPanel(QStringLiteral("WebServer"), a.ActiveServerUrl);
     if (login.QiyeId != 0) {
@@ -419,7 +398,7 @@ void MDIFrmMAIN::MakeSetting() {
     // Server menu: item 0 stays; items 1 (central host) and 2 (own host) are made anew.
     while (mnuWebServer.size() > 1) delete mnuWebServer.takeLast();
     auto addServerItem = [this](const QString& caption) {
-        auto* item = new QAction(plainCaption(caption), mnuLogin);
+        auto* item = new QAction(plainCaption(caption), this);
         item->setObjectName(QStringLiteral("mnuWebServer"));
         item->setProperty("index", int(mnuWebServer.size()));
         item->setData(caption);
@@ -427,7 +406,7 @@ void MDIFrmMAIN::MakeSetting() {
         item->setVisible(true);
         const int index = int(mnuWebServer.size());
         connect(item, &QAction::triggered, this, [this, index] { mnuWebServer_Click(index); });
-        mnuLogin->addAction(item);
+        if (mnuLogin) mnuLogin->addAction(item);
         mnuWebServer.append(item);
     };
     addServerItem(web);

@@ -20,6 +20,7 @@ list(APPEND HEMUSHOP_WINDOWS
 )
 list(APPEND HEMUSHOP_SERVICES
   core/SettingNumber.cpp
+  core/SiteAddress.cpp
 )
 list(APPEND HEMUSHOP_SERVICES
   core/AppPaths.cpp
