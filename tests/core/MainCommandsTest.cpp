@@ -395,6 +395,7 @@ TEST_F(MainCommandsTest, ViewSiteOpensTheSitesStartPage) {
         for (const bool fromToolbar : {false, true}) {
             SCOPED_TRACE(std::string(c.what) + (fromToolbar ? ", toolbar" : ", menu"));
             QFile::remove(Settings::file());
+            Settings::setFile(Settings::file()); // the program reads the emptied file afresh
             DialogScript::reset();
             opened.clear();
             const std::pair<const char*, const std::optional<QString>*> stored[] = {

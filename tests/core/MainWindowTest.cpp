@@ -128,6 +128,7 @@ TEST_F(MainWindowTest, AddressingFollowsTheStoredSettings) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         QFile::remove(Settings::file());
+        Settings::setFile(Settings::file()); // the program reads the emptied file afresh
         const std::pair<const char*, const std::optional<QString>*> stored[] = {
             {"ActivateServer", &c.active}, {"WebServer", &c.web}, {"FtpServer", &c.ftp}, {"FtpFolder", &c.folder}};
         for (const auto& [key, value] : stored)
