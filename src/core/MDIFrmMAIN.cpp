@@ -370,10 +370,7 @@ void MDIFrmMAIN::MakeSetting() {
     ServerAddressing& a = App::Addressing;
     MemorySettings& s = App::Settings;
 
-    if (login.OnlineMode == 0)
-        setPanel(QStringLiteral("Link"), QStringLiteral("脱机"));
-    else if (login.OnlineMode == 1)
-        setPanel(QStringLiteral("Link"), QStringLiteral("在线"));
+    showLinkPanel();
 
     const SiteAddress::StoredHosts stored{Settings::GetSetting(Config, QStringLiteral("ActivateServer")),
                                           Settings::GetSetting(Config, QStringLiteral("WebServer")),
@@ -432,6 +429,20 @@ void MDIFrmMAIN::MakeSetting() {
 
     HttpTransfer::shared().AccessType = s.AccessMode;
     HttpTransfer::shared().Proxy = s.HttpProxy;
+}
+
+void MDIFrmMAIN::ShowLoggedOut() {
+    MakeEnabled();
+    showLinkPanel();
+    setPanel(QStringLiteral("UserNo"), {});
+    setPanel(QStringLiteral("UserName"), {});
+}
+
+void MDIFrmMAIN::showLinkPanel() {
+    if (App::Login.OnlineMode == 0)
+        setPanel(QStringLiteral("Link"), QStringLiteral("脱机"));
+    else if (App::Login.OnlineMode == 1)
+        setPanel(QStringLiteral("Link"), QStringLiteral("在线"));
 }
 
 void MDIFrmMAIN::MakeEnabled() {

@@ -49,6 +49,10 @@ public:
     void MakeSetting();
     // Enables and disables the menus and toolbar for the current OnlineMode.
     void MakeEnabled();
+    // After a login attempt that left nobody logged in, also one that ended an earlier login:
+    // the menus and toolbar follow the OnlineMode (MakeEnabled), the panel "Link" tells it, and
+    // the panels of the user ("UserNo", "UserName") are emptied.
+    void ShowLoggedOut();
 
     QMdiArea* mdiArea() const { return mdiArea_; }
     // A panel of StatusBar1 by its key: "UserName", "WebServer", "UserNo", "Link", and "Time"
@@ -113,6 +117,8 @@ private:
     QToolButton* addToolButton(const MenuRow& row);
     QLabel* addPanel(const QString& key);
     void setPanel(const QString& key, const QString& text);
+    // The panel "Link": "脱机" when OnlineMode is 0, "在线" when it is 1.
+    void showLinkPanel();
     void showClock();
 
     bool ProbeOnline();

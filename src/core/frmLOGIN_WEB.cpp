@@ -246,6 +246,7 @@ void frmLOGIN_WEB::cmdOK_Click() {
     if (failure) {
         clearLogin(login);
         DatabaseFailure(*failure);
+        showLoggedOut();
         closeWindow();
         return;
     }
@@ -270,6 +271,13 @@ void frmLOGIN_WEB::cmdOK_Click() {
     txtPassword->setFocus();
     txtPassword->selectAll();
     login.OnlineMode = 0;
+    showLoggedOut();
+}
+
+void frmLOGIN_WEB::showLoggedOut() {
+    // Nobody is logged in now, also when an earlier login was standing: the main window must not
+    // offer the online windows or show that login any longer.
+    if (MDIFrmMAIN* main = MDIFrmMAIN::instance()) main->ShowLoggedOut();
 }
 
 void frmLOGIN_WEB::cmdCancel_Click() {
