@@ -514,6 +514,7 @@ void MDIFrmMAIN::TrayIcon_MouseDown() {
 // Requests to the central service
 
 bool MDIFrmMAIN::ProbeOnline() {
+    const HttpTransfer::ShortWait quick(HttpTransfer::shared(), ProbeTimeout);
     const ServerAddressing& a = App::Addressing;
     bool online = false;
     const bool ok = ServerRequest(
@@ -527,6 +528,7 @@ bool MDIFrmMAIN::ProbeOnline() {
 }
 
 bool MDIFrmMAIN::Logout() {
+    const HttpTransfer::ShortWait quick(HttpTransfer::shared(), ProbeTimeout);
     const ServerAddressing& a = App::Addressing;
     return ServerRequest(
         this,
@@ -536,6 +538,7 @@ bool MDIFrmMAIN::Logout() {
 }
 
 bool MDIFrmMAIN::LoadTemplateMenu() {
+    const HttpTransfer::ShortWait quick(HttpTransfer::shared(), ProbeTimeout);
     const ServerAddressing& a = App::Addressing;
     QList<TemplateRow> rows;
     const bool ok =

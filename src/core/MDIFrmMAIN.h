@@ -7,7 +7,7 @@
 #include <QMainWindow>
 #include <QPointer>
 
-#include <functional>
+#include <chrono>
 #include <memory>
 
 class QAction;
@@ -29,6 +29,11 @@ public:
     // The menus and toolbar of every main window made from now on.
     static void setMenus(QList<MenuRow> rows);
     static const QList<MenuRow>& menus();
+
+    // The time the main window's own requests to the central service (the online probe, the
+    // template list, the logout) wait for an answer: a server that does not answer holds the
+    // start-up and the exit for seconds, and the program then runs offline.
+    static constexpr std::chrono::seconds ProbeTimeout{5};
 
     explicit MDIFrmMAIN(QWidget* parent = nullptr);
     ~MDIFrmMAIN() override;

@@ -9,6 +9,7 @@
 #include <QLockFile>
 #include <QMdiArea>
 #include <QTest>
+#include <QThread>
 #include <QTimer>
 #include <QToolButton>
 
@@ -27,10 +28,14 @@ protected:
     // within the guard's time fails the test and is ended.
     int run(MDIFrmMAIN& w, const std::function<void()>& act) {
         bool acted = false;
-        QTimer::singleShot(0, &w, [&] {
+        QTimer start;
+        start.setInterval(10);
+        QObject::connect(&start, &QTimer::timeout, [&] {
+            if (acted || QThread::currentThread()->loopLevel() == 0) return; // the load still runs
             acted = true;
             act();
         });
+        start.start();
         QTimer guard;
         guard.setSingleShot(true);
         QObject::connect(&guard, &QTimer::timeout, [] {

@@ -323,8 +323,7 @@ TEST_F(EditorTest, ClosingWhileAPostWaitsLeavesNoWindowBehind) {
     service.delay(UpdatePage, std::chrono::milliseconds(300));
     QPointer<QWidget> alive(w);
     // The user closes the window while the second post waits for the first.
-    QTimer::singleShot(0, w, [w] { w->close(); });
-    clickTool(w, "Update");
+    EXPECT_TRUE(actWhileAPostWaits([w] { clickTool(w, "Update"); }, [w] { w->close(); }));
     waitForTransfers();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(alive.isNull());

@@ -1,5 +1,6 @@
 hemushop_test(test_platform
   platform/GbkTest.cpp
   platform/HttpTransferTest.cpp
+  platform/HttpTransferWaitTest.cpp
   platform/KeyedViewsTest.cpp
 )
