@@ -1,5 +1,7 @@
 #include "catalogue/PickerWindow.h"
 
+#include "platform/Twips.h"
+
 #include <QCloseEvent>
 #include <QGuiApplication>
 #include <QKeyEvent>
@@ -9,14 +11,14 @@
 PickerWindow::PickerWindow(const QString& caption, QWidget* owner) : QDialog(owner) {
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
     setWindowTitle(caption);
-    setFixedSize(Twips(5535), Twips(6915));
+    setFixedSize(Twips::pixels(5535), Twips::pixels(6915));
 }
 
 QPushButton* PickerWindow::addButton(const QString& name, const QString& caption, int leftTwips, int topTwips) {
     auto* button = new QPushButton(caption, this);
     button->setObjectName(name);
     button->setAutoDefault(false);
-    button->setGeometry(TwipsRect(leftTwips, topTwips, 1170, 375));
+    button->setGeometry(Twips::rect(leftTwips, topTwips, 1170, 375));
     return button;
 }
 
@@ -24,7 +26,7 @@ void PickerWindow::placeRaisedOnScreen() {
     const QScreen* screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen();
     if (!screen) return;
     const QRect area = screen->geometry();
-    move(area.left() + (area.width() - width()) / 2, area.top() + (area.height() - height()) / 2 - Twips(855));
+    move(area.left() + (area.width() - width()) / 2, area.top() + (area.height() - height()) / 2 - Twips::pixels(855));
 }
 
 void PickerWindow::keyPressEvent(QKeyEvent* event) {

@@ -1,22 +1,14 @@
 #pragma once
 #include <QDialog>
-#include <QRect>
 
 class QPushButton;
 
 // The frame every picker shares: a fixed window of 5535 x 6915 twips with a single border and
-// no minimise, maximise or close box. It is left only through its buttons (or a double-click
+// no minimise, maximise or close box (sizes and places in twips: platform/Twips.h). It is left only through its buttons (or a double-click
 // where the picker has one): Escape and the window manager's close do nothing. The buttons
 // hide it; the caller reads the result and unloads it, or keeps it loaded with its list.
 class PickerWindow : public QDialog {
     Q_OBJECT
-public:
-    // Sizes and positions are given in twips; 15 twips make a pixel.
-    static constexpr int Twips(int twips) { return twips / 15; }
-    static QRect TwipsRect(int left, int top, int width, int height) {
-        return QRect(Twips(left), Twips(top), Twips(width), Twips(height));
-    }
-
 protected:
     PickerWindow(const QString& caption, QWidget* owner);
 

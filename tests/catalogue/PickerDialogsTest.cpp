@@ -97,6 +97,7 @@ TEST_F(PickerTest, ListPickersAskTheCentralHostForTheirRows) {
         for (QTreeWidgetItem* item : itemsOf(list)) {
             keys << KeyedItems::key(item);
             pictures << PickerPictures::pictureKey(item);
+            EXPECT_FALSE(item->icon(0).isNull());
         }
         EXPECT_EQ(keys, QStringList({"3 ID", "1 ID", "12 ID"}));
         EXPECT_EQ(pictures, QStringList({"Shxi", "Shxi", "Shxi"}));
@@ -303,6 +304,7 @@ TEST_F(PickerTest, CategoryTreeFirstLoadAsksTheTopLevelOfTheActiveServer) {
     EXPECT_EQ(top->text(0), "食品饮料");
     EXPECT_EQ(KeyedItems::tag(top), "bume");
     EXPECT_EQ(PickerPictures::pictureKey(top), "Lebi");
+    EXPECT_FALSE(top->icon(0).isNull());
     EXPECT_TRUE(top->isExpanded());
     // The categories keep the order of the reply.
     QStringList keys, names, tags, pictures;
@@ -311,6 +313,7 @@ TEST_F(PickerTest, CategoryTreeFirstLoadAsksTheTopLevelOfTheActiveServer) {
         names << top->child(i)->text(0);
         tags << KeyedItems::tag(top->child(i));
         pictures << PickerPictures::pictureKey(top->child(i));
+        EXPECT_FALSE(top->child(i)->icon(0).isNull());
         EXPECT_TRUE(top->child(i)->flags() & Qt::ItemIsEditable);
     }
     EXPECT_EQ(keys, QStringList({"5 XID", "2 XID", "9 XID"}));
@@ -409,4 +412,15 @@ TEST_F(PickerTest, CategoryPickerStandsCentredOnItsOwner) {
         clickButton(shown, "commandT");
     });
     WindowRegistry::unload<frmGetLEBI>();
+}
+
+TEST(PickerPicturesTest, EveryKeyShowsAPictureAndTheirMeaningsDiffer) {
+    const QStringList keys = PickerPictures::keys();
+    EXPECT_EQ(keys, QStringList({"Lebi", "Shxi", "Gohu", "Ximu", "Goku", "Qyxx", "Cyxx", "lt"}));
+    for (const QString& key : keys) EXPECT_FALSE(PickerPictures::picture(key).isNull()) << key.toStdString();
+    EXPECT_TRUE(PickerPictures::picture("Elsewhere").isNull());
+    // A category and a row of a list do not look alike.
+    const auto image = [](const QString& key) { return PickerPictures::picture(key).pixmap(16, 16).toImage(); };
+    EXPECT_NE(image("Lebi"), image("Shxi"));
+    EXPECT_NE(image("Lebi"), image("Ximu"));
 }

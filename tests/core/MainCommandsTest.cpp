@@ -198,6 +198,16 @@ TEST_F(MainCommandsTest, ToolbarHasItsButtonsInOrder) {
         ASSERT_NE(b, nullptr);
         keys << b->objectName();
         captions << b->text();
+        // A picture of the desktop's icon theme that shows what the button does, under its caption.
+        EXPECT_FALSE(b->icon().isNull()) << b->objectName().toStdString();
+        EXPECT_EQ(b->toolButtonStyle(), Qt::ToolButtonTextUnderIcon);
+        const MenuRow* row = nullptr;
+        for (const MenuRow& r : MDIFrmMAIN::menus())
+            if (r.kind == MenuRow::Button && r.name == b->objectName()) row = &r;
+        ASSERT_NE(row, nullptr);
+        if (QIcon::hasThemeIcon(QString::fromLatin1(row->picture))) {
+            EXPECT_EQ(b->icon().name(), QString::fromLatin1(row->picture));
+        }
     }
     QStringList expectedKeys, expectedCaptions;
     for (const Button& b : buttons) {
