@@ -54,20 +54,12 @@ MenuRow MenuRow::hide() const {
     return row;
 }
 
-MenuRow MenuRow::always() const {
+MenuRow MenuRow::withEnabling(Enabling enabling) const {
     MenuRow row = *this;
-    row.enabling = Always;
+    row.enabling = enabling;
     return row;
 }
 
-MenuRow MenuRow::online() const {
-    MenuRow row = *this;
-    row.enabling = OnlineOnly;
-    return row;
-}
-
-MenuRow MenuRow::enabledOnline() const {
-    MenuRow row = *this;
-    row.enabling = EnabledOnline;
-    return row;
-}
+MenuRow MenuRow::always() const { return withEnabling(Always); }
+MenuRow MenuRow::online() const { return withEnabling(OnlineOnly); }
+MenuRow MenuRow::enabledOnline() const { return withEnabling(EnabledOnline); }

@@ -82,4 +82,7 @@ struct MenuRow {
     MenuRow always() const;
     MenuRow online() const;
     MenuRow enabledOnline() const;
+
+private:
+    MenuRow withEnabling(Enabling enabling) const;
 };

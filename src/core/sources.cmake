@@ -11,6 +11,7 @@ list(APPEND HEMUSHOP_WINDOWS
 list(APPEND HEMUSHOP_WINDOWS
   core/WindowRegistry.cpp
   core/MenuRow.cpp
+  core/WindowParts.cpp
 )
 list(APPEND HEMUSHOP_WINDOWS
   core/Calculator.cpp
