@@ -11,7 +11,7 @@
 #include <QPushButton>
 
 ListPicker::ListPicker(const Setup& setup, QWidget* owner) : PickerWindow(setup.caption, owner), setup_(setup) {
-    ListView1 = new KeyedListView(this);
+    ListView1 = new KeyedListView(client());
     ListView1->setObjectName(QStringLiteral("ListView1"));
     ListView1->setGeometry(Twips::rect(setup.listTwips.x(), setup.listTwips.y(), setup.listTwips.width(),
                                      setup.listTwips.height()));

@@ -19,7 +19,7 @@ const QString CategoryPicture = QStringLiteral("Lebi");
 
 frmGetLEBI::frmGetLEBI(QWidget* owner) : PickerWindow(QStringLiteral("选择商品类别"), owner) {
     setObjectName(QStringLiteral("frmGetLEBI"));
-    TreeView1 = new KeyedTreeView(this);
+    TreeView1 = new KeyedTreeView(client());
     TreeView1->setObjectName(QStringLiteral("TreeView1"));
     TreeView1->setGeometry(Twips::rect(45, 45, 5445, 6360));
     TreeView1->setRootIsDecorated(true); // lines also at the top level

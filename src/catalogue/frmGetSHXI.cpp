@@ -21,12 +21,12 @@ constexpr int ValueColumn = 1;
 
 frmGetSHXI::frmGetSHXI(QWidget* owner) : PickerWindow(QStringLiteral("其它属性"), owner) {
     setObjectName(QStringLiteral("frmGetSHXI"));
-    ListView1 = new KeyedListView(this);
+    ListView1 = new KeyedListView(client());
     ListView1->setObjectName(QStringLiteral("ListView1"));
     ListView1->setGeometry(Twips::rect(30, 60, 5475, 6330));
     ListView1->viewport()->installEventFilter(this);
 
-    txtSelect = new QLineEdit(this);
+    txtSelect = new QLineEdit(client());
     txtSelect->setObjectName(QStringLiteral("txtSelect"));
     txtSelect->hide();
     txtSelect->installEventFilter(this);
@@ -87,7 +87,7 @@ void frmGetSHXI::FillShxiValues() {
 void frmGetSHXI::openEditor() {
     const QRect cell = ListView1->visualItemRect(target_);
     const QPoint at = ListView1->viewport()->mapTo(
-        this, QPoint(ListView1->header()->sectionViewportPosition(ValueColumn), cell.top()));
+        txtSelect->parentWidget(), QPoint(ListView1->header()->sectionViewportPosition(ValueColumn), cell.top()));
     txtSelect->setGeometry(at.x() + Twips::pixels(30), at.y(), ListView1->columnWidth(ValueColumn) - Twips::pixels(16 + 80),
                            cell.height() - Twips::pixels(16));
     txtSelect->setText(target_->text(ValueColumn));

@@ -8,8 +8,10 @@
 #include "catalogue/frmGetSHXI.h"
 #include "platform/KeyedItems.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QHeaderView>
+#include <QLabel>
 #include <QLineEdit>
 #include <QTreeWidgetItemIterator>
 
@@ -104,7 +106,7 @@ TEST_F(PickerTest, ListPickersAskTheCentralHostForTheirRows) {
 
         EXPECT_EQ(d->findChild<QPushButton*>("commandC")->text(), "确认[&Q]");
         EXPECT_EQ(d->findChild<QPushButton*>("commandT")->text(), "取消[&E]");
-        EXPECT_EQ(d->size(), QSize(5535 / 15, 6915 / 15));
+        EXPECT_EQ(d->findChild<QWidget*>("Client")->size(), QSize(5535 / 15, 6915 / 15));
         EXPECT_EQ(d->minimumSize(), d->maximumSize());
         EXPECT_FALSE(d->windowFlags() & (Qt::WindowCloseButtonHint | Qt::WindowMinMaxButtonsHint));
         EXPECT_EQ(d->pos(), raisedCentre(d));
@@ -192,6 +194,41 @@ TEST_F(PickerTest, EscapeAndTheWindowManagersCloseDoNothing) {
             EXPECT_TRUE(shown->isVisible());
             clickButton(shown, "commandT");
             EXPECT_FALSE(shown->isVisible());
+        });
+        picker.unload();
+    }
+}
+
+TEST_F(PickerTest, PickersDrawTheirOwnBorderAndCaptionWithoutABox) {
+    QList<PickerKind> pickers = allPickers();
+    pickers << PickerKind{"frmGetSHXI", OwnHost, [] { return WindowRegistry::load<frmGetSHXI>(); },
+                          [] { WindowRegistry::unload<frmGetSHXI>(); }, {}, {}};
+    for (const PickerKind& picker : pickers) {
+        SCOPED_TRACE(picker.name);
+        QDialog* d = picker.load();
+        // No frame of the window manager's, which would bring a close box whatever is asked.
+        EXPECT_TRUE(d->windowFlags() & Qt::FramelessWindowHint);
+        EXPECT_EQ(d->windowFlags() & Qt::WindowType_Mask, Qt::Dialog);
+        auto* caption = d->findChild<QLabel*>("Caption");
+        ASSERT_NE(caption, nullptr);
+        EXPECT_EQ(caption->text(), d->windowTitle());
+        EXPECT_TRUE(d->findChildren<QAbstractButton*>(QString(), Qt::FindDirectChildrenOnly).isEmpty());
+        EXPECT_TRUE(caption->findChildren<QAbstractButton*>().isEmpty());
+        QWidget* client = d->findChild<QWidget*>("Client");
+        ASSERT_NE(client, nullptr);
+        EXPECT_EQ(client->size(), QSize(5535 / 15, 6915 / 15));
+        EXPECT_GE(client->y(), caption->geometry().bottom());
+        EXPECT_EQ(d->findChild<QPushButton*>("commandC")->parentWidget(), client);
+
+        showModally(d, [caption](QDialog* shown) {
+            // The caption moves the window.
+            const QPoint before = shown->pos();
+            const QPoint grip = caption->rect().center();
+            QTest::mousePress(caption, Qt::LeftButton, {}, grip);
+            QTest::mouseMove(caption, grip + QPoint(30, 20));
+            QTest::mouseRelease(caption, Qt::LeftButton, {}, grip + QPoint(30, 20));
+            EXPECT_EQ(shown->pos(), before + QPoint(30, 20));
+            clickButton(shown, "commandT");
         });
         picker.unload();
     }
