@@ -44,6 +44,11 @@ QList<PickerKind> listPickers() {
             kind<frmGetAREA>("frmGetAREA", Central)};
 }
 QList<PickerKind> allPickers() { return listPickers() << kind<frmGetLEBI>("frmGetLEBI", OwnHost); }
+// Every picker, the attribute picker too.
+QList<PickerKind> everyPicker() {
+    return allPickers() << PickerKind{"frmGetSHXI", OwnHost, [] { return WindowRegistry::load<frmGetSHXI>(); },
+                                      [] { WindowRegistry::unload<frmGetSHXI>(); }, {}, {}};
+}
 
 // Every item of a list or tree, top to bottom.
 QList<QTreeWidgetItem*> itemsOf(QTreeWidget* v) {
@@ -181,10 +186,7 @@ TEST_F(PickerTest, EveryWayOfLeavingSetsIsChoice) {
 }
 
 TEST_F(PickerTest, EscapeAndTheWindowManagersCloseDoNothing) {
-    QList<PickerKind> pickers = allPickers();
-    pickers << PickerKind{"frmGetSHXI", OwnHost, [] { return WindowRegistry::load<frmGetSHXI>(); },
-                          [] { WindowRegistry::unload<frmGetSHXI>(); }, {}, {}};
-    for (const PickerKind& picker : pickers) {
+    for (const PickerKind& picker : everyPicker()) {
         SCOPED_TRACE(picker.name);
         QDialog* d = picker.load();
         showModally(d, [](QDialog* shown) {
@@ -200,10 +202,7 @@ TEST_F(PickerTest, EscapeAndTheWindowManagersCloseDoNothing) {
 }
 
 TEST_F(PickerTest, PickersDrawTheirOwnBorderAndCaptionWithoutABox) {
-    QList<PickerKind> pickers = allPickers();
-    pickers << PickerKind{"frmGetSHXI", OwnHost, [] { return WindowRegistry::load<frmGetSHXI>(); },
-                          [] { WindowRegistry::unload<frmGetSHXI>(); }, {}, {}};
-    for (const PickerKind& picker : pickers) {
+    for (const PickerKind& picker : everyPicker()) {
         SCOPED_TRACE(picker.name);
         QDialog* d = picker.load();
         // No frame of the window manager's, which would bring a close box whatever is asked.
