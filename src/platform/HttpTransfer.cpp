@@ -4,6 +4,12 @@
 
 #include <curl/curl.h>
 
+#include <QCoreApplication>
+#include <QEvent>
+#include <QThread>
+
+#include <future>
+
 namespace {
 
 struct CurlGlobal {
@@ -25,7 +31,61 @@ QByteArray proxyAddress(const QString& proxy) {
     return p.toUtf8();
 }
 
+// True on the thread of the application's event loop, whose windows must not freeze.
+bool onEventThread() {
+    const QCoreApplication* app = QCoreApplication::instance();
+    return app && QThread::currentThread() == app->thread();
+}
+
+// Lets the windows repaint while a transfer is waited for. User input is held until the wait
+// ends, and so are the timers: nothing the user or a timer starts (another request above all,
+// which would share the one reply buffer) runs in the middle of a request.
+void keepWindowsAlive() {
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents | QEventLoop::X11ExcludeTimers);
+}
+
+// While a transfer is waited for, a window's close asked for from outside (the window manager's
+// close box) is refused like any other input: the user closes the window once the request has
+// ended.
+class OutsideCloseFilter : public QObject {
+public:
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() != QEvent::Close || !event->spontaneous()) return false;
+        event->ignore();
+        return true;
+    }
+};
+
+// The time of one wait for a transfer on the event thread (waits can nest).
+struct WaitScope {
+    WaitScope() {
+        if (depth()++ == 0) QCoreApplication::instance()->installEventFilter(&filter());
+    }
+    ~WaitScope() {
+        if (--depth() == 0) QCoreApplication::instance()->removeEventFilter(&filter());
+    }
+    WaitScope(const WaitScope&) = delete;
+    WaitScope& operator=(const WaitScope&) = delete;
+    static int& depth() {
+        static int d = 0;
+        return d;
+    }
+    static OutsideCloseFilter& filter() {
+        static OutsideCloseFilter f;
+        return f;
+    }
+};
+
+constexpr std::chrono::milliseconds EventSlice{10};
+
 } // namespace
+
+HttpTransfer::ShortWait::ShortWait(HttpTransfer& control, std::chrono::seconds limit)
+    : control_(control), previous_(control.getLimit_) {
+    control_.getLimit_ = std::min(limit, previous_);
+}
+
+HttpTransfer::ShortWait::~ShortWait() { control_.getLimit_ = previous_; }
 
 struct HttpTransfer::Request {
     QByteArray url;
@@ -109,13 +169,24 @@ QByteArray HttpTransfer::perform(const Request& r, std::chrono::seconds timeout)
 QByteArray HttpTransfer::OpenURL(const QString& url) {
     // A GET issued while an earlier transfer still runs waits for it, so it never reads an
     // empty reply in place of the real one.
-    waitIdle(std::chrono::duration_cast<std::chrono::milliseconds>(ExecuteTimeout + ConnectTimeout));
+    const auto earlier = std::chrono::duration_cast<std::chrono::milliseconds>(ExecuteTimeout + ConnectTimeout);
     Request r;
     r.url = url.toUtf8();
     r.operation = "GET";
     r.accessType = AccessType;
     r.proxy = proxyAddress(Proxy);
-    return perform(r, GetTimeout);
+    const std::chrono::seconds limit = getLimit_;
+    if (!onEventThread()) {
+        waitIdle(earlier);
+        return perform(r, limit);
+    }
+    const WaitScope waiting;
+    for (auto until = std::chrono::steady_clock::now() + earlier;
+         !waitIdle(EventSlice) && std::chrono::steady_clock::now() < until;)
+        keepWindowsAlive();
+    std::future<QByteArray> reply = std::async(std::launch::async, [this, r, limit] { return perform(r, limit); });
+    while (reply.wait_for(EventSlice) != std::future_status::ready) keepWindowsAlive();
+    return reply.get(); // a TransferError of the transfer's thread is raised here
 }
 
 std::shared_ptr<const HttpTransfer::Outcome> HttpTransfer::Execute(const QString& url, const QString& operation,

@@ -52,7 +52,24 @@ public:
 
     // Synchronous GET. While a transfer started by Execute still runs, waits for it to end
     // (at most its own time-out) first. Throws TransferError.
+    // Called on the thread of the application's event loop, it never freezes the windows: the
+    // transfer runs on a thread of its own while this thread goes on repainting and running its
+    // timers; the user's input is held until the GET has ended.
     QByteArray OpenURL(const QString& url);
+
+    // While it lives, a GET of the control that gets no answer ends after `limit` instead of
+    // GetTimeout: a probe of a server that does not answer holds the program for seconds.
+    class ShortWait {
+    public:
+        ShortWait(HttpTransfer& control, std::chrono::seconds limit);
+        ~ShortWait();
+        ShortWait(const ShortWait&) = delete;
+        ShortWait& operator=(const ShortWait&) = delete;
+
+    private:
+        HttpTransfer& control_;
+        std::chrono::seconds previous_;
+    };
 
     // Starts a transfer (operation "POST", "PUT", ...) with a body and header lines on a worker
     // thread and returns at once with its outcome, which ends when the transfer does. Operation
@@ -72,6 +89,7 @@ private:
     QByteArray perform(const Request& request, std::chrono::seconds timeout) const;
     void joinWorker();
 
+    std::chrono::seconds getLimit_ = GetTimeout;
     mutable std::mutex lock_;
     mutable std::condition_variable idle_;
     bool running_ = false;

@@ -28,3 +28,7 @@ list(APPEND HEMUSHOP_WINDOWS
   platform/Shell.cpp
   platform/TrayIcon.cpp
 )
+list(APPEND HEMUSHOP_WINDOWS
+  platform/QtTranslations.cpp
+  platform/IconTheme.cpp
+)

@@ -5,10 +5,12 @@
 
 #include <QAction>
 #include <QCloseEvent>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QLabel>
 #include <QMdiArea>
 #include <QMenu>
+#include <QTcpServer>
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
@@ -128,6 +130,7 @@ TEST_F(MainWindowTest, AddressingFollowsTheStoredSettings) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         QFile::remove(Settings::file());
+        Settings::setFile(Settings::file()); // the program reads the emptied file afresh
         const std::pair<const char*, const std::optional<QString>*> stored[] = {
             {"ActivateServer", &c.active}, {"WebServer", &c.web}, {"FtpServer", &c.ftp}, {"FtpFolder", &c.folder}};
         for (const auto& [key, value] : stored)
@@ -258,6 +261,45 @@ TEST_F(MainWindowTest, ProbeDecidesTheOnlineMode) {
         EXPECT_TRUE(DialogScript::shown().isEmpty());
         window.reset(); // the next case is a new run
     }
+}
+
+TEST_F(MainWindowTest, StartUpAgainstAServerThatDoesNotAnswerRunsOfflineAfterSeconds) {
+    // The central host takes connections and never answers.
+    QTcpServer silent;
+    ASSERT_TRUE(silent.listen(QHostAddress::LocalHost));
+    App::CentralHost = QStringLiteral("127.0.0.1:%1").arg(silent.serverPort());
+    MDIFrmMAIN& w = newWindow();
+
+    // Meanwhile the window keeps painting, under the hourglass.
+    int paints = 0;
+    bool hourglass = false;
+    struct PaintWatch : QObject {
+        std::function<void()> onPaint;
+        bool eventFilter(QObject*, QEvent* e) override {
+            if (e->type() == QEvent::Paint) onPaint();
+            return false;
+        }
+    } watch;
+    watch.onPaint = [&] {
+        ++paints;
+        if (w.cursor().shape() == Qt::WaitCursor) hourglass = true;
+    };
+    w.mdiArea()->viewport()->installEventFilter(&watch);
+
+    QElapsedTimer clock;
+    clock.start();
+    ASSERT_TRUE(w.Load());
+    const qint64 took = clock.elapsed();
+    w.mdiArea()->viewport()->removeEventFilter(&watch);
+    // Two requests (the probe and the template list), each given up after the short time.
+    EXPECT_LT(took, std::chrono::milliseconds(3 * MDIFrmMAIN::ProbeTimeout).count());
+    EXPECT_EQ(App::Login.OnlineMode, 0);
+    EXPECT_EQ(panelText(w, "Link"), "脱机");
+    EXPECT_TRUE(w.toolButton("Http")->menu()->actions().isEmpty());
+    EXPECT_TRUE(DialogScript::shown().isEmpty());
+    EXPECT_GT(paints, 0);
+    EXPECT_TRUE(hourglass);
+    EXPECT_EQ(w.cursor().shape(), Qt::ArrowCursor);
 }
 
 TEST_F(MainWindowTest, TemplateDropDownStopsAtADuplicateKeyAndOpensOnlyWebAddresses) {
