@@ -7,10 +7,16 @@ namespace {
 
 class FrmView2Test : public ViewWindowTest {
 protected:
-    // Serves the columns and the table's rows, then clicks the view in row `row`.
+    // Serves two columns and the table's rows for the next click.
+    std::function<void(int)> serve(const QList<QStringList>& tableRows) {
+        return [this, tableRows](int) {
+            service.replyTable(FieldsPage, {{"名称", "1500"}, {"价格", "900"}});
+            service.replyTable(RowsPage, tableRows);
+        };
+    }
+    // Serves them, then clicks the view in row `row`.
     void show(FrmView2* window, int row, const QList<QStringList>& tableRows) {
-        service.replyTable(FieldsPage, {{"名称", "1500"}, {"价格", "900"}});
-        service.replyTable(RowsPage, tableRows);
+        serve(tableRows)(row);
         clickView(window, row);
     }
 };
@@ -26,18 +32,14 @@ TEST_F(FrmView2Test, LoadingListsEveryViewWithItsValuesInHiddenColumns) {
 
     const auto requests = service.requestsTo(FieldsPage);
     ASSERT_EQ(requests.size(), 1);
-    EXPECT_EQ(requests[0].names(), QStringList({"STABLE", "STRDATA"})); // all rows, in the reply's order
-    EXPECT_EQ(requests[0].value("STABLE"), "FUWU2");
-    EXPECT_EQ(requests[0].value("STRDATA"), "id,fuwu,wezh,zidu,biao,");
+    // No condition: all rows, in the reply's order.
+    EXPECT_EQ(requests[0].params, Params({{"STABLE", "FUWU2"}, {"STRDATA", "id,fuwu,wezh,zidu,biao,"}}));
 
     EXPECT_EQ(keys(window->ListView1), QStringList({"4 ID", "6 ID"}));
     EXPECT_EQ(rows(window->ListView1),
               QList<QStringList>({{"供求信息", "1", "3", "GQXX"}, {"展会", "", "2", "ZHAN"}}));
     expectPictures(window, window->ListView1);
-    const QList<Column> listColumns = columns(window->ListView1);
-    ASSERT_EQ(listColumns.size(), 4);
-    EXPECT_EQ(listColumns[0], (Column{"名称", window->ListView1->width() - Twips::pixels(60)}));
-    for (int i = 1; i < 4; ++i) EXPECT_EQ(listColumns[i], (Column{"名称", 0}));
+    expectListColumns(window, 4);
 }
 
 TEST_F(FrmView2Test, AClickReadsTheColumnsThenTheRowsOfTheViewsTable) {
@@ -46,15 +48,12 @@ TEST_F(FrmView2Test, AClickReadsTheColumnsThenTheRowsOfTheViewsTable) {
     show(window, 1, {{"11", " 大米 ", " 2.5 ", "公斤"}, {"12", "小麦", "1.8", " 吨 "}});
 
     EXPECT_EQ(requestedPaths(), QStringList({FieldsPage, RowsPage}));
-    const auto columnRequest = service.requestsTo(FieldsPage).value(0);
-    EXPECT_EQ(columnRequest.value("STABLE"), "ZIDU2");
-    EXPECT_EQ(columnRequest.value("STRDATA"), "bimi,chdu,");
-    EXPECT_EQ(columnRequest.value("STOTHER"), "FUWU_ID=4");
+    EXPECT_EQ(service.requestsTo(FieldsPage).value(0).params,
+              Params({{"STABLE", "ZIDU2"}, {"STRDATA", "bimi,chdu,"}, {"STOTHER", "FUWU_ID=4"}}));
     // The table name and the cell count, each through the encoder.
     const auto rowsRequest = service.requestsTo(RowsPage).value(0);
     EXPECT_EQ(rowsRequest.rawQuery, ("STABLE=" + UrlEncode(table) + "&STRUCTN=" + UrlEncode(4)).toLatin1());
-    EXPECT_EQ(rowsRequest.value("STABLE"), "供求 & &lt;表&gt;");
-    EXPECT_EQ(rowsRequest.value("STRUCTN"), "4");
+    EXPECT_EQ(rowsRequest.params, Params({{"STABLE", "供求 & &lt;表&gt;"}, {"STRUCTN", "4"}}));
 
     EXPECT_EQ(columns(window->ListView2),
               QList<Column>({{"名称", Twips::pixels(1500)}, {"价格", Twips::pixels(900)}}));
@@ -75,14 +74,11 @@ TEST_F(FrmView2Test, ACellCountOfTwoOrLessGivesKeyAndTextOnly) {
                                    {"2", "一", "", "1", "T"},
                                    {"3", "零", "", "0", "T"},
                                    {"4", "负", "", "-3", "T"}});
-    for (int i = 0; i < 4; ++i) {
-        SCOPED_TRACE(i);
-        service.clearRequests();
-        show(window, i, {{"11", "大米", "2.5"}, {"12", "小麦", "1.8"}});
+    clickEach(window, serve({{"11", "大米", "2.5"}, {"12", "小麦", "1.8"}}), [&](int i) {
         EXPECT_EQ(service.requestsTo(RowsPage).value(0).value("STRUCTN"), window->ListView1->itemAt(i)->text(2));
         EXPECT_EQ(keys(window->ListView2), QStringList({"11 ID", "12 ID"}));
         EXPECT_EQ(rows(window->ListView2), QList<QStringList>({{"大米"}, {"小麦"}}));
-    }
+    });
 }
 
 TEST_F(FrmView2Test, RowsStopAtADuplicateKeyOrAFailedReadAndKeepTheRowsBefore) {
@@ -105,13 +101,11 @@ TEST_F(FrmView2Test, RowsStopAtADuplicateKeyOrAFailedReadAndKeepTheRowsBefore) {
     for (int i = 0; i < cases.size(); ++i)
         views << QStringList{QString::number(i + 1), cases[i].what, "", cases[i].cellCount, "T"};
     auto* window = open<FrmView2>(views);
-    for (int i = 0; i < cases.size(); ++i) {
-        SCOPED_TRACE(cases[i].what.toStdString());
-        show(window, i, cases[i].reply);
+    clickEach(window, [&](int i) { serve(cases[i].reply)(i); }, [&](int i) {
         EXPECT_EQ(rows(window->ListView2), cases[i].rows);
         EXPECT_EQ(columns(window->ListView2).size(), 2);
         EXPECT_TRUE(DialogScript::shown().isEmpty());
-    }
+    });
 }
 
 TEST_F(FrmView2Test, ACellCountThatIsNoSixteenBitWholeNumberAsksForNoRows) {
@@ -119,12 +113,9 @@ TEST_F(FrmView2Test, ACellCountThatIsNoSixteenBitWholeNumberAsksForNoRows) {
                                    {"2", "乙", "", "x", "T"},
                                    {"3", "丙", "", "", "T"},
                                    {"4", "丁", "", "40000", "T"}});
-    for (int i = 0; i < 4; ++i) {
-        SCOPED_TRACE(i);
-        service.clearRequests();
-        show(window, i, {{"11", "大米", "2.5"}});
+    clickEach(window, serve({{"11", "大米", "2.5"}}), [&](int) {
         EXPECT_EQ(requestedPaths(), QStringList({FieldsPage}));
         EXPECT_EQ(columns(window->ListView2).size(), 2);
         EXPECT_EQ(window->ListView2->count(), 0);
-    }
+    });
 }

@@ -20,9 +20,11 @@ protected:
         service.replyTable(FieldsPage, columnRows);
         clickView(window, row);
     }
+    // Serves two columns for the next click.
+    const std::function<void(int)> serveTwoColumns = [this](int) {
+        service.replyTable(FieldsPage, {{"名称", "1500"}, {"价格", "900"}});
+    };
 };
-
-const QList<QStringList> TwoColumns = {{"名称", "1500"}, {"价格", "900"}};
 
 } // namespace
 
@@ -36,10 +38,8 @@ TEST_F(FrmViewTest, LoadingListsTheViewsWithTheirValuesInHiddenColumns) {
 
     const auto requests = service.requestsTo(FieldsPage);
     ASSERT_EQ(requests.size(), 1);
-    EXPECT_EQ(requests[0].names(), QStringList({"STABLE", "STRDATA", "STOTHER"}));
-    EXPECT_EQ(requests[0].value("STABLE"), "FUWU");
-    EXPECT_EQ(requests[0].value("STRDATA"), "id,fuwu,wazh,guji,wezh,zidu,");
-    EXPECT_EQ(requests[0].value("STOTHER"), "noth=true");
+    EXPECT_EQ(requests[0].params,
+              Params({{"STABLE", "FUWU"}, {"STRDATA", "id,fuwu,wazh,guji,wezh,zidu,"}, {"STOTHER", "noth=true"}}));
 
     EXPECT_EQ(keys(window->ListView1), QStringList({"7 ID", "9 ID"}));
     EXPECT_EQ(rows(window->ListView1),
@@ -47,11 +47,7 @@ TEST_F(FrmViewTest, LoadingListsTheViewsWithTheirValuesInHiddenColumns) {
                                   {"外汇", "https://fx.example/", "FX", "0", "4"}}));
     expectPictures(window, window->ListView1);
 
-    // Five columns "名称": the first as wide as the list less 60 twips, the others of no width.
-    const QList<Column> listColumns = columns(window->ListView1);
-    ASSERT_EQ(listColumns.size(), 5);
-    EXPECT_EQ(listColumns[0], (Column{"名称", window->ListView1->width() - Twips::pixels(60)}));
-    for (int i = 1; i < 5; ++i) EXPECT_EQ(listColumns[i], (Column{"名称", 0}));
+    expectListColumns(window, 5);
 
     EXPECT_TRUE(window->Toolbar1->actions().isEmpty());
     EXPECT_TRUE(window->StatusBar1->currentMessage().isEmpty());
@@ -88,11 +84,8 @@ TEST_F(FrmViewTest, AClickAsksForTheColumnsThenFetchesThePageAndShowsItsRows) {
 
     // The columns of the clicked view first, then its page, as the row gives its address.
     EXPECT_EQ(requestedPaths(), QStringList({FieldsPage, "/pages/quotes.htm"}));
-    const auto columnRequest = service.requestsTo(FieldsPage).value(0);
-    EXPECT_EQ(columnRequest.names(), QStringList({"STABLE", "STRDATA", "STOTHER"}));
-    EXPECT_EQ(columnRequest.value("STABLE"), "ZIDU");
-    EXPECT_EQ(columnRequest.value("STRDATA"), "bimi,chdu,");
-    EXPECT_EQ(columnRequest.value("STOTHER"), "FUWU_ID=7");
+    EXPECT_EQ(service.requestsTo(FieldsPage).value(0).params,
+              Params({{"STABLE", "ZIDU"}, {"STRDATA", "bimi,chdu,"}, {"STOTHER", "FUWU_ID=7"}}));
     EXPECT_TRUE(service.requestsTo("/pages/quotes.htm").value(0).rawQuery.isEmpty());
 
     // A width that does not start with a number gives a column of no width.
@@ -192,14 +185,11 @@ TEST_F(FrmViewTest, TheTableIsCutAfterTheAnchorAndReadRowByRow) {
     }
     auto* window = open<FrmView>(views);
     ASSERT_EQ(window->ListView1->count(), cases.size());
-    for (int i = 0; i < cases.size(); ++i) {
-        SCOPED_TRACE(cases[i].what.toStdString());
-        service.clearRequests();
-        show(window, i, TwoColumns);
+    clickEach(window, serveTwoColumns, [&](int i) {
         EXPECT_EQ(requestedPaths(), QStringList({FieldsPage, QStringLiteral("/pages/cut%1.htm").arg(i)}));
         EXPECT_EQ(columns(window->ListView2).size(), 2);
         EXPECT_EQ(rows(window->ListView2), cases[i].rows);
-    }
+    });
 }
 
 // Views that cannot give rows: the columns and an empty grid; values that are not 16-bit whole
@@ -238,15 +228,12 @@ TEST_F(FrmViewTest, AViewThatCannotGiveRowsShowsItsColumnsOnly) {
                              cases[i].cellCount};
     auto* window = open<FrmView>(views);
     ASSERT_EQ(window->ListView1->count(), cases.size());
-    for (int i = 0; i < cases.size(); ++i) {
-        SCOPED_TRACE(cases[i].what.toStdString());
-        service.clearRequests();
-        show(window, i, TwoColumns);
+    clickEach(window, serveTwoColumns, [&](int i) {
         QStringList expected{FieldsPage};
         if (cases[i].fetched) expected << QUrl(cases[i].address).path();
         EXPECT_EQ(requestedPaths(), expected);
         EXPECT_EQ(columns(window->ListView2).size(), 2);
         EXPECT_EQ(rows(window->ListView2), i == 0 ? QList<QStringList>({{"1", "2"}}) : QList<QStringList>());
         EXPECT_TRUE(DialogScript::shown().isEmpty());
-    }
+    });
 }

@@ -5,6 +5,7 @@
 #include "core/WindowRegistry.h"
 #include "platform/KeyedItems.h"
 #include "platform/KeyedListView.h"
+#include "platform/Twips.h"
 #include "MdiAreaTest.h"
 #include "StandInService.h"
 
@@ -13,12 +14,15 @@
 #include <QHeaderView>
 #include <QTest>
 
+#include <functional>
+
 // The information views in a client area, against a stand-in active server that also serves
 // the outside pages.
 class ViewWindowTest : public MdiAreaTest {
 protected:
     static inline const QString FieldsPage = QStringLiteral("/link/select_fields.asp");
     static inline const QString RowsPage = QStringLiteral("/link/select.asp");
+    using Params = StandInService::Params;
 
     struct Column {
         QString caption;
@@ -52,6 +56,27 @@ protected:
         window->ListView1->scrollToItem(item);
         QTest::mouseClick(window->ListView1->viewport(), Qt::LeftButton, {},
                           window->ListView1->visualItemRect(item).center());
+    }
+
+    // Clicks each view of the list in turn with a fresh record of requests: `serve` sets up the
+    // replies for view `i`, `check` looks at what the window shows after the click.
+    void clickEach(ViewWindow* window, const std::function<void(int i)>& serve, const std::function<void(int i)>& check) {
+        for (int i = 0; i < window->ListView1->count(); ++i) {
+            SCOPED_TRACE(window->ListView1->itemAt(i)->text(0).toStdString());
+            service.clearRequests();
+            serve(i);
+            clickView(window, i);
+            check(i);
+        }
+    }
+
+    // The list's columns, all "名称": the first as wide as the list less 60 twips, the hidden
+    // ones of no width.
+    static void expectListColumns(const ViewWindow* window, int count) {
+        const QList<Column> listColumns = columns(window->ListView1);
+        ASSERT_EQ(listColumns.size(), count);
+        EXPECT_EQ(listColumns[0], (Column{"名称", window->ListView1->width() - Twips::pixels(60)}));
+        for (int i = 1; i < count; ++i) EXPECT_EQ(listColumns[i], (Column{"名称", 0}));
     }
 
     // Every text an item holds, the sub-items included.
