@@ -3,6 +3,8 @@
 #include "core/net/CellValue.h"
 #include "core/net/ServerRequest.h"
 
+#include <QTreeWidgetItem>
+
 FrmView2::FrmView2(QWidget* parent)
     : ViewWindow({.name = QStringLiteral("FrmView2"),
                   .caption = QStringLiteral("固定信息"),
@@ -28,9 +30,12 @@ bool FrmView2::LoadViewRows() {
     const RequestParams params{{QStringLiteral("STABLE"), table_}, {QStringLiteral("STRUCTN"), cellCount}};
     return ServerRequest(this, RequestAddress(ServerBase(), QStringLiteral("select.asp"), params), [&](GetHtml& html) {
         const QString key = html.GetRowItem() + QStringLiteral(" ID");
-        QStringList cells{CellValue::TrimBlanks(html.GetRowItem())};
-        for (int cell = 3; cell <= cellCount; ++cell) cells.append(CellValue::TrimBlanks(html.GetRowItem()));
-        // A key the grid already holds raises and ends the rows.
-        addGridRow(key, cells);
+        const QString text = CellValue::TrimBlanks(html.GetRowItem());
+        // The row enters the grid with its key and text; a key the grid already holds raises
+        // and ends the rows.
+        QTreeWidgetItem* item = addGridRow(key, {text});
+        // Its further values follow as sub-items; a row short of cells ends the rows with this
+        // one shown as far as it was read.
+        for (int cell = 3; cell <= cellCount; ++cell) item->setText(cell - 2, CellValue::TrimBlanks(html.GetRowItem()));
     });
 }

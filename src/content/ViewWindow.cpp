@@ -48,7 +48,7 @@ ViewWindow::ViewWindow(const Description& description, QWidget* parent) : QWidge
     ListView2->setColumnCount(0);
 
     Splitter = new SplitterLayout(ListView1, ListView2);
-    Splitter->setContentsMargins(Twips::pixels(4), 0, 0, 0);
+    Splitter->setContentsMargins(Twips::pixels(5), 0, 0, 0);
     StatusBar1 = Splitter->placeInWindow(this, Toolbar1);
     resize(sizeHint());
     Splitter->setSizes({Twips::pixels(ListTwips), Twips::pixels(WidthTwips - ListTwips)});
@@ -71,9 +71,13 @@ QString ViewWindow::ServerBase() { return App::Addressing.ActiveServerUrl + App:
 QString ViewWindow::hiddenValue(const QTreeWidgetItem* view, int column) { return view->text(column); }
 
 std::optional<qint16> ViewWindow::ViewNumber(const QString& text) {
-    if (!CellValue::IsNumber(text)) return std::nullopt;
-    const double value = QLocale::c().toDouble(text.trimmed());
-    if (value != std::floor(value) || value < -32768 || value > 32767) return std::nullopt;
+    // Only blanks around the number are allowed: a tab or line break makes it no number.
+    const QString number = CellValue::TrimBlanks(text);
+    if (number.isEmpty() || number.front().isSpace() || number.back().isSpace()) return std::nullopt;
+    bool ok = false;
+    const double value = QLocale::c().toDouble(number, &ok);
+    if (!ok || !std::isfinite(value) || value != std::floor(value) || value < -32768 || value > 32767)
+        return std::nullopt;
     return static_cast<qint16>(value);
 }
 
@@ -95,13 +99,16 @@ bool ViewWindow::LoadViewList() {
     const int hidden = hiddenColumns();
     return ServerRequest(this, RequestAddress(ServerBase(), QStringLiteral("select_fields.asp"), params),
                          [&](GetHtml& html) {
-                             // A view is listed once all its cells are read.
+                             // The view is listed from its id and name; a view id listed
+                             // before raises and ends the list.
                              const QString id = html.GetRowItem();
-                             QStringList texts{CellValue::TrimBlanks(html.GetRowItem())};
+                             const QString name = CellValue::TrimBlanks(html.GetRowItem());
+                             QTreeWidgetItem* item =
+                                 withPicture(ListView1->addItem(id + QStringLiteral(" ID"), {name}));
+                             // Its values follow, one hidden column each; a row short of cells
+                             // ends the list with the view listed as far as it was read.
                              for (int column = 1; column <= hidden; ++column)
-                                 texts.append(CellValue::TrimBlanks(html.GetRowItem()));
-                             // A view id listed before raises and ends the list.
-                             withPicture(ListView1->addItem(id + QStringLiteral(" ID"), texts));
+                                 item->setText(column, CellValue::TrimBlanks(html.GetRowItem()));
                          });
 }
 

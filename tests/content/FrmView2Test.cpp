@@ -73,7 +73,8 @@ TEST_F(FrmView2Test, ACellCountOfTwoOrLessGivesKeyAndTextOnly) {
     auto* window = open<FrmView2>({{"1", "二", "", "2", "T"},
                                    {"2", "一", "", "1", "T"},
                                    {"3", "零", "", "0", "T"},
-                                   {"4", "负", "", "-3", "T"}});
+                                   {"4", "负", "", "-3", "T"},
+                                   {"5", "最小", "", "-32768", "T"}});
     clickEach(window, serve({{"11", "大米", "2.5"}, {"12", "小麦", "1.8"}}), [&](int i) {
         EXPECT_EQ(service.requestsTo(RowsPage).value(0).value("STRUCTN"), window->ListView1->itemAt(i)->text(2));
         EXPECT_EQ(keys(window->ListView2), QStringList({"11 ID", "12 ID"}));
@@ -81,38 +82,68 @@ TEST_F(FrmView2Test, ACellCountOfTwoOrLessGivesKeyAndTextOnly) {
     });
 }
 
+// Each row enters the grid with its key and text, then takes its further cells: a key read
+// twice ends the rows before that row, a row short of cells ends them after it, shown as far as
+// it was read.
 TEST_F(FrmView2Test, RowsStopAtADuplicateKeyOrAFailedReadAndKeepTheRowsBefore) {
     struct Case {
         QString what;
         QString cellCount;
         QList<QStringList> reply;
         QList<QStringList> rows;
+        QString page; // when set, the reply as it stands in place of `reply`
     };
     const QList<Case> cases = {
         {"a key read twice", "3", {{"1", "甲", "a"}, {"2", "乙", "b"}, {"1", "丙", "c"}, {"3", "丁", "d"}},
-         {{"甲", "a"}, {"乙", "b"}}},
+         {{"甲", "a"}, {"乙", "b"}}, {}},
         // The third cell of the first row is the first of the second; the next row read is
         // the one after it.
-        {"short rows run on", "3", {{"1", "甲"}, {"a", "2", "乙", "b"}, {"3", "丙", "c"}}, {{"甲", "a"}, {"丙", "c"}}},
-        {"a failing last row", "3", {{"1", "甲", "a"}, {"2", "乙", "b"}, {"3", "丙"}}, {{"甲", "a"}, {"乙", "b"}}},
-        {"a reply without a table", "3", {}, {}},
+        {"short rows run on", "3", {{"1", "甲"}, {"a", "2", "乙", "b"}, {"3", "丙", "c"}},
+         {{"甲", "a"}, {"丙", "c"}}, {}},
+        {"a failing last row", "3", {{"1", "甲", "a"}, {"2", "乙", "b"}, {"3", " 丙 "}},
+         {{"甲", "a"}, {"乙", "b"}, {"丙"}}, {}},
+        {"a failing last row of four cells", "4", {{"1", "甲", "a", "x"}, {"2", "乙", " b "}},
+         {{"甲", "a", "x"}, {"乙", "b"}}, {}},
+        // The first row runs on through every cell of the reply and then fails.
+        {"the largest cell count", "32767", {{"1", "甲", "a"}, {"2", "乙", "b"}},
+         {{"甲", "a", "2", "乙", "b"}}, {}},
+        {"a table without rows", "3", {}, {}, {}},
+        {"a reply without a table", "3", {}, {}, "<html>none</html>"},
     };
     QList<QStringList> views;
     for (int i = 0; i < cases.size(); ++i)
         views << QStringList{QString::number(i + 1), cases[i].what, "", cases[i].cellCount, "T"};
     auto* window = open<FrmView2>(views);
-    clickEach(window, [&](int i) { serve(cases[i].reply)(i); }, [&](int i) {
-        EXPECT_EQ(rows(window->ListView2), cases[i].rows);
-        EXPECT_EQ(columns(window->ListView2).size(), 2);
-        EXPECT_TRUE(DialogScript::shown().isEmpty());
-    });
+    clickEach(
+        window,
+        [&](int i) {
+            serve(cases[i].reply)(i);
+            if (!cases[i].page.isEmpty()) service.reply(RowsPage, cases[i].page);
+        },
+        [&](int i) {
+            EXPECT_EQ(service.requestsTo(RowsPage).value(0).value("STRUCTN"), cases[i].cellCount);
+            EXPECT_EQ(rows(window->ListView2), cases[i].rows);
+            EXPECT_EQ(columns(window->ListView2).size(), 2);
+            EXPECT_TRUE(DialogScript::shown().isEmpty());
+        });
+}
+
+// The last view row, short of cells, ends the list and stays listed with the values it gave.
+TEST_F(FrmView2Test, AViewListCutShortKeepsWhatItListed) {
+    auto* window = open<FrmView2>({{"4", "供求信息", "1", "3", "GQXX"}, {"6", "展会", " x ", " 2 "}});
+    EXPECT_EQ(keys(window->ListView1), QStringList({"4 ID", "6 ID"}));
+    EXPECT_EQ(rows(window->ListView1), QList<QStringList>({{"供求信息", "1", "3", "GQXX"}, {"展会", "x", "2"}}));
+    expectPictures(window, window->ListView1);
 }
 
 TEST_F(FrmView2Test, ACellCountThatIsNoSixteenBitWholeNumberAsksForNoRows) {
     auto* window = open<FrmView2>({{"1", "甲", "", "2.5", "T"},
                                    {"2", "乙", "", "x", "T"},
                                    {"3", "丙", "", "", "T"},
-                                   {"4", "丁", "", "40000", "T"}});
+                                   {"4", "丁", "", "40000", "T"},
+                                   {"5", "戊", "", "32768", "T"},
+                                   {"6", "己", "", "-32769", "T"},
+                                   {"7", "庚", "", "\t3", "T"}});
     clickEach(window, serve({{"11", "大米", "2.5"}}), [&](int) {
         EXPECT_EQ(requestedPaths(), QStringList({FieldsPage}));
         EXPECT_EQ(columns(window->ListView2).size(), 2);

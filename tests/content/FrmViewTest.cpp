@@ -1,8 +1,12 @@
 #include "content/FrmView.h"
 #include "platform/Twips.h"
+#include "FtpServerFixture.h"
 #include "ViewWindowTest.h"
 
+#include <QDir>
+#include <QFile>
 #include <QStatusBar>
+#include <QTemporaryDir>
 #include <QToolBar>
 #include <QUrl>
 
@@ -67,11 +71,18 @@ TEST_F(FrmViewTest, AViewIdListedTwiceEndsTheList) {
     EXPECT_EQ(keys(window->ListView1), QStringList({"1 ID", "2 ID"}));
 }
 
-TEST_F(FrmViewTest, AFailedViewListLeavesTheListEmpty) {
-    service.refuse(FieldsPage);
-    auto* window = WindowRegistry::load<FrmView>();
-    EXPECT_EQ(window->ListView1->count(), 0);
+// Each view enters the list once its id and name are read; the last row, short of cells, ends
+// the list and stays listed with the values it gave.
+TEST_F(FrmViewTest, AViewListCutShortKeepsWhatItListed) {
+    auto* window = open<FrmView>({{"1", "甲", " a ", "A", "0", "1"},
+                                  {"2", "乙", "b", "B", "1", "2"},
+                                  {"3", "丙", " c "}});
+    EXPECT_EQ(keys(window->ListView1), QStringList({"1 ID", "2 ID", "3 ID"}));
+    EXPECT_EQ(rows(window->ListView1),
+              QList<QStringList>({{"甲", "a", "A", "0", "1"}, {"乙", "b", "B", "1", "2"}, {"丙", "c"}}));
+    expectPictures(window, window->ListView1);
     EXPECT_EQ(window->ListView1->columnCount(), 5);
+    EXPECT_TRUE(DialogScript::shown().isEmpty());
 }
 
 TEST_F(FrmViewTest, AClickAsksForTheColumnsThenFetchesThePageAndShowsItsRows) {
@@ -119,6 +130,23 @@ TEST_F(FrmViewTest, FailedColumnsStillShowThePageRows) {
     show(window, 0, {{"一", "900"}, {"二"}});
     EXPECT_EQ(columns(window->ListView2), QList<Column>({{"一", Twips::pixels(900)}}));
     EXPECT_EQ(rows(window->ListView2), QList<QStringList>({{"1", "2"}}));
+}
+
+// The view's id is the number its key starts with: none gives 0.
+TEST_F(FrmViewTest, AViewIdThatIsNoNumberAsksForTheColumnsOfView0) {
+    service.reply("/pages/p.htm", "A<table>\n<tr><td>1</td><td>2</td></tr></table>");
+    const QString page = service.url() + "/pages/p.htm";
+    auto* window = open<FrmView>({{"", "空", page, "A", "1", "2"},
+                                  {"abc", "字", page, "A", "1", "2"},
+                                  {"12abc", "数字开头", page, "A", "1", "2"},
+                                  {"99999999999999999999", "过大", page, "A", "1", "2"}});
+    ASSERT_EQ(keys(window->ListView1), QStringList({" ID", "abc ID", "12abc ID", "99999999999999999999 ID"}));
+    const QStringList ids{"FUWU_ID=0", "FUWU_ID=0", "FUWU_ID=12", "FUWU_ID=0"};
+    clickEach(window, serveTwoColumns, [&](int i) {
+        EXPECT_EQ(requestedPaths(), QStringList({FieldsPage, "/pages/p.htm"}));
+        EXPECT_EQ(service.requestsTo(FieldsPage).value(0).value("STOTHER"), ids[i]);
+        EXPECT_EQ(rows(window->ListView2), QList<QStringList>({{"1", "2"}}));
+    });
 }
 
 // Each view's page, anchor and ordinal against the rows the grid shows.
@@ -193,33 +221,66 @@ TEST_F(FrmViewTest, TheTableIsCutAfterTheAnchorAndReadRowByRow) {
 }
 
 // Views that cannot give rows: the columns and an empty grid; values that are not 16-bit whole
-// numbers and addresses of other schemes never reach a server.
+// numbers and addresses of other schemes never reach a server. The file and the FTP server
+// hold the same page that gives rows over http, so only the scheme keeps their rows out.
 TEST_F(FrmViewTest, AViewThatCannotGiveRowsShowsItsColumnsOnly) {
     const QString good = "R<table>\n<tr><td>1</td><td>2</td></tr></table>";
     service.reply("/pages/good.htm", good);
+    const QString goodUrl = service.url() + "/pages/good.htm";
+
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    QFile file(folder.filePath("good.htm"));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(good.toUtf8());
+    file.close();
+    const QString fileUrl = QUrl::fromLocalFile(file.fileName()).toString();
+
+    FtpServerFixture ftp;
+    ASSERT_TRUE(ftp.running()) << ftp.error().toStdString();
+    ASSERT_TRUE(QDir().mkpath(ftp.localPath("/pages")));
+    QFile served(ftp.localPath("/pages/good.htm"));
+    ASSERT_TRUE(served.open(QIODevice::WriteOnly));
+    served.write(good.toUtf8());
+    served.close();
+    const QString ftpUrl = "ftp://" + FtpServerFixture::readOnlyUser() + ":" +
+                           QString::fromLatin1(QUrl::toPercentEncoding(FtpServerFixture::password())) + "@" +
+                           ftp.host() + "/pages/good.htm";
+
     StandInService gone;
     const QString goneUrl = gone.url() + "/pages/good.htm";
     gone.stop();
+    const QList<QStringList> goodRows{{"1", "2"}};
     struct Case {
         QString what;
         QString address;
         QString ordinal;
         QString cellCount;
         bool fetched;
+        QList<QStringList> rows;
     };
     const QList<Case> cases = {
-        {"the page itself", service.url() + "/pages/good.htm", "1", "2", true},
-        {"cell count below 1", service.url() + "/pages/good.htm", "1", "-2", true},
-        {"ordinal with a fraction", service.url() + "/pages/good.htm", "1.5", "2", false},
-        {"ordinal not a number", service.url() + "/pages/good.htm", "abc", "2", false},
-        {"ordinal empty", service.url() + "/pages/good.htm", "", "2", false},
-        {"ordinal beyond 16 bits", service.url() + "/pages/good.htm", "32768", "2", false},
-        {"cell count beyond 16 bits", service.url() + "/pages/good.htm", "1", "-32769", false},
-        {"cell count with a trailing word", service.url() + "/pages/good.htm", "1", "2 cells", false},
-        {"a file address", "file:///etc/hostname", "1", "2", false},
-        {"an ftp address", "ftp://" + service.host() + "/pages/good.htm", "1", "2", false},
-        {"an unreachable page", goneUrl, "1", "2", false},
-        {"an empty page", service.url() + "/pages/empty.htm", "1", "2", true},
+        {"the page itself", goodUrl, "1", "2", true, goodRows},
+        {"blanks around the numbers", goodUrl, " 1 ", " 2 ", true, goodRows},
+        {"cell count below 1", goodUrl, "1", "-2", true, {}},
+        {"ordinal with a fraction", goodUrl, "1.5", "2", false, {}},
+        {"ordinal not a number", goodUrl, "abc", "2", false, {}},
+        {"ordinal empty", goodUrl, "", "2", false, {}},
+        {"ordinal after a tab", goodUrl, "\t1", "2", false, {}},
+        {"ordinal at the 16-bit top", goodUrl, "32767", "2", true, {}},
+        {"ordinal at the 16-bit bottom, as 0", goodUrl, "-32768", "2", true, goodRows},
+        {"ordinal beyond 16 bits", goodUrl, "32768", "2", false, {}},
+        {"ordinal below 16 bits", goodUrl, "-32769", "2", false, {}},
+        {"cell count at the 16-bit top", goodUrl, "1", "32767", true, {}},
+        {"cell count at the 16-bit bottom", goodUrl, "1", "-32768", true, {}},
+        {"cell count beyond 16 bits", goodUrl, "1", "32768", false, {}},
+        {"cell count below 16 bits", goodUrl, "1", "-32769", false, {}},
+        {"cell count with a trailing word", goodUrl, "1", "2 cells", false, {}},
+        {"cell count before a line break", goodUrl, "1", "2\n", false, {}},
+        {"a file address", fileUrl, "1", "2", false, {}},
+        {"an ftp address", ftpUrl, "1", "2", false, {}},
+        {"an unreachable page", goneUrl, "1", "2", false, {}},
+        {"an empty page", service.url() + "/pages/empty.htm", "1", "2", true, {}},
     };
     service.reply("/pages/empty.htm", "");
     QList<QStringList> views;
@@ -233,7 +294,7 @@ TEST_F(FrmViewTest, AViewThatCannotGiveRowsShowsItsColumnsOnly) {
         if (cases[i].fetched) expected << QUrl(cases[i].address).path();
         EXPECT_EQ(requestedPaths(), expected);
         EXPECT_EQ(columns(window->ListView2).size(), 2);
-        EXPECT_EQ(rows(window->ListView2), i == 0 ? QList<QStringList>({{"1", "2"}}) : QList<QStringList>());
+        EXPECT_EQ(rows(window->ListView2), cases[i].rows);
         EXPECT_TRUE(DialogScript::shown().isEmpty());
     });
 }
