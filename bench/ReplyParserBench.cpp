@@ -1,10 +1,10 @@
 // Reading a table reply (ParseResponse + GetARRAY) beside one linear scan of the same text for
 // "<td", the floor any parser must pay. The parser must stay linear in the reply's length.
 #include "core/net/GetHtml.h"
+#include "ScanFloor.h"
 
 #include <benchmark/benchmark.h>
 
-#include <algorithm>
 #include <chrono>
 
 namespace {
@@ -18,24 +18,6 @@ QString makeReply(int rows) {
     }
     reply += QStringLiteral("</table></body></html>");
     return reply;
-}
-
-qsizetype scanForCells(const QString& reply) {
-    qsizetype count = 0;
-    for (qsizetype at = reply.indexOf(QLatin1String("<td")); at >= 0; at = reply.indexOf(QLatin1String("<td"), at + 3))
-        ++count;
-    return count;
-}
-
-// Seconds per run of the floor scan over the reply, the best of a few runs.
-double floorSeconds(const QString& reply) {
-    double best = 1e9;
-    for (int i = 0; i < 5; ++i) {
-        const auto t0 = std::chrono::steady_clock::now();
-        benchmark::DoNotOptimize(scanForCells(reply));
-        best = std::min(best, std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count());
-    }
-    return best;
 }
 
 void ParseReply(benchmark::State& state) {

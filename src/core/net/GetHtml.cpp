@@ -116,7 +116,7 @@ QString GetHtml::ParseResponse2(const QString& Response, const QString& Guji, in
         position = table + 8;
     }
     const qsizetype end = Response.indexOf(QLatin1String("</table>"), position, Qt::CaseInsensitive);
-    if (end < 0) throw RequestError("the table after the anchor is not closed");
+    if (end < 0) return {}; // no table closes after the position: nothing to cut
     return Response.mid(position, end + 8 - position);
 }
 

@@ -36,7 +36,8 @@ public:
     std::shared_ptr<const HttpTransfer::Outcome> PostUrl(const QString& strServer, const QString& strPath, const QString& strData);
 
     // Cuts a table out of an outside page: from the anchor Guji, skips Wezh tables (the cut
-    // starts inside the last one's opening tag), through the next "</table>".
+    // starts inside the last one's opening tag), through the next "</table>". Empty when the
+    // anchor is missing, fewer tables follow it, or no "</table>" closes the cut.
     QString ParseResponse2(const QString& Response, const QString& Guji, int Wezh);
 
     // The first table of a reply: from the first "<table" through the first "</table>" after it;
