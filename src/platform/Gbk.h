@@ -7,4 +7,7 @@
 namespace Gbk {
 QByteArray fromUnicode(const QString& text);
 QString toUnicode(const QByteArray& bytes);
+// How many bytes from the start of `bytes` hold whole characters: all of them, or one less when
+// the last byte is the first half of a two-byte character whose second half has not come yet.
+qsizetype wholeLength(const QByteArray& bytes);
 }

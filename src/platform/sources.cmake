@@ -27,3 +27,6 @@ list(APPEND HEMUSHOP_WINDOWS
   platform/Shell.cpp
   platform/TrayIcon.cpp
 )
+list(APPEND HEMUSHOP_WINDOWS
+  platform/PeerSocket.cpp
+)
