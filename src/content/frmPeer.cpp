@@ -16,7 +16,6 @@
 #include <QComboBox>
 #include <QHBoxLayout>
 #include <QHostInfo>
-#include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPainter>
 #include <QPlainTextEdit>
@@ -224,16 +223,7 @@ void frmPeer::watchActivation() {
     });
 }
 
-void frmPeer::ShowWindow() {
-    QWidget* frame = WindowRegistry::frameOf(this);
-    auto* sub = qobject_cast<QMdiSubWindow*>(frame);
-    if (sub && frame->isHidden()) {
-        // A hidden child window is no longer the active one: showing it activates it anew.
-        if (QMdiArea* area = sub->mdiArea(); area && area->currentSubWindow() == sub) area->setActiveSubWindow(nullptr);
-        frame->show();
-    }
-    WindowRegistry::bringToFront(this);
-}
+void frmPeer::ShowWindow() { WindowRegistry::bringToFront(this); }
 
 void frmPeer::Form_Activate() {
     bringToFront(0);

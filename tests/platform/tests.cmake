@@ -3,3 +3,6 @@ hemushop_test(test_platform
   platform/HttpTransferTest.cpp
   platform/KeyedViewsTest.cpp
 )
+hemushop_test(test_peer_socket
+  platform/PeerSocketTest.cpp
+)
