@@ -32,7 +32,7 @@ constexpr int BarTwips = 150;
 frmXIXI::frmXIXI(QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("frmXIXI"));
     setWindowTitle(QStringLiteral("消息查询"));
-    resize(Twips::size(9570, 6885));
+    resize(sizeHint());
 
     ImageList2 = {
         {Contact, Pictures::themed("system-users", QStyle::SP_DirHomeIcon)},
@@ -51,6 +51,7 @@ frmXIXI::frmXIXI(QWidget* parent) : QWidget(parent) {
     ListView1 = new KeyedListView;
     ListView1->setObjectName(QStringLiteral("ListView1"));
     ListView1->setColumns({QStringLiteral("用户名称")});
+    ListView1->header()->setStretchLastSection(false);
     ListView1->installEventFilter(this);
     connect(ListView1, &KeyedListView::itemClick, this,
             [this](QTreeWidgetItem* item) { LoadConversation(CellValue::ValInt(KeyedItems::tag(item))); });
@@ -84,7 +85,7 @@ frmXIXI::frmXIXI(QWidget* parent) : QWidget(parent) {
 
     Splitter = new SplitterLayout(ListView1, rightPane_);
     StatusBar1 = Splitter->placeInWindow(this, Toolbar1);
-    Splitter->setSizes({Twips::pixels(2085), width() - Twips::pixels(2085 + 50)});
+    Splitter->setSizes({Twips::pixels(2085), width() - Twips::pixels(2085) - Splitter->handleWidth()});
     conversationHeight_ = Twips::pixels(3045);
 
     LoadContacts();
@@ -93,6 +94,8 @@ frmXIXI::frmXIXI(QWidget* parent) : QWidget(parent) {
     face.setColor(QPalette::Window, face.color(QPalette::Button));
     Splittes->setPalette(face);
 }
+
+QSize frmXIXI::sizeHint() const { return Twips::size(9570, 6885); }
 
 void frmXIXI::showEvent(QShowEvent* e) {
     QWidget::showEvent(e);

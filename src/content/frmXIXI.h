@@ -23,6 +23,8 @@ public:
     static constexpr int ImageRole = Qt::UserRole + 2;
 
     explicit frmXIXI(QWidget* parent = nullptr);
+    // The size the window opens with.
+    QSize sizeHint() const override;
 
     // Fills ListView1 with the counterparts of the enterprise logged in.
     void LoadContacts();

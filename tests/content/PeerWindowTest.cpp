@@ -2,6 +2,7 @@
 
 #include "core/MDIFrmMAIN.h"
 #include "platform/Settings.h"
+#include "platform/Twips.h"
 
 #include "UserInput.h"
 
@@ -36,6 +37,8 @@ void click(QPushButton* button) { QTest::mouseClick(button, Qt::LeftButton); }
 TEST_F(PeerWindowTest, LoadListensAndStartsTheFetchTimer) {
     frmPeer* window = open();
     EXPECT_EQ(window->windowTitle(), "消息");
+    EXPECT_EQ(window->size(), Twips::size(7470, 6885));
+    EXPECT_EQ(window->txtSend->size(), Twips::size(7410, 2970));
     EXPECT_EQ(window->command1->text(), "发送(&S)");
     EXPECT_EQ(window->Command2->text(), "隐藏(&H)");
     EXPECT_EQ(window->TcpPeer.size(), 2);
