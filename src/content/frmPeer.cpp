@@ -86,8 +86,7 @@ frmPeer::frmPeer(QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("frmPeer"));
     setWindowTitle(QStringLiteral("消息"));
     // A fixed window with a close box only.
-    setWindowFlags(windowFlags() | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
-                   Qt::WindowCloseButtonHint);
+    setWindowFlags(Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
     setFixedSize(Twips::size(7470, 6885));
 
     ImageList1 = {{Linked, linkPicture(QColor(0x2e, 0xa0, 0x43))}, {NotLinked, linkPicture(QColor(0xa0, 0xa0, 0xa0))}};

@@ -39,6 +39,11 @@ TEST_F(PeerWindowTest, LoadListensAndStartsTheFetchTimer) {
     EXPECT_EQ(window->windowTitle(), "消息");
     EXPECT_EQ(window->size(), Twips::size(7470, 6885));
     EXPECT_EQ(window->txtSend->size(), Twips::size(7410, 2970));
+    // A close box, no minimise and maximise buttons.
+    const Qt::WindowFlags frame = WindowRegistry::frameOf(window)->windowFlags();
+    EXPECT_TRUE(frame.testFlag(Qt::WindowCloseButtonHint));
+    EXPECT_FALSE(frame.testFlag(Qt::WindowMinimizeButtonHint));
+    EXPECT_FALSE(frame.testFlag(Qt::WindowMaximizeButtonHint));
     EXPECT_EQ(window->command1->text(), "发送(&S)");
     EXPECT_EQ(window->Command2->text(), "隐藏(&H)");
     EXPECT_EQ(window->TcpPeer.size(), 2);
