@@ -90,9 +90,7 @@ frmXIXI::frmXIXI(QWidget* parent) : QWidget(parent) {
 
     LoadContacts();
     dragging_ = false;
-    QPalette face = Splittes->palette();
-    face.setColor(QPalette::Window, face.color(QPalette::Button));
-    Splittes->setPalette(face);
+    paintBar(false);
 }
 
 QSize frmXIXI::sizeHint() const { return Twips::size(9570, 6885); }
@@ -219,6 +217,12 @@ bool frmXIXI::eventFilter(QObject* watched, QEvent* e) {
     return QWidget::eventFilter(watched, e);
 }
 
+void frmXIXI::paintBar(bool dragged) {
+    QPalette p = Splittes->palette();
+    p.setColor(QPalette::Window, dragged ? QColor(Qt::black) : p.color(QPalette::Button));
+    Splittes->setPalette(p);
+}
+
 void frmXIXI::Splittes_MouseDown(QMouseEvent* e) {
     if (dragging_) { // another button during a drag ends it as a release
         finishDrag();
@@ -227,9 +231,7 @@ void frmXIXI::Splittes_MouseDown(QMouseEvent* e) {
     if (e->button() != Qt::LeftButton) return;
     dragging_ = true;
     grabY_ = e->position().toPoint().y();
-    QPalette p = Splittes->palette();
-    p.setColor(QPalette::Window, Qt::black);
-    Splittes->setPalette(p);
+    paintBar(true);
 }
 
 void frmXIXI::Splittes_MouseMove(QMouseEvent* e) {
@@ -250,9 +252,7 @@ void frmXIXI::Splittes_MouseUp(QMouseEvent* e) {
 
 void frmXIXI::finishDrag() {
     dragging_ = false;
-    QPalette p = Splittes->palette();
-    p.setColor(QPalette::Window, p.color(QPalette::Button));
-    Splittes->setPalette(p);
+    paintBar(false);
     conversationHeight_ = conversationHeightFor(Splittes->mapTo(this, QPoint(0, 0)).y());
     layoutRightPane();
 }

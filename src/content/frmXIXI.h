@@ -59,6 +59,8 @@ private:
     void Splittes_MouseMove(QMouseEvent* e);
     void Splittes_MouseUp(QMouseEvent* e);
     void finishDrag();
+    // The bar in the button face, or black while it is dragged.
+    void paintBar(bool dragged);
     void showReadError(const QString& text);
 
     QWidget* rightPane_ = nullptr;

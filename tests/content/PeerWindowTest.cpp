@@ -4,6 +4,7 @@
 #include "platform/Settings.h"
 #include "platform/Twips.h"
 
+#include "SilentListener.h"
 #include "UserInput.h"
 
 #include <gtest/gtest.h>
@@ -72,11 +73,8 @@ TEST_F(PeerWindowTest, WithoutATargetActivationAsksNothingAndListsTheLastTarget)
 }
 
 TEST_F(PeerWindowTest, ActivationWithATargetAsksItsAddressConnectsAndLinks) {
-    App::Selection.SelQiyeId = 40007;
-    answerAddress("乙公司", "127.0.0.1");
-    QSignalSpy connections(&target, &QTcpServer::newConnection);
-    frmPeer* window = open();
-    window->Timer1->setInterval(20);
+    frmPeer* window = nullptr;
+    auto other = linkOut(window, 40007, "乙公司");
 
     const auto asked = service.requestsTo(FieldsPage);
     ASSERT_EQ(asked.size(), 1);
@@ -88,27 +86,24 @@ TEST_F(PeerWindowTest, ActivationWithATargetAsksItsAddressConnectsAndLinks) {
     EXPECT_EQ(Peers[0].QyxxName, "乙公司");
     EXPECT_EQ(Peers[0].Address, "127.0.0.1");
     EXPECT_EQ(Peers[0].Port, target.serverPort());
-    EXPECT_TRUE(window->Timer1->isActive());
-    EXPECT_EQ(entries(window), QStringList({"乙公司 NL"}));
-
-    ASSERT_TRUE(!connections.isEmpty() || connections.wait(5000));
-    Link other(target.nextPendingConnection());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !window->Timer1->isActive(); }, 5000));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !other.received.isEmpty(); }, 5000));
-    EXPECT_EQ(other.received, Gbk::fromUnicode("3@甲公司,LINK"));
+    EXPECT_EQ(other->received, Gbk::fromUnicode("3@甲公司,LINK"));
+    EXPECT_FALSE(window->Timer1->isActive());
     EXPECT_EQ(entries(window), QStringList({"乙公司 LK"}));
 }
 
+TEST_F(PeerWindowTest, TheChooserShowsATargetNotLinkedWhileConnecting) {
+    App::Selection.SelQiyeId = 7;
+    answerAddress("乙公司", "127.0.0.1");
+    frmPeer* window = open();
+    EXPECT_TRUE(window->Timer1->isActive());
+    EXPECT_EQ(window->TcpPeer[0]->state(), PeerSocket::Connecting);
+    EXPECT_EQ(entries(window), QStringList({"乙公司 NL"}));
+}
+
 TEST_F(PeerWindowTest, AnAddressThatNeverAnswersIsNotLinkedAfterThreeTicks) {
-    // A listener that accepts nothing and has its queue full: the handshake gets no answer.
-    QTcpServer silent;
-    silent.setListenBacklogSize(0);
-    ASSERT_TRUE(silent.listen(QHostAddress::LocalHost));
-    silent.pauseAccepting();
-    QTcpSocket queued;
-    queued.connectToHost(QHostAddress::LocalHost, silent.serverPort());
-    ASSERT_TRUE(queued.waitForConnected(5000));
-    frmPeer::RemotePort = silent.serverPort();
+    SilentListener silent;
+    ASSERT_TRUE(silent.ready());
+    frmPeer::RemotePort = silent.port();
 
     App::Selection.SelQiyeId = 7;
     answerAddress("乙公司", "127.0.0.1");
@@ -573,16 +568,9 @@ TEST_F(PeerWindowTest, ALogThatCannotOpenLeavesMessagesShown) {
 }
 
 TEST_F(PeerWindowTest, ClosingSaysUnlinkOnEveryLink) {
-    App::Selection.SelQiyeId = 7;
-    answerAddress("乙公司", "127.0.0.1");
-    QSignalSpy connections(&target, &QTcpServer::newConnection);
-    frmPeer* window = open();
-    window->Timer1->setInterval(20);
-    ASSERT_TRUE(!connections.isEmpty() || connections.wait(5000));
-    Link outgoing(target.nextPendingConnection());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !outgoing.received.isEmpty(); }, 5000));
-    outgoing.received.clear();
-    App::Selection.SelQiyeId = 0;
+    frmPeer* window = nullptr;
+    auto outgoing = linkOut(window, 7, "乙公司");
+    outgoing->received.clear();
     auto a = linkInAs(window, 8, "丙公司");
     auto b = linkInAs(window, 9, "丁公司");
     auto ended = linkInAs(window, 10, "戊公司");
@@ -591,7 +579,7 @@ TEST_F(PeerWindowTest, ClosingSaysUnlinkOnEveryLink) {
     ASSERT_TRUE(QTest::qWaitFor([&] { return window->TcpPeer[endedElement]->state() == PeerSocket::Closed; }, 5000));
 
     WindowRegistry::frameOf(window)->close();
-    for (Link* link : {&outgoing, a.get(), b.get()}) {
+    for (Link* link : {outgoing.get(), a.get(), b.get()}) {
         ASSERT_TRUE(QTest::qWaitFor([&] { return link->socket->state() == QAbstractSocket::UnconnectedState; }, 5000));
         EXPECT_EQ(link->text(), "3@甲公司,UNLINK");
     }

@@ -14,6 +14,7 @@
 #include <QComboBox>
 #include <QMdiSubWindow>
 #include <QPlainTextEdit>
+#include <QSignalSpy>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTest>
@@ -109,6 +110,21 @@ protected:
         const int element = elementOf(window, *link);
         link->send(QString::number(id) + QStringLiteral("@") + name + QStringLiteral(",LINK"));
         EXPECT_TRUE(QTest::qWaitFor([&] { return chooserHas(window, element); }, 5000));
+        return link;
+    }
+
+    // Opens the window with enterprise `id` as its target, at `target`'s address; returns the
+    // target's side of the link once the window has said "LINK" on it.
+    std::unique_ptr<Link> linkOut(frmPeer*& window, qint64 id, const QString& name) {
+        App::Selection.SelQiyeId = id;
+        answerAddress(name, QStringLiteral("127.0.0.1"));
+        QSignalSpy connections(&target, &QTcpServer::newConnection);
+        window = open();
+        window->Timer1->setInterval(20);
+        EXPECT_TRUE(!connections.isEmpty() || connections.wait(5000));
+        auto link = std::make_unique<Link>(target.nextPendingConnection());
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !link->received.isEmpty() && !window->Timer1->isActive(); }, 5000));
+        App::Selection.SelQiyeId = 0;
         return link;
     }
 

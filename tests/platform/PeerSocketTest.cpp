@@ -1,6 +1,8 @@
 #include "platform/Gbk.h"
 #include "platform/PeerSocket.h"
 
+#include "SilentListener.h"
+
 #include <gtest/gtest.h>
 
 #include <QSignalSpy>
@@ -182,18 +184,10 @@ TEST_F(PeerSocketTest, ARefusedRequestIsClosedAtOnce) {
 }
 
 TEST_F(PeerSocketTest, AConnectionToAFullQueueStaysConnecting) {
-    // A listener that accepts nothing and queues one request: the second request's handshake
-    // gets no answer.
-    QTcpServer silent;
-    silent.setListenBacklogSize(0);
-    ASSERT_TRUE(silent.listen(QHostAddress::LocalHost));
-    silent.pauseAccepting();
-    QTcpSocket queued;
-    queued.connectToHost(QHostAddress::LocalHost, silent.serverPort());
-    ASSERT_TRUE(queued.waitForConnected(5000));
-
+    SilentListener silent;
+    ASSERT_TRUE(silent.ready());
     PeerSocket outgoing;
-    ASSERT_TRUE(outgoing.Connect("127.0.0.1", silent.serverPort()));
+    ASSERT_TRUE(outgoing.Connect("127.0.0.1", silent.port()));
     // A full round trip on another link passes while the handshake still waits.
     link();
     EXPECT_EQ(deliver("ping"), "ping");
