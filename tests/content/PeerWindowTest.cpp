@@ -206,10 +206,7 @@ TEST_F(PeerWindowTest, TheClaimedSenderCountsOnlyWhenTheServerPutsItAtThatAddres
         SCOPED_TRACE(c.what);
         WindowRegistry::unloadAll();
         Peers.clear();
-        {
-            GetData data;
-            data.DBExec("DELETE FROM XIXI");
-        }
+        emptyLog();
         service.reply(FieldsPage, c.reply);
         frmPeer* window = open();
         auto link = linkIn(window);
@@ -226,11 +223,8 @@ TEST_F(PeerWindowTest, TheClaimedSenderCountsOnlyWhenTheServerPutsItAtThatAddres
         EXPECT_TRUE(paneIs(pane(window, element), {entry("接收：" + name, "你好@世界,再见")})) << pane(window, element).toStdString();
         const auto rows = logRows();
         ASSERT_EQ(rows.size(), 1);
-        EXPECT_EQ(rows[0].qyxx_id, 3);
-        EXPECT_EQ(rows[0].qyxx, "甲公司");
-        EXPECT_EQ(rows[0].user_id, c.confirmed ? 7 : 0) << "never logged as that enterprise unconfirmed";
-        EXPECT_EQ(rows[0].UserName, name);
-        EXPECT_EQ(rows[0].content, "你好@世界,再见");
+        // Never logged as that enterprise unconfirmed.
+        EXPECT_EQ(written(rows[0]), writtenAs(3, "甲公司", c.confirmed ? 7 : 0, name, "你好@世界,再见"));
         EXPECT_TRUE(isTime(rows[0].dtime)) << rows[0].dtime.toStdString();
     }
 }
@@ -320,10 +314,8 @@ TEST_F(PeerWindowTest, ACharacterCutBetweenTwoReadsArrivesIntactInTwoMessages) {
     EXPECT_TRUE(paneIs(pane(window, element), {entry("接收：（未验证）", "中文"), entry("接收：乙公司", "你好")}))
         << pane(window, element).toStdString();
     const auto rows = logRows();
-    EXPECT_EQ(rows[0].content, "你好");
-    EXPECT_EQ(rows[0].user_id, 7);
-    EXPECT_EQ(rows[1].content, "中文");
-    EXPECT_EQ(rows[1].user_id, 0);
+    EXPECT_EQ(written(rows[0]), writtenAs(3, "甲公司", 7, "乙公司", "你好"));
+    EXPECT_EQ(written(rows[1]), writtenAs(3, "甲公司", 0, "（未验证）", "中文"));
 }
 
 TEST_F(PeerWindowTest, AnEmptyPayloadShowsNothingButShowsTheWindow) {
@@ -385,11 +377,7 @@ TEST_F(PeerWindowTest, SendingOnALinkGoesDirectlyAndIsLogged) {
 
     const auto rows = logRows();
     ASSERT_EQ(rows.size(), 1);
-    EXPECT_EQ(rows[0].qyxx_id, 40007);
-    EXPECT_EQ(rows[0].qyxx, "乙公司");
-    EXPECT_EQ(rows[0].user_id, 3);
-    EXPECT_EQ(rows[0].UserName, "甲公司");
-    EXPECT_EQ(rows[0].content, "明天见\r\n好");
+    EXPECT_EQ(written(rows[0]), writtenAs(40007, "乙公司", 3, "甲公司", "明天见\r\n好"));
     EXPECT_TRUE(isTime(rows[0].dtime));
 }
 
@@ -408,10 +396,7 @@ TEST_F(PeerWindowTest, SendingWithoutALinkGoesThroughTheServerAndTriesToConnect)
         SCOPED_TRACE(c.what);
         WindowRegistry::unloadAll();
         service.clearRequests();
-        {
-            GetData data;
-            data.DBExec("DELETE FROM XIXI");
-        }
+        emptyLog();
         if (c.serverAnswers)
             service.replyTable(RelayPage, {{"1"}});
         else
@@ -440,10 +425,7 @@ TEST_F(PeerWindowTest, SendingWithoutALinkGoesThroughTheServerAndTriesToConnect)
             << pane(window, 0).toStdString();
         const auto rows = logRows();
         ASSERT_EQ(rows.size(), 1);
-        EXPECT_EQ(rows[0].qyxx_id, c.row0.QyxxId);
-        EXPECT_EQ(rows[0].qyxx, c.row0.QyxxName);
-        EXPECT_EQ(rows[0].user_id, 3);
-        EXPECT_EQ(rows[0].content, "请回电 a&b（由服务器中转）");
+        EXPECT_EQ(written(rows[0]), writtenAs(c.row0.QyxxId, c.row0.QyxxName, 3, "甲公司", "请回电 a&b（由服务器中转）"));
         EXPECT_TRUE(isTime(rows[0].dtime));
         EXPECT_TRUE(window->Timer1->isActive());
         if (c.attempt) {
@@ -487,13 +469,9 @@ TEST_F(PeerWindowTest, FetchedMessagesBecomeEntriesAndLogRowsOnce) {
     EXPECT_EQ(pane(window, 0), fetched);
     auto rows = logRows();
     ASSERT_EQ(rows.size(), 2);
-    EXPECT_EQ(rows[0].qyxx_id, 3);
-    EXPECT_EQ(rows[0].qyxx, "甲公司");
-    EXPECT_EQ(rows[0].user_id, 7);
-    EXPECT_EQ(rows[0].UserName, "乙公司");
-    EXPECT_EQ(rows[0].content, "在吗（由服务器中转）");
+    EXPECT_EQ(written(rows[0]), writtenAs(3, "甲公司", 7, "乙公司", "在吗（由服务器中转）"));
     EXPECT_EQ(rows[0].dtime, "2024-05-03 14:05:06");
-    EXPECT_EQ(rows[1].user_id, 40008);
+    EXPECT_EQ(written(rows[1]), writtenAs(3, "甲公司", 40008, "丙公司", "价格？（由服务器中转）"));
     EXPECT_EQ(rows[1].dtime, "2024-05-04 09:00:00");
 
     // The next settings step fetches again: the pane shows them again, the log keeps them once.
@@ -521,10 +499,7 @@ TEST_F(PeerWindowTest, AFetchThatFailsOrHasNoRows) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         WindowRegistry::unloadAll();
-        {
-            GetData data;
-            data.DBExec("DELETE FROM XIXI");
-        }
+        emptyLog();
         service.reply(FieldsPage, c.reply);
         frmPeer* window = open();
         click(window->Command2);

@@ -152,6 +152,22 @@ protected:
         return nullptr;
     }
 
+    // The columns a message writes: "qyxx_id|qyxx|user_id|UserName|content".
+    static QString written(const LogRow& row) {
+        return QStringLiteral("%1|%2|%3|%4|%5")
+            .arg(row.qyxx_id)
+            .arg(row.qyxx)
+            .arg(row.user_id)
+            .arg(row.UserName, row.content);
+    }
+    static QString writtenAs(qint64 to, const QString& toName, qint64 from, const QString& fromName,
+                             const QString& content) {
+        return written({0, to, toName, from, fromName, content, {}});
+    }
+    static void emptyLog() {
+        GetData data;
+        data.DBExec(QStringLiteral("DELETE FROM XIXI"));
+    }
     static QList<LogRow> logRows() {
         GetData data;
         Recordset rows = data.GetXIXI(QStringLiteral("SELECT * FROM XIXI ORDER BY id"));
