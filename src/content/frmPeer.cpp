@@ -19,6 +19,7 @@
 #include <QMdiSubWindow>
 #include <QPainter>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QStackedLayout>
 #include <QTimer>
@@ -478,8 +479,10 @@ void frmPeer::TcpPeer_Error(int index) {
         Timer1->stop();
         ticks_ = 0;
     }
+    // The box waits for the user while other events go on: the window may be gone after it.
+    const QPointer<frmPeer> self(this);
     Dialogs::MsgBox(QStringLiteral("网络访问错误"), Dialogs::OkOnly);
-    RefreshPeerList();
+    if (self) RefreshPeerList();
 }
 
 void frmPeer::TcpPeer_Closed(int index) {
