@@ -201,10 +201,19 @@ int frmXIXI::conversationHeightFor(int barTop) const {
 bool frmXIXI::eventFilter(QObject* watched, QEvent* e) {
     if (watched == rightPane_ && e->type() == QEvent::Resize) layoutRightPane();
     if ((watched == ListView1 || watched == ListView2) && e->type() == QEvent::Resize) setColumnWidths();
-    if (watched == Image1 && e->type() == QEvent::MouseButtonRelease &&
-        static_cast<QMouseEvent*>(e)->button() == Qt::LeftButton) {
-        Dialogs::MsgBox(QStringLiteral("远桥启明数码科技中心"), Dialogs::OkOnly);
-        return true;
+    if (watched == Image1) {
+        switch (e->type()) {
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonDblClick:
+        case QEvent::MouseMove:
+            // The picture's own: a press here must not reach the bar and start a drag.
+            return true;
+        case QEvent::MouseButtonRelease:
+            if (static_cast<QMouseEvent*>(e)->button() == Qt::LeftButton)
+                Dialogs::MsgBox(QStringLiteral("远桥启明数码科技中心"), Dialogs::OkOnly);
+            return true;
+        default: break;
+        }
     }
     if (watched == Splittes) {
         switch (e->type()) {
@@ -224,7 +233,9 @@ void frmXIXI::paintBar(bool dragged) {
 }
 
 void frmXIXI::Splittes_MouseDown(QMouseEvent* e) {
-    if (dragging_) { // another button during a drag ends it as a release
+    if (dragging_) { // another button during a drag ends it as a release would
+        const int y = e->position().toPoint().y();
+        if (y != grabY_) Splittes->move(Splittes->x(), Splittes->y() + y);
         finishDrag();
         return;
     }

@@ -165,11 +165,26 @@ TEST_F(MessageHistoryTest, LoadsTheMessageWindowLast) {
 
 TEST_F(MessageHistoryTest, ToolbarExitAndThePicture) {
     frmXIXI* window = open();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+    QWidget* bar = window->Splittes;
+    const QColor face = bar->palette().color(QPalette::Window);
+    ASSERT_NE(face, QColor(Qt::black));
     DialogScript::expect(Dialogs::Ok);
     QTest::mouseClick(window->Image1, Qt::LeftButton);
     ASSERT_EQ(DialogScript::shown().size(), 1);
     EXPECT_EQ(DialogScript::shown()[0].text, "远桥启明数码科技中心");
     EXPECT_EQ(DialogScript::shown()[0].buttons(), Dialogs::OkOnly);
+    // The picture sits on the bar, but a click on it is no drag of the bar.
+    EXPECT_EQ(bar->palette().color(QPalette::Window), face);
+
+    // The bar drags as ever afterwards.
+    const int before = window->ListView2->height();
+    const QPoint grab(bar->width() / 2, 3);
+    QTest::mousePress(bar, Qt::LeftButton, {}, grab);
+    EXPECT_EQ(bar->palette().color(QPalette::Window), QColor(Qt::black));
+    QTest::mouseRelease(bar, Qt::LeftButton, {}, grab + QPoint(0, 40));
+    EXPECT_EQ(bar->palette().color(QPalette::Window), face);
+    EXPECT_EQ(window->ListView2->height(), before + grab.y() + 40);
 
     auto* exit = window->Toolbar1->findChild<QAction*>("Exit");
     ASSERT_NE(exit, nullptr);
@@ -221,10 +236,27 @@ TEST_F(MessageHistoryTest, TheHorizontalBarKeepsBothListsWithinTheirLimits) {
         EXPECT_EQ(window->Text1->y(), c.height + Twips::pixels(150));
     }
 
-    // Another button during a drag ends it where the bar stands.
-    const int before = window->ListView2->height();
-    QTest::mousePress(window->Splittes, Qt::LeftButton, {}, QPoint(10, 3));
-    QTest::mousePress(window->Splittes, Qt::RightButton, {}, QPoint(10, 3));
-    EXPECT_NE(window->Splittes->palette().color(QPalette::Window), QColor(Qt::black));
-    EXPECT_EQ(window->ListView2->height(), before);
+    // Another button during a drag ends it as a release there would: where the bar stands
+    // when the pointer has not moved within it, and moved by the pointer's y when it has.
+    QWidget* bar = window->Splittes;
+    QTest::mousePress(bar, Qt::LeftButton, {}, QPoint(10, 3));
+    QTest::mouseRelease(bar, Qt::LeftButton, {}, QPoint(10, listTop + 150 - bar->mapTo(window, QPoint(0, 0)).y()));
+    ASSERT_EQ(window->ListView2->height(), 150);
+    QTest::mousePress(bar, Qt::LeftButton, {}, QPoint(10, 3));
+    QTest::mousePress(bar, Qt::RightButton, {}, QPoint(10, 3));
+    EXPECT_NE(bar->palette().color(QPalette::Window), QColor(Qt::black));
+    EXPECT_EQ(window->ListView2->height(), 150);
+    QTest::mouseRelease(bar, Qt::RightButton, {}, QPoint(10, 3));
+    QTest::mouseRelease(bar, Qt::LeftButton, {}, QPoint(10, 3));
+
+    QTest::mousePress(bar, Qt::LeftButton, {}, QPoint(10, 3));
+    QTest::mousePress(bar, Qt::RightButton, {}, QPoint(10, 40));
+    EXPECT_NE(bar->palette().color(QPalette::Window), QColor(Qt::black));
+    EXPECT_EQ(window->ListView2->height(), 150 + 40);
+    EXPECT_EQ(bar->y(), 150 + 40);
+    EXPECT_EQ(window->Text1->y(), 150 + 40 + Twips::pixels(150));
+    // The drag is over: letting the buttons go moves nothing.
+    QTest::mouseRelease(bar, Qt::RightButton, {}, QPoint(10, 80));
+    QTest::mouseRelease(bar, Qt::LeftButton, {}, QPoint(10, 80));
+    EXPECT_EQ(window->ListView2->height(), 150 + 40);
 }
