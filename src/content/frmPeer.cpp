@@ -25,6 +25,8 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include <limits>
+
 namespace {
 constexpr int KeyRole = Qt::UserRole;
 constexpr int PictureRole = Qt::UserRole + 1;
@@ -232,7 +234,9 @@ void frmPeer::Form_Activate() {
         bool linkedIn = false;
         for (qsizetype i = 1; i < Peers.size(); ++i)
             if (Peers[i].QyxxId == target) linkedIn = true;
-        if (!linkedIn && FetchPeerAddress() && Peers[0].Online && TcpPeer[0]->state() != PeerSocket::Connected) {
+        // A reply without rows leaves row 0 on the earlier target: connect only to the one asked for.
+        if (!linkedIn && FetchPeerAddress() && Peers[0].QyxxId == target && Peers[0].Online &&
+            TcpPeer[0]->state() != PeerSocket::Connected) {
             connectElement0();
             Timer1->start();
         }
@@ -243,37 +247,23 @@ void frmPeer::Form_Activate() {
 // ---------------------------------------------------------------------------------------------
 // Address of the target
 
-std::optional<QList<frmPeer::PeerAddress>> frmPeer::QueryPeerAddress(qint64 id) {
+bool frmPeer::QueryPeerAddress(qint64 id, const RowReader& onRow) {
     const FieldsQuery query{QStringLiteral("QYXX"), QStringLiteral("qiye,ipurl,online,"),
                             QStringLiteral("ID=") + QString::number(id), {}};
-    QList<PeerAddress> rows;
-    const bool answered = ServerRequest(
-        this, query.address(linkBase()),
-        [&rows](GetHtml& html) {
-            PeerAddress row;
-            row.name = html.GetRowItem();
-            row.address = html.GetRowItem();
-            row.online = booleanCell(html.GetRowItem());
-            rows.append(row);
-        },
-        TableRule::Required);
-    if (!answered) return std::nullopt;
-    return rows;
+    return ServerRequest(this, query.address(linkBase()), onRow, TableRule::Required);
 }
 
 bool frmPeer::FetchPeerAddress() {
     const qint64 target = App::Selection.SelQiyeId;
-    const auto rows = QueryPeerAddress(target);
-    if (!rows) return false;
-    for (const PeerAddress& row : *rows) {
-        PeerInfo& peer = Peers[0];
-        peer.QyxxId = target;
-        peer.QyxxName = row.name;
-        peer.Address = row.address;
-        peer.Port = RemotePort;
-        peer.Online = row.online;
-    }
-    return true;
+    // Each row goes into row 0 as soon as it is read: a row that fails leaves row 0 as the
+    // rows before it made it.
+    return QueryPeerAddress(target, [this, target](GetHtml& html) {
+        const QString name = html.GetRowItem();
+        const QString address = html.GetRowItem();
+        const bool online = booleanCell(html.GetRowItem());
+        Peers[0] = PeerInfo{target, name, address, RemotePort, online};
+        unconfirmed_.remove(0);
+    });
 }
 
 void frmPeer::connectElement0() {
@@ -281,34 +271,46 @@ void frmPeer::connectElement0() {
     if (element->state() != PeerSocket::Closed) return;
     if (!element->Connect(Peers[0].Address, quint16(Peers[0].Port))) return;
     // The counterpart on this link is the enterprise whose address the server gave.
-    confirmed_.insert(0, Peers[0].QyxxId);
+    checks_[0] = {{Peers[0].QyxxId, Peers[0].QyxxId != 0}};
 }
 
 bool frmPeer::senderConfirmed(int index, qint64 claimedId) {
     if (claimedId == 0) return false;
-    if (confirmed_.contains(index)) return confirmed_.value(index) == claimedId;
+    QHash<qint64, bool>& known = checks_[index];
+    if (const auto it = known.constFind(claimedId); it != known.constEnd()) return *it;
     const QHostAddress remote = TcpPeer[index]->RemoteAddress();
-    if (remote.isNull()) return false;
-    const auto rows = QueryPeerAddress(claimedId);
-    if (!rows || rows->isEmpty()) return false;
-    for (const PeerAddress& row : *rows) {
-        if (addressMatches(row.address, remote)) {
-            confirmed_.insert(index, claimedId);
-            return true;
-        }
-    }
-    return false;
+    if (remote.isNull()) return false; // the link is gone: nothing to check against
+    QStringList addresses;
+    const bool answered = QueryPeerAddress(claimedId, [&addresses](GetHtml& html) {
+        html.GetRowItem();
+        addresses << html.GetRowItem();
+        html.GetRowItem();
+    });
+    bool confirmed = false;
+    if (answered)
+        for (const QString& address : addresses)
+            if (addressMatches(address, remote)) confirmed = true;
+    // A failed check is kept as well: the link's later messages ask nothing more.
+    known.insert(claimedId, confirmed);
+    return confirmed;
 }
 
-bool frmPeer::addressMatches(const QString& ipurl, const QHostAddress& remote) const {
+bool frmPeer::addressMatches(const QString& ipurl, const QHostAddress& remote) {
     const QString host = CellValue::TrimBlanks(ipurl);
     if (host.isEmpty()) return false;
     QHostAddress literal;
     if (literal.setAddress(host)) return literal.isEqual(remote, QHostAddress::TolerantConversion);
-    const QList<QHostAddress> addresses = QHostInfo::fromName(host).addresses();
-    for (const QHostAddress& address : addresses)
+    // A host name: looked up once (the lookup blocks).
+    auto it = hostAddresses_.find(host);
+    if (it == hostAddresses_.end()) it = hostAddresses_.insert(host, QHostInfo::fromName(host).addresses());
+    for (const QHostAddress& address : *it)
         if (address.isEqual(remote, QHostAddress::TolerantConversion)) return true;
     return false;
+}
+
+QString frmPeer::shownName(int index) const {
+    const QString name = index >= 0 && index < Peers.size() ? Peers[index].QyxxName : QString();
+    return name.isEmpty() || !unconfirmed_.contains(index) ? name : name + Unverified;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -321,7 +323,7 @@ void frmPeer::RefreshPeerList() {
         peer.Online = TcpPeer[i]->state() == PeerSocket::Connected;
         if (peer.QyxxName.isEmpty()) continue;
         const QString picture = peer.Online ? Linked : NotLinked;
-        ImageCombo1->addItem(ImageList1.value(picture), peer.QyxxName);
+        ImageCombo1->addItem(ImageList1.value(picture), shownName(int(i)));
         const int entry = ImageCombo1->count() - 1;
         ImageCombo1->setItemData(entry, QString::number(i) + QStringLiteral(" ID"), KeyRole);
         ImageCombo1->setItemData(entry, picture, PictureRole);
@@ -428,7 +430,10 @@ void frmPeer::TcpPeer_ConnectionRequest() {
         // A closed element takes the new counterpart: nothing of the previous one stays.
         txtReceive[k]->clear();
         Peers[k] = PeerInfo{};
-        confirmed_.remove(k);
+        checks_.remove(k);
+        unconfirmed_.remove(k);
+        // Its entry goes too: what is sent on it would reach the newcomer.
+        RefreshPeerList();
     }
     bringToFront(k);
     if (!TcpPeer[k]->Accept(*listener)) return;
@@ -441,15 +446,23 @@ void frmPeer::TcpPeer_ConnectionRequest() {
 void frmPeer::TcpPeer_DataArrival(int index) {
     if (index < 0 || index >= TcpPeer.size()) return;
     const QString text = TcpPeer[index]->GetData();
+    // A read that only held back the first half of a character brings no message yet.
+    if (text.isEmpty()) return;
     const PeerMessage message = PeerMessage::Parse(text);
 
-    // The claimed sender counts only when the server puts that enterprise at this address.
+    // The claimed sender counts only when the server puts that enterprise at this address;
+    // otherwise the row keeps the claimed name, marked where it is shown, and no id.
     const bool confirmed = senderConfirmed(index, message.SenderId);
     const qint64 senderId = confirmed ? message.SenderId : 0;
-    const QString senderName = confirmed ? message.SenderName : message.SenderName + Unverified;
+    if (confirmed)
+        unconfirmed_.remove(index);
+    else
+        unconfirmed_.insert(index);
+    const QString senderName =
+        confirmed || message.SenderName.isEmpty() ? message.SenderName : message.SenderName + Unverified;
     if (index < Peers.size()) {
         Peers[index].QyxxId = senderId;
-        Peers[index].QyxxName = senderName;
+        Peers[index].QyxxName = message.SenderName;
     }
 
     bringToFront(index);
@@ -541,6 +554,8 @@ void frmPeer::Form_Unload() {
 // Through the server
 
 bool frmPeer::RelayMessage(int index, const QString& text) {
+    // The server would hand the message to the enterprise the row only claims to be.
+    if (unconfirmed_.contains(index)) return false;
     const PeerInfo peer = index >= 0 && index < Peers.size() ? Peers[index] : PeerInfo{};
     const RequestParams params = {
         {QStringLiteral("stable"), QStringLiteral("xixi")},
@@ -568,7 +583,9 @@ bool frmPeer::FetchRelayedMessages() {
     return ServerRequest(
         this, query.address(linkBase()),
         [this](GetHtml& html) {
-            const qint64 senderId = CellValue::ValInt(html.GetRowItem());
+            const qint64 senderId = CellValue::WholeNumber(html.GetRowItem());
+            if (senderId < std::numeric_limits<qint32>::min() || senderId > std::numeric_limits<qint32>::max())
+                throw RequestError("a sender id beyond 32 bits");
             const QString senderName = html.GetRowItem();
             const std::optional<QDateTime> time = serverTime(html.GetRowItem());
             if (!time) throw RequestError("a relayed message without a valid time");

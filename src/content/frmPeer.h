@@ -2,19 +2,19 @@
 #include "content/MessageLog.h"
 #include "content/PeerInfo.h"
 #include "content/PeerMessage.h"
+#include "core/net/ServerRequest.h"
 
 #include <QDateTime>
 #include <QHash>
+#include <QHostAddress>
 #include <QIcon>
 #include <QList>
+#include <QSet>
 #include <QString>
 #include <QWidget>
 
-#include <optional>
-
 class PeerSocket;
 class QComboBox;
-class QHostAddress;
 class QPlainTextEdit;
 class QPushButton;
 class QStackedLayout;
@@ -84,13 +84,10 @@ protected:
     bool eventFilter(QObject* watched, QEvent* e) override;
 
 private:
-    struct PeerAddress {
-        QString name;
-        QString address;
-        bool online = false;
-    };
-    // The server's rows for enterprise `id`; nothing when the request fails or has no table.
-    std::optional<QList<PeerAddress>> QueryPeerAddress(qint64 id);
+    // Asks the active server for the name, address ("ipurl") and online flag of enterprise
+    // `id`; `onRow` reads each reply row (three cells) as it comes. False when the request or
+    // a read fails, or the reply has no table.
+    bool QueryPeerAddress(qint64 id, const RowReader& onRow);
 
     void Form_Load();
     void Form_Activate();
@@ -114,7 +111,10 @@ private:
     void connectElement0();
     // Whether the sender a message claims is the enterprise at the other end of element i.
     bool senderConfirmed(int index, qint64 claimedId);
-    bool addressMatches(const QString& ipurl, const QHostAddress& remote) const;
+    bool addressMatches(const QString& ipurl, const QHostAddress& remote);
+    // The name row i goes by where its messages are shown: the claimed name, marked while the
+    // claim is not confirmed.
+    QString shownName(int index) const;
     void watchActivation();
 
     static QString PaneEntry(const QString& direction, const QString& name, const QString& time,
@@ -125,8 +125,13 @@ private:
     int Port = 0;
     int nextIndex_ = 2;
     int ticks_ = 0;
-    // The sender each element's counterpart has proved to be (element -> enterprise id).
-    QHash<int, qint64> confirmed_;
+    // The outcome of every check of a claimed sender, per element: claimed id -> confirmed.
+    // A claim is looked up once per link, also when the check failed.
+    QHash<int, QHash<qint64, bool>> checks_;
+    // The elements whose row holds a claim the server did not confirm.
+    QSet<int> unconfirmed_;
+    // The addresses of the host names met in "ipurl", each looked up once.
+    QHash<QString, QList<QHostAddress>> hostAddresses_;
     bool unloaded_ = false;
     bool activationWatched_ = false;
 };

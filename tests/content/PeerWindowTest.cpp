@@ -155,6 +155,34 @@ TEST_F(PeerWindowTest, ATargetAlreadyLinkedInStartsNoConnection) {
     EXPECT_EQ(entries(window), QStringList({"乙公司 LK"}));
 }
 
+TEST_F(PeerWindowTest, AnAddressReplyWithoutRowsConnectsToNoEarlierTarget) {
+    // Row 0 still names the last target, online, at an address that would answer.
+    Peers = {PeerInfo{7, "乙公司", "127.0.0.1", target.serverPort(), true}, PeerInfo{}};
+    App::Selection.SelQiyeId = 99;
+    service.replyTable(FieldsPage, {});
+    frmPeer* window = open();
+    ASSERT_EQ(service.requestsTo(FieldsPage).size(), 1);
+    EXPECT_EQ(service.requestsTo(FieldsPage)[0].value("STOTHER"), "ID=99");
+    EXPECT_EQ(Peers[0].QyxxId, 7) << "row 0 stays as it was";
+    EXPECT_EQ(window->TcpPeer[0]->state(), PeerSocket::Closed);
+    EXPECT_FALSE(window->Timer1->isActive());
+    EXPECT_EQ(entries(window), QStringList({"乙公司 NL"}));
+}
+
+TEST_F(PeerWindowTest, AnAddressRowThatFailsKeepsTheRowsReadBeforeIt) {
+    App::Selection.SelQiyeId = 7;
+    service.replyTable(FieldsPage, {{"乙公司", "127.0.0.1", "True"}, {"丙公司", "10.0.0.9", "也许"}});
+    frmPeer* window = open();
+    EXPECT_EQ(Peers[0].QyxxId, 7);
+    EXPECT_EQ(Peers[0].QyxxName, "乙公司");
+    EXPECT_EQ(Peers[0].Address, "127.0.0.1");
+    EXPECT_EQ(Peers[0].Port, target.serverPort());
+    // The request failed: no connection.
+    EXPECT_EQ(window->TcpPeer[0]->state(), PeerSocket::Closed);
+    EXPECT_FALSE(window->Timer1->isActive());
+    EXPECT_EQ(entries(window), QStringList({"乙公司 NL"}));
+}
+
 // ---------------------------------------------------------------------------------------------
 // Incoming links
 
@@ -198,6 +226,7 @@ TEST_F(PeerWindowTest, TheClaimedSenderCountsOnlyWhenTheServerPutsItAtThatAddres
         bool confirmed;
     } cases[] = {
         {"address matches", StandInService::tableHtml({{"乙公司", "127.0.0.1", "True"}}), true},
+        {"host name of that address", StandInService::tableHtml({{"乙公司", "localhost", "True"}}), true},
         {"address differs", StandInService::tableHtml({{"乙公司", "10.9.8.7", "True"}}), false},
         {"no such enterprise", StandInService::tableHtml({}), false},
         {"no answer", "<html>busy</html>", false},
@@ -215,18 +244,55 @@ TEST_F(PeerWindowTest, TheClaimedSenderCountsOnlyWhenTheServerPutsItAtThatAddres
         ASSERT_TRUE(QTest::qWaitFor([&] { return chooserHas(window, element); }, 5000));
         const QString name = c.confirmed ? QStringLiteral("乙公司") : QStringLiteral("乙公司（未验证）");
         EXPECT_EQ(Peers[element].QyxxId, c.confirmed ? 7 : 0);
-        EXPECT_EQ(Peers[element].QyxxName, name);
+        EXPECT_EQ(Peers[element].QyxxName, "乙公司") << "the row keeps the name claimed";
         EXPECT_EQ(entries(window), QStringList({name + " LK"}));
 
         link->send("7@乙公司,你好@世界,再见");
-        ASSERT_TRUE(QTest::qWaitFor([&] { return !pane(window, element).isEmpty(); }, 5000));
-        EXPECT_TRUE(paneIs(pane(window, element), {entry("接收：" + name, "你好@世界,再见")})) << pane(window, element).toStdString();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return logRows().size() == 1; }, 5000));
+        link->send("7@乙公司,还在吗");
+        ASSERT_TRUE(QTest::qWaitFor([&] { return logRows().size() == 2; }, 5000));
+        EXPECT_TRUE(paneIs(pane(window, element), {entry("接收：" + name, "还在吗"), entry("接收：" + name, "你好@世界,再见")}))
+            << pane(window, element).toStdString();
         const auto rows = logRows();
-        ASSERT_EQ(rows.size(), 1);
         // Never logged as that enterprise unconfirmed.
         EXPECT_EQ(written(rows[0]), writtenAs(3, "甲公司", c.confirmed ? 7 : 0, name, "你好@世界,再见"));
+        EXPECT_EQ(written(rows[1]), writtenAs(3, "甲公司", c.confirmed ? 7 : 0, name, "还在吗"));
         EXPECT_TRUE(isTime(rows[0].dtime)) << rows[0].dtime.toStdString();
+        // The claim is looked up once for the link, whatever the check gave.
+        EXPECT_EQ(service.requestsTo(FieldsPage).size(), 1);
+        service.clearRequests();
     }
+}
+
+TEST_F(PeerWindowTest, NothingGoesToAnUnconfirmedCounterpartAsThatEnterprise) {
+    answerAddress("乙公司", "10.9.8.7"); // the server puts 乙公司 elsewhere
+    service.replyTable(RelayPage, {{"1"}});
+    frmPeer* window = open();
+    auto link = linkInAs(window, 7, "乙公司");
+    const int element = elementOf(window, *link);
+
+    // On the link: the bytes go to whoever is there, logged to nobody it can name.
+    window->ImageCombo1->setCurrentIndex(entryOf(window, element));
+    typeText(window->txtSend, "你是谁");
+    click(window->command1);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return link->text().endsWith("你是谁"); }, 5000));
+    EXPECT_EQ(link->received, Gbk::fromUnicode("3@甲公司,你是谁"));
+
+    // Once the link is gone, the message is not handed to the server for 乙公司.
+    link->send("7@乙公司,UNLINK");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return window->TcpPeer[element]->state() == PeerSocket::Closed; }, 5000));
+    window->ImageCombo1->setCurrentIndex(entryOf(window, element));
+    EXPECT_EQ(window->ImageCombo1->currentText(), "乙公司（未验证）");
+    typeText(window->txtSend, "回电");
+    click(window->command1);
+    EXPECT_TRUE(service.requestsTo(RelayPage).isEmpty());
+
+    EXPECT_TRUE(paneIs(pane(window, element), {entry("发送：乙公司", "回电", true), entry("发送：乙公司", "你是谁")}))
+        << pane(window, element).toStdString();
+    const auto rows = logRows();
+    ASSERT_EQ(rows.size(), 2);
+    EXPECT_EQ(written(rows[0]), writtenAs(0, "乙公司", 3, "甲公司", "你是谁"));
+    EXPECT_EQ(written(rows[1]), writtenAs(0, "乙公司", 3, "甲公司", "回电（由服务器中转）"));
 }
 
 TEST_F(PeerWindowTest, EachLinkEndsAloneByUnlinkRemoteCloseOrReset) {
@@ -298,6 +364,28 @@ TEST_F(PeerWindowTest, AtMost32AcceptedLinksAndAClosedElementIsReused) {
     EXPECT_EQ(Peers[element].Port, next->socket->localPort());
 }
 
+TEST_F(PeerWindowTest, AReusedElementKeepsNoEntryOfItsFormerCounterpart) {
+    answerAddress("乙公司", "127.0.0.1");
+    service.replyTable(RelayPage, {{"1"}});
+    frmPeer* window = open();
+    auto first = linkInAs(window, 7, "乙公司");
+    const int element = elementOf(window, *first);
+    first->send("7@乙公司,UNLINK");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return window->TcpPeer[element]->state() == PeerSocket::Closed; }, 5000));
+    window->ImageCombo1->setCurrentIndex(entryOf(window, element)); // the user picks 乙公司
+
+    auto stranger = linkIn(window);
+    ASSERT_EQ(elementOf(window, *stranger), element);
+    EXPECT_EQ(entryOf(window, element), -1) << "乙公司's entry went with the element";
+    typeText(window->txtSend, "给乙公司的报价");
+    click(window->command1);
+
+    // Closing says "UNLINK" on the link: the newcomer gets that and nothing before it.
+    WindowRegistry::frameOf(window)->close();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return stranger->socket->state() == QAbstractSocket::UnconnectedState; }, 5000));
+    EXPECT_EQ(stranger->text(), "3@甲公司,UNLINK");
+}
+
 TEST_F(PeerWindowTest, ACharacterCutBetweenTwoReadsArrivesIntactInTwoMessages) {
     answerAddress("乙公司", "127.0.0.1");
     frmPeer* window = open();
@@ -311,11 +399,29 @@ TEST_F(PeerWindowTest, ACharacterCutBetweenTwoReadsArrivesIntactInTwoMessages) {
     ASSERT_TRUE(QTest::qWaitFor([&] { return logRows().size() == 2; }, 5000));
 
     // Without framing the second piece is a message of its own, from nobody it can name.
-    EXPECT_TRUE(paneIs(pane(window, element), {entry("接收：（未验证）", "中文"), entry("接收：乙公司", "你好")}))
+    EXPECT_TRUE(paneIs(pane(window, element), {entry("接收：", "中文"), entry("接收：乙公司", "你好")}))
         << pane(window, element).toStdString();
     const auto rows = logRows();
     EXPECT_EQ(written(rows[0]), writtenAs(3, "甲公司", 7, "乙公司", "你好"));
-    EXPECT_EQ(written(rows[1]), writtenAs(3, "甲公司", 0, "（未验证）", "中文"));
+    EXPECT_EQ(written(rows[1]), writtenAs(3, "甲公司", 0, "", "中文"));
+}
+
+TEST_F(PeerWindowTest, AReadThatHoldsBackHalfACharacterIsNoMessageYet) {
+    answerAddress("乙公司", "127.0.0.1");
+    frmPeer* window = open();
+    auto link = linkInAs(window, 7, "乙公司");
+    const int element = elementOf(window, *link);
+    click(window->Command2); // hidden: a message would show it
+
+    QSignalSpy reads(window->TcpPeer[element], &PeerSocket::DataArrival);
+    link->sendBytes(QByteArray("\xD6")); // the first half of "中"
+    ASSERT_TRUE(reads.wait(5000));
+    EXPECT_EQ(Peers[element].QyxxId, 7);
+    EXPECT_EQ(Peers[element].QyxxName, "乙公司");
+    EXPECT_EQ(entries(window), QStringList({"乙公司 LK"}));
+    EXPECT_TRUE(pane(window, element).isEmpty());
+    EXPECT_TRUE(logRows().isEmpty());
+    EXPECT_FALSE(WindowRegistry::frameOf(window)->isVisible());
 }
 
 TEST_F(PeerWindowTest, AnEmptyPayloadShowsNothingButShowsTheWindow) {
@@ -493,6 +599,15 @@ TEST_F(PeerWindowTest, AFetchThatFailsOrHasNoRows) {
         {"no table", "<html>busy</html>", false, 0},
         {"bad date in the second row",
          StandInService::tableHtml({{"7", "乙公司", "2024-05-03 14:05:06", "一"}, {"7", "乙公司", "昨天", "二"},
+                                    {"7", "乙公司", "2024-05-03 14:07:00", "三"}}),
+         false, 1},
+        {"sender id not a number in the second row",
+         StandInService::tableHtml({{"7", "乙公司", "2024-05-03 14:05:06", "一"}, {"乙", "乙公司", "2024-05-03 14:06:00", "二"},
+                                    {"7", "乙公司", "2024-05-03 14:07:00", "三"}}),
+         false, 1},
+        {"sender id beyond 32 bits in the second row",
+         StandInService::tableHtml({{"7", "乙公司", "2024-05-03 14:05:06", "一"},
+                                    {"2147483648", "乙公司", "2024-05-03 14:06:00", "二"},
                                     {"7", "乙公司", "2024-05-03 14:07:00", "三"}}),
          false, 1},
     };
