@@ -2,6 +2,7 @@
 
 #include "ProgramMenu.h"
 
+#include "content/frmPeer.h"
 #include "core/AppInfo.h"
 #include "core/MDIFrmMAIN.h"
 #include "platform/Dialogs.h"
@@ -17,6 +18,8 @@ void Program::install() {
     WidgetDialogs::install();
     Dialogs::setDefaultTitle(AppInfo::Title());
     MDIFrmMAIN::setMenus(ProgramMenu::rows());
+    // "AutoPeer" 1 loads the message window.
+    frmPeer::AttachToMainWindow();
 }
 
 int Program::run(MDIFrmMAIN& main) {

@@ -2,6 +2,10 @@
 
 #include "catalogue/FrmFUWU_WEB.h"
 #include "catalogue/FrmXIMU_WEB.h"
+#include "content/FrmView.h"
+#include "content/FrmView2.h"
+#include "content/frmPeer.h"
+#include "content/frmXIXI.h"
 #include "core/Calculator.h"
 #include "core/FrmSetting.h"
 #include "core/MDIFrmMAIN.h"
@@ -23,8 +27,8 @@ const QList<MenuRow>& ProgramMenu::rows() {
         // The server items follow here (MakeSetting).
 
         R::menu("mnuMessage", "收发消息(&M)").hide(),
-        R::pending("mnuPeer", "接收消息", "frmPeer", R::Show).online(),
-        R::pending("mnuXIXI", "历史消息", "frmXIXI", R::Show).always(),
+        R::opens<frmPeer>("mnuPeer", "接收消息", R::Show).online(),
+        R::opens<frmXIXI>("mnuXIXI", "历史消息", R::Show).always(),
         R::command("mnuIcq", "信息").hide(),
         R::command("mnuGroup", "分组").hide(),
         R::command("mnuOnline", "在线").hide(),
@@ -73,8 +77,8 @@ const QList<MenuRow>& ProgramMenu::rows() {
         // The open child windows follow here.
 
         R::menu("mnuHelpM", "帮助(&H)"),
-        R::pending("mnuView2", "公共信息", "FrmView2", R::Load).online().hide(),
-        R::pending("mnuView", "变动信息", "FrmView", R::Load).online().hide(),
+        R::opens<FrmView2>("mnuView2", "公共信息", R::Load).online().hide(),
+        R::opens<FrmView>("mnuView", "变动信息", R::Load).online().hide(),
         R::opens<frmHELP>("mnuHelp_online", "在线帮助", R::Show).online().hide(),
         R::command("mnuHelp", "帮助", &M::mnuHelp_Click),
         R::separator(),

@@ -60,3 +60,15 @@ CREATE TABLE FUWU (
     SHXI    TEXT,
     NOTH    INTEGER NOT NULL DEFAULT 0 CHECK (NOTH IN (0, 1))
 );
+
+-- The log of the messages exchanged with other enterprises: one row per message sent or
+-- received, directly or through the server. The message history reads it.
+CREATE TABLE XIXI (
+    id       INTEGER PRIMARY KEY AUTOINCREMENT,
+    qyxx_id  INTEGER CHECK (qyxx_id IS NULL OR typeof(qyxx_id) = 'integer'),  -- recipient
+    qyxx     TEXT,
+    user_id  INTEGER CHECK (user_id IS NULL OR typeof(user_id) = 'integer'),  -- sender
+    UserName TEXT,
+    content  TEXT,
+    dtime    TEXT DEFAULT (strftime('%Y-%m-%d %H:%M:%S', 'now', 'localtime'))
+);

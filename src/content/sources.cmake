@@ -6,3 +6,10 @@ list(APPEND HEMUSHOP_WINDOWS
   content/FrmView.cpp
   content/FrmView2.cpp
 )
+list(APPEND HEMUSHOP_WINDOWS
+  content/PeerInfo.cpp
+  content/PeerMessage.cpp
+  content/MessageLog.cpp
+  content/frmPeer.cpp
+  content/frmXIXI.cpp
+)

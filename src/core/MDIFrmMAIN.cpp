@@ -358,9 +358,18 @@ void MDIFrmMAIN::UnloadSplash() { WindowRegistry::unload<frmSplash>(); }
 void MDIFrmMAIN::ShowLoginAtStart() { ::ShowLoginWindow(); }
 void MDIFrmMAIN::ShowLoginWindow() { ::ShowLoginWindow(); }
 
-// The message window is loaded here once it exists in the program; until then "AutoPeer" 1
-// has nothing to load.
-void MDIFrmMAIN::LoadPeerWindow() {}
+namespace {
+std::function<void()>& peerWindowLoader() {
+    static std::function<void()> loader;
+    return loader;
+}
+} // namespace
+
+void MDIFrmMAIN::setPeerWindowLoader(std::function<void()> loader) { peerWindowLoader() = std::move(loader); }
+
+void MDIFrmMAIN::LoadPeerWindow() {
+    if (peerWindowLoader()) peerWindowLoader()();
+}
 
 // ---------------------------------------------------------------------------------------------
 // Settings and addressing

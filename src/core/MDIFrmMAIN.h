@@ -82,6 +82,11 @@ public:
     void mnuHelp_Click();
     void mnuUPLOAD_Click();
 
+    // How the settings step loads the message window and switches its relayed-message fetch
+    // on when "AutoPeer" is 1. The window belongs to a subsystem the core does not know: the
+    // program installs it at start-up; without one, "AutoPeer" loads nothing.
+    static void setPeerWindowLoader(std::function<void()> loader);
+
     // Where the single-instance lock lives; empty = the user's runtime folder (tests set it).
     static void setInstanceLockFile(const QString& path);
     static QString instanceLockFile();

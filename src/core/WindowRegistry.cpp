@@ -115,6 +115,11 @@ void WindowRegistry::bringToFront(QWidget* window) {
     if (!window || qobject_cast<QDialog*>(window)) return;
     QWidget* frame = frameOf(window);
     if (auto* sub = qobject_cast<QMdiSubWindow*>(frame); sub && area()) {
+        if (sub->isHidden()) {
+            // A hidden window comes back and becomes the active window anew.
+            if (area()->currentSubWindow() == sub) area()->setActiveSubWindow(nullptr);
+            sub->show();
+        }
         if (sub->isMinimized()) sub->showNormal();
         area()->setActiveSubWindow(sub);
     } else {

@@ -91,4 +91,21 @@ qsizetype unencodableAt(const QString& text) {
     return i;
 }
 
+qsizetype wholeLength(const QByteArray& bytes) {
+    qsizetype i = 0;
+    const qsizetype n = bytes.size();
+    while (i < n) {
+        const auto b = static_cast<unsigned char>(bytes[i]);
+        const bool lead = b >= 0x81 && b <= 0xFE;
+        if (!lead) {
+            ++i;
+        } else if (i + 1 < n) {
+            i += 2;
+        } else {
+            break;
+        }
+    }
+    return i;
+}
+
 } // namespace Gbk

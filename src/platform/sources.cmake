@@ -31,4 +31,5 @@ list(APPEND HEMUSHOP_WINDOWS
 list(APPEND HEMUSHOP_WINDOWS
   platform/QtTranslations.cpp
   platform/IconTheme.cpp
+  platform/PeerSocket.cpp
 )

@@ -82,6 +82,22 @@ TEST_F(WindowRegistryTest, AWindowIsAskedOnceWhetherItsFrameOrItselfCloses) {
     }
 }
 
+TEST_F(WindowRegistryTest, ShowBringsAHiddenWindowBackAsTheActiveOne) {
+    ChildA* a = WindowRegistry::load<ChildA>();
+    QWidget* frame = WindowRegistry::frameOf(a);
+    QList<QMdiSubWindow*> activated;
+    QObject watching; // ends the connection with the test
+    QObject::connect(&area, &QMdiArea::subWindowActivated, &watching,
+                     [&activated](QMdiSubWindow* sub) { activated << sub; });
+    frame->hide();
+    EXPECT_EQ(WindowRegistry::find<ChildA>(), a) << "hidden, still loaded";
+    activated.clear();
+    EXPECT_EQ(WindowRegistry::show<ChildA>(), a);
+    EXPECT_TRUE(frame->isVisible());
+    EXPECT_EQ(area.activeSubWindow(), frame);
+    EXPECT_TRUE(activated.contains(frame)) << "activated anew";
+}
+
 TEST_F(WindowRegistryTest, ClosedWindowIsUnloaded) {
     ChildA* a = WindowRegistry::load<ChildA>();
     QPointer<ChildA> guard(a);

@@ -50,3 +50,20 @@ TEST(Gbk, FindsTheFirstCharacterGbkCannotHold) {
     };
     for (const Case& c : cases) EXPECT_EQ(Gbk::unencodableAt(c.text), c.at) << c.text.toStdString();
 }
+
+TEST(GbkWholeLength, KeepsBackOnlyAFirstHalfAtTheEnd) {
+    const struct {
+        QByteArray bytes;
+        qsizetype whole;
+    } cases[] = {
+        {QByteArray(), 0},
+        {QByteArray("abc"), 3},
+        {QByteArray("a\xD6\xD0"), 3},
+        {QByteArray("a\xD6"), 1},
+        {QByteArray("\xD6\xD0\xD6"), 2},
+        {QByteArray("\xD6\x41"), 2},  // a second byte may be ASCII
+        {QByteArray("\x80" "a"), 2},  // 0x80 stands alone
+        {QByteArray("a\xFF"), 2},     // 0xFF is no first half
+    };
+    for (const auto& c : cases) EXPECT_EQ(Gbk::wholeLength(c.bytes), c.whole) << c.bytes.toHex().toStdString();
+}

@@ -5,3 +5,6 @@ hemushop_test(test_platform
   platform/WidgetDialogsTest.cpp
   platform/KeyedViewsTest.cpp
 )
+hemushop_test(test_peer_socket
+  platform/PeerSocketTest.cpp
+)
