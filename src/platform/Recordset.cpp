@@ -22,6 +22,10 @@ DbError noRowError() {
     return DbError(DbError::NoCurrentRow,
                    QStringLiteral("Either BOF or EOF is True, or the current record has been deleted."));
 }
+DbError rowGoneError() {
+    return DbError(DbError::RowNotFound,
+                   QStringLiteral("Row cannot be located for updating: another user has deleted it."));
+}
 DbError notUpdatableError() {
     return DbError(DbError::NotUpdatable, QStringLiteral("The record set cannot be changed."));
 }
@@ -57,6 +61,7 @@ struct RecordsetData {
     Connection connection;
     QStringList columns;
     std::vector<QVariantList> rows; // the values as last read, one list per row
+    std::vector<quint64> readAt;    // for every row, the connection's change stamp when it was read
     qint64 position = 0;            // index of the current row; rows.size() = after the last
 
     // Set when the record set can be changed: its table, the index of the row-id column and
@@ -70,6 +75,11 @@ struct RecordsetData {
     std::map<int, QVariant> pending; // column index -> value not yet written
     QVariantList newRow;             // the row being added
 
+    // The statement that reads a row anew, prepared once and kept (with the handle it is on).
+    std::unique_ptr<SqlStatement> reread;
+    sqlite3* rereadHandle = nullptr;
+    QList<int> rereadColumns; // the record set's columns it reads, in its order
+
     bool updatable() const { return keyColumn >= 0; }
     bool atEnd() const { return position >= static_cast<qint64>(rows.size()); }
 
@@ -77,28 +87,46 @@ struct RecordsetData {
         if (!open) throw closedError();
     }
 
-    // Reads the current row anew from its table, so it shows what others wrote since.
-    void refreshCurrent() {
-        if (!updatable() || atEnd() || !connection || !connection->isOpen()) return;
-        QStringList names;
-        QList<int> indexes;
-        for (int i = 0; i < origins.size(); ++i)
-            if (!origins.at(i).isEmpty()) {
-                names << quoted(origins.at(i));
-                indexes << i;
-            }
-        SqlStatement read(connection->handle(), QStringLiteral("SELECT %1 FROM %2 WHERE rowid = ?")
-                                                    .arg(names.join(QStringLiteral(", ")), quoted(table)));
-        QVariantList& row = rows[static_cast<size_t>(position)];
-        read.bind({row.at(keyColumn)});
-        if (!read.step()) return; // deleted meanwhile: keep the values last read
-        for (int j = 0; j < indexes.size(); ++j) row[indexes.at(j)] = read.column(j);
+    // The connection's change stamp (0 for rows that are not read anew).
+    quint64 stamp(Database::FileCheck check) const {
+        if (!updatable() || !connection || !connection->isOpen()) return 0;
+        return connection->ChangeStamp(check);
     }
 
-    void moveTo(qint64 index) {
+    // Reads the current row anew from its table when the database may have changed since it was
+    // last read, so it shows what others wrote since. `now` is the connection's change stamp,
+    // taken before the read.
+    void refreshCurrent(quint64 now) {
+        if (!updatable() || atEnd() || !connection || !connection->isOpen()) return;
+        const size_t index = static_cast<size_t>(position);
+        if (readAt[index] == now) return;
+        sqlite3* db = connection->handle();
+        if (!reread || rereadHandle != db) {
+            QStringList names;
+            rereadColumns.clear();
+            for (int i = 0; i < origins.size(); ++i)
+                if (!origins.at(i).isEmpty()) {
+                    names << quoted(origins.at(i));
+                    rereadColumns << i;
+                }
+            reread = std::make_unique<SqlStatement>(
+                db, QStringLiteral("SELECT %1 FROM %2 WHERE rowid = ?").arg(names.join(QStringLiteral(", ")), quoted(table)));
+            rereadHandle = db;
+        }
+        QVariantList& row = rows[index];
+        reread->bind({row.at(keyColumn)});
+        const bool found = reread->step();
+        if (found)
+            for (int j = 0; j < rereadColumns.size(); ++j) row[rereadColumns.at(j)] = reread->column(j);
+        reread->reset();
+        // A row deleted meanwhile keeps the values last read.
+        readAt[index] = now;
+    }
+
+    void moveTo(qint64 index, Database::FileCheck check) {
         if (edit != Edit::None) save();
         position = index;
-        refreshCurrent();
+        refreshCurrent(stamp(check));
     }
 
     int indexOf(const QString& column) const {
@@ -134,7 +162,7 @@ struct RecordsetData {
         edit = Edit::None;
         pending.clear();
         newRow.clear();
-        refreshCurrent();
+        refreshCurrent(stamp(Database::FileCheck::WhenDue));
     }
 
     void write(Edit mode) {
@@ -156,14 +184,16 @@ struct RecordsetData {
             QVariantList row = newRow;
             row[keyColumn] = QVariant(static_cast<qint64>(sqlite3_last_insert_rowid(db)));
             rows.push_back(row);
+            readAt.push_back(0); // read anew at once: the table's defaults fill the other columns
             position = static_cast<qint64>(rows.size()) - 1;
         } else if (!names.isEmpty()) {
             QStringList assignments;
             for (const QString& name : names) assignments << name + QStringLiteral(" = ?");
             values << rows[static_cast<size_t>(position)].at(keyColumn);
-            connection->Execute(QStringLiteral("UPDATE %1 SET %2 WHERE rowid = ?")
-                                    .arg(quoted(table), assignments.join(QStringLiteral(", "))),
-                                values);
+            const int changed = connection->Execute(QStringLiteral("UPDATE %1 SET %2 WHERE rowid = ?")
+                                                        .arg(quoted(table), assignments.join(QStringLiteral(", "))),
+                                                    values);
+            if (changed == 0) throw rowGoneError();
         }
     }
 };
@@ -186,6 +216,8 @@ void Recordset::Open(const QString& source, const Connection& connection, LockTy
 
     SqlStatement query(db, sql);
     query.bind(params);
+    // Taken before the rows are read: a change made after it moves the stamp on.
+    const quint64 readStamp = connection->ChangeStamp(Database::FileCheck::Now);
     RecordsetData data;
     data.source = source;
     data.lock = lock;
@@ -233,6 +265,7 @@ void Recordset::Open(const QString& source, const Connection& connection, LockTy
         for (int i = 0; i < count; ++i) row << query.column(i);
         data.rows.push_back(std::move(row));
     }
+    data.readAt.assign(data.rows.size(), readStamp);
     data.open = true;
     data.position = 0;
     *d_ = std::move(data);
@@ -246,6 +279,7 @@ void Recordset::Close() {
 bool Recordset::isOpen() const { return d_->open; }
 QString Recordset::Source() const { return d_->source; }
 LockType Recordset::lockType() const { return d_->lock; }
+Connection Recordset::ActiveConnection() const { return d_->connection; }
 
 qint64 Recordset::RecordCount() const {
     d_->requireOpen();
@@ -259,14 +293,14 @@ bool Recordset::Eof() const {
 
 void Recordset::MoveFirst() {
     d_->requireOpen();
-    d_->moveTo(0);
+    d_->moveTo(0, Database::FileCheck::Now);
 }
 
 void Recordset::MoveNext() {
     d_->requireOpen();
     d_->save();
     if (d_->atEnd()) throw noRowError();
-    d_->moveTo(d_->position + 1);
+    d_->moveTo(d_->position + 1, Database::FileCheck::WhenDue);
 }
 
 bool Recordset::Find(const QString& criteria) {
@@ -313,9 +347,10 @@ bool Recordset::Find(const QString& criteria) {
     };
 
     if (d_->edit != RecordsetData::Edit::None) d_->save();
+    const quint64 now = d_->stamp(Database::FileCheck::Now);
     for (qint64 i = d_->position; i < static_cast<qint64>(d_->rows.size()); ++i) {
         d_->position = i;
-        d_->refreshCurrent();
+        d_->refreshCurrent(now);
         if (meets(d_->rows[static_cast<size_t>(i)].at(column))) return true;
     }
     d_->position = static_cast<qint64>(d_->rows.size());
@@ -372,6 +407,7 @@ Recordset Recordset::fromRows(const QStringList& columns, std::vector<QVariantLi
     r.d_->columns = columns;
     r.d_->origins = QStringList(columns.size());
     r.d_->rows = std::move(rows);
+    r.d_->readAt.assign(r.d_->rows.size(), 0);
     return r;
 }
 

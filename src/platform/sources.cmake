@@ -6,6 +6,7 @@ list(APPEND HEMUSHOP_SERVICES
   platform/FtpSession.cpp
   platform/DbError.cpp
   platform/Database.cpp
+  platform/DatabaseSchema.cpp
   platform/Recordset.cpp
   platform/ShapedRecordset.cpp
 )
