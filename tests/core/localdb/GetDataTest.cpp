@@ -351,7 +351,8 @@ TEST_F(GetDataTest, LoginRowIsAddedAndFoundWithBoundParameters) {
     EXPECT_EQ(found.value("id").toLongLong(), id);
     EXPECT_EQ(found.value("R_ID").toLongLong(), 31000);
     EXPECT_EQ(found.value("qiye").toString(), QStringLiteral("禾木"));
-    EXPECT_EQ(data.GetQYXX("SELECT * FROM QYXX WHERE user_no = ?", {"u"}).RecordCount(), 0);
+    // The text comparison of the database: letter case counts.
+    EXPECT_EQ(data.GetQYXX("SELECT * FROM QYXX WHERE user_no = ?", {"U'1"}).RecordCount(), 0);
 }
 
 TEST_F(GetDataTest, DBExecCommitsOrRollsBackAndReturnsEmpty) {
