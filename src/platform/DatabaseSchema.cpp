@@ -5,6 +5,7 @@
 
 #include <sqlite3.h>
 
+#include <QCryptographicHash>
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
@@ -192,7 +193,20 @@ DatabaseSchema DatabaseSchema::fromFile(const QString& path) {
     return DatabaseSchema(file.readAll());
 }
 
+int DatabaseSchema::stamp() const {
+    const QByteArray digest = QCryptographicHash::hash(script_, QCryptographicHash::Sha1);
+    const quint32 value = (quint32(quint8(digest[0])) << 24 | quint32(quint8(digest[1])) << 16 |
+                           quint32(quint8(digest[2])) << 8 | quint32(quint8(digest[3]))) &
+                          0x7FFFFFFFu;
+    return value == 0 ? 1 : static_cast<int>(value);
+}
+
 QStringList DatabaseSchema::upgrade(sqlite3* db) const {
+    const QString stampIt = QStringLiteral("PRAGMA user_version = %1").arg(stamp());
+    {
+        SqlStatement version(db, QStringLiteral("PRAGMA user_version"));
+        if (version.step() && version.column(0).toLongLong() == stamp()) return {}; // made by this schema
+    }
     sqlite3* memory = nullptr;
     const int rc = sqlite3_open_v2(":memory:", &memory, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
     Handle target(memory, sqlite3_close);
@@ -200,8 +214,6 @@ QStringList DatabaseSchema::upgrade(sqlite3* db) const {
     run(memory, QString::fromUtf8(script_));
     const std::vector<SchemaObject> wanted = objectsOf(memory);
 
-    // Most opens find nothing missing: the file's lock for writing is taken only when needed.
-    if (missingFrom(db, wanted).empty()) return {};
     run(db, QStringLiteral("BEGIN IMMEDIATE"));
     QStringList done;
     try {
@@ -209,6 +221,7 @@ QStringList DatabaseSchema::upgrade(sqlite3* db) const {
             for (const QString& statement : change.statements) run(db, statement);
             done << change.what;
         }
+        run(db, stampIt);
         run(db, QStringLiteral("COMMIT"));
     } catch (...) {
         sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
@@ -229,6 +242,7 @@ DatabaseSchema::Outcome DatabaseSchema::apply(const QString& file) const {
             Handle built(db, sqlite3_close);
             if (rc != SQLITE_OK) throw DbError::fromSqlite(db, rc);
             run(db, QString::fromUtf8(script_));
+            run(db, QStringLiteral("PRAGMA user_version = %1").arg(stamp()));
         }
         // Put in place only while no file of that name exists (a link never replaces one).
         if (::link(QFile::encodeName(temporary.fileName()).constData(), QFile::encodeName(file).constData()) == 0)

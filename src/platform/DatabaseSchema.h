@@ -12,6 +12,9 @@ struct sqlite3;
 // the script defines them otherwise, replaced (a view holds no rows). Nothing is dropped or
 // emptied, and a column the file already has keeps its type and constraints.
 //
+// A file records which schema it was last brought to (its user_version holds the script's
+// stamp): a file made or brought up to date by this script is not looked at again.
+//
 // Every failure throws DbError.
 class DatabaseSchema {
 public:
@@ -26,9 +29,13 @@ public:
     // of that name exists, so a file that appears meanwhile is never replaced.
     Outcome apply(const QString& file) const;
 
-    // Brings an open database up to date in one transaction. Returns what it added, one line
-    // each ("table FUWU", "column XIMU.GESH", ...); empty when nothing was missing.
+    // Brings an open database up to date in one transaction, unless it already bears this
+    // script's stamp. Returns what it added, one line each ("table FUWU", "column XIMU.GESH",
+    // ...); empty when nothing was missing.
     QStringList upgrade(sqlite3* db) const;
+
+    // The script's stamp: a positive number that changes with the script's text.
+    int stamp() const;
 
 private:
     QByteArray script_;

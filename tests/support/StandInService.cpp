@@ -63,8 +63,10 @@ StandInService::StandInService() : server_(std::make_unique<httplib::Server>()) 
         if (page.refused) {
             res.status = 503;
             res.set_content("busy", "text/plain");
+        } else if (!page.location.isEmpty()) {
+            res.set_redirect(page.location.toStdString(), 302);
         } else if (page.set) {
-            res.status = 200;
+            res.status = page.status;
             res.set_content(page.body.toStdString(), "text/html; charset=gb2312");
         } else {
             res.status = 404;
@@ -90,12 +92,27 @@ void StandInService::stop() {
 QString StandInService::host() const { return QStringLiteral("127.0.0.1:%1").arg(port_); }
 QString StandInService::url() const { return QStringLiteral("http://") + host(); }
 
-void StandInService::reply(const QString& path, const QString& html) {
+void StandInService::reply(const QString& path, const QString& html) { replyWithStatus(path, 200, html); }
+
+void StandInService::replyWithStatus(const QString& path, int status, const QString& html) {
+    replyBytes(path, Gbk::fromUnicode(html));
+    std::lock_guard guard(lock_);
+    pages_[path].status = status;
+}
+
+void StandInService::replyBytes(const QString& path, const QByteArray& body) {
     std::lock_guard guard(lock_);
     Page& p = pages_[path];
-    p.body = Gbk::fromUnicode(html);
+    p.body = body;
     p.set = true;
     p.refused = false;
+    p.status = 200;
+    p.location.clear();
+}
+
+void StandInService::redirect(const QString& path, const QString& location) {
+    std::lock_guard guard(lock_);
+    pages_[path].location = location.toUtf8();
 }
 
 QString StandInService::tableHtml(const QList<QStringList>& rows) {

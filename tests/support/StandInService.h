@@ -54,6 +54,12 @@ public:
     void delay(const QString& path, std::chrono::milliseconds wait);
     // The page answers with HTTP status 503 and a page without a table.
     void refuse(const QString& path);
+    // The page answers with this status and text (sent as GBK).
+    void replyWithStatus(const QString& path, int status, const QString& html);
+    // The page answers with these bytes as they are.
+    void replyBytes(const QString& path, const QByteArray& body);
+    // The page redirects (status 302) to `location`.
+    void redirect(const QString& path, const QString& location);
 
     static QString tableHtml(const QList<QStringList>& rows);
 
@@ -72,6 +78,8 @@ private:
         std::chrono::milliseconds wait{0};
         bool refused = false;
         bool set = false;
+        int status = 200;
+        QByteArray location; // a redirect's target
     };
     std::unique_ptr<httplib::Server> server_;
     std::thread thread_;

@@ -180,6 +180,12 @@ TEST_F(DatabaseSchemaTest, ViewsIndexesAndOddColumnsAreAddedNothingDropped) {
     EXPECT_THROW(db.Execute("UPDATE T SET d = 3"), DbError);
     EXPECT_EQ(rows(file, "SELECT name FROM sqlite_master WHERE name = 'vMine'"), QStringList({"vMine"}));
     EXPECT_TRUE(schema.upgrade(db.handle()).isEmpty()); // up to date now
+    EXPECT_EQ(rows(file, "PRAGMA user_version"), QStringList({QString::number(schema.stamp())}));
+
+    // A file that bears the script's stamp is not looked at again: what the user changed stays.
+    db.Execute("DROP INDEX iU");
+    EXPECT_TRUE(schema.upgrade(db.handle()).isEmpty());
+    EXPECT_TRUE(rows(file, "SELECT name FROM sqlite_master WHERE name = 'iU'").isEmpty());
 }
 
 TEST_F(DatabaseSchemaTest, UpgradeThatCannotBeDoneChangesNothing) {
@@ -194,5 +200,6 @@ TEST_F(DatabaseSchemaTest, UpgradeThatCannotBeDoneChangesNothing) {
     EXPECT_EQ(rows(file, "SELECT name FROM sqlite_master ORDER BY name"), QStringList({"T"}));
     EXPECT_EQ(columns(file, "T"), QStringList({"id", "a"}));
     EXPECT_NE(sqlite3_get_autocommit(db.handle()), 0); // no transaction left open
+    EXPECT_EQ(rows(file, "PRAGMA user_version"), QStringList({"0"}));  // not marked as brought up to date
     EXPECT_THROW(DatabaseSchema("CREATE TABLE").upgrade(db.handle()), DbError); // a broken script
 }
