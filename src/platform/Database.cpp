@@ -143,7 +143,9 @@ void Database::Open(const QString& path, std::chrono::milliseconds lockWait) {
     if (file.size() == 0)
         throw openFailure(DbError::FileProblem::Damaged, QStringLiteral("the database file is empty"), path);
     sqlite3* db = nullptr;
-    int rc = sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE, nullptr);
+    // A connection is used by one thread at a time (the user interface's): SQLite need not lock
+    // it on every call.
+    int rc = sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
     if (rc == SQLITE_OK) {
         sqlite3_extended_result_codes(db, 1);
         sqlite3_busy_timeout(db, static_cast<int>(lockWait.count()));

@@ -40,7 +40,7 @@ private:
 // a file that is missing, damaged, read-only, locked by another program or otherwise unusable
 // fails the open with DbError::EFail, the error naming the problem. A connection that is not
 // open fails every use with DbError::ConnectionClosed. Record sets opened on a connection share
-// it, so it lives as long as the last of them.
+// it, so it lives as long as the last of them. A connection is for one thread at a time.
 class Database {
 public:
     // How long a lock that another program holds on the file is waited for, at the open and

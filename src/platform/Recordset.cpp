@@ -1,5 +1,7 @@
 #include "platform/Recordset.h"
 
+#include "platform/RowStore.h"
+
 #include <sqlite3.h>
 
 #include <QHash>
@@ -60,9 +62,12 @@ struct RecordsetData {
     LockType lock = LockType::Optimistic;
     Connection connection;
     QStringList columns;
-    std::vector<QVariantList> rows; // the values as last read, one list per row
-    std::vector<quint64> readAt;    // for every row, the connection's change stamp when it was read
-    qint64 position = 0;            // index of the current row; rows.size() = after the last
+    std::shared_ptr<RowStore> store = std::make_shared<RowStore>(); // the values as last read
+    // A chapter of a shaped record set shows some rows of its level's store, in this order.
+    bool chapter = false;
+    std::vector<quint32> view;
+    std::vector<quint64> readAt; // for every row, the connection's change stamp when it was read
+    qint64 position = 0;         // index of the current row; count() = after the last
 
     // Set when the record set can be changed: its table, the index of the row-id column and
     // for every column its name in the table (empty for a computed column).
@@ -80,8 +85,15 @@ struct RecordsetData {
     sqlite3* rereadHandle = nullptr;
     QList<int> rereadColumns; // the record set's columns it reads, in its order
 
+    // The rows as QVariant lists, made when asked for and kept until a value changes.
+    quint64 version = 0;
+    std::vector<QVariantList> snapshot;
+    quint64 snapshotVersion = ~quint64(0);
+
     bool updatable() const { return keyColumn >= 0; }
-    bool atEnd() const { return position >= static_cast<qint64>(rows.size()); }
+    qint64 count() const { return chapter ? static_cast<qint64>(view.size()) : static_cast<qint64>(store->rowCount()); }
+    bool atEnd() const { return position >= count(); }
+    size_t storeRow(qint64 at) const { return chapter ? view[static_cast<size_t>(at)] : static_cast<size_t>(at); }
 
     void requireOpen() const {
         if (!open) throw closedError();
@@ -98,8 +110,8 @@ struct RecordsetData {
     // taken before the read.
     void refreshCurrent(quint64 now) {
         if (!updatable() || atEnd() || !connection || !connection->isOpen()) return;
-        const size_t index = static_cast<size_t>(position);
-        if (readAt[index] == now) return;
+        const size_t row = storeRow(position);
+        if (readAt[row] == now) return;
         sqlite3* db = connection->handle();
         if (!reread || rereadHandle != db) {
             QStringList names;
@@ -113,14 +125,12 @@ struct RecordsetData {
                 db, QStringLiteral("SELECT %1 FROM %2 WHERE rowid = ?").arg(names.join(QStringLiteral(", ")), quoted(table)));
             rereadHandle = db;
         }
-        QVariantList& row = rows[index];
-        reread->bind({row.at(keyColumn)});
-        const bool found = reread->step();
-        if (found)
-            for (int j = 0; j < rereadColumns.size(); ++j) row[rereadColumns.at(j)] = reread->column(j);
-        reread->reset();
+        reread->bind({store->value(row, keyColumn)});
         // A row deleted meanwhile keeps the values last read.
-        readAt[index] = now;
+        if (reread->step()) store->set(row, reread->handle(), rereadColumns);
+        reread->reset();
+        readAt[row] = now;
+        ++version;
     }
 
     void moveTo(qint64 index, Database::FileCheck check) {
@@ -129,7 +139,11 @@ struct RecordsetData {
         refreshCurrent(stamp(check));
     }
 
+    // The column of that name: its exact spelling first (the usual case, and cheap), then
+    // without regard to letter case.
     int indexOf(const QString& column) const {
+        for (int i = 0; i < columns.size(); ++i)
+            if (columns.at(i) == column) return i;
         for (int i = 0; i < columns.size(); ++i)
             if (columns.at(i).compare(column, Qt::CaseInsensitive) == 0) return i;
         return -1;
@@ -183,13 +197,14 @@ struct RecordsetData {
             connection->Execute(sql, values);
             QVariantList row = newRow;
             row[keyColumn] = QVariant(static_cast<qint64>(sqlite3_last_insert_rowid(db)));
-            rows.push_back(row);
+            store->append(row);
             readAt.push_back(0); // read anew at once: the table's defaults fill the other columns
-            position = static_cast<qint64>(rows.size()) - 1;
+            position = count() - 1;
+            ++version;
         } else if (!names.isEmpty()) {
             QStringList assignments;
             for (const QString& name : names) assignments << name + QStringLiteral(" = ?");
-            values << rows[static_cast<size_t>(position)].at(keyColumn);
+            values << store->value(storeRow(position), keyColumn);
             const int changed = connection->Execute(QStringLiteral("UPDATE %1 SET %2 WHERE rowid = ?")
                                                         .arg(quoted(table), assignments.join(QStringLiteral(", "))),
                                                     values);
@@ -223,6 +238,7 @@ void Recordset::Open(const QString& source, const Connection& connection, LockTy
     data.lock = lock;
     data.connection = connection;
     const int count = query.columnCount();
+    data.store = std::make_shared<RowStore>(count);
     QString table;
     bool oneTable = true;
     for (int i = 0; i < count; ++i) {
@@ -259,13 +275,8 @@ void Recordset::Open(const QString& source, const Connection& connection, LockTy
         }
         if (data.keyColumn >= 0) data.table = table;
     }
-    while (query.step()) {
-        QVariantList row;
-        row.reserve(count);
-        for (int i = 0; i < count; ++i) row << query.column(i);
-        data.rows.push_back(std::move(row));
-    }
-    data.readAt.assign(data.rows.size(), readStamp);
+    while (query.step()) data.store->append(query.handle());
+    data.readAt.assign(data.store->rowCount(), readStamp);
     data.open = true;
     data.position = 0;
     *d_ = std::move(data);
@@ -283,7 +294,7 @@ Connection Recordset::ActiveConnection() const { return d_->connection; }
 
 qint64 Recordset::RecordCount() const {
     d_->requireOpen();
-    return static_cast<qint64>(d_->rows.size());
+    return d_->count();
 }
 
 bool Recordset::Eof() const {
@@ -348,12 +359,12 @@ bool Recordset::Find(const QString& criteria) {
 
     if (d_->edit != RecordsetData::Edit::None) d_->save();
     const quint64 now = d_->stamp(Database::FileCheck::Now);
-    for (qint64 i = d_->position; i < static_cast<qint64>(d_->rows.size()); ++i) {
+    for (qint64 i = d_->position; i < d_->count(); ++i) {
         d_->position = i;
         d_->refreshCurrent(now);
-        if (meets(d_->rows[static_cast<size_t>(i)].at(column))) return true;
+        if (meets(d_->store->value(d_->storeRow(i), column))) return true;
     }
-    d_->position = static_cast<qint64>(d_->rows.size());
+    d_->position = d_->count();
     return false;
 }
 
@@ -379,9 +390,11 @@ QVariant Recordset::value(const QString& column) const {
         return it != d_->pending.end() ? it->second : d_->newRow.at(index);
     }
     if (d_->atEnd()) throw noRowError();
-    const auto it = d_->pending.find(index);
-    if (it != d_->pending.end()) return it->second;
-    return d_->rows[static_cast<size_t>(d_->position)].at(index);
+    if (!d_->pending.empty()) {
+        const auto it = d_->pending.find(index);
+        if (it != d_->pending.end()) return it->second;
+    }
+    return d_->store->value(d_->storeRow(d_->position), index);
 }
 
 void Recordset::setValue(const QString& column, const QVariant& value) {
@@ -400,17 +413,30 @@ QStringList Recordset::fieldNames() const {
     return d_->columns;
 }
 
-Recordset Recordset::fromRows(const QStringList& columns, std::vector<QVariantList> rows) {
+Recordset Recordset::fromStore(const QStringList& columns, std::shared_ptr<RowStore> store, std::vector<quint32> rows) {
     Recordset r;
     r.d_->open = true;
     r.d_->lock = LockType::ReadOnly;
     r.d_->columns = columns;
     r.d_->origins = QStringList(columns.size());
-    r.d_->rows = std::move(rows);
-    r.d_->readAt.assign(r.d_->rows.size(), 0);
+    r.d_->store = std::move(store);
+    r.d_->chapter = true;
+    r.d_->view = std::move(rows);
     return r;
 }
 
-const std::vector<QVariantList>& Recordset::snapshotRows() const { return d_->rows; }
+std::shared_ptr<RowStore> Recordset::rowStore() const { return d_->store; }
+
+const std::vector<QVariantList>& Recordset::snapshotRows() const {
+    RecordsetData& d = *d_;
+    if (d.snapshotVersion != d.version) {
+        std::vector<QVariantList> rows;
+        rows.reserve(static_cast<size_t>(d.count()));
+        for (qint64 i = 0; i < d.count(); ++i) rows.push_back(d.store->row(d.storeRow(i)));
+        d.snapshot = std::move(rows);
+        d.snapshotVersion = d.version;
+    }
+    return d.snapshot;
+}
 
 int Recordset::columnIndex(const QString& column) const { return d_->indexOf(column); }

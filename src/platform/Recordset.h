@@ -10,6 +10,7 @@
 #include <vector>
 
 struct RecordsetData;
+class RowStore;
 
 // How rows of a record set are locked while being edited. SQLite locks the whole file for
 // the moment of a write; the lock type is kept for the callers that ask for it.
@@ -74,6 +75,7 @@ public:
     QStringList fieldNames() const;
 
     // The rows' values as last read, in order (what a read-only consumer copies out at once).
+    // The list stays the same until a value of the record set changes.
     const std::vector<QVariantList>& snapshotRows() const;
 
     // Whether two handles are the same record set.
@@ -81,8 +83,11 @@ public:
 
 protected:
     friend class ShapedRecordset;
-    // A read-only record set over rows already read (the chapters of a shaped record set).
-    static Recordset fromRows(const QStringList& columns, std::vector<QVariantList> rows);
+    // A read-only record set over rows already read: rows `rows` of `store` (the chapters of a
+    // shaped record set).
+    static Recordset fromStore(const QStringList& columns, std::shared_ptr<RowStore> store, std::vector<quint32> rows);
+    // The values of the rows as read.
+    std::shared_ptr<RowStore> rowStore() const;
     int columnIndex(const QString& column) const; // -1 when missing
 
 private:

@@ -1,5 +1,7 @@
 #include "platform/ShapedRecordset.h"
 
+#include "platform/RowStore.h"
+
 #include <QHash>
 
 #include <cmath>
@@ -20,8 +22,8 @@ struct ShapeChild {
     QStringList parentColumns;
     QList<int> childColumns;
     QStringList columns;
-    std::vector<QVariantList> rows;
-    QHash<QStringList, std::vector<size_t>> groups; // related values -> rows, in query order
+    std::shared_ptr<RowStore> rows;
+    QHash<QStringList, std::vector<quint32>> groups; // related values -> rows, in query order
     std::shared_ptr<ShapeLevel> level;              // its own children
 };
 
@@ -53,10 +55,12 @@ DbError missingColumn(const QString& level, const QString& column) {
     return DbError(DbError::ItemNotFound, QStringLiteral("Level %1 has no column %2.").arg(level, column));
 }
 
+} // namespace
+
 // Reads the child levels of `command` (and theirs); `parentColumns` are the columns of the
 // level above, to check the relation against.
-std::vector<ShapeChild> readChildren(const ShapeCommand& command, const QStringList& parentColumns,
-                                     const Connection& connection) {
+std::vector<ShapeChild> ShapedRecordset::readChildren(const ShapeCommand& command, const QStringList& parentColumns,
+                                                      const Connection& connection) {
     std::vector<ShapeChild> children;
     for (const ShapeCommand& childCommand : command.children) {
         Recordset rows;
@@ -79,17 +83,16 @@ std::vector<ShapeChild> readChildren(const ShapeCommand& command, const QStringL
         child.level = std::make_shared<ShapeLevel>();
         child.level->name = child.name;
         child.level->children = readChildren(childCommand, child.columns, connection);
-        child.rows = rows.snapshotRows();
-        for (size_t i = 0; i < child.rows.size(); ++i) {
+        child.rows = rows.rowStore();
+        for (size_t i = 0; i < child.rows->rowCount(); ++i) {
             QVariantList related;
-            for (int column : child.childColumns) related << child.rows[i].at(column);
-            if (std::optional<QStringList> key = relationKey(related)) child.groups[*key].push_back(i);
+            for (int column : child.childColumns) related << child.rows->value(i, column);
+            if (std::optional<QStringList> key = relationKey(related)) child.groups[*key].push_back(static_cast<quint32>(i));
         }
         children.push_back(std::move(child));
     }
     return children;
 }
-} // namespace
 
 ShapedRecordset::ShapedRecordset() : level_(std::make_shared<ShapeLevel>()) {}
 
@@ -125,16 +128,13 @@ ShapedRecordset ShapedRecordset::chapter(const QString& name) const {
         if (child.name.compare(name, Qt::CaseInsensitive) != 0) continue;
         QVariantList related;
         for (const QString& column : child.parentColumns) related << value(column); // throws without a current row
-        std::vector<QVariantList> rows;
+        std::vector<quint32> rows;
         if (const std::optional<QStringList> key = relationKey(related)) {
             const auto group = child.groups.constFind(*key);
-            if (group != child.groups.constEnd()) {
-                rows.reserve(group->size());
-                for (size_t i : *group) rows.push_back(child.rows[i]);
-            }
+            if (group != child.groups.constEnd()) rows = *group;
         }
         ShapedRecordset result;
-        static_cast<Recordset&>(result) = Recordset::fromRows(child.columns, std::move(rows));
+        static_cast<Recordset&>(result) = Recordset::fromStore(child.columns, child.rows, std::move(rows));
         result.level_ = child.level;
         return result;
     }

@@ -19,6 +19,7 @@ struct ShapeCommand {
 };
 
 struct ShapeLevel;
+struct ShapeChild;
 
 // A record set whose rows carry named child record sets (chapters). The top level is a
 // Recordset like any other (keyset, changeable under the same rules); each chapter holds the
@@ -43,5 +44,8 @@ public:
     ShapedRecordset chapter(const QString& name) const;
 
 private:
+    static std::vector<ShapeChild> readChildren(const ShapeCommand& command, const QStringList& parentColumns,
+                                                const Connection& connection);
+
     std::shared_ptr<ShapeLevel> level_; // name and children of this level (shared by copies)
 };
