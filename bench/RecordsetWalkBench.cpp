@@ -2,6 +2,7 @@
 // each) beside the same walk on the SQLite API itself: one statement prepared, stepped through
 // and finalized. A record set reads a row anew only when the database changed, so a walk costs
 // close to the API's, and in proportion to the rows.
+#include "TimedInTurns.h"
 #include "platform/DatabaseSchema.h"
 #include "platform/Recordset.h"
 
@@ -10,8 +11,6 @@
 #include <sqlite3.h>
 
 #include <QTemporaryDir>
-
-#include <chrono>
 
 #ifndef HEMUSHOP_DATA_SQL
 #error "HEMUSHOP_DATA_SQL must name resources/data.sql"
@@ -87,14 +86,7 @@ Sum walkApi(const Connection& connection, const Query& query) {
     return sum;
 }
 
-double timed(const auto& work) {
-    const auto t0 = std::chrono::steady_clock::now();
-    work();
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-}
-
-// Each iteration walks the rows both ways, in turns one first, so that both meet the same caches
-// and the same load of the machine; the iteration's time is the record set's.
+// The record set's time over the API's, measured in the same iterations.
 void WalkRecordset(benchmark::State& state) {
     const Products products(static_cast<int>(state.range(0)));
     const LockType lock = static_cast<LockType>(state.range(1));
@@ -104,26 +96,9 @@ void WalkRecordset(benchmark::State& state) {
         state.SkipWithError("the two walks read different rows");
         return;
     }
-    double recordset = 0, api = 0;
-    bool apiFirst = true;
-    for (auto _ : state) {
-        double walk = 0;
-        auto viaApi = [&] { api += timed([&] { benchmark::DoNotOptimize(walkApi(products.connection, query)); }); };
-        auto viaRecordset = [&] {
-            walk = timed([&] { benchmark::DoNotOptimize(walkRecordset(products.connection, query, lock)); });
-        };
-        if (apiFirst) {
-            viaApi();
-            viaRecordset();
-        } else {
-            viaRecordset();
-            viaApi();
-        }
-        apiFirst = !apiFirst;
-        recordset += walk;
-        state.SetIterationTime(walk);
-    }
-    state.counters["times_api"] = recordset / api; // the goal: under 3, the same for 10,000 and 100,000 rows
+    state.counters["times_api"] = timedInTurns( // the goal: under 3, the same for 10,000 and 100,000 rows
+        state, [&] { benchmark::DoNotOptimize(walkRecordset(products.connection, query, lock)); },
+        [&] { benchmark::DoNotOptimize(walkApi(products.connection, query)); });
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 } // namespace

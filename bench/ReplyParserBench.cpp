@@ -2,11 +2,11 @@
 // "<td", the floor any parser must pay. The parser must stay linear in the reply's length, on
 // plain cells (read as spans of the reply) and on cells as the data pages write them: text with
 // tags, line breaks as "<br>", "&lt;"/"&gt;" and blanks around (read as copies).
+#include "TimedInTurns.h"
 #include "core/net/GetHtml.h"
 
 #include <benchmark/benchmark.h>
 
-#include <chrono>
 
 namespace {
 QString plainRow(int r) {
@@ -44,41 +44,18 @@ qsizetype scanForCells(const QString& reply) {
     return count;
 }
 
-// Each iteration reads the reply once with the parser and scans it once for the floor, both
-// timed (in turns one first, then the other), so that both meet the same caches and the same
-// load of the machine; the iteration's time is the parser's.
+// The parser's time over the floor's, measured in the same iterations.
 void parse(benchmark::State& state, QString (*row)(int)) {
     const QString reply = makeReply(static_cast<int>(state.range(0)), row);
-    double parser = 0, floor = 0;
-    bool scanFirst = true;
-    for (auto _ : state) {
-        auto timed = [](auto&& work) {
-            const auto t0 = std::chrono::steady_clock::now();
-            work();
-            return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-        };
-        auto scan = [&] { floor += timed([&] { benchmark::DoNotOptimize(scanForCells(reply)); }); };
-        double parsed = 0;
-        auto read = [&] {
-            parsed = timed([&] {
-                GetHtml html;
-                ResponseText = html.ParseResponse(reply);
-                ReplyGrid grid = html.GetARRAY(8);
-                benchmark::DoNotOptimize(grid);
-            });
-        };
-        if (scanFirst) {
-            scan();
-            read();
-        } else {
-            read();
-            scan();
-        }
-        scanFirst = !scanFirst;
-        parser += parsed;
-        state.SetIterationTime(parsed);
-    }
-    state.counters["times_floor"] = parser / floor; // the goal: at most 5
+    state.counters["times_floor"] = timedInTurns( // the goal: under 5
+        state,
+        [&] {
+            GetHtml html;
+            ResponseText = html.ParseResponse(reply);
+            ReplyGrid grid = html.GetARRAY(8);
+            benchmark::DoNotOptimize(grid);
+        },
+        [&] { benchmark::DoNotOptimize(scanForCells(reply)); });
     state.SetBytesProcessed(state.iterations() * reply.size() * 2);
 }
 

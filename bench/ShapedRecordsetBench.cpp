@@ -2,6 +2,7 @@
 // each of them its ten child rows) beside reading the same rows with one plain query (the
 // orders joined to their lines) in the same run. The chapters are found through the child rows
 // grouped once, so the ratio stays the same from 1,000 to 10,000 parents.
+#include "TimedInTurns.h"
 #include "platform/ShapedRecordset.h"
 
 #include <benchmark/benchmark.h>
@@ -9,8 +10,6 @@
 #include <sqlite3.h>
 
 #include <QTemporaryDir>
-
-#include <chrono>
 
 namespace {
 constexpr int kLinesPerOrder = 10;
@@ -90,14 +89,7 @@ Sum walkPlain(const Connection& connection) {
     return sum;
 }
 
-double timed(const auto& work) {
-    const auto t0 = std::chrono::steady_clock::now();
-    work();
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-}
-
-// Each iteration reads the rows both ways, in turns one first, so that both meet the same caches
-// and the same load of the machine; the iteration's time is the shaped record set's.
+// The shaped walk's time over the plain one's, measured in the same iterations.
 void WalkChapters(benchmark::State& state) {
     const Orders orders(static_cast<int>(state.range(0)));
     const Sum a = walkChapters(orders.connection), b = walkPlain(orders.connection);
@@ -105,24 +97,9 @@ void WalkChapters(benchmark::State& state) {
         state.SkipWithError("the two walks read different rows");
         return;
     }
-    double shaped = 0, plain = 0;
-    bool plainFirst = true;
-    for (auto _ : state) {
-        double walk = 0;
-        auto viaPlain = [&] { plain += timed([&] { benchmark::DoNotOptimize(walkPlain(orders.connection)); }); };
-        auto viaChapters = [&] { walk = timed([&] { benchmark::DoNotOptimize(walkChapters(orders.connection)); }); };
-        if (plainFirst) {
-            viaPlain();
-            viaChapters();
-        } else {
-            viaChapters();
-            viaPlain();
-        }
-        plainFirst = !plainFirst;
-        shaped += walk;
-        state.SetIterationTime(walk);
-    }
-    state.counters["times_plain"] = shaped / plain; // the goal: the same for 1,000 and 10,000 parents
+    state.counters["times_plain"] = timedInTurns( // the goal: the same for 1,000 and 10,000 parents
+        state, [&] { benchmark::DoNotOptimize(walkChapters(orders.connection)); },
+        [&] { benchmark::DoNotOptimize(walkPlain(orders.connection)); });
     state.SetItemsProcessed(state.iterations() * state.range(0) * kLinesPerOrder);
 }
 } // namespace

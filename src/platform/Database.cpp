@@ -41,42 +41,23 @@ void SqlStatement::bind(const QVariantList& params) {
         const QVariant& v = params.at(i);
         const int index = i + 1;
         int rc = SQLITE_OK;
-        switch (v.typeId()) {
-        case QMetaType::UnknownType:
-        case QMetaType::Nullptr:
+        switch (storageOf(v)) {
+        case Storage::Null:
             rc = sqlite3_bind_null(stmt_, index);
             break;
-        case QMetaType::Bool:
-            rc = sqlite3_bind_int(stmt_, index, v.toBool() ? 1 : 0);
-            break;
-        case QMetaType::Int:
-        case QMetaType::UInt:
-        case QMetaType::Short:
-        case QMetaType::UShort:
-        case QMetaType::Long:
-        case QMetaType::LongLong:
-        case QMetaType::ULong:
-        case QMetaType::ULongLong:
-        case QMetaType::Char:
-        case QMetaType::SChar:
-        case QMetaType::UChar:
+        case Storage::Integer:
             rc = sqlite3_bind_int64(stmt_, index, v.toLongLong());
             break;
-        case QMetaType::Double:
-        case QMetaType::Float:
+        case Storage::Real:
             rc = sqlite3_bind_double(stmt_, index, v.toDouble());
             break;
-        case QMetaType::QByteArray: {
+        case Storage::Blob: {
             const QByteArray bytes = v.toByteArray();
             rc = sqlite3_bind_blob64(stmt_, index, bytes.constData(), static_cast<sqlite3_uint64>(bytes.size()),
                                      SQLITE_TRANSIENT);
             break;
         }
-        default: {
-            if (v.isNull()) {
-                rc = sqlite3_bind_null(stmt_, index);
-                break;
-            }
+        case Storage::Text: {
             const QByteArray text = v.toString().toUtf8();
             rc = sqlite3_bind_text64(stmt_, index, text.constData(), static_cast<sqlite3_uint64>(text.size()),
                                      SQLITE_TRANSIENT, SQLITE_UTF8);
@@ -84,6 +65,34 @@ void SqlStatement::bind(const QVariantList& params) {
         }
         }
         if (rc != SQLITE_OK) throw DbError::fromSqlite(db_, rc);
+    }
+}
+
+SqlStatement::Storage SqlStatement::storageOf(const QVariant& v) {
+    switch (v.typeId()) {
+    case QMetaType::UnknownType:
+    case QMetaType::Nullptr:
+        return Storage::Null;
+    case QMetaType::Bool:
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::Short:
+    case QMetaType::UShort:
+    case QMetaType::Long:
+    case QMetaType::LongLong:
+    case QMetaType::ULong:
+    case QMetaType::ULongLong:
+    case QMetaType::Char:
+    case QMetaType::SChar:
+    case QMetaType::UChar:
+        return Storage::Integer;
+    case QMetaType::Double:
+    case QMetaType::Float:
+        return Storage::Real;
+    case QMetaType::QByteArray:
+        return Storage::Blob;
+    default:
+        return v.isNull() ? Storage::Null : Storage::Text;
     }
 }
 

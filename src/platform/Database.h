@@ -22,6 +22,11 @@ public:
     SqlStatement(const SqlStatement&) = delete;
     SqlStatement& operator=(const SqlStatement&) = delete;
 
+    // How a value is stored: a whole number (a boolean as 1 or 0), another number, bytes, text,
+    // or null (a value of no type).
+    enum class Storage { Null, Integer, Real, Blob, Text };
+    static Storage storageOf(const QVariant& value);
+
     // Binds the values to the parameters "?" in order; the count must match.
     void bind(const QVariantList& params);
     // Runs to the next row: true when a row is there, false when the statement is done.

@@ -1,8 +1,11 @@
 #include "platform/RowStore.h"
 
+#include "platform/Database.h"
+
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 #include <mutex>
 
@@ -97,13 +100,9 @@ void RowStore::putFrom(size_t cell, sqlite3_stmt* statement, int column) {
     case SQLITE_INTEGER:
         put(cell, Integer, sqlite3_column_int64(statement, column));
         break;
-    case SQLITE_FLOAT: {
-        const double real = sqlite3_column_double(statement, column);
-        qint64 bits = 0;
-        std::memcpy(&bits, &real, sizeof bits);
-        put(cell, Real, bits);
+    case SQLITE_FLOAT:
+        put(cell, Real, std::bit_cast<qint64>(sqlite3_column_double(statement, column)));
         break;
-    }
     case SQLITE_TEXT: {
         const char* text = reinterpret_cast<const char*>(sqlite3_column_text(statement, column));
         put(cell, Text, keepBytes(text, sqlite3_column_bytes(statement, column)));
@@ -120,35 +119,20 @@ void RowStore::putFrom(size_t cell, sqlite3_stmt* statement, int column) {
     }
 }
 
-// Values as SqlStatement binds them: whole numbers, other numbers, byte arrays, texts.
+// Values as SqlStatement binds them.
 void RowStore::putValue(size_t cell, const QVariant& value) {
-    if (value.isNull()) return put(cell, Null, 0);
-    switch (value.typeId()) {
-    case QMetaType::Bool:
-    case QMetaType::Int:
-    case QMetaType::UInt:
-    case QMetaType::Short:
-    case QMetaType::UShort:
-    case QMetaType::Long:
-    case QMetaType::LongLong:
-    case QMetaType::ULong:
-    case QMetaType::ULongLong:
-    case QMetaType::Char:
-    case QMetaType::SChar:
-    case QMetaType::UChar:
+    switch (SqlStatement::storageOf(value)) {
+    case SqlStatement::Storage::Null:
+        return put(cell, Null, 0);
+    case SqlStatement::Storage::Integer:
         return put(cell, Integer, value.toLongLong());
-    case QMetaType::Double:
-    case QMetaType::Float: {
-        const double real = value.toDouble();
-        qint64 bits = 0;
-        std::memcpy(&bits, &real, sizeof bits);
-        return put(cell, Real, bits);
-    }
-    case QMetaType::QByteArray: {
+    case SqlStatement::Storage::Real:
+        return put(cell, Real, std::bit_cast<qint64>(value.toDouble()));
+    case SqlStatement::Storage::Blob: {
         const QByteArray blob = value.toByteArray();
         return put(cell, Blob, keepBytes(blob.constData(), blob.size()));
     }
-    default: {
+    case SqlStatement::Storage::Text: {
         const QByteArray text = value.toString().toUtf8();
         return put(cell, Text, keepBytes(text.constData(), text.size()));
     }
@@ -178,11 +162,8 @@ QVariant RowStore::value(size_t row, int column) const {
     switch (block.type[cell % kCellsPerBlock]) {
     case Integer:
         return QVariant(payload);
-    case Real: {
-        double real = 0;
-        std::memcpy(&real, &payload, sizeof real);
-        return QVariant(real);
-    }
+    case Real:
+        return QVariant(std::bit_cast<double>(payload));
     case Text: {
         const char* data = nullptr;
         const qsizetype size = bytesAt(payload, &data);

@@ -25,7 +25,9 @@ struct ShapeChild;
 // Recordset like any other (keyset, changeable under the same rules); each chapter holds the
 // rows of a child level that agree with the current row on the related columns, in the order
 // of the child's query, and is itself a ShapedRecordset carrying the chapters of the level
-// below. Child levels are read once, when the command is opened; chapters are read-only.
+// below. Child levels are read once, when the command is opened, and their rows grouped by the
+// related values, so that a chapter costs time in proportion to its own rows; chapters are
+// read-only and share their level's rows.
 class ShapedRecordset : public Recordset {
 public:
     ShapedRecordset();

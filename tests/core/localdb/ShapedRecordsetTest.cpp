@@ -130,13 +130,12 @@ TEST_F(ShapedRecordsetTest, RelatedValuesAgreeAsNumbersOrAsText) {
     db->Execute("CREATE TABLE M (id INTEGER PRIMARY KEY, REF, XIMU TEXT)");
     db->Execute("INSERT INTO M VALUES (1, 2, 'int'), (2, 2.0, 'real'), (3, '2', 'text'), (4, NULL, 'null'), "
                 "(5, '02', 'other text'), (6, 1, 'order one')");
-    ShapeCommand lines;
-    lines.name = "Cmd_m";
-    lines.sql = "SELECT * FROM M ORDER BY id";
-    lines.relate = {{"ID", "REF"}};
-    ShapeCommand top;
-    top.sql = "SELECT * FROM H ORDER BY id";
-    top.children.push_back(lines);
+    ShapeCommand top = orders(7);
+    top.sql = "SELECT * FROM H ORDER BY id"; // every order
+    top.params.clear();
+    top.children.front().name = "Cmd_m";
+    top.children.front().sql = "SELECT * FROM M ORDER BY id";
+    top.children.front().relate = {{"ID", "REF"}};
     ShapedRecordset rs;
     rs.Open(top, db);
     QStringList seen;
