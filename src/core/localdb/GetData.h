@@ -137,11 +137,11 @@ public:
     // stands (tests count the attempts and see the setting written anew).
     static void setOpenAttemptHook(std::function<void(const QString& dbAddress)> hook);
 
+private:
     // The schema built into the program (resources/data.sql): a file made by an earlier version
     // receives, when it is opened, what this version adds.
     static QByteArray Schema();
 
-private:
     void OpenLocalConnection(const QString& fileName);
     void OpenShapeConnection(const QString& fileName);
     void openConnection(Connection& connection, const QString& fileName, bool upgrade);
