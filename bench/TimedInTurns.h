@@ -6,7 +6,9 @@
 // Runs two pieces of work once in every iteration of a benchmark: the one measured and the one
 // it is compared with. They take turns going first, so that both meet the same caches and the
 // same load of the machine. The iteration's time is the measured work's (the benchmark uses
-// manual time). Returns the measured work's time over the other's, summed over all iterations.
+// manual time). Both run once before the first iteration, so that a run of few iterations does
+// not count what only the first one pays (memory the process takes from the system once).
+// Returns the measured work's time over the other's, summed over all iterations.
 template <typename Measured, typename Compared>
 double timedInTurns(benchmark::State& state, const Measured& measured, const Compared& compared) {
     auto timed = [](const auto& work) {
@@ -14,6 +16,8 @@ double timedInTurns(benchmark::State& state, const Measured& measured, const Com
         work();
         return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
     };
+    measured();
+    compared();
     double measuredTotal = 0, comparedTotal = 0;
     bool comparedFirst = true;
     for (auto _ : state) {

@@ -259,16 +259,17 @@ ReplyGrid GetHtml::GetARRAY(int xBOUND) {
     // No cell to read in a row: there are no rows to read either (each row would find the same
     // "<tr" again).
     if (xBOUND <= 0) return grid;
+    if (ResponseText.whole().size() >= ReplyGrid::MaxText) throw RequestError("the reply is too long to read");
     // Count the rows first so the grid is allocated once.
     qsizetype rows = 0;
     for (qsizetype at = ResponseText.offset();
          (at = findMarker(ResponseText.whole(), at, ResponseText.end(), QLatin1StringView("<tr"), false)) >= 0; at += 3)
         ++rows;
     grid.reserveRows(rows);
-    // Built cells are never longer than the reply's text they come from: with room for all of
-    // it (memory that is only mapped when written), the built text is never moved as it grows.
+    // Room for the built cells at once: a quarter of the reply holds them for a data page (its
+    // tags and its plain cells are not copied); more than that, and the text grows.
     QString& built = grid.builtText();
-    built.reserve(ResponseText.size());
+    built.reserve(ResponseText.size() / 4);
     for (;;) {
         ResponseText = GetRow(ResponseText);
         if (ResponseText.isEmpty()) break;

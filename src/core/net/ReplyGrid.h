@@ -9,9 +9,12 @@
 // A cell whose text stands unchanged in the reply is kept as a span of the reply's text (which
 // the grid shares); a cell whose text had to be built (tags left out, line breaks, entities) is
 // kept as a span of one text the grid builds for all such cells. Reading a large reply thus
-// does not allocate a string per cell.
+// does not allocate a string per cell. Positions are 32-bit: a grid is made of a reply of less
+// than MaxText characters (replies are far smaller, see HttpTransfer::ReplyLimit).
 class ReplyGrid {
 public:
+    static constexpr qsizetype MaxText = 0x7FFFFFFF;
+
     explicit ReplyGrid(int columns = 0, QString source = {})
         : source_(std::move(source)), columns_(std::max(columns, 0)), cells_(static_cast<size_t>(columns_) + 1) {}
 
@@ -35,19 +38,19 @@ public:
     void reserveRows(qsizetype rows) { cells_.reserve(static_cast<size_t>(rows + 1) * (columns_ + 1)); }
     // The cell is the text of the grid's source from `start`, `length` characters long.
     void setSpan(int column, int row, qsizetype start, qsizetype length) {
-        cells_[index(column, row)] = Cell{start, length};
+        cells_[index(column, row)] = Cell{static_cast<qint32>(start), static_cast<qint32>(length)};
     }
     // The text that built cells are written into (at its end).
     QString& builtText() { return built_; }
     // The cell is the built text from `start`, `length` characters long.
     void setBuilt(int column, int row, qsizetype start, qsizetype length) {
-        cells_[index(column, row)] = Cell{-start - 1, length};
+        cells_[index(column, row)] = Cell{static_cast<qint32>(-start - 1), static_cast<qint32>(length)};
     }
 
 private:
     struct Cell {
-        qsizetype start = 0; // below 0: in the built text, from -start-1
-        qsizetype length = 0;
+        qint32 start = 0; // below 0: in the built text, from -start-1
+        qint32 length = 0;
     };
     size_t index(int column, int row) const { return static_cast<size_t>(row) * (columns_ + 1) + column; }
     QString source_;
