@@ -1,6 +1,10 @@
--- Schema of the client's own database "data.mdb". The build runs this script on an empty file
--- and puts the result next to the program; the program itself never creates the file, its
--- tables or its views.
+-- Schema of the client's own database "data.mdb". Where there is no "data.mdb" next to the
+-- program, the build makes one from this script. Where there is one (it holds the user's rows),
+-- the build, and the program when it opens a file made by an earlier version, only add the
+-- tables, columns, views, indexes and triggers that this script has and the file lacks: nothing
+-- is dropped or emptied. So a change here adds; it never changes a column that exists. A column
+-- added later must be one SQLite can add to a table with rows (no PRIMARY KEY or UNIQUE, and a
+-- NOT NULL column needs a default).
 --
 -- Conventions of every table:
 --   * id is INTEGER PRIMARY KEY AUTOINCREMENT: the database numbers new rows itself and never

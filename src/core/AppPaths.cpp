@@ -1,15 +1,53 @@
 #include "core/AppPaths.h"
 
 #include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QStandardPaths>
+#include <QTemporaryFile>
 
 namespace {
 QString chosenFolder;
+QString chosenUserDataFolder;
+
+// Whether a file can be made in `folder`: the only sure test (permissions, read-only mounts and
+// access lists all have their say).
+bool canWriteIn(const QString& folder) {
+    QTemporaryFile probe(QDir(folder).filePath(QStringLiteral(".write-test-XXXXXX")));
+    return probe.open();
 }
+} // namespace
 
 namespace AppPaths {
 
 QString ProgramFolder() { return chosenFolder.isEmpty() ? QCoreApplication::applicationDirPath() : chosenFolder; }
 
 void setProgramFolder(const QString& folder) { chosenFolder = folder; }
+
+QString UserDataFolder() {
+    return chosenUserDataFolder.isEmpty() ? QStandardPaths::writableLocation(QStandardPaths::AppDataLocation)
+                                          : chosenUserDataFolder;
+}
+
+void setUserDataFolder(const QString& folder) { chosenUserDataFolder = folder; }
+
+QString DataFolder() {
+    const QString program = ProgramFolder();
+    if (canWriteIn(program)) return program;
+    const QString user = UserDataFolder();
+    QDir().mkpath(user);
+    return user;
+}
+
+QString DataFile(const QString& name) {
+    const QString folder = DataFolder();
+    const QString path = QDir(folder).filePath(name);
+    const QString delivered = QDir(ProgramFolder()).filePath(name);
+    // QFile::copy never writes over an existing file. The copy is the user's own: writable even
+    // where the delivered file is not.
+    if (path != delivered && !QFile::exists(path) && QFile::exists(delivered) && QFile::copy(delivered, path))
+        QFile::setPermissions(path, QFile::permissions(path) | QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    return path;
+}
 
 } // namespace AppPaths

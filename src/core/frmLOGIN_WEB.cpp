@@ -259,6 +259,8 @@ void frmLOGIN_WEB::CmdRegister_Click() {
 }
 
 void frmLOGIN_WEB::DatabaseFailure(const DbError& error) {
+    // A database file that could not be opened has been reported once already, saying why.
+    if (error.reported()) return;
     Dialogs::MsgBox(QStringLiteral("网络锁定失败，操作无效"), Dialogs::OkOnly, AppInfo::Title());
     Dialogs::MsgBox(QString::number(error.number()) + QStringLiteral(": ") + error.text(), Dialogs::OkOnly,
                     AppInfo::Title());

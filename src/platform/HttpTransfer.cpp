@@ -17,8 +17,21 @@ struct CurlGlobal {
     ~CurlGlobal() { curl_global_cleanup(); }
 };
 
+// The reply as it arrives, up to HttpTransfer::ReplyLimit: a larger one ends the transfer
+// (answering less than was given makes libcurl stop with an error).
+struct Reply {
+    QByteArray bytes;
+    bool tooLarge = false;
+};
+
 size_t collect(char* data, size_t size, size_t count, void* target) {
-    static_cast<QByteArray*>(target)->append(data, static_cast<qsizetype>(size * count));
+    Reply& reply = *static_cast<Reply*>(target);
+    const qint64 n = static_cast<qint64>(size * count);
+    if (reply.bytes.size() + n > HttpTransfer::ReplyLimit) {
+        reply.tooLarge = true;
+        return 0;
+    }
+    reply.bytes.append(data, static_cast<qsizetype>(n));
     return size * count;
 }
 
@@ -115,11 +128,15 @@ QByteArray HttpTransfer::perform(const Request& r, std::chrono::seconds timeout)
     if (!curl) throw TransferError("the HTTP library could not start a transfer");
     std::unique_ptr<CURL, decltype(&curl_easy_cleanup)> guard(curl, curl_easy_cleanup);
 
-    QByteArray reply;
+    Reply reply;
     char errorText[CURL_ERROR_SIZE] = {};
     curl_easy_setopt(curl, CURLOPT_URL, r.url.constData());
+    // Only web addresses, also where a redirect leads.
     curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
     curl_easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+    // An answer with an error status (400 and above) is a failed request: its page is never
+    // read as data.
+    curl_easy_setopt(curl, CURLOPT_FAILONERROR, 1L);
     curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 1L);
     curl_easy_setopt(curl, CURLOPT_MAXREDIRS, 5L);
     curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
@@ -157,13 +174,12 @@ QByteArray HttpTransfer::perform(const Request& r, std::chrono::seconds timeout)
     if (headerList) curl_easy_setopt(curl, CURLOPT_HTTPHEADER, headerList);
 
     CURLcode code = curl_easy_perform(curl);
+    if (reply.tooLarge) throw TransferError("transfer failed: the reply is larger than 32 MB");
     if (code != CURLE_OK) {
         // The message names the failure only; libcurl's error text can hold the address.
         throw TransferError(std::string("transfer failed: ") + curl_easy_strerror(code));
     }
-    // An answer with an error status is still the server's page: a page without a table reads
-    // as an empty reply, as any other.
-    return reply;
+    return reply.bytes;
 }
 
 QByteArray HttpTransfer::OpenURL(const QString& url) {

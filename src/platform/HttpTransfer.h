@@ -12,7 +12,9 @@
 #include <thread>
 
 // A transfer that did not complete: host not found, connection refused, time-out, a scheme
-// other than http or https. The text never holds the address (a login's password travels in it).
+// other than http or https (also where a redirect leads), an answer with an error status (400
+// and above), a reply larger than HttpTransfer::ReplyLimit. The text never holds the address (a
+// login's password travels in it).
 class TransferError : public std::runtime_error {
 public:
     using std::runtime_error::runtime_error;
@@ -37,6 +39,9 @@ public:
     static constexpr std::chrono::seconds ConnectTimeout{15};
     static constexpr std::chrono::seconds GetTimeout{60};
     static constexpr std::chrono::seconds ExecuteTimeout{60};
+    // The largest reply taken (32 MB); a larger one ends its transfer as failed instead of
+    // filling the memory.
+    static constexpr qint64 ReplyLimit = 32LL * 1024 * 1024;
 
     HttpTransfer();
     ~HttpTransfer();

@@ -6,6 +6,8 @@ list(APPEND HEMUSHOP_SERVICES
   platform/FtpSession.cpp
   platform/DbError.cpp
   platform/Database.cpp
+  platform/DatabaseSchema.cpp
+  platform/RowStore.cpp
   platform/Recordset.cpp
   platform/ShapedRecordset.cpp
 )

@@ -2,6 +2,7 @@
 
 #include "core/AppInfo.h"
 #include "core/WindowRegistry.h"
+#include "platform/DbError.h"
 
 #include <QAction>
 #include <QCloseEvent>
@@ -456,4 +457,21 @@ TEST_F(MainWindowTest, FileDialogKeepsItsValuesOnCancel) {
     EXPECT_EQ(d.FileTitle, "logo.jpg");
     // A proposed name (not a pattern) is offered in the starting folder.
     EXPECT_EQ(DialogScript::fileRequests().last().folder, dir.filePath("logo.jpg"));
+}
+
+TEST_F(MainWindowTest, StartWithAnUnusableDatabaseSaysSoOnce) {
+    ASSERT_TRUE(QFile::remove(folder.databasePath()));
+    MDIFrmMAIN& w = newWindow();
+    ASSERT_TRUE(w.Load());
+    DialogScript::expect(Dialogs::Ok);
+    QTRY_VERIFY_WITH_TIMEOUT(!w.Timer1->isActive(), 20000); // the login window's turn came
+    // One box that says what is wrong and where: no error numbers, no second box; the login
+    // window, which cannot read its user list, does not open.
+    const auto boxes = DialogScript::shown();
+    ASSERT_EQ(boxes.size(), 1);
+    EXPECT_TRUE(boxes[0].text.startsWith(QStringLiteral("找不到本地数据库文件"))) << boxes[0].text.toStdString();
+    EXPECT_TRUE(boxes[0].text.contains(folder.databasePath()));
+    EXPECT_EQ(boxes[0].title, AppInfo::Title());
+    EXPECT_FALSE(boxes[0].text.contains(QString::number(DbError::EFail)));
+    EXPECT_TRUE(w.mdiArea()->subWindowList().isEmpty());
 }

@@ -31,10 +31,45 @@ TEST_F(HttpTransferTest, GetReturnsTheReplyBytes) {
     EXPECT_EQ(service.requests()[0].value("A"), "A");
 }
 
-TEST_F(HttpTransferTest, ErrorStatusPagesAreReplies) {
-    service.refuse("/link/refused.asp");
-    EXPECT_EQ(control.OpenURL(service.url() + "/link/refused.asp"), QByteArray("busy"));
-    EXPECT_EQ(control.OpenURL(service.url() + "/link/missing.asp"), QByteArray("no such page"));
+TEST_F(HttpTransferTest, ErrorStatusIsAFailedRequest) {
+    const QString table = StandInService::tableHtml({{"5", "saved"}});
+    for (const int status : {400, 403, 404, 500, 503}) {
+        SCOPED_TRACE(status);
+        service.replyWithStatus("/link/update.asp", status, table); // a page with a table all the same
+        EXPECT_THROW(control.OpenURL(service.url() + "/link/update.asp"), TransferError);
+    }
+    EXPECT_THROW(control.OpenURL(service.url() + "/link/missing.asp"), TransferError);
+    service.replyWithStatus("/link/update.asp", 200, table);
+    EXPECT_EQ(control.OpenURL(service.url() + "/link/update.asp"), table.toLatin1());
+}
+
+TEST_F(HttpTransferTest, ReplyLargerThanTheLimitFails) {
+    QByteArray body(HttpTransfer::ReplyLimit, 'x');
+    service.replyBytes("/link/limit.asp", body);
+    EXPECT_EQ(control.OpenURL(service.url() + "/link/limit.asp").size(), HttpTransfer::ReplyLimit);
+    body.append('x');
+    service.replyBytes("/link/limit.asp", body);
+    try {
+        control.OpenURL(service.url() + "/link/limit.asp");
+        ADD_FAILURE() << "a reply over the limit was taken";
+    } catch (const TransferError& e) {
+        EXPECT_NE(std::string(e.what()).find("32 MB"), std::string::npos) << e.what();
+    }
+}
+
+TEST_F(HttpTransferTest, RedirectIsFollowedOnlyToWebAddresses) {
+    service.reply("/link/new.asp", "<table><tr><td>moved</td></tr></table>");
+    service.redirect("/link/old.asp", service.url() + "/link/new.asp");
+    EXPECT_EQ(control.OpenURL(service.url() + "/link/old.asp"), QByteArray("<table><tr><td>moved</td></tr></table>"));
+
+    for (const QString& target : {QStringLiteral("file:///etc/hostname"), service.url().replace("http:", "ftp:") + "/x",
+                                  QStringLiteral("gopher://127.0.0.1/x")}) {
+        SCOPED_TRACE(target.toStdString());
+        service.redirect("/link/away.asp", target);
+        service.clearRequests();
+        EXPECT_THROW(control.OpenURL(service.url() + "/link/away.asp"), TransferError);
+        EXPECT_EQ(service.requests().size(), 1); // the redirect was not followed
+    }
 }
 
 TEST_F(HttpTransferTest, FailuresRaiseWithoutNamingTheAddress) {

@@ -65,8 +65,11 @@ StandInService::StandInService() : server_(std::make_unique<httplib::Server>()) 
             res.status = 503;
             res.set_content("busy", "text/plain");
             break;
+        case Answer::Redirect:
+            res.set_redirect(a.location.toStdString(), 302);
+            break;
         case Answer::Text:
-            res.status = 200;
+            res.status = a.status;
             res.set_content(a.body.toStdString(), "text/html; charset=gb2312");
             break;
         case Answer::Dropped:
@@ -100,12 +103,27 @@ void StandInService::stop() {
 QString StandInService::host() const { return QStringLiteral("127.0.0.1:%1").arg(port_); }
 QString StandInService::url() const { return QStringLiteral("http://") + host(); }
 
-void StandInService::reply(const QString& path, const QString& html) {
+void StandInService::reply(const QString& path, const QString& html) { replyWithStatus(path, 200, html); }
+
+void StandInService::replyWithStatus(const QString& path, int status, const QString& html) {
+    replyBytes(path, Gbk::fromUnicode(html));
+    std::lock_guard guard(lock_);
+    pages_[path].status = status;
+}
+
+void StandInService::replyBytes(const QString& path, const QByteArray& body) {
     std::lock_guard guard(lock_);
     Page& p = pages_[path];
-    p.body = Gbk::fromUnicode(html);
+    p.body = body;
     p.set = true;
     p.refused = false;
+    p.status = 200;
+    p.location.clear();
+}
+
+void StandInService::redirect(const QString& path, const QString& location) {
+    std::lock_guard guard(lock_);
+    pages_[path].location = location.toUtf8();
 }
 
 QString StandInService::tableHtml(const QList<QStringList>& rows) {
@@ -216,16 +234,21 @@ StandInService::Answer StandInService::answer(const Request& r) {
     const std::chrono::milliseconds wait = p.wait;
     if (p.refused && (p.refusedMethod.isEmpty() || p.refusedMethod == r.method)) {
         a.kind = Answer::Refused;
+    } else if (!p.location.isEmpty()) {
+        a.kind = Answer::Redirect;
+        a.location = p.location;
     } else if (!p.queue.isEmpty()) {
         a.kind = Answer::Text;
         a.body = p.queue.takeFirst();
     } else {
         a.kind = p.set ? Answer::Text : Answer::Missing;
         a.body = p.body;
+        a.status = p.status;
         for (const Choice& c : p.choices) {
             if (r.value(c.name) == c.value || r.formValue(c.name) == c.value) {
                 a.kind = Answer::Text;
                 a.body = c.body;
+                a.status = 200;
                 break;
             }
         }

@@ -80,6 +80,12 @@ public:
     int heldCount(const QString& path) const;
     // Releases every held request and stops holding (a test's end).
     void releaseAll();
+    // The page answers with this status and text (sent as GBK).
+    void replyWithStatus(const QString& path, int status, const QString& html);
+    // The page answers with these bytes as they are.
+    void replyBytes(const QString& path, const QByteArray& body);
+    // The page redirects (status 302) to `location`.
+    void redirect(const QString& path, const QString& location);
 
     static QString tableHtml(const QList<QStringList>& rows);
 
@@ -112,11 +118,15 @@ private:
         quint64 releases = 0; // counts the releases, so a held request knows it was let go
         bool dropOnRelease = false;
         std::function<void()> onHeld;
+        int status = 200;
+        QByteArray location; // a redirect's target
     };
     // What a request gets: the page's text, a refusal, a dropped connection or no such page.
     struct Answer {
-        enum Kind { Text, Refused, Dropped, Missing } kind = Missing;
+        enum Kind { Text, Refused, Dropped, Redirect, Missing } kind = Missing;
         QByteArray body;
+        int status = 200;
+        QByteArray location; // a redirect's target
     };
     Answer answer(const Request& r);
 

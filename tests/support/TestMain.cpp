@@ -6,6 +6,7 @@
 
 #include "Program.h"
 
+#include "core/AppPaths.h"
 #include "core/AppState.h"
 #include "core/WindowRegistry.h"
 #include "platform/Settings.h"
@@ -31,6 +32,9 @@ class ProgramStateReset : public ::testing::EmptyTestEventListener {
         static QTemporaryDir settingsDir;
         static int testNumber = 0;
         Settings::setFile(settingsDir.filePath(QStringLiteral("settings-%1.ini").arg(++testNumber)));
+        // Nor does a test ever reach the user's data folder.
+        static QTemporaryDir userDataDir;
+        AppPaths::setUserDataFolder(userDataDir.filePath(QStringLiteral("data-%1").arg(testNumber)));
         App::resetState();
         DialogScript::reset();
         ModalScript::reset();
