@@ -16,6 +16,8 @@ void fit(QTreeWidget* list, const QList<int>& otherColumnsTwips) {
         header->setSectionResizeMode(column, QHeaderView::Fixed);
         list->setColumnWidth(column, std::max(Twips::pixels(otherColumnsTwips[i]), header->sectionSizeHint(column)));
     }
-    list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // At the window's size the columns fit and no scroll bar shows; a list narrowed below the
+    // columns' least widths scrolls sideways to its last column.
+    list->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
 }
 } // namespace ListColumns

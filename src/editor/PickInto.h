@@ -23,16 +23,15 @@ inline QWidget* pickerOwner() {
 // wait in the tray, shows it modally; when the user chose (isChoice -1 and an item or node
 // selected), the box's tag becomes the number at the start of the chosen key and its text the
 // chosen text. Anything else leaves the box as it was. True when a choice was written; false
-// also when the editor was closed meanwhile.
+// also when the editor was closed meanwhile. A picker used once is unloaded in every case.
 template <class Picker>
 bool pickInto(QWidget* editor, FieldBoxes* boxes, int box, PickerLife life) {
     const QPointer<QWidget> alive(editor);
     Picker* picker = WindowRegistry::load<Picker>(pickerOwner());
     TrayWaiting();
     Modal::exec(picker);
-    if (!alive) return false;
     bool chosen = false;
-    if (Picker* shown = WindowRegistry::find<Picker>(); shown && shown->isChoice == -1) {
+    if (Picker* shown = WindowRegistry::find<Picker>(); alive && shown && shown->isChoice == -1) {
         if (QTreeWidgetItem* item = shown->selectedItem()) {
             boxes->setTag(box, QString::number(KeyedItems::keyId(item)));
             boxes->setText(box, item->text(0));

@@ -643,3 +643,50 @@ TEST_F(EditorTest, ALaterEditorDescribesItsBoxesLongTextsAndListColumns) {
     EXPECT_TRUE(w->close());
     EXPECT_TRUE(DialogScript::shownTexts().isEmpty());
 }
+
+TEST_F(EditorTest, TheProductsAttributePickerIsFilledOnlyWhileItHoldsNoGoodsRows) {
+    useMdiArea();
+    serveList(0, {});
+    service.replyTableWhen(FieldsPage, "STOTHER", "xuze=0", {{"1", "产地"}, {"2", "等级"}});
+    service.replyTableWhen(FieldsPage, "STOTHER", "xuze=1", {{"7", "期限"}});
+    auto asked = [this] {
+        QStringList scopes;
+        for (const auto& r : service.requestsTo(FieldsPage))
+            if (r.value("STABLE") == "SHXI") scopes << r.value("STOTHER");
+        return scopes;
+    };
+    // Each use of the picker: the rows it shows, then 取消.
+    auto showing = [](const QStringList& names) {
+        ModalScript::expect([names](QDialog* d) {
+            auto* rows = d->findChild<QTreeWidget*>("ListView1");
+            QStringList shown;
+            for (int i = 0; i < rows->topLevelItemCount(); ++i) shown << rows->topLevelItem(i)->text(0);
+            EXPECT_EQ(shown, names);
+            QTest::mouseClick(d->findChild<QPushButton*>("commandT"), Qt::LeftButton);
+        });
+    };
+    const QStringList goods = {"产地", "等级"};
+    auto* product = openEditor<FrmXIMU_WEB>();
+    clickTool(product, "Add");
+    showing(goods);
+    clickButton(product, "Command3");
+    showing(goods);
+    clickButton(product, "Command3");
+    EXPECT_EQ(asked(), QStringList({"xuze=0"}));
+
+    // The service editor fills the same picker with the services' attributes at every use.
+    auto* services = openEditor<FrmFUWU_WEB>();
+    clickTool(services, "Add");
+    showing({"期限"});
+    clickButton(services, "Command3");
+    EXPECT_EQ(asked(), QStringList({"xuze=0", "xuze=1"}));
+
+    // Rows of the other scope are no goods' attributes: the product editor asks for its own.
+    showing(goods);
+    clickButton(product, "Command3");
+    EXPECT_EQ(asked(), QStringList({"xuze=0", "xuze=1", "xuze=0"}));
+    DialogScript::expect(Dialogs::No);
+    DialogScript::expect(Dialogs::No);
+    WindowRegistry::frameOf(services)->close();
+    WindowRegistry::frameOf(product)->close();
+}

@@ -4,9 +4,11 @@
 #include "EditorTestSupport.h"
 
 #include "editor/EditorPictures.h"
+#include "platform/Twips.h"
 
 #include <QHeaderView>
 #include <QScrollBar>
+#include <QSplitter>
 #include <QTabWidget>
 #include <QToolButton>
 
@@ -108,6 +110,7 @@ TEST_F(EditorTest, AnUpdateReplyWithoutAnIdFailsTheSave) {
         {"id 0", StandInService::tableHtml({{"0"}}), false},
         {"an empty id", StandInService::tableHtml({{""}}), false},
         {"an id that is no number", StandInService::tableHtml({{"abc"}}), false},
+        {"a negative id", StandInService::tableHtml({{"-5"}}), false},
         {"a second row with id 0", StandInService::tableHtml({{"501"}, {"0"}}), false},
         {"a good id", StandInService::tableHtml({{"501"}}), true},
     };
@@ -507,6 +510,7 @@ TEST_F(EditorTest, EveryListColumnIsInViewAtTheWindowsSize) {
         }
         EXPECT_GE(v->header()->sectionSize(last), v->header()->sectionSizeHint(last));
         EXPECT_EQ(v->horizontalScrollBar()->maximum(), 0);
+        EXPECT_FALSE(v->horizontalScrollBar()->isVisible());
         // The next-page button stays in the rows' corner, clear of the scroll bar.
         auto* next = w->findChild<QToolButton*>("Command5");
         ASSERT_TRUE(next->isVisible());
@@ -542,5 +546,46 @@ TEST_F(EditorTest, ButtonsAndRowsShowPicturesThatMeanWhatTheyDo) {
         EXPECT_TRUE(same(v->topLevelItem(3)->icon(0), EditorPictures::row(true)));
         DialogScript::expect(Dialogs::No);
         w->close();
+    }
+}
+
+TEST_F(EditorTest, AListNarrowerThanItsColumnsScrollsSidewaysToItsLastColumn) {
+    useMdiArea();
+    for (const EditorKind& e : BothEditors) {
+        SCOPED_TRACE(e.name);
+        QWidget* w = reopen(e.service);
+        QTreeWidget* v = list(w);
+        // The bar dragged to the far left: the list at its least width.
+        auto* splitter = w->findChild<QSplitter*>();
+        ASSERT_NE(splitter, nullptr);
+        splitter->setSizes({0, 10000});
+        QCoreApplication::processEvents();
+        ASSERT_EQ(v->width(), Twips::pixels(630));
+
+        QScrollBar* sideways = v->horizontalScrollBar();
+        ASSERT_TRUE(sideways->isVisible());
+        sideways->setValue(sideways->maximum());
+        const int last = v->columnCount() - 1;
+        EXPECT_EQ(v->header()->sectionViewportPosition(last) + v->header()->sectionSize(last), v->viewport()->width());
+        EXPECT_GE(v->header()->sectionSize(last), v->header()->sectionSizeHint(last));
+
+        // Back at its width the columns fit again, without the scroll bar.
+        splitter->setSizes({Twips::pixels(4110), 10000});
+        QCoreApplication::processEvents();
+        EXPECT_FALSE(sideways->isVisible());
+        EXPECT_EQ(v->header()->sectionViewportPosition(0), 0);
+    }
+}
+
+TEST_F(EditorTest, ThePictureIsTheShownRecordsWhenAnotherRowWasMadeCurrent) {
+    for (const EditorKind& e : BothEditors) {
+        SCOPED_TRACE(e.name);
+        QWidget* w = reopen(e.service);
+        clickRow(w, 1);
+        QTreeWidget* v = list(w);
+        QTest::mouseClick(v->viewport(), Qt::RightButton, {}, v->visualItemRect(v->topLevelItem(2)).center());
+        ASSERT_EQ(v->currentItem(), v->topLevelItem(2));
+        clickButton(w, e.service ? "Command1" : "Command4");
+        EXPECT_EQ(opened.last(), service.url() + "/link/image.asp?stable=" + e.table.toLower() + "&id=12");
     }
 }

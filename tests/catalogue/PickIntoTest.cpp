@@ -84,3 +84,19 @@ TEST_F(PickerTest, PickIntoUnloadsAPickerUsedOnce) {
     EXPECT_EQ(w.boxes->tag(6), "31");
     EXPECT_EQ(WindowRegistry::find<frmGetLEBI>(), nullptr);
 }
+
+TEST_F(PickerTest, PickIntoUnloadsAPickerUsedOnceAlsoWhenItsEditorClosedMeanwhile) {
+    Windows w;
+    service.replyTable(OwnHostPage, {{"31", "绿茶"}});
+    FieldBoxes* boxes = w.boxes;
+    ModalScript::expect([&w](QDialog* d) {
+        w.editor.reset(); // the editor goes while the picker is shown
+        auto* tree = d->findChild<QTreeWidget*>("TreeView1");
+        tree->setCurrentItem(tree->topLevelItem(0)->child(0));
+        QTest::mouseClick(d->findChild<QPushButton*>("commandC"), Qt::LeftButton);
+    });
+    const QPointer<QWidget> editor(w.editor.get());
+    EXPECT_FALSE(pickInto<frmGetLEBI>(editor.data(), boxes, 6, PickerLife::UnloadAfterUse));
+    EXPECT_TRUE(editor.isNull());
+    EXPECT_EQ(WindowRegistry::find<frmGetLEBI>(), nullptr);
+}

@@ -6,9 +6,11 @@
 #include "core/localdb/GetData.h"
 #include "core/net/FieldsQuery.h"
 #include "core/net/RowFilter.h"
+#include "core/SplitterLayout.h"
 #include "editor/EditorFrame.h"
 #include "editor/FieldBoxes.h"
 #include "editor/LevelTree.h"
+#include "editor/UnsavedChangesPrompt.h"
 #include "platform/HttpTransfer.h"
 #include "platform/KeyedTreeView.h"
 #include "platform/Twips.h"
@@ -65,6 +67,9 @@ public:
         setAskBeforeLeavingRecord(true);
     }
 
+    // A save the editor starts by itself (as a print that saves first).
+    void saveNow() { save(SaveCause::Button); }
+
     std::function<void(GetData&, qint64)> localStore; // a local save before the server's, when set
     KeyedTreeView* tree;
     QTreeWidgetItem* root;
@@ -100,10 +105,8 @@ protected:
 
 private:
     void nodeClicked(QTreeWidgetItem* node) {
-        if (!mayLeaveRecord()) {
-            tree->setCurrentItem(shownRecord() ? shownRecord() : current_);
-            return;
-        }
+        // Not let through: the frame has made the shown document's node current again.
+        if (!mayLeaveRecord()) return;
         current_ = node;
         levels->open(node);
         toolbar()->setEnabled(QStringLiteral("Add"), true);
@@ -161,6 +164,27 @@ protected:
     }
 };
 
+// A frame given its panes (or its body) before its toolbar.
+class MiddleFirst : public EditorFrame {
+public:
+    explicit MiddleFirst(bool panes) : EditorFrame(nullptr) {
+        if (panes) {
+            middle = new QTreeWidget;
+            setPanes(middle, new QFrame);
+        } else {
+            middle = new QPlainTextEdit;
+            setBody(middle);
+        }
+        setToolbar({{QStringLiteral("Save"), QStringLiteral("保存")}, {QStringLiteral("Exit"), QStringLiteral("退出")}},
+                   QStringLiteral("Save"), QStringLiteral("Exit"));
+        resize(Twips::size(9600, 6915));
+    }
+    QWidget* middle;
+
+protected:
+    std::optional<SavePlan> planSave(SaveCause) override { return std::nullopt; }
+};
+
 class EditorFrameTest : public ScriptedTest {
 protected:
     void SetUp() override {
@@ -211,6 +235,29 @@ protected:
             QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
             HttpTransfer::shared().waitIdle(std::chrono::milliseconds(10));
         }
+    }
+    // The next post waits at the server until `act` has run (while the save waits for it); then
+    // it goes through, or fails when `drop`.
+    void whileAPostWaits(const std::function<void()>& act, bool drop = false) {
+        service.hold(UpdatePage, QStringLiteral("POST"));
+        service.whenHeld(UpdatePage, [this, act, drop] {
+            act();
+            service.release(UpdatePage, drop);
+        });
+    }
+    // A fresh window, its first level loaded and the first document shown.
+    void reopen() {
+        WindowRegistry::unloadAll();
+        DialogScript::reset();
+        service.clearRequests();
+        editor = WindowRegistry::load<NoteTree>();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(editor));
+        clickNode(editor->root);
+        clickNode(editor->root->child(0));
+    }
+    static void settle() {
+        QCoreApplication::processEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
 
     StandInService service;
@@ -435,5 +482,159 @@ TEST_F(EditorFrameTest, AWindowShownAgainAfterItsCloseAsksAgain) {
         EXPECT_TRUE(kept.close());
         EXPECT_EQ(DialogScript::shownTexts().size(), 1);
         kept.show();
+    }
+}
+
+TEST_F(EditorFrameTest, ACloseAskedWhileAnySaveWaitsIsHandledWhenThatSaveEnds) {
+    enum class Start { MoveQuestion, Editor };
+    struct Case {
+        const char* name;
+        Start start;
+        bool postFails;
+        int answer; // to the closing question, asked when the save failed; 0 when none comes
+        bool closes;
+    };
+    const QList<Case> cases = {
+        {"the save of the move question", Start::MoveQuestion, false, 0, true},
+        {"a save the editor starts", Start::Editor, false, 0, true},
+        {"the save of the move question fails, cancel", Start::MoveQuestion, true, Dialogs::Cancel, false},
+        {"a save the editor starts fails, no", Start::Editor, true, Dialogs::No, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        reopen();
+        QTreeWidgetItem* rules = editor->root->child(1);
+        retitle("改过");
+        service.replyTable(UpdatePage, {{"1"}});
+        QPointer<NoteTree> alive(editor);
+        bool stayedDuringTheSave = false;
+        whileAPostWaits(
+            [&] {
+                editor->close();
+                stayedDuringTheSave = alive && editor->isVisible();
+            },
+            c.postFails);
+        if (c.start == Start::MoveQuestion) DialogScript::expect(Dialogs::Yes);
+        if (c.answer) DialogScript::expect(c.answer);
+        if (c.start == Start::MoveQuestion) clickNode(rules);
+        else editor->saveNow();
+        waitForPosts();
+        settle();
+
+        EXPECT_TRUE(stayedDuringTheSave);
+        EXPECT_EQ(alive.isNull(), c.closes);
+        QStringList asked;
+        if (c.start == Start::MoveQuestion) asked << UnsavedChangesPrompt::Text;
+        if (c.answer) asked << UnsavedChangesPrompt::Text;
+        EXPECT_EQ(DialogScript::shownTexts(), asked);
+        EXPECT_EQ(of("GET").size(), 1);
+        if (alive) {
+            // The close was answered: a later 保存 saves and leaves the window open.
+            EXPECT_EQ(editor->tree->currentItem(), editor->root->child(0));
+            service.replyTable(UpdatePage, {{"1"}});
+            clickTool("Update");
+            waitForPosts();
+            settle();
+            ASSERT_TRUE(alive);
+            EXPECT_TRUE(editor->isVisible());
+            EXPECT_EQ(status(), "保存成功！！！");
+            EXPECT_EQ(DialogScript::shownTexts(), asked);
+        }
+    }
+}
+
+TEST_F(EditorFrameTest, YesToTheClosingQuestionAsksAgainWhenEditsCameWhileItsSaveWaited) {
+    struct Case {
+        const char* name;
+        int second; // the answer to the question asked again
+        bool closes;
+        int updates;
+    };
+    const QList<Case> cases = {
+        {"no drops the later edits", Dialogs::No, true, 1},
+        {"cancel keeps the window", Dialogs::Cancel, false, 1},
+        {"yes saves them too", Dialogs::Yes, true, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        reopen();
+        retitle("改过");
+        service.replyTable(UpdatePage, {{"1"}});
+        QPointer<NoteTree> alive(editor);
+        whileAPostWaits([&] { retitle("又改"); });
+        DialogScript::expect(Dialogs::Yes);
+        DialogScript::expect(c.second);
+        clickTool("Exit");
+        waitForPosts();
+        settle();
+
+        EXPECT_EQ(DialogScript::shownTexts(), QStringList({UnsavedChangesPrompt::Text, UnsavedChangesPrompt::Text}));
+        EXPECT_EQ(alive.isNull(), c.closes);
+        const auto ups = of("GET");
+        ASSERT_EQ(ups.size(), c.updates);
+        EXPECT_EQ(ups[0].value("DOCU_NO"), "改过");
+        if (c.updates == 2) {
+            EXPECT_EQ(ups[1].value("DOCU_NO"), "又改");
+        }
+        if (alive) {
+            EXPECT_TRUE(editor->isModified());
+            EXPECT_EQ(title()->text(), "又改");
+        }
+    }
+}
+
+TEST_F(EditorFrameTest, NoMoveIsLetThroughWhileASaveWaits) {
+    reopen();
+    QTreeWidgetItem* notice = editor->root->child(0);
+    QTreeWidgetItem* rules = editor->root->child(1);
+    retitle("改过");
+    service.replyTable(UpdatePage, {{"1"}});
+    const qsizetype details = service.requestsTo(FieldsPage).size();
+    QList<QTreeWidgetItem*> currentDuring;
+    whileAPostWaits([&] {
+        retitle("又改"); // unsaved again: a question would come if one were asked
+        clickNode(rules);
+        currentDuring.append(editor->tree->currentItem());
+        editor->tree->setFocus();
+        QTest::keyClick(editor->tree, Qt::Key_Down);
+        currentDuring.append(editor->tree->currentItem());
+    });
+    clickTool("Update");
+    waitForPosts();
+
+    EXPECT_TRUE(DialogScript::shownTexts().isEmpty());
+    EXPECT_EQ(currentDuring, QList<QTreeWidgetItem*>({notice, notice}));
+    EXPECT_EQ(service.requestsTo(FieldsPage).size(), details);
+    EXPECT_EQ(status(), "保存成功！！！");
+    EXPECT_EQ(title()->text(), "又改");
+    EXPECT_TRUE(editor->isModified());
+
+    // Afterwards a move asks as before. Cancel to a move by the keyboard keeps the document,
+    // asked once.
+    DialogScript::expect(Dialogs::Cancel);
+    editor->tree->setFocus();
+    QTest::keyClick(editor->tree, Qt::Key_Down);
+    EXPECT_EQ(editor->tree->currentItem(), notice);
+    EXPECT_EQ(DialogScript::shownTexts(), QStringList({UnsavedChangesPrompt::Text}));
+    DialogScript::expect(Dialogs::No);
+    clickNode(rules);
+    EXPECT_EQ(editor->tree->currentItem(), rules);
+    EXPECT_EQ(title()->text(), "章程");
+}
+
+TEST_F(EditorFrameTest, TheToolbarGoesOnTopWhicheverIsGivenFirst) {
+    for (const bool panes : {true, false}) {
+        SCOPED_TRACE(panes ? "panes, then the toolbar" : "a body, then the toolbar");
+        MiddleFirst w(panes);
+        w.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+        const QRect bar = w.toolbar()->geometry();
+        EXPECT_EQ(bar.top(), 0);
+        EXPECT_GT(bar.height(), 0);
+        const QWidget* middle = panes ? static_cast<QWidget*>(w.findChild<SplitterLayout*>()) : w.middle;
+        ASSERT_NE(middle, nullptr);
+        EXPECT_GT(middle->geometry().top(), bar.bottom());
+        EXPECT_LT(middle->geometry().bottom(), w.statusBar()->geometry().top());
+        EXPECT_EQ(w.statusBar()->geometry().bottom(), w.height() - 1);
     }
 }
