@@ -1,6 +1,10 @@
--- Schema of the client's own database "data.mdb". The build runs this script on an empty file
--- and puts the result next to the program; the program itself never creates the file, its
--- tables or its views.
+-- Schema of the client's own database "data.mdb". Where there is no "data.mdb" next to the
+-- program, the build makes one from this script. Where there is one (it holds the user's rows),
+-- the build, and the program when it opens a file made by an earlier version, only add the
+-- tables, columns, views, indexes and triggers that this script has and the file lacks: nothing
+-- is dropped or emptied. So a change here adds; it never changes a column that exists. A column
+-- added later must be one SQLite can add to a table with rows (no PRIMARY KEY or UNIQUE, and a
+-- NOT NULL column needs a default).
 --
 -- Conventions of every table:
 --   * id is INTEGER PRIMARY KEY AUTOINCREMENT: the database numbers new rows itself and never
@@ -34,7 +38,7 @@ CREATE TABLE XIMU (
     XIMU_NO TEXT,
     XIMU    TEXT,
     JIGEX   REAL CHECK (JIGEX IS NULL OR JIGEX = '' OR typeof(JIGEX) IN ('integer', 'real')),  -- price
-    ZHKO    REAL CHECK (ZHKO IS NULL OR ZHKO = '' OR typeof(ZHKO) IN ('integer', 'real')),    -- market price
+    ZHKO    NUMERIC,  -- market price: a number, or the text as typed ("面议")
     LEBI_ID INTEGER CHECK (LEBI_ID IS NULL OR typeof(LEBI_ID) = 'integer'),
     LEBI    TEXT,
     CHYE_ID INTEGER CHECK (CHYE_ID IS NULL OR typeof(CHYE_ID) = 'integer'),
@@ -55,8 +59,20 @@ CREATE TABLE FUWU (
     XIMU_NO TEXT,     -- service number
     XIMU    TEXT,     -- service name
     JIGEX   REAL CHECK (JIGEX IS NULL OR JIGEX = '' OR typeof(JIGEX) IN ('integer', 'real')),  -- price
-    ZHKO    REAL CHECK (ZHKO IS NULL OR ZHKO = '' OR typeof(ZHKO) IN ('integer', 'real')),    -- discount
+    ZHKO    NUMERIC,  -- discount: a number, or the text as typed
     JISH    TEXT,
     SHXI    TEXT,
     NOTH    INTEGER NOT NULL DEFAULT 0 CHECK (NOTH IN (0, 1))
+);
+
+-- The log of the messages exchanged with other enterprises: one row per message sent or
+-- received, directly or through the server. The message history reads it.
+CREATE TABLE XIXI (
+    id       INTEGER PRIMARY KEY AUTOINCREMENT,
+    qyxx_id  INTEGER CHECK (qyxx_id IS NULL OR typeof(qyxx_id) = 'integer'),  -- recipient
+    qyxx     TEXT,
+    user_id  INTEGER CHECK (user_id IS NULL OR typeof(user_id) = 'integer'),  -- sender
+    UserName TEXT,
+    content  TEXT,
+    dtime    TEXT DEFAULT (strftime('%Y-%m-%d %H:%M:%S', 'now', 'localtime'))
 );

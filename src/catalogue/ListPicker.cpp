@@ -4,15 +4,16 @@
 #include "core/AppState.h"
 #include "core/net/FieldsQuery.h"
 #include "platform/KeyedListView.h"
+#include "platform/Twips.h"
 
 #include <QHeaderView>
 #include <QMouseEvent>
 #include <QPushButton>
 
 ListPicker::ListPicker(const Setup& setup, QWidget* owner) : PickerWindow(setup.caption, owner), setup_(setup) {
-    ListView1 = new KeyedListView(this);
+    ListView1 = new KeyedListView(client());
     ListView1->setObjectName(QStringLiteral("ListView1"));
-    ListView1->setGeometry(TwipsRect(setup.listTwips.x(), setup.listTwips.y(), setup.listTwips.width(),
+    ListView1->setGeometry(Twips::rect(setup.listTwips.x(), setup.listTwips.y(), setup.listTwips.width(),
                                      setup.listTwips.height()));
     ListView1->viewport()->installEventFilter(this);
 
@@ -24,7 +25,7 @@ ListPicker::ListPicker(const Setup& setup, QWidget* owner) : PickerWindow(setup.
     placeRaisedOnScreen();
     ListView1->setColumns({QStringLiteral("名称")});
     ListView1->header()->setStretchLastSection(false);
-    ListView1->setColumnWidth(0, Twips(setup.listTwips.width() - setup.columnLessTwips));
+    ListView1->setColumnWidth(0, Twips::pixels(setup.listTwips.width() - setup.columnLessTwips));
     LoadPickList();
 }
 

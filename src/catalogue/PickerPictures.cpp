@@ -1,40 +1,26 @@
 #include "catalogue/PickerPictures.h"
 
-#include <QColor>
-#include <QPainter>
-#include <QPixmap>
+#include "platform/Pictures.h"
 
 namespace PickerPictures {
 namespace {
-// A small square in the picture's colour with the first letter of its key.
-QIcon draw(const QString& key, const QColor& colour) {
-    QPixmap pixmap(16, 16);
-    pixmap.fill(Qt::transparent);
-    QPainter painter(&pixmap);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setBrush(colour);
-    painter.setPen(colour.darker(150));
-    painter.drawRoundedRect(QRectF(0.5, 0.5, 15, 15), 3, 3);
-    painter.setPen(Qt::white);
-    QFont font = painter.font();
-    font.setPixelSize(11);
-    font.setBold(true);
-    painter.setFont(font);
-    painter.drawText(QRect(0, 0, 16, 16), Qt::AlignCenter, key.left(1).toUpper());
-    painter.end();
-    return QIcon(pixmap);
-}
-
+// What each key shows: a picture of the desktop's icon theme, or Qt's standard picture where
+// the theme has none.
 struct Picture {
     QString key;
-    QColor colour;
+    const char* themeName;
+    QStyle::StandardPixmap fallback;
 };
 const QList<Picture>& all() {
     static const QList<Picture> pictures = {
-        {QStringLiteral("Lebi"), QColor(0xc0, 0x8a, 0x20)}, {QStringLiteral("Shxi"), QColor(0x30, 0x70, 0xb0)},
-        {QStringLiteral("Gohu"), QColor(0x40, 0x90, 0x50)}, {QStringLiteral("Ximu"), QColor(0xb0, 0x40, 0x40)},
-        {QStringLiteral("Goku"), QColor(0x70, 0x50, 0xa0)}, {QStringLiteral("Qyxx"), QColor(0x20, 0x90, 0x90)},
-        {QStringLiteral("Cyxx"), QColor(0x90, 0x60, 0x30)}, {QStringLiteral("lt"), QColor(0x60, 0x60, 0x60)},
+        {QStringLiteral("Lebi"), "folder", QStyle::SP_DirIcon},                           // a category
+        {QStringLiteral("Shxi"), "text-x-generic", QStyle::SP_FileIcon},                  // an entry of a list
+        {QStringLiteral("Gohu"), "x-office-document", QStyle::SP_FileDialogDetailedView}, // an order
+        {QStringLiteral("Ximu"), "package-x-generic", QStyle::SP_FileDialogContentsView}, // a product
+        {QStringLiteral("Goku"), "x-office-spreadsheet", QStyle::SP_FileDialogListView},  // a stock list
+        {QStringLiteral("Qyxx"), "x-office-address-book", QStyle::SP_DirHomeIcon},        // an enterprise
+        {QStringLiteral("Cyxx"), "avatar-default", QStyle::SP_DesktopIcon},               // a person
+        {QStringLiteral("lt"), "text-x-generic", QStyle::SP_FileIcon},                    // any other row
     };
     return pictures;
 }
@@ -48,7 +34,7 @@ QStringList keys() {
 
 QIcon picture(const QString& key) {
     for (const Picture& p : all())
-        if (p.key == key) return draw(p.key, p.colour);
+        if (p.key == key) return Pictures::themed(p.themeName, p.fallback);
     return {};
 }
 

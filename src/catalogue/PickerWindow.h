@@ -1,21 +1,31 @@
 #pragma once
 #include <QDialog>
-#include <QRect>
+#include <QPoint>
 
+class QLabel;
 class QPushButton;
 
-// The frame every picker shares: a fixed window of 5535 x 6915 twips with a single border and
-// no minimise, maximise or close box. It is left only through its buttons (or a double-click
-// where the picker has one): Escape and the window manager's close do nothing. The buttons
-// hide it; the caller reads the result and unloads it, or keeps it loaded with its list.
+// The frame every picker shares: a fixed window with a single border, a caption and no
+// minimise, maximise or close box. It is left only through its buttons (or a double-click where
+// the picker has one): Escape and a close asked for from outside do nothing. The buttons hide it;
+// the caller reads the result and unloads it, or keeps it loaded with its list.
+//
+// Many window managers draw a close box on every window whatever the window asks for, so the
+// picker draws its border and caption itself (the caption moves the window). Its controls stand
+// on its client area of 5535 x 6915 twips, placed in twips from the client area's corner
+// (platform/Twips.h).
 class PickerWindow : public QDialog {
     Q_OBJECT
 public:
-    // Sizes and positions are given in twips; 15 twips make a pixel.
-    static constexpr int Twips(int twips) { return twips / 15; }
-    static QRect TwipsRect(int left, int top, int width, int height) {
-        return QRect(Twips(left), Twips(top), Twips(width), Twips(height));
-    }
+    static constexpr int ClientWidthTwips = 5535;
+    static constexpr int ClientHeightTwips = 6915;
+    static constexpr int CaptionTwips = 330;
+    static constexpr int BorderPixels = 1;
+
+    // The area below the caption that the picker's controls stand on.
+    QWidget* client() const { return client_; }
+    // The caption bar ("Caption"), which shows the window's title.
+    QLabel* caption() const { return caption_; }
 
 protected:
     PickerWindow(const QString& caption, QWidget* owner);
@@ -25,6 +35,16 @@ protected:
     // Centred on the screen, then raised by 855 twips.
     void placeRaisedOnScreen();
 
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void changeEvent(QEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
+
+private:
+    QLabel* caption_ = nullptr;
+    QWidget* client_ = nullptr;
+    // Where the caption was pressed, from the window's corner, while it is dragged.
+    QPoint dragOffset_;
+    bool dragging_ = false;
 };

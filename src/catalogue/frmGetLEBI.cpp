@@ -5,6 +5,7 @@
 #include "core/net/FieldsQuery.h"
 #include "core/net/RowFilter.h"
 #include "platform/KeyedTreeView.h"
+#include "platform/Twips.h"
 
 #include <QMouseEvent>
 #include <QPushButton>
@@ -18,9 +19,9 @@ const QString CategoryPicture = QStringLiteral("Lebi");
 
 frmGetLEBI::frmGetLEBI(QWidget* owner) : PickerWindow(QStringLiteral("选择商品类别"), owner) {
     setObjectName(QStringLiteral("frmGetLEBI"));
-    TreeView1 = new KeyedTreeView(this);
+    TreeView1 = new KeyedTreeView(client());
     TreeView1->setObjectName(QStringLiteral("TreeView1"));
-    TreeView1->setGeometry(TwipsRect(45, 45, 5445, 6360));
+    TreeView1->setGeometry(Twips::rect(45, 45, 5445, 6360));
     TreeView1->setRootIsDecorated(true); // lines also at the top level
     TreeView1->setLabelEdit(true);
     // A double-click chooses the node; a click on the selected node (or F2) edits its label.

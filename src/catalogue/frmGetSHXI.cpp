@@ -7,6 +7,7 @@
 #include "core/net/FieldsQuery.h"
 #include "core/net/RowFilter.h"
 #include "platform/KeyedListView.h"
+#include "platform/Twips.h"
 
 #include <QFocusEvent>
 #include <QHeaderView>
@@ -20,12 +21,12 @@ constexpr int ValueColumn = 1;
 
 frmGetSHXI::frmGetSHXI(QWidget* owner) : PickerWindow(QStringLiteral("其它属性"), owner) {
     setObjectName(QStringLiteral("frmGetSHXI"));
-    ListView1 = new KeyedListView(this);
+    ListView1 = new KeyedListView(client());
     ListView1->setObjectName(QStringLiteral("ListView1"));
-    ListView1->setGeometry(TwipsRect(30, 60, 5475, 6330));
+    ListView1->setGeometry(Twips::rect(30, 60, 5475, 6330));
     ListView1->viewport()->installEventFilter(this);
 
-    txtSelect = new QLineEdit(this);
+    txtSelect = new QLineEdit(client());
     txtSelect->setObjectName(QStringLiteral("txtSelect"));
     txtSelect->hide();
     txtSelect->installEventFilter(this);
@@ -38,8 +39,8 @@ frmGetSHXI::frmGetSHXI(QWidget* owner) : PickerWindow(QStringLiteral("其它属�
     placeRaisedOnScreen();
     ListView1->setColumns({QStringLiteral("名称"), QStringLiteral("内容")});
     ListView1->header()->setStretchLastSection(false);
-    ListView1->setColumnWidth(0, Twips(1200));
-    ListView1->setColumnWidth(ValueColumn, Twips(5475 - 340 - 1200));
+    ListView1->setColumnWidth(0, Twips::pixels(1200));
+    ListView1->setColumnWidth(ValueColumn, Twips::pixels(5475 - 340 - 1200));
 }
 
 bool frmGetSHXI::GetSHXI(qint16 scope) {
@@ -86,9 +87,9 @@ void frmGetSHXI::FillShxiValues() {
 void frmGetSHXI::openEditor() {
     const QRect cell = ListView1->visualItemRect(target_);
     const QPoint at = ListView1->viewport()->mapTo(
-        this, QPoint(ListView1->header()->sectionViewportPosition(ValueColumn), cell.top()));
-    txtSelect->setGeometry(at.x() + Twips(30), at.y(), ListView1->columnWidth(ValueColumn) - Twips(16 + 80),
-                           cell.height() - Twips(16));
+        txtSelect->parentWidget(), QPoint(ListView1->header()->sectionViewportPosition(ValueColumn), cell.top()));
+    txtSelect->setGeometry(at.x() + Twips::pixels(30), at.y(), ListView1->columnWidth(ValueColumn) - Twips::pixels(16 + 80),
+                           cell.height() - Twips::pixels(16));
     txtSelect->setText(target_->text(ValueColumn));
     editing_ = true;
     txtSelect->show();

@@ -8,7 +8,7 @@ list(APPEND HEMUSHOP_WINDOWS
   catalogue/frmGetLEBI.cpp
   catalogue/ShxiValues.cpp
   catalogue/frmGetSHXI.cpp
-  catalogue/CatalogueEditor.cpp
+  catalogue/OnlineCatalogueEditor.cpp
   catalogue/FrmXIMU_WEB.cpp
   catalogue/FrmFUWU_WEB.cpp
 )

@@ -2,13 +2,24 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
+#include <QStandardPaths>
+#include <QTemporaryFile>
 
 namespace {
 QString chosenFolder;
+QString chosenUserDataFolder;
 
-QString programFile(const QString& extension) {
-    return QDir(AppPaths::ProgramFolder()).filePath(AppPaths::WorkBaseName() + extension);
+// Whether a file can be made in `folder`: the only sure test (permissions, read-only mounts and
+// access lists all have their say).
+bool canWriteIn(const QString& folder) {
+    QTemporaryFile probe(QDir(folder).filePath(QStringLiteral(".write-test-XXXXXX")));
+    return probe.open();
+}
+
+QString workingFile(const QString& extension) {
+    return QDir(AppPaths::DataFolder()).filePath(AppPaths::WorkBaseName() + extension);
 }
 } // namespace
 
@@ -18,14 +29,40 @@ QString ProgramFolder() { return chosenFolder.isEmpty() ? QCoreApplication::appl
 
 void setProgramFolder(const QString& folder) { chosenFolder = folder; }
 
+QString UserDataFolder() {
+    return chosenUserDataFolder.isEmpty() ? QStandardPaths::writableLocation(QStandardPaths::AppDataLocation)
+                                          : chosenUserDataFolder;
+}
+
+void setUserDataFolder(const QString& folder) { chosenUserDataFolder = folder; }
+
+QString DataFolder() {
+    const QString program = ProgramFolder();
+    if (canWriteIn(program)) return program;
+    const QString user = UserDataFolder();
+    QDir().mkpath(user);
+    return user;
+}
+
+QString DataFile(const QString& name) {
+    const QString folder = DataFolder();
+    const QString path = QDir(folder).filePath(name);
+    const QString delivered = QDir(ProgramFolder()).filePath(name);
+    // QFile::copy never writes over an existing file. The copy is the user's own: writable even
+    // where the delivered file is not.
+    if (path != delivered && !QFile::exists(path) && QFile::exists(delivered) && QFile::copy(delivered, path))
+        QFile::setPermissions(path, QFile::permissions(path) | QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    return path;
+}
+
 QString WorkBaseName() {
     const QString exe = QCoreApplication::applicationFilePath();
     const QString base = exe.isEmpty() ? QString() : QFileInfo(exe).completeBaseName();
     return base.isEmpty() ? QStringLiteral("hemushop") : base;
 }
 
-QString WorkFile() { return programFile(QStringLiteral(".tmp")); }
+QString WorkFile() { return workingFile(QStringLiteral(".tmp")); }
 
-QString ScriptFile() { return programFile(QStringLiteral(".doc")); }
+QString ScriptFile() { return workingFile(QStringLiteral(".doc")); }
 
 } // namespace AppPaths

@@ -1,8 +1,9 @@
 #pragma once
 #include <QString>
 
-// Where the program's own files lie ("data.mdb", the site database, the help file, the working
-// files of a site build).
+// Where the program's own files lie: the files it reads ("help.chm") in the program's folder,
+// the files it writes ("data.mdb", the site database, the working files of a site build) in its
+// data folder.
 namespace AppPaths {
 
 // The program's folder: the executable's folder unless a test has set another.
@@ -10,13 +11,26 @@ QString ProgramFolder();
 // Sets the program's folder; an empty path goes back to the executable's folder.
 void setProgramFolder(const QString& folder);
 
+// The folder of the files the program writes: the program's folder when the program may write
+// there; otherwise (an installed program) the user's data folder, made when it is missing.
+QString DataFolder();
+// The path of the program's file `name` in DataFolder(). When that is the user's data folder and
+// the file is not there yet, the copy delivered in the program's folder is copied there first;
+// a file already there is never replaced.
+QString DataFile(const QString& name);
+
+// The user's data folder: the system's per-user data folder of the application unless a test
+// has set another (an empty path goes back to it).
+QString UserDataFolder();
+void setUserDataFolder(const QString& folder);
+
 // The executable's name without folder and extension: the files of a site build are named
 // after it.
 QString WorkBaseName();
 // The working file that every page and picture of a site build passes through: the base
-// name + ".tmp" in the program's folder.
+// name + ".tmp" in the data folder.
 QString WorkFile();
-// The generated script of a static site: the base name + ".doc" in the program's folder.
+// The generated script of a static site: the base name + ".doc" in the data folder.
 QString ScriptFile();
 
 } // namespace AppPaths

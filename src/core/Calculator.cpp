@@ -1,6 +1,7 @@
 #include "core/Calculator.h"
 
 #include "platform/Dialogs.h"
+#include "platform/Twips.h"
 
 #include <QLabel>
 #include <QLocale>
@@ -9,8 +10,6 @@
 #include <cmath>
 
 namespace {
-constexpr int twips(int t) { return t / 15; }
-
 // The value of a display text: "56." is 56; a text that is no number (a lone minus sign) is 0,
 // so an operator after it computes with 0 instead of failing.
 double numberOf(const QString& text) {
@@ -36,7 +35,7 @@ QString Calculator::Operand::display() const { return isNumber ? generalText(num
 Calculator::Calculator(QWidget* parent) : QWidget(parent, Qt::Window | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint) {
     setObjectName(QStringLiteral("Calculator"));
     setWindowTitle(QStringLiteral("计算器"));
-    setFixedSize(twips(3270), twips(2970));
+    setFixedSize(Twips::size(3270, 2970));
 
     QFont keyFont = font();
     keyFont.setPointSizeF(9.75);
@@ -44,7 +43,7 @@ Calculator::Calculator(QWidget* parent) : QWidget(parent, Qt::Window | Qt::Windo
 
     Readout = new QLabel(QStringLiteral("0."), this);
     Readout->setObjectName(QStringLiteral("Readout"));
-    Readout->setGeometry(twips(105), twips(120), twips(3000), twips(375));
+    Readout->setGeometry(Twips::rect(105, 120, 3000, 375));
     Readout->setFrameStyle(QFrame::Box | QFrame::Plain);
     Readout->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     Readout->setStyleSheet(QStringLiteral("QLabel { background: yellow; color: black; }"));
@@ -56,7 +55,7 @@ Calculator::Calculator(QWidget* parent) : QWidget(parent, Qt::Window | Qt::Windo
         auto* b = new QPushButton(caption, this);
         b->setObjectName(name);
         b->setFont(keyFont);
-        b->setGeometry(twips(left), twips(top), twips(width), twips(480));
+        b->setGeometry(Twips::rect(left, top, width, 480));
         b->setFocusPolicy(Qt::NoFocus);
         return b;
     };

@@ -4,12 +4,12 @@
 #include "core/AppState.h"
 #include "core/MDIFrmMAIN.h"
 #include "core/SettingNumber.h"
-#include "core/SplitterLayout.h"
-#include "core/WindowRegistry.h"
+#include "core/WindowParts.h"
 #include "core/frmLOGIN_WEB.h"
 #include "core/net/CellValue.h"
 #include "platform/Dialogs.h"
 #include "platform/Settings.h"
+#include "platform/Twips.h"
 
 #include <QApplication>
 #include <QButtonGroup>
@@ -23,7 +23,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMdiSubWindow>
 #include <QMenu>
 #include <QPushButton>
 #include <QRadioButton>
@@ -32,8 +31,6 @@
 #include <QVBoxLayout>
 
 namespace {
-constexpr int twips(int t) { return SplitterLayout::pixels(t); }
-
 const QString Config = QStringLiteral("config");
 
 QString setting(const QString& key, const QString& defaultValue = {}) {
@@ -56,26 +53,17 @@ QFrame* separator(QWidget* parent) {
     return line;
 }
 
-// A fixed single border with a close box only, also inside the main window's client area.
-void fixFrame(QWidget* window) {
-    if (auto* sub = qobject_cast<QMdiSubWindow*>(window->parentWidget()))
-        sub->setWindowFlags(Qt::SubWindow | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                            Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
-}
-
 QString checkValue(const QCheckBox* box) { return box->isChecked() ? QStringLiteral("1") : QStringLiteral("0"); }
 } // namespace
 
 FrmSetting::FrmSetting(QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("FrmSetting"));
     setWindowTitle(QStringLiteral("网络设置"));
-    setFixedSize(twips(7470), twips(4875));
+    setFixedSize(Twips::size(7470, 4875));
+    WindowParts::keepFixedSingleBorder(this);
 
-    imgStep4 = new QLabel;
-    imgStep4->setObjectName(QStringLiteral("imgStep(4)"));
-    imgStep4->setPixmap(QApplication::style()->standardIcon(QStyle::SP_ComputerIcon).pixmap(64, 64));
-    imgStep4->setAlignment(Qt::AlignTop | Qt::AlignHCenter);
-    imgStep4->setFixedWidth(twips(1500));
+    imgStep4 = WindowParts::picture(QStringLiteral("imgStep(4)"), QStyle::SP_ComputerIcon, 64, Qt::AlignTop | Qt::AlignHCenter);
+    imgStep4->setFixedWidth(Twips::pixels(1500));
 
     TabStrip1 = new QTabBar;
     TabStrip1->setObjectName(QStringLiteral("TabStrip1"));
@@ -135,9 +123,7 @@ FrmSetting::FrmSetting(QWidget* parent) : QWidget(parent) {
         for (auto group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) menuGround.setColor(group, QPalette::Base, menu);
         txtHost->setPalette(menuGround);
         txtUserName = lineEdit(QStringLiteral("txtUserName"), f);
-        txtPassword = lineEdit(QStringLiteral("txtPassword"), f);
-        txtPassword->setEchoMode(QLineEdit::Password);
-        txtPassword->setStyleSheet(QStringLiteral("lineedit-password-character: 42")); // "*"
+        txtPassword = WindowParts::passwordBox(QStringLiteral("txtPassword"));
         OptionSTATIC[0] = new QRadioButton(QStringLiteral("动态网站"), f);
         OptionSTATIC[0]->setObjectName(QStringLiteral("OptionSTATIC(0)"));
         OptionSTATIC[1] = new QRadioButton(QStringLiteral("静态网站"), f);
@@ -220,27 +206,15 @@ FrmSetting::FrmSetting(QWidget* parent) : QWidget(parent) {
         layout->addStretch(1);
     }
 
-    Picture1 = new QWidget;
-    Picture1->setObjectName(QStringLiteral("Picture1"));
-    Command3 = new QPushButton(QStringLiteral("确认"), Picture1);
-    Command3->setObjectName(QStringLiteral("Command3"));
-    Command4 = new QPushButton(QStringLiteral("退出"), Picture1);
-    Command4->setObjectName(QStringLiteral("Command4"));
-    auto* buttons = new QHBoxLayout(Picture1);
-    buttons->addStretch(1);
-    buttons->addWidget(Command3);
-    buttons->addWidget(Command4);
+    Command3 = WindowParts::button(QStringLiteral("Command3"), QStringLiteral("确认"));
+    Command4 = WindowParts::button(QStringLiteral("Command4"), QStringLiteral("退出"));
+    Picture1 = WindowParts::buttonPanel({}, {Command3, Command4});
 
     auto* tabs = new QVBoxLayout;
     tabs->setSpacing(0);
     tabs->addWidget(TabStrip1);
     tabs->addWidget(client_, 1);
-    auto* body = new QHBoxLayout;
-    body->addWidget(imgStep4);
-    body->addLayout(tabs, 1);
-    auto* layout = new QVBoxLayout(this);
-    layout->addLayout(body, 1);
-    layout->addWidget(Picture1);
+    WindowParts::layOut(this, imgStep4, tabs, Picture1);
 
     connect(TabStrip1, &QTabBar::currentChanged, this, &FrmSetting::TabStrip1_Click);
     // The options act when they become selected, whether by a click or by the program.
@@ -258,16 +232,11 @@ FrmSetting::FrmSetting(QWidget* parent) : QWidget(parent) {
         });
     }
     connect(Command3, &QPushButton::clicked, this, &FrmSetting::Command3_Click);
-    connect(Command4, &QPushButton::clicked, this, [this] { WindowRegistry::frameOf(this)->close(); });
+    connect(Command4, &QPushButton::clicked, this, [this] { WindowParts::closeWindow(this); });
 
     // The load: the first tab's frame shows, then the settings fill the controls.
     for (int i = 1; i < 4; ++i) FraStep[i]->hide();
     LoadSettings();
-}
-
-bool FrmSetting::event(QEvent* e) {
-    if (e->type() == QEvent::ParentChange) fixFrame(this);
-    return QWidget::event(e);
 }
 
 bool FrmSetting::eventFilter(QObject* watched, QEvent* e) {
@@ -391,5 +360,5 @@ void FrmSetting::SaveSettings() {
 
 void FrmSetting::Command3_Click() {
     SaveSettings();
-    WindowRegistry::frameOf(this)->close();
+    WindowParts::closeWindow(this);
 }

@@ -61,7 +61,6 @@ public:
     QPushButton* Command4; // 退出
 
 protected:
-    bool event(QEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:

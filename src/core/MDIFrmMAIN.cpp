@@ -5,7 +5,7 @@
 #include "core/AppState.h"
 #include "core/SettingNumber.h"
 #include "core/ShellUtilities.h"
-#include "core/WindowCommand.h"
+#include "core/SiteAddress.h"
 #include "core/WindowRegistry.h"
 #include "core/frmLOGIN_WEB.h"
 #include "core/frmSplash.h"
@@ -14,11 +14,13 @@
 #include "core/net/TemplateRow.h"
 #include "platform/Dialogs.h"
 #include "platform/HttpTransfer.h"
+#include "platform/Pictures.h"
 #include "platform/Settings.h"
 #include "platform/TrayIcon.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>
+#include <QDialog>
 #include <QDir>
 #include <QFileInfo>
 #include <QLabel>
@@ -40,6 +42,11 @@ QPointer<QLabel> StatusPanel;
 namespace {
 const QString Config = QStringLiteral("config");
 
+QList<MenuRow>& programRows() {
+    static QList<MenuRow> rows;
+    return rows;
+}
+
 QPointer<MDIFrmMAIN>& current() {
     static QPointer<MDIFrmMAIN> window;
     return window;
@@ -54,7 +61,7 @@ QString& lockFilePath() {
 QString plainCaption(QString text) { return text.replace(QLatin1Char('&'), QStringLiteral("&&")); }
 } // namespace
 
-MDIFrmMAIN::MDIFrmMAIN(QWidget* parent) : QMainWindow(parent), mdiArea_(new QMdiArea(this)) {
+MDIFrmMAIN::MDIFrmMAIN(QWidget* parent) : QMainWindow(parent), rows_(programRows()), mdiArea_(new QMdiArea(this)) {
     setObjectName(QStringLiteral("MDIFrmMAIN"));
     setWindowIcon(TrayIcon::pictureIcon(TrayIcon::Normal));
     // The workspace: a quiet blue-grey ground behind the child windows.
@@ -103,14 +110,15 @@ QMenu* MDIFrmMAIN::addMenu(const QString& name, const QString& caption) {
     QMenu* menu = menuBar()->addMenu(caption);
     menu->setObjectName(name);
     menu->menuAction()->setObjectName(name);
+    menus_.insert(name, menu);
     return menu;
 }
 
-QAction* MDIFrmMAIN::addItem(QMenu* menu, const QString& name, const QString& caption) {
-    QAction* item = menu->addAction(caption);
-    item->setObjectName(name);
-    items_.insert(name, item);
-    connect(item, &QAction::triggered, this, [this, name] { runCommand(name); });
+QAction* MDIFrmMAIN::addItem(QMenu* menu, const MenuRow& row) {
+    QAction* item = menu ? menu->addAction(row.caption) : menuBar()->addAction(row.caption);
+    item->setObjectName(row.name);
+    items_.insert(row.name, item);
+    connect(item, &QAction::triggered, this, [this, name = row.name] { runCommand(name); });
     return item;
 }
 
@@ -133,105 +141,61 @@ bool MDIFrmMAIN::isItemEnabled(const QString& name) const {
 }
 
 void MDIFrmMAIN::runCommand(const QString& item) {
-    if (const auto command = commands_.value(item)) command();
+    if (const MenuRow* row = menuRow(item); row && row->action) row->action(*this);
 }
 
-void MDIFrmMAIN::createMenus() {
-    auto hide = [](QAction* item) { item->setVisible(false); };
+const MenuRow* MDIFrmMAIN::menuRow(const QString& name) const {
+    for (const MenuRow& row : rows_)
+        if (row.kind != MenuRow::Button && row.kind != MenuRow::Menu && row.name == name) return &row;
+    return nullptr;
+}
 
-    mnuLogin = addMenu(QStringLiteral("mnuLogin"), QStringLiteral("注册信息(&L)"));
-    addItem(mnuLogin, QStringLiteral("mnuLogin_QY"), QStringLiteral("登录"));
-    mnuLogin->addSeparator();
-    addItem(mnuLogin, QStringLiteral("mnuRegister_QY"), QStringLiteral("注册企业信息"));
-    mnuLogin->addSeparator();
-    // The server items end the menu: item 0 is the hidden model of the items that MakeSetting
-    // adds after it.
-    QAction* model = mnuLogin->addAction(QStringLiteral("当前服务器"));
+void MDIFrmMAIN::setMenus(QList<MenuRow> rows) { programRows() = std::move(rows); }
+
+const QList<MenuRow>& MDIFrmMAIN::menus() { return programRows(); }
+
+void MDIFrmMAIN::createMenus() {
+    QMenu* menu = nullptr;
+    for (const MenuRow& row : std::as_const(rows_)) {
+        switch (row.kind) {
+        case MenuRow::Menu:
+            menu = addMenu(row.name, row.caption);
+            menu->menuAction()->setVisible(!row.hidden);
+            break;
+        case MenuRow::Item:
+            if (menu) addItem(menu, row)->setVisible(!row.hidden);
+            break;
+        case MenuRow::Separator:
+            if (menu) menu->addSeparator()->setVisible(!row.hidden);
+            break;
+        case MenuRow::BarItem:
+            addItem(nullptr, row)->setVisible(!row.hidden);
+            break;
+        case MenuRow::Button:
+            break;
+        }
+    }
+    mnuLogin = menus_.value(QStringLiteral("mnuLogin"));
+    mnuMessage = menus_.value(QStringLiteral("mnuMessage"));
+    mnuWizards = menus_.value(QStringLiteral("mnuWizards"));
+    mnuService = menus_.value(QStringLiteral("mnuService"));
+    mnuUSER = menus_.value(QStringLiteral("mnuUSER"));
+    mnuOrder = menus_.value(QStringLiteral("mnuOrder"));
+    mnuSystem = menus_.value(QStringLiteral("mnuSystem"));
+    mnuHelpM = menus_.value(QStringLiteral("mnuHelpM"));
+
+    // The server items end 注册信息(&L): item 0 is the hidden model of the items that
+    // MakeSetting adds after it.
+    auto* model = new QAction(QStringLiteral("当前服务器"), this);
     model->setObjectName(QStringLiteral("mnuWebServer"));
     model->setProperty("index", 0);
     model->setCheckable(true);
-    hide(model);
+    model->setVisible(false);
+    if (mnuLogin) mnuLogin->addAction(model);
     mnuWebServer = {model};
 
-    mnuMessage = addMenu(QStringLiteral("mnuMessage"), QStringLiteral("收发消息(&M)"));
-    hide(mnuMessage->menuAction());
-    addItem(mnuMessage, QStringLiteral("mnuPeer"), QStringLiteral("接收消息"));
-    addItem(mnuMessage, QStringLiteral("mnuXIXI"), QStringLiteral("历史消息"));
-    hide(addItem(mnuMessage, QStringLiteral("mnuIcq"), QStringLiteral("信息")));
-    hide(addItem(mnuMessage, QStringLiteral("mnuGroup"), QStringLiteral("分组")));
-    hide(addItem(mnuMessage, QStringLiteral("mnuOnline"), QStringLiteral("在线")));
-    mnuMessage->addSeparator();
-
-    mnuWizards = addMenu(QStringLiteral("mnuWizards"), QStringLiteral("管理向导(&W)"));
-    addItem(mnuWizards, QStringLiteral("mnuUpdate"), QStringLiteral("建站向导"));
-    mnuWizards->addSeparator();
-    addItem(mnuWizards, QStringLiteral("mnuSave"), QStringLiteral("数据备份和恢复"));
-
-    mnuService = addMenu(QStringLiteral("mnuService"), QStringLiteral("信息管理(&I)"));
-    addItem(mnuService, QStringLiteral("mnuXimu"), QStringLiteral("商品管理(脱机)"));
-    addItem(mnuService, QStringLiteral("mnuFuwu"), QStringLiteral("服务管理(脱机)"));
-    mnuService->addSeparator();
-    addItem(mnuService, QStringLiteral("mnuXimu_WEB"), QStringLiteral("商品管理"));
-    addItem(mnuService, QStringLiteral("mnuFuwu_WEB"), QStringLiteral("服务管理"));
-    addItem(mnuService, QStringLiteral("mnuDocu_WEB"), QStringLiteral("文件管理"));
-    addItem(mnuService, QStringLiteral("mnuQust_WEB"), QStringLiteral("调查管理"));
-    addItem(mnuService, QStringLiteral("mnuMumu_WEB"), QStringLiteral("其他管理"));
-    addItem(mnuService, QStringLiteral("mnuForum_WEB"), QStringLiteral("论坛管理"));
-    hide(addItem(mnuService, QStringLiteral("mnuTupi_WEB"), QStringLiteral("图片管理")));
-    mnuService->addSeparator();
-    addItem(mnuService, QStringLiteral("mnuLebi_WEB"), QStringLiteral("商品类别管理"));
-    addItem(mnuService, QStringLiteral("mnuShxi_WEB"), QStringLiteral("商品属性管理"));
-    mnuService->addSeparator();
-    addItem(mnuService, QStringLiteral("mnuHTTP_WEB"), QStringLiteral("查看网站"));
-
-    mnuUSER = addMenu(QStringLiteral("mnuUSER"), QStringLiteral("客户管理(&U)"));
-    addItem(mnuUSER, QStringLiteral("mnuYHXX_WEB"), QStringLiteral("客户信息"));
-    addItem(mnuUSER, QStringLiteral("mnuDIHU_XS"), QStringLiteral("销售订单(BTOC)"));
-
-    mnuOrder = addMenu(QStringLiteral("mnuOrder"), QStringLiteral("订单管理(&O)"));
-    hide(mnuOrder->menuAction());
-    addItem(mnuOrder, QStringLiteral("mnuGOHU_XS"), QStringLiteral("销售订单(BTOB)"));
-    addItem(mnuOrder, QStringLiteral("mnuQueryXish"), QStringLiteral("销售订单统计"));
-    mnuOrder->addSeparator();
-    addItem(mnuOrder, QStringLiteral("mnuSelect"), QStringLiteral("征订商品检索"));
-    addItem(mnuOrder, QStringLiteral("mnuGOHU_JH"), QStringLiteral("进货订单"));
-    addItem(mnuOrder, QStringLiteral("mnuQueryJIHU"), QStringLiteral("进货订单统计"));
-
-    mnuSystem = addMenu(QStringLiteral("mnuSystem"), QStringLiteral("系统管理(&S)"));
-    addItem(mnuSystem, QStringLiteral("mnuDial"), QStringLiteral("拨号网络"));
-    addItem(mnuSystem, QStringLiteral("mnuInternet"), QStringLiteral("网络设置"));
-    addItem(mnuSystem, QStringLiteral("mnuCalc"), QStringLiteral("计算器"));
-    hide(addItem(mnuSystem, QStringLiteral("mnuShow"), QStringLiteral("显示窗口")));
-    hide(mnuSystem->addSeparator());
-    // The open child windows follow, listed afresh each time the menu opens.
-    connect(mnuSystem, &QMenu::aboutToShow, this, &MDIFrmMAIN::refreshWindowList);
-
-    mnuHelpM = addMenu(QStringLiteral("mnuHelpM"), QStringLiteral("帮助(&H)"));
-    hide(addItem(mnuHelpM, QStringLiteral("mnuView2"), QStringLiteral("公共信息")));
-    hide(addItem(mnuHelpM, QStringLiteral("mnuView"), QStringLiteral("变动信息")));
-    hide(addItem(mnuHelpM, QStringLiteral("mnuHelp_online"), QStringLiteral("在线帮助")));
-    addItem(mnuHelpM, QStringLiteral("mnuHelp"), QStringLiteral("帮助"));
-    mnuHelpM->addSeparator();
-    addItem(mnuHelpM, QStringLiteral("mnuAbout"), QStringLiteral("关于禾木云集"));
-    mnuHelpM->addSeparator();
-    addItem(mnuHelpM, QStringLiteral("mnuUPLOAD"), QStringLiteral("软件升级"));
-
-    // 退出 is an item of the menu bar itself.
-    QAction* exit = menuBar()->addAction(QStringLiteral("退出(&H)"));
-    exit->setObjectName(QStringLiteral("mnuExit"));
-    items_.insert(exit->objectName(), exit);
-    connect(exit, &QAction::triggered, this, [this] { runCommand(QStringLiteral("mnuExit")); });
-
-    // What the items do. The items that open windows take their command from the one table
-    // of those windows; 信息, 分组 and 在线 do nothing.
-    for (const WindowCommand& c : WindowCommand::all()) commands_.insert(c.item, [&c] { c.run(); });
-    commands_.insert(QStringLiteral("mnuLogin_QY"), [this] { ShowLoginWindow(); });
-    commands_.insert(QStringLiteral("mnuHTTP_WEB"), [this] { mnuHTTP_WEB_Click(); });
-    commands_.insert(QStringLiteral("mnuDial"), [this] { mnuDial_Click(); });
-    commands_.insert(QStringLiteral("mnuShow"), [this] { show(); });
-    commands_.insert(QStringLiteral("mnuHelp"), [this] { mnuHelp_Click(); });
-    commands_.insert(QStringLiteral("mnuUPLOAD"), [this] { mnuUPLOAD_Click(); });
-    commands_.insert(QStringLiteral("mnuExit"), [this] { close(); });
+    // 系统管理(&S) ends with the open child windows, listed afresh each time the menu opens.
+    if (mnuSystem) connect(mnuSystem, &QMenu::aboutToShow, this, &MDIFrmMAIN::refreshWindowList);
 }
 
 void MDIFrmMAIN::refreshWindowList() {
@@ -259,13 +223,16 @@ void MDIFrmMAIN::refreshWindowList() {
     }
 }
 
-QToolButton* MDIFrmMAIN::addToolButton(const QString& key, const QString& caption) {
+QToolButton* MDIFrmMAIN::addToolButton(const MenuRow& row) {
     auto* button = new QToolButton(Toolbar1);
-    button->setObjectName(key);
-    button->setText(caption);
-    button->setToolButtonStyle(Qt::ToolButtonTextOnly);
-    Toolbar1->addWidget(button);
-    toolButtons_.insert(key, button);
+    button->setObjectName(row.name);
+    button->setText(row.caption);
+    if (row.picture) button->setIcon(Pictures::themed(row.picture, row.fallback));
+    button->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+    Toolbar1->addWidget(button)->setVisible(!row.hidden);
+    toolButtons_.insert(row.name, button);
+    // The button does what its menu item does, also while that item is disabled.
+    connect(button, &QToolButton::clicked, this, [this, item = row.item] { runCommand(item); });
     return button;
 }
 
@@ -273,28 +240,16 @@ void MDIFrmMAIN::createToolbar() {
     Toolbar1 = addToolBar(QStringLiteral("Toolbar1"));
     Toolbar1->setObjectName(QStringLiteral("Toolbar1"));
     Toolbar1->setMovable(false);
-    // Buttons in order, each doing what its menu item does.
-    const struct {
-        const char* key;
-        const char* caption;
-        const char* item;
-    } buttons[] = {
-        {"Qyxx", "注册信息", "mnuRegister_QY"}, {"Update", "建站向导", "mnuUpdate"},
-        {"Server", "服务设置", "mnuInternet"},  {"Http", "查看网站", "mnuHTTP_WEB"},
-        {"Ximu", "商品管理", "mnuXimu_WEB"},    {"Fuwu", "服务管理", "mnuFuwu_WEB"},
-        {"Docu", "文件管理", "mnuDocu_WEB"},    {"Exit", "退出", "mnuExit"},
-    };
-    for (const auto& b : buttons) {
-        QToolButton* button = addToolButton(QString::fromUtf8(b.key), QString::fromUtf8(b.caption));
-        const QString item = QString::fromUtf8(b.item);
-        connect(button, &QToolButton::clicked, this, [this, item] { runCommand(item); });
-    }
+    Toolbar1->setIconSize(QSize(24, 24));
+    for (const MenuRow& row : std::as_const(rows_))
+        if (row.kind == MenuRow::Button) addToolButton(row);
     // "Http" also carries the drop-down of site templates.
-    QToolButton* http = toolButton(QStringLiteral("Http"));
-    templateMenu_ = new QMenu(http);
+    templateMenu_ = new QMenu(this);
     templateMenu_->setObjectName(QStringLiteral("HttpMenu"));
-    http->setMenu(templateMenu_);
-    http->setPopupMode(QToolButton::MenuButtonPopup);
+    if (QToolButton* http = toolButton(QStringLiteral("Http"))) {
+        http->setMenu(templateMenu_);
+        http->setPopupMode(QToolButton::MenuButtonPopup);
+    }
 }
 
 QLabel* MDIFrmMAIN::addPanel(const QString& key) {
@@ -348,8 +303,18 @@ bool MDIFrmMAIN::Load() {
     LoadTemplateMenu();
 
     // A second copy ends here, after its probe and template list: no question, no logout, and
-    // its tray icon stays.
-    if (OtherInstanceRunning()) return false;
+    // its tray icon stays. A lock that cannot be made is no second copy: the user is told why
+    // the program cannot start.
+    switch (TakeInstanceLock()) {
+    case InstanceLock::Taken:
+        break;
+    case InstanceLock::HeldByOtherCopy:
+        loadExitCode_ = 0;
+        return false;
+    case InstanceLock::Failed:
+        loadExitCode_ = 1;
+        return false;
+    }
 
     StatusPanel = panel(QStringLiteral("UserNo"));
     setWindowTitle(QStringLiteral("禾木云集Plumacraft澄湖建站坊之网上商店") + QStringLiteral("V%1.%2")
@@ -361,14 +326,24 @@ bool MDIFrmMAIN::Load() {
     return true;
 }
 
-bool MDIFrmMAIN::OtherInstanceRunning() {
-    auto lock = std::make_unique<QLockFile>(instanceLockFile());
+MDIFrmMAIN::InstanceLock MDIFrmMAIN::TakeInstanceLock() {
+    const QString path = instanceLockFile();
+    auto lock = std::make_unique<QLockFile>(path);
     // The first copy holds its lock for the whole run, however long: never take it as stale
-    // while its process lives.
+    // while its process lives. A lock left by a copy that has ended is taken over.
     lock->setStaleLockTime(0);
-    if (!lock->tryLock(0)) return true;
-    instanceLock_ = std::move(lock);
-    return false;
+    if (lock->tryLock(0)) {
+        instanceLock_ = std::move(lock);
+        return InstanceLock::Taken;
+    }
+    if (lock->error() == QLockFile::LockFailedError) return InstanceLock::HeldByOtherCopy;
+    const QFileInfo file(path);
+    const QString reason = !file.dir().exists() ? QStringLiteral("文件夹不存在")
+                           : lock->error() == QLockFile::PermissionError ? QStringLiteral("没有写入的权限")
+                                                                         : QStringLiteral("无法写入");
+    Dialogs::MsgBox(QStringLiteral("程序无法启动：不能建立文件“%1”（%2）。").arg(QDir::toNativeSeparators(path), reason),
+                    int(Dialogs::OkOnly) | int(Dialogs::Critical));
+    return InstanceLock::Failed;
 }
 
 void MDIFrmMAIN::Timer1_Timer() {
@@ -383,9 +358,18 @@ void MDIFrmMAIN::UnloadSplash() { WindowRegistry::unload<frmSplash>(); }
 void MDIFrmMAIN::ShowLoginAtStart() { ::ShowLoginWindow(); }
 void MDIFrmMAIN::ShowLoginWindow() { ::ShowLoginWindow(); }
 
-// The message window is loaded here once it exists in the program; until then "AutoPeer" 1
-// has nothing to load.
-void MDIFrmMAIN::LoadPeerWindow() {}
+namespace {
+std::function<void()>& peerWindowLoader() {
+    static std::function<void()> loader;
+    return loader;
+}
+} // namespace
+
+void MDIFrmMAIN::setPeerWindowLoader(std::function<void()> loader) { peerWindowLoader() = std::move(loader); }
+
+void MDIFrmMAIN::LoadPeerWindow() {
+    if (peerWindowLoader()) peerWindowLoader()();
+}
 
 // ---------------------------------------------------------------------------------------------
 // Settings and addressing
@@ -395,46 +379,21 @@ void MDIFrmMAIN::MakeSetting() {
     ServerAddressing& a = App::Addressing;
     MemorySettings& s = App::Settings;
 
-    if (login.OnlineMode == 0)
-        setPanel(QStringLiteral("Link"), QStringLiteral("脱机"));
-    else if (login.OnlineMode == 1)
-        setPanel(QStringLiteral("Link"), QStringLiteral("在线"));
+    showLinkPanel();
 
-    QString active = Settings::GetSetting(Config, QStringLiteral("ActivateServer"));
-    QString web = Settings::GetSetting(Config, QStringLiteral("WebServer"));
-    QString ftp = Settings::GetSetting(Config, QStringLiteral("FtpServer"));
-    const QString ftpFolder = Settings::GetSetting(Config, QStringLiteral("FtpFolder"));
-
-    // "WebServer" always names the central host, and a missing active server falls back to it.
-    if (active.isEmpty() || web != App::CentralHost) {
-        Settings::SaveSetting(Config, QStringLiteral("ActivateServer"), App::CentralHost);
-        Settings::SaveSetting(Config, QStringLiteral("WebServer"), App::CentralHost);
-        active = App::CentralHost;
+    const SiteAddress::StoredHosts stored{Settings::GetSetting(Config, QStringLiteral("ActivateServer")),
+                                          Settings::GetSetting(Config, QStringLiteral("WebServer")),
+                                          Settings::GetSetting(Config, QStringLiteral("FtpServer")),
+                                          Settings::GetSetting(Config, QStringLiteral("FtpFolder"))};
+    const SiteAddress::StoredHosts hosts = SiteAddress::Settled(stored, App::CentralHost);
+    if (hosts.ActivateServer != stored.ActivateServer || hosts.WebServer != stored.WebServer) {
+        Settings::SaveSetting(Config, QStringLiteral("ActivateServer"), hosts.ActivateServer);
+        Settings::SaveSetting(Config, QStringLiteral("WebServer"), hosts.WebServer);
     }
-    web = Settings::GetSetting(Config, QStringLiteral("WebServer"));
-    ftp = Settings::GetSetting(Config, QStringLiteral("FtpServer"));
-
+    a = SiteAddress::Build(hosts, login.UserNo, App::DemoHost);
     const QString http = QStringLiteral("http://");
-    a.ActiveServerUrl = http + active;
-    a.WebServerUrl = http + web;
-    a.SiteUrl = http + ftp;
-    a.WebLinkPath = QStringLiteral("/link/");
-    a.WebViewPath = QStringLiteral("/view/");
-
-    // On the demonstration hosting host a site lives in the folder named after the user number.
-    const QString folder = a.SiteUrl != http + App::DemoHost ? ftpFolder : QStringLiteral("/") + login.UserNo;
-    a.SiteFolder = folder + QStringLiteral("/");
-    a.SiteDataFolder = folder + QStringLiteral("/");
-    a.SiteImageFolder = folder + QStringLiteral("/");
-    a.SiteLinkFolder = folder + QStringLiteral("/link/");
-
-    if (a.ActiveServerUrl == a.WebServerUrl) {
-        a.LinkPath = a.WebLinkPath;
-        a.ViewPath = a.WebViewPath;
-    } else {
-        a.LinkPath = a.SiteLinkFolder;
-        a.ViewPath = a.SiteImageFolder;
-    }
+    const QString& web = hosts.WebServer;
+    const QString& ftp = hosts.FtpServer;
 
     setPanel(QStringLiteral("WebServer"), a.ActiveServerUrl);
     if (login.QiyeId != 0) {
@@ -445,7 +404,7 @@ void MDIFrmMAIN::MakeSetting() {
     // Server menu: item 0 stays; items 1 (central host) and 2 (own host) are made anew.
     while (mnuWebServer.size() > 1) delete mnuWebServer.takeLast();
     auto addServerItem = [this](const QString& caption) {
-        auto* item = new QAction(plainCaption(caption), mnuLogin);
+        auto* item = new QAction(plainCaption(caption), this);
         item->setObjectName(QStringLiteral("mnuWebServer"));
         item->setProperty("index", int(mnuWebServer.size()));
         item->setData(caption);
@@ -453,7 +412,7 @@ void MDIFrmMAIN::MakeSetting() {
         item->setVisible(true);
         const int index = int(mnuWebServer.size());
         connect(item, &QAction::triggered, this, [this, index] { mnuWebServer_Click(index); });
-        mnuLogin->addAction(item);
+        if (mnuLogin) mnuLogin->addAction(item);
         mnuWebServer.append(item);
     };
     addServerItem(web);
@@ -481,40 +440,41 @@ void MDIFrmMAIN::MakeSetting() {
     HttpTransfer::shared().Proxy = s.HttpProxy;
 }
 
+void MDIFrmMAIN::ShowLoggedOut() {
+    MakeEnabled();
+    showLinkPanel();
+    setPanel(QStringLiteral("UserNo"), {});
+    setPanel(QStringLiteral("UserName"), {});
+}
+
+void MDIFrmMAIN::showLinkPanel() {
+    if (App::Login.OnlineMode == 0)
+        setPanel(QStringLiteral("Link"), QStringLiteral("脱机"));
+    else if (App::Login.OnlineMode == 1)
+        setPanel(QStringLiteral("Link"), QStringLiteral("在线"));
+}
+
 void MDIFrmMAIN::MakeEnabled() {
     const int mode = App::Login.OnlineMode;
     if (mode != 0 && mode != 1) return;
     const bool online = mode == 1;
-
-    // Enabled in both states.
-    static const QStringList always = {
-        QStringLiteral("mnuQueryJIHU"), QStringLiteral("mnuQueryXish"), QStringLiteral("mnuXIXI"),
-        QStringLiteral("mnuXimu"),      QStringLiteral("mnuFuwu"),
-    };
-    // Enabled online only.
-    static const QStringList onlineOnly = {
-        QStringLiteral("mnuPeer"),        QStringLiteral("mnuRegister_QY"), QStringLiteral("mnuYHXX_WEB"),
-        QStringLiteral("mnuXimu_WEB"),    QStringLiteral("mnuFuwu_WEB"),    QStringLiteral("mnuMumu_WEB"),
-        QStringLiteral("mnuQust_WEB"),    QStringLiteral("mnuForum_WEB"),   QStringLiteral("mnuDocu_WEB"),
-        QStringLiteral("mnuLebi_WEB"),    QStringLiteral("mnuShxi_WEB"),    QStringLiteral("mnuTupi_WEB"),
-        QStringLiteral("mnuHTTP_WEB"),    QStringLiteral("mnuUpdate"),      QStringLiteral("mnuSave"),
-        QStringLiteral("mnuView"),        QStringLiteral("mnuView2"),       QStringLiteral("mnuHelp_online"),
-        QStringLiteral("mnuSelect"),      QStringLiteral("mnuGOHU_JH"),     QStringLiteral("mnuGOHU_XS"),
-        QStringLiteral("mnuDIHU_XS"),
-    };
-    static const QStringList onlineOnlyButtons = {
-        QStringLiteral("Qyxx"), QStringLiteral("Update"), QStringLiteral("Ximu"), QStringLiteral("Fuwu"),
-        QStringLiteral("Docu"),
-    };
-
-    for (const QString& name : always) setItemEnabled(name, true);
-    for (const QString& name : onlineOnly) setItemEnabled(name, online);
-    // The template drop-down works online and offline alike.
-    if (QToolButton* http = toolButton(QStringLiteral("Http"))) http->setEnabled(true);
-    for (const QString& key : onlineOnlyButtons)
-        if (QToolButton* button = toolButton(key)) button->setEnabled(online);
-    // 软件升级 is enabled online and left as it is offline.
-    if (online) setItemEnabled(QStringLiteral("mnuUPLOAD"), true);
+    for (const MenuRow& row : std::as_const(rows_)) {
+        bool enabled = false;
+        switch (row.enabling) {
+        case MenuRow::Untouched: continue;
+        case MenuRow::Always: enabled = true; break;
+        case MenuRow::OnlineOnly: enabled = online; break;
+        case MenuRow::EnabledOnline:
+            if (!online) continue;
+            enabled = true;
+            break;
+        }
+        if (row.kind == MenuRow::Button) {
+            if (QToolButton* button = toolButton(row.name)) button->setEnabled(enabled);
+        } else {
+            setItemEnabled(row.name, enabled);
+        }
+    }
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -563,6 +523,7 @@ void MDIFrmMAIN::TrayIcon_MouseDown() {
 // Requests to the central service
 
 bool MDIFrmMAIN::ProbeOnline() {
+    const HttpTransfer::ShortWait quick(HttpTransfer::shared(), ProbeTimeout);
     const ServerAddressing& a = App::Addressing;
     bool online = false;
     const bool ok = ServerRequest(
@@ -576,6 +537,7 @@ bool MDIFrmMAIN::ProbeOnline() {
 }
 
 bool MDIFrmMAIN::Logout() {
+    const HttpTransfer::ShortWait quick(HttpTransfer::shared(), ProbeTimeout);
     const ServerAddressing& a = App::Addressing;
     return ServerRequest(
         this,
@@ -585,6 +547,7 @@ bool MDIFrmMAIN::Logout() {
 }
 
 bool MDIFrmMAIN::LoadTemplateMenu() {
+    const HttpTransfer::ShortWait quick(HttpTransfer::shared(), ProbeTimeout);
     const ServerAddressing& a = App::Addressing;
     QList<TemplateRow> rows;
     const bool ok =
@@ -622,6 +585,12 @@ void MDIFrmMAIN::closeEvent(QCloseEvent* event) {
             return;
         }
     }
+    // The windows of their own outside the main window (the calculator) close with it, so that
+    // no window keeps the program running once the main window has gone.
+    for (QWidget* window : WindowRegistry::loaded()) {
+        if (window == this || !window->isWindow() || !window->isVisible() || qobject_cast<QDialog*>(window)) continue;
+        window->close();
+    }
     Unload();
     event->accept();
 }
@@ -630,4 +599,6 @@ void MDIFrmMAIN::Unload() {
     Timer1->stop();
     if (ProbeOnline()) Logout();
     TrayRemove();
+    // The next copy of the program may start from here on.
+    instanceLock_.reset();
 }

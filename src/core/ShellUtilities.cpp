@@ -6,7 +6,6 @@
 #include "platform/Shell.h"
 #include "platform/TrayIcon.h"
 
-#include <QRegularExpression>
 #include <QUrl>
 
 namespace {
@@ -26,21 +25,6 @@ void watchModalWindows() {
     });
 }
 
-// Removes leading and trailing blanks (spaces only).
-QString trimBlanks(const QString& text) {
-    qsizetype start = 0, end = text.size();
-    while (start < end && text[start] == u' ') ++start;
-    while (end > start && text[end - 1] == u' ') --end;
-    return text.mid(start, end - start);
-}
-
-// The text after the first "http://" or "https://" in any letter case; the text itself when it
-// holds neither.
-QString withoutScheme(const QString& text) {
-    static const QRegularExpression scheme(QStringLiteral("https?://"), QRegularExpression::CaseInsensitiveOption);
-    const QRegularExpressionMatch m = scheme.match(text);
-    return m.hasMatch() ? text.mid(m.capturedEnd()) : text;
-}
 } // namespace
 
 QString TrayTip(const QString& text) {
@@ -82,21 +66,6 @@ void ShellOpen(QWidget*, const QString& target) {
 void ShellOpenFile(QWidget*, const QString& path) {
     if (path.isEmpty()) return;
     Shell::open(QUrl::fromLocalFile(path));
-}
-
-QString UrlHost(const QString& address) {
-    QString text = withoutScheme(trimBlanks(address));
-    const qsizetype slash = text.indexOf(QLatin1Char('/'));
-    if (slash >= 0) text = text.left(slash);
-    if (text.endsWith(QLatin1Char('/'))) text.chop(1);
-    return text;
-}
-
-QString UrlPath(const QString& address) {
-    QString text = withoutScheme(trimBlanks(address));
-    if (text.endsWith(QLatin1Char('/'))) text.chop(1);
-    const qsizetype slash = text.indexOf(QLatin1Char('/'));
-    return slash >= 0 ? text.mid(slash) : QString();
 }
 
 QString DefaultDialEntry() { return {}; }

@@ -22,13 +22,6 @@ void ShellOpen(QWidget* owner, const QString& target);
 // Opens a file that the program itself names (the help file) with its default application.
 void ShellOpenFile(QWidget* owner, const QString& path);
 
-// The host part of a web-site address: without "http://" or "https://" (any letter case),
-// without anything from the first "/" on.
-QString UrlHost(const QString& address);
-// The path part of a web-site address: from the first "/" after the scheme, without a trailing
-// "/"; empty when there is none.
-QString UrlPath(const QString& address);
-
 // The name of the default dial-up entry. No dial-up entries exist on this platform: empty.
 QString DefaultDialEntry();
 

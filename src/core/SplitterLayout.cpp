@@ -7,10 +7,10 @@
 SplitterLayout::SplitterLayout(QWidget* left, QWidget* right, QWidget* parent) : QSplitter(Qt::Horizontal, parent) {
     addWidget(left);
     addWidget(right);
-    setHandleWidth(pixels(BarTwips));
+    setHandleWidth(Twips::pixels(BarTwips));
     setChildrenCollapsible(false);
-    left->setMinimumWidth(pixels(MinPaneTwips));
-    right->setMinimumWidth(pixels(MinPaneTwips));
+    left->setMinimumWidth(Twips::pixels(MinPaneTwips));
+    right->setMinimumWidth(Twips::pixels(MinPaneTwips));
     setStretchFactor(0, 0);
     setStretchFactor(1, 1);
     bar()->setObjectName(QStringLiteral("Splitter"));
@@ -67,24 +67,26 @@ private:
 QSplitterHandle* SplitterLayout::createHandle() { return new SplitterBar(this); }
 
 int SplitterLayout::leftWidthFor(int x) const {
-    const int minimum = pixels(MinPaneTwips);
+    const int minimum = Twips::pixels(MinPaneTwips);
     const int inner = width() - handleWidth();
     if (x <= minimum) return minimum;
     if (x >= inner - minimum) return inner - minimum;
     return x;
 }
 
-QStatusBar* SplitterLayout::placeInWindow(QWidget* window, QWidget* toolbar) {
+QStatusBar* SplitterLayout::placeInWindow(QWidget* window, QWidget* toolbar) { return placeInWindow(window, toolbar, this); }
+
+QStatusBar* SplitterLayout::placeInWindow(QWidget* window, QWidget* toolbar, QWidget* middle) {
     auto* status = new QStatusBar;
     status->setObjectName(QStringLiteral("StatusBar1"));
     status->setSizeGripEnabled(false);
     auto* layout = new QVBoxLayout(window);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
-    layout->addWidget(toolbar);
-    layout->addSpacing(pixels(5));
-    layout->addWidget(this, 1);
-    layout->addSpacing(pixels(5));
+    if (toolbar) layout->addWidget(toolbar);
+    layout->addSpacing(Twips::pixels(5));
+    layout->addWidget(middle, 1);
+    layout->addSpacing(Twips::pixels(5));
     layout->addWidget(status);
     return status;
 }

@@ -1,4 +1,6 @@
 #pragma once
+#include "platform/Twips.h"
+
 #include <QSplitter>
 
 class QStatusBar;
@@ -10,10 +12,10 @@ class QStatusBar;
 class SplitterLayout : public QSplitter {
     Q_OBJECT
 public:
-    static constexpr int TwipsPerPixel = 15;
     static constexpr int BarTwips = 50;
     static constexpr int MinPaneTwips = 630;
-    static constexpr int pixels(int twips) { return (twips + TwipsPerPixel / 2) / TwipsPerPixel; }
+    // The program's twips conversion, for the windows that still reach it through here.
+    static constexpr int pixels(int twips) { return Twips::pixels(twips); }
 
     // Takes both panes as its children. The bar is named "Splitter".
     SplitterLayout(QWidget* left, QWidget* right, QWidget* parent = nullptr);
@@ -26,6 +28,8 @@ public:
     // 5 twips above the status bar, and the status bar ("StatusBar1") at the bottom, which it
     // creates and returns.
     QStatusBar* placeInWindow(QWidget* window, QWidget* toolbar);
+    // The same for a window whose middle is another widget (one without a splitter).
+    static QStatusBar* placeInWindow(QWidget* window, QWidget* toolbar, QWidget* middle);
 
     // The left pane's width for a bar released at `x` (in the splitter): up to the bar when it
     // lies more than the minimum from both edges, otherwise the minimum on that side.

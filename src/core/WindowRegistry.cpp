@@ -37,6 +37,11 @@ public:
     using QObject::QObject;
     bool eventFilter(QObject* watched, QEvent* event) override {
         if (event->type() == QEvent::Close) {
+            // A window that has closed is not asked again when its frame follows it.
+            if (watched->property(kClosedProperty).toBool()) {
+                event->accept();
+                return true;
+            }
             // Let the window decide first (it may keep itself open), then look at the answer.
             // The window may be deleted while it handles its close (a save that waits for the
             // network lets its frame be closed meanwhile): hold it through a guard.
@@ -110,6 +115,11 @@ void WindowRegistry::bringToFront(QWidget* window) {
     if (!window || qobject_cast<QDialog*>(window)) return;
     QWidget* frame = frameOf(window);
     if (auto* sub = qobject_cast<QMdiSubWindow*>(frame); sub && area()) {
+        if (sub->isHidden()) {
+            // A hidden window comes back and becomes the active window anew.
+            if (area()->currentSubWindow() == sub) area()->setActiveSubWindow(nullptr);
+            sub->show();
+        }
         if (sub->isMinimized()) sub->showNormal();
         area()->setActiveSubWindow(sub);
     } else {

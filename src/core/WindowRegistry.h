@@ -11,7 +11,8 @@
 // - load: creates the window when it is not loaded; a child window then centres itself in the
 //   main window's client area and shows itself; a modal window (a QDialog: the pickers) stays
 //   hidden until it is shown through Modal. Loading a loaded window does nothing.
-// - show: loads the window when needed and brings it to the front.
+// - show: loads the window when needed and brings it to the front (showing it again when it
+//   was hidden).
 // - unload: closes and destroys it.
 // A window closed by the user is unloaded (child windows delete themselves on close).
 // A class with `static constexpr bool FreeStanding = true` opens as a window of its own,

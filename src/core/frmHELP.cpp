@@ -8,19 +8,16 @@
 #include "platform/Settings.h"
 #include "platform/KeyedTreeView.h"
 #include "platform/Modal.h"
+#include "platform/Pictures.h"
+#include "platform/Twips.h"
 
 #include <QAction>
-#include <QApplication>
 #include <QPlainTextEdit>
 #include <QStatusBar>
 #include <QStyle>
 #include <QToolBar>
 #include <QTreeWidget>
 #include <QVBoxLayout>
-
-namespace {
-constexpr int twips(int t) { return SplitterLayout::pixels(t); }
-} // namespace
 
 QString frmHELP::ServerBase() {
     // Always the central service's data pages, as the setting "WebServer" names them.
@@ -31,20 +28,19 @@ QString frmHELP::ServerBase() {
 frmHELP::frmHELP(QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("frmHELP"));
     setWindowTitle(QStringLiteral("在线帮助"));
-    setFixedSize(twips(9570), twips(6885));
+    setFixedSize(Twips::size(9570, 6885));
     base_ = ServerBase();
 
-    QStyle* s = QApplication::style();
     ImageList1 = {
-        {QStringLiteral("Find"), s->standardIcon(QStyle::SP_FileDialogContentsView)},
-        {QStringLiteral("List"), s->standardIcon(QStyle::SP_FileDialogListView)},
-        {QStringLiteral("Print"), s->standardIcon(QStyle::SP_FileIcon)},
-        {QStringLiteral("Exit"), s->standardIcon(QStyle::SP_DialogCloseButton)},
-        {QStringLiteral("Save"), s->standardIcon(QStyle::SP_DialogSaveButton)},
-        {QStringLiteral("Refresh"), s->standardIcon(QStyle::SP_BrowserReload)},
-        {QStringLiteral("Help"), s->standardIcon(QStyle::SP_DialogHelpButton)},
-        {QStringLiteral("Add"), s->standardIcon(QStyle::SP_FileDialogNewFolder)},
-        {QStringLiteral("lt"), s->standardIcon(QStyle::SP_ArrowLeft)},
+        {QStringLiteral("Find"), Pictures::themed("edit-find", QStyle::SP_FileDialogContentsView)},
+        {QStringLiteral("List"), Pictures::themed("view-list", QStyle::SP_FileDialogListView)},
+        {QStringLiteral("Print"), Pictures::themed("document-print", QStyle::SP_FileIcon)},
+        {QStringLiteral("Exit"), Pictures::themed("application-exit", QStyle::SP_DialogCloseButton)},
+        {QStringLiteral("Save"), Pictures::themed("document-save", QStyle::SP_DialogSaveButton)},
+        {QStringLiteral("Refresh"), Pictures::themed("view-refresh", QStyle::SP_BrowserReload)},
+        {QStringLiteral("Help"), Pictures::themed("help-browser", QStyle::SP_DialogHelpButton)},
+        {QStringLiteral("Add"), Pictures::themed("document-new", QStyle::SP_FileDialogNewFolder)},
+        {QStringLiteral("lt"), Pictures::themed("text-x-generic", QStyle::SP_FileIcon)},
     };
 
     Toolbar1 = new QToolBar(this);
@@ -73,7 +69,7 @@ frmHELP::frmHELP(QWidget* parent) : QWidget(parent) {
     txtFields[0]->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
 
     Splitter = new SplitterLayout(TreeView1, txtFields[0]);
-    Splitter->setContentsMargins(twips(4), 0, 0, 0);
+    Splitter->setContentsMargins(Twips::pixels(4), 0, 0, 0);
 
     StatusBar1 = Splitter->placeInWindow(this, Toolbar1);
 

@@ -3,7 +3,7 @@
 #include "core/AppInfo.h"
 #include "core/MDIFrmMAIN.h"
 #include "core/PasswordHash.h"
-#include "core/SplitterLayout.h"
+#include "core/WindowParts.h"
 #include "core/WindowRegistry.h"
 #include "core/localdb/GetData.h"
 #include "core/net/LoginReplyRow.h"
@@ -13,33 +13,22 @@
 #include "platform/Dialogs.h"
 #include "platform/Gbk.h"
 #include "platform/Settings.h"
+#include "platform/Twips.h"
 
-#include <QApplication>
 #include <QComboBox>
 #include <QEvent>
 #include <QGridLayout>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMdiSubWindow>
 #include <QPushButton>
 #include <QStyle>
 #include <QTimer>
-#include <QVBoxLayout>
 
 #include <optional>
 
 namespace {
-constexpr int twips(int t) { return SplitterLayout::pixels(t); }
-
 const QString Config = QStringLiteral("config");
-
-// A fixed single border with a close box only, also inside the main window's client area.
-void fixFrame(QWidget* window) {
-    if (auto* sub = qobject_cast<QMdiSubWindow*>(window->parentWidget()))
-        sub->setWindowFlags(Qt::SubWindow | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                            Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
-}
 
 // Nobody logged in: what an attempt that does not succeed leaves behind. OnlineMode and the
 // program's other state are not the login's.
@@ -55,17 +44,14 @@ void clearLogin(LoginState& login) {
 frmLOGIN_WEB::frmLOGIN_WEB(QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("frmLOGIN_WEB"));
     setWindowTitle(QStringLiteral("登录"));
-    setFixedSize(twips(7455), twips(4830));
+    setFixedSize(Twips::size(7455, 4830));
+    WindowParts::keepFixedSingleBorder(this);
 
-    Image1 = new QLabel;
-    Image1->setObjectName(QStringLiteral("Image1"));
+    Image1 = WindowParts::picture(QStringLiteral("Image1"), QStyle::SP_DialogApplyButton, 64, Qt::AlignCenter);
     Image1->setFrameShape(QFrame::Box);
-    Image1->setPixmap(QApplication::style()->standardIcon(QStyle::SP_DialogApplyButton).pixmap(64, 64));
-    Image1->setAlignment(Qt::AlignCenter);
-    Image1->setFixedWidth(twips(2400));
+    Image1->setFixedWidth(Twips::pixels(2400));
 
-    lblLabels[0] = new QLabel(QStringLiteral("用户编号(&U):"));
-    lblLabels[0]->setObjectName(QStringLiteral("lblLabels(0)"));
+    lblLabels[0] = WindowParts::label(nullptr, QStringLiteral("lblLabels(0)"), QStringLiteral("用户编号(&U):"));
     cmbUser_no = new QComboBox;
     cmbUser_no->setObjectName(QStringLiteral("cmbUser_no"));
     cmbUser_no->setEditable(true);
@@ -73,28 +59,15 @@ frmLOGIN_WEB::frmLOGIN_WEB(QWidget* parent) : QWidget(parent) {
     cmbUser_no->setCompleter(nullptr); // the typed number stays as typed
     lblLabels[0]->setBuddy(cmbUser_no);
 
-    lblLabels[1] = new QLabel(QStringLiteral("密    码(&P):"));
-    lblLabels[1]->setObjectName(QStringLiteral("lblLabels(1)"));
-    txtPassword = new QLineEdit;
-    txtPassword->setObjectName(QStringLiteral("txtPassword"));
-    txtPassword->setEchoMode(QLineEdit::Password);
-    txtPassword->setStyleSheet(QStringLiteral("lineedit-password-character: 42")); // "*"
+    lblLabels[1] = WindowParts::label(nullptr, QStringLiteral("lblLabels(1)"), QStringLiteral("密    码(&P):"));
+    txtPassword = WindowParts::passwordBox(QStringLiteral("txtPassword"));
     lblLabels[1]->setBuddy(txtPassword);
 
-    Picture1 = new QWidget;
-    Picture1->setObjectName(QStringLiteral("Picture1"));
-    CmdRegister = new QPushButton(QStringLiteral("新用户"), Picture1);
-    CmdRegister->setObjectName(QStringLiteral("CmdRegister"));
-    cmdOK = new QPushButton(QStringLiteral("确定"), Picture1);
-    cmdOK->setObjectName(QStringLiteral("cmdOK"));
+    CmdRegister = WindowParts::button(QStringLiteral("CmdRegister"), QStringLiteral("新用户"));
+    cmdOK = WindowParts::button(QStringLiteral("cmdOK"), QStringLiteral("确定"));
     cmdOK->setDefault(true);
-    cmdCancel = new QPushButton(QStringLiteral("取消"), Picture1);
-    cmdCancel->setObjectName(QStringLiteral("cmdCancel"));
-    auto* buttons = new QHBoxLayout(Picture1);
-    buttons->addWidget(CmdRegister);
-    buttons->addStretch(1);
-    buttons->addWidget(cmdOK);
-    buttons->addWidget(cmdCancel);
+    cmdCancel = WindowParts::button(QStringLiteral("cmdCancel"), QStringLiteral("取消"));
+    Picture1 = WindowParts::buttonPanel({CmdRegister}, {cmdOK, cmdCancel});
 
     auto* fields = new QGridLayout;
     fields->addWidget(lblLabels[0], 0, 0);
@@ -102,12 +75,7 @@ frmLOGIN_WEB::frmLOGIN_WEB(QWidget* parent) : QWidget(parent) {
     fields->addWidget(lblLabels[1], 1, 0);
     fields->addWidget(txtPassword, 1, 1);
     fields->setRowStretch(2, 1);
-    auto* body = new QHBoxLayout;
-    body->addWidget(Image1);
-    body->addLayout(fields, 1);
-    auto* layout = new QVBoxLayout(this);
-    layout->addLayout(body, 1);
-    layout->addWidget(Picture1);
+    WindowParts::layOut(this, Image1, fields, Picture1);
 
     connect(cmdOK, &QPushButton::clicked, this, &frmLOGIN_WEB::cmdOK_Click);
     connect(cmdCancel, &QPushButton::clicked, this, &frmLOGIN_WEB::cmdCancel_Click);
@@ -120,7 +88,6 @@ frmLOGIN_WEB::frmLOGIN_WEB(QWidget* parent) : QWidget(parent) {
 bool frmLOGIN_WEB::event(QEvent* e) {
     switch (e->type()) {
     case QEvent::ParentChange:
-        fixFrame(this);
         // Inside the main window the frame is activated, not this widget: its activation puts
         // the focus in the password box as the window's own would, once the frame has given
         // the focus back to the control that had it before.
@@ -246,6 +213,7 @@ void frmLOGIN_WEB::cmdOK_Click() {
     if (failure) {
         clearLogin(login);
         DatabaseFailure(*failure);
+        showLoggedOut();
         closeWindow();
         return;
     }
@@ -270,6 +238,13 @@ void frmLOGIN_WEB::cmdOK_Click() {
     txtPassword->setFocus();
     txtPassword->selectAll();
     login.OnlineMode = 0;
+    showLoggedOut();
+}
+
+void frmLOGIN_WEB::showLoggedOut() {
+    // Nobody is logged in now, also when an earlier login was standing: the main window must not
+    // offer the online windows or show that login any longer.
+    if (MDIFrmMAIN* main = MDIFrmMAIN::instance()) main->ShowLoggedOut();
 }
 
 void frmLOGIN_WEB::cmdCancel_Click() {
@@ -284,6 +259,8 @@ void frmLOGIN_WEB::CmdRegister_Click() {
 }
 
 void frmLOGIN_WEB::DatabaseFailure(const DbError& error) {
+    // A database file that could not be opened has been reported once already, saying why.
+    if (error.reported()) return;
     Dialogs::MsgBox(QStringLiteral("网络锁定失败，操作无效"), Dialogs::OkOnly, AppInfo::Title());
     Dialogs::MsgBox(QString::number(error.number()) + QStringLiteral(": ") + error.text(), Dialogs::OkOnly,
                     AppInfo::Title());
@@ -291,7 +268,7 @@ void frmLOGIN_WEB::DatabaseFailure(const DbError& error) {
 
 void frmLOGIN_WEB::closeWindow() {
     // Closing the frame closes and releases the window (and its frame in the main window).
-    WindowRegistry::frameOf(this)->close();
+    WindowParts::closeWindow(this);
 }
 
 frmLOGIN_WEB* ShowLoginWindow() {

@@ -15,7 +15,8 @@ class QPushButton;
 // 登录: the enterprise logs in with its user number and password. The local login row is looked
 // up first; when the program is online the page "login.asp" of the active server then decides
 // alone. A successful login switches the menus, re-applies the settings and closes the window;
-// a failed one leaves nobody logged in and turns the program offline for the rest of the run.
+// a failed one leaves nobody logged in, turns the program offline for the rest of the run and
+// shows the main window logged out and offline.
 //
 // Open it through ShowLoginWindow: a window whose user list cannot be read from the local
 // database does not open.
@@ -63,6 +64,7 @@ private:
     void cmdCancel_Click();
     void CmdRegister_Click();
     void DatabaseFailure(const DbError& error);
+    void showLoggedOut();
     void closeWindow();
 
     bool loadSucceeded_ = true;

@@ -1,55 +1,44 @@
 #include "core/frmMsgBox.h"
 
 #include "core/AppInfo.h"
+#include "core/WindowParts.h"
+#include "platform/Twips.h"
 
-#include <QApplication>
 #include <QFrame>
 #include <QLabel>
 #include <QPushButton>
 #include <QStyle>
 #include <QTimer>
 
-namespace {
-constexpr int twips(int t) { return t / 15; }
-}
-
 frmMsgBox::frmMsgBox(QWidget* parent) : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint) {
     setObjectName(QStringLiteral("frmMsgBox"));
     setWindowTitle(AppInfo::Title() + QStringLiteral("版本 ") + AppInfo::VersionText());
-    setFixedSize(twips(5730), twips(3555));
+    setFixedSize(Twips::size(5730, 3555));
 
-    Image1 = new QLabel(this);
-    Image1->setObjectName(QStringLiteral("Image1"));
-    Image1->setGeometry(twips(240), twips(240), twips(480), twips(480));
-    Image1->setPixmap(style()->standardIcon(QStyle::SP_MessageBoxInformation).pixmap(twips(480), twips(480)));
+    Image1 = WindowParts::picture(QStringLiteral("Image1"), QStyle::SP_MessageBoxInformation, Twips::pixels(480),
+                                  Qt::AlignCenter);
+    Image1->setParent(this);
+    Image1->setGeometry(Twips::rect(240, 240, 480, 480));
 
-    Label1 = new QLabel(this);
-    Label1->setObjectName(QStringLiteral("Label1"));
-    Label1->setGeometry(twips(960), twips(240), twips(3885), twips(630));
+    Label1 = WindowParts::label(this, QStringLiteral("Label1"), {}, 960, 240, 3885, 630);
     Label1->setStyleSheet(QStringLiteral("color: red;"));
     Label1->setWordWrap(true);
-    Label2 = new QLabel(this);
-    Label2->setObjectName(QStringLiteral("Label2"));
-    Label2->setGeometry(twips(960), twips(960), twips(3885), twips(300));
-    Label3 = new QLabel(this);
-    Label3->setObjectName(QStringLiteral("Label3"));
-    Label3->setGeometry(twips(960), twips(1320), twips(3885), twips(300));
+    Label2 = WindowParts::label(this, QStringLiteral("Label2"), {}, 960, 960, 3885, 300);
+    Label3 = WindowParts::label(this, QStringLiteral("Label3"), {}, 960, 1320, 3885, 300);
 
     // An etched separator: a grey line with a white line below it.
     auto* grey = new QFrame(this);
-    grey->setGeometry(twips(120), twips(1800), twips(5370), 1);
+    grey->setGeometry(Twips::pixels(120), Twips::pixels(1800), Twips::pixels(5370), 1);
     grey->setStyleSheet(QStringLiteral("background: grey;"));
     auto* white = new QFrame(this);
-    white->setGeometry(twips(120), twips(1815), twips(5370), 1);
+    white->setGeometry(Twips::pixels(120), Twips::pixels(1815), Twips::pixels(5370), 1);
     white->setStyleSheet(QStringLiteral("background: white;"));
 
-    LblUserName = new QLabel(this);
-    LblUserName->setObjectName(QStringLiteral("LblUserName"));
-    LblUserName->setGeometry(twips(240), twips(1980), twips(3600), twips(300));
+    LblUserName = WindowParts::label(this, QStringLiteral("LblUserName"), {}, 240, 1980, 3600, 300);
 
-    cmdOK = new QPushButton(QStringLiteral("确定"), this);
-    cmdOK->setObjectName(QStringLiteral("cmdOK"));
-    cmdOK->setGeometry(twips(4200), twips(2640), twips(1215), twips(375));
+    cmdOK = WindowParts::button(QStringLiteral("cmdOK"), QStringLiteral("确定"));
+    cmdOK->setParent(this);
+    cmdOK->setGeometry(Twips::rect(4200, 2640, 1215, 375));
     cmdOK->setDefault(true); // Enter; QDialog closes on Escape by itself
     connect(cmdOK, &QPushButton::clicked, this, &QDialog::accept);
 

@@ -1,17 +1,16 @@
 #include "core/frmQuestion.h"
 
 #include "core/AppState.h"
-#include "core/SplitterLayout.h"
+#include "core/WindowParts.h"
 #include "core/frmHELP.h"
 #include "core/net/CellValue.h"
 #include "core/ShellUtilities.h"
 #include "core/frmMsgBox.h"
 #include "core/net/UpdateRequest.h"
 #include "platform/Modal.h"
+#include "platform/Twips.h"
 
-#include <QApplication>
 #include <QEvent>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -20,21 +19,14 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
-namespace {
-constexpr int twips(int t) { return SplitterLayout::pixels(t); }
-} // namespace
-
 frmQuestion::frmQuestion(QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::MSWindowsFixedSizeDialogHint) {
     setObjectName(QStringLiteral("frmQuestion"));
     setWindowTitle(QStringLiteral("在线问题"));
-    setFixedSize(twips(6900), twips(4800));
+    setFixedSize(Twips::size(6900, 4800));
     base_ = frmHELP::ServerBase();
 
-    Image1 = new QLabel;
-    Image1->setObjectName(QStringLiteral("Image1"));
-    Image1->setPixmap(QApplication::style()->standardIcon(QStyle::SP_MessageBoxQuestion).pixmap(32, 32));
-    Image1->setAlignment(Qt::AlignTop | Qt::AlignHCenter);
+    Image1 = WindowParts::picture(QStringLiteral("Image1"), QStyle::SP_MessageBoxQuestion, 32, Qt::AlignTop | Qt::AlignHCenter);
 
     TxtFields0 = new QLineEdit(QStringLiteral("问题"));
     TxtFields0->setObjectName(QStringLiteral("TxtFields(0)"));
@@ -43,26 +35,14 @@ frmQuestion::frmQuestion(QWidget* parent)
     TxtFields0->installEventFilter(this);
     TxtFields1->installEventFilter(this);
 
-    Picture1 = new QWidget;
-    Picture1->setObjectName(QStringLiteral("Picture1"));
-    CmdOK[0] = new QPushButton(QStringLiteral("提交"), Picture1);
-    CmdOK[0]->setObjectName(QStringLiteral("CmdOK(0)"));
-    CmdCancel[0] = new QPushButton(QStringLiteral("取消"), Picture1);
-    CmdCancel[0]->setObjectName(QStringLiteral("CmdCancel(0)"));
-    auto* buttons = new QHBoxLayout(Picture1);
-    buttons->addStretch(1);
-    buttons->addWidget(CmdOK[0]);
-    buttons->addWidget(CmdCancel[0]);
+    CmdOK[0] = WindowParts::button(QStringLiteral("CmdOK(0)"), QStringLiteral("提交"));
+    CmdCancel[0] = WindowParts::button(QStringLiteral("CmdCancel(0)"), QStringLiteral("取消"));
+    Picture1 = WindowParts::buttonPanel({}, {CmdOK[0], CmdCancel[0]});
 
     auto* fields = new QVBoxLayout;
     fields->addWidget(TxtFields0);
     fields->addWidget(TxtFields1, 1);
-    auto* body = new QHBoxLayout;
-    body->addWidget(Image1);
-    body->addLayout(fields, 1);
-    auto* layout = new QVBoxLayout(this);
-    layout->addLayout(body, 1);
-    layout->addWidget(Picture1);
+    WindowParts::layOut(this, Image1, fields, Picture1);
 
     connect(CmdOK[0], &QPushButton::clicked, this, &frmQuestion::CmdOK_Click);
     connect(CmdCancel[0], &QPushButton::clicked, this, &QDialog::reject);

@@ -1,6 +1,8 @@
 #include "core/frmSplash.h"
 
 #include "core/AppInfo.h"
+#include "core/WindowParts.h"
+#include "platform/Twips.h"
 
 #include <QKeyEvent>
 #include <QLabel>
@@ -8,22 +10,17 @@
 #include <QMouseEvent>
 #include <QPainter>
 
-namespace {
-constexpr int twips(int t) { return t / 15; }
-}
-
 frmSplash::frmSplash(QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("frmSplash"));
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::Tool);
-    setFixedSize(twips(5880), twips(3345));
+    setFixedSize(Twips::size(5880, 3345));
     setAutoFillBackground(true);
     QPalette p = palette();
     p.setColor(QPalette::Window, Qt::white);
     setPalette(p);
 
     auto label = [this](const QString& name, const QString& text) {
-        auto* l = new QLabel(text, this);
-        l->setObjectName(name);
+        QLabel* l = WindowParts::label(this, name, text);
         l->setAttribute(Qt::WA_TranslucentBackground);
         l->setAttribute(Qt::WA_TransparentForMouseEvents); // a press on a label is a press on the window
         return l;
@@ -31,26 +28,26 @@ frmSplash::frmSplash(QWidget* parent) : QWidget(parent) {
     Label1 = label(QStringLiteral("Label1"), QStringLiteral("禾木云集"));
     Label1->setStyleSheet(QStringLiteral("color: green;"));
     Label1->setFont(QFont(QStringLiteral("华文隶书"), 18));
-    Label1->setGeometry(twips(360), twips(300), twips(3000), twips(540));
+    Label1->setGeometry(Twips::rect(360, 300, 3000, 540));
 
     // Set as the window loads: the title and the version.
     lblProductName = label(QStringLiteral("lblProductName"), AppInfo::Title());
     lblProductName->setStyleSheet(QStringLiteral("color: black;"));
     lblProductName->setFont(QFont(QStringLiteral("华文彩云"), 21.75));
-    lblProductName->move(twips(600), twips(1000));
+    lblProductName->move(Twips::point(600, 1000));
     lblProductName->adjustSize();
 
     lblVersion = label(QStringLiteral("lblVersion"), QStringLiteral("版本 ") + AppInfo::VersionText());
-    lblVersion->setGeometry(twips(3600), twips(1900), twips(2000), twips(300));
+    lblVersion->setGeometry(Twips::rect(3600, 1900, 2000, 300));
 
     lblPlatform = label(QStringLiteral("lblPlatform"), QStringLiteral("windows 9X/windows NT"));
     lblPlatform->setStyleSheet(QStringLiteral("color: black;"));
     lblPlatform->setAlignment(Qt::AlignRight);
     lblPlatform->adjustSize();
-    lblPlatform->move(width() - lblPlatform->width() - twips(300), twips(2250));
+    lblPlatform->move(width() - lblPlatform->width() - Twips::pixels(300), Twips::pixels(2250));
 
     lblCompany = label(QStringLiteral("lblCompany"), QStringLiteral("禾木云集网上商店开发组"));
-    lblCompany->setGeometry(twips(360), twips(2800), twips(5200), twips(300));
+    lblCompany->setGeometry(Twips::rect(360, 2800, 5200, 300));
 }
 
 void frmSplash::paintEvent(QPaintEvent*) {

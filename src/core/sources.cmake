@@ -10,7 +10,8 @@ list(APPEND HEMUSHOP_WINDOWS
 )
 list(APPEND HEMUSHOP_WINDOWS
   core/WindowRegistry.cpp
-  core/WindowCommand.cpp
+  core/MenuRow.cpp
+  core/WindowParts.cpp
 )
 list(APPEND HEMUSHOP_WINDOWS
   core/Calculator.cpp
@@ -20,6 +21,7 @@ list(APPEND HEMUSHOP_WINDOWS
 )
 list(APPEND HEMUSHOP_SERVICES
   core/SettingNumber.cpp
+  core/SiteAddress.cpp
   core/ConfigSettings.cpp
 )
 list(APPEND HEMUSHOP_SERVICES

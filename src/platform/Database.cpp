@@ -6,11 +6,9 @@
 
 #include <QByteArray>
 
-namespace {
-// Another connection of this program may hold the file's lock for a moment (the plain and the
-// shape connection share one file): wait this long before a busy file counts as an error.
-constexpr int kBusyTimeoutMs = 5000;
+#include <atomic>
 
+namespace {
 bool onlyBlanksAndSemicolons(const char* text) {
     for (; *text; ++text)
         if (*text != ' ' && *text != ';' && *text != '\t' && *text != '\r' && *text != '\n') return false;
@@ -43,42 +41,23 @@ void SqlStatement::bind(const QVariantList& params) {
         const QVariant& v = params.at(i);
         const int index = i + 1;
         int rc = SQLITE_OK;
-        switch (v.typeId()) {
-        case QMetaType::UnknownType:
-        case QMetaType::Nullptr:
+        switch (storageOf(v)) {
+        case Storage::Null:
             rc = sqlite3_bind_null(stmt_, index);
             break;
-        case QMetaType::Bool:
-            rc = sqlite3_bind_int(stmt_, index, v.toBool() ? 1 : 0);
-            break;
-        case QMetaType::Int:
-        case QMetaType::UInt:
-        case QMetaType::Short:
-        case QMetaType::UShort:
-        case QMetaType::Long:
-        case QMetaType::LongLong:
-        case QMetaType::ULong:
-        case QMetaType::ULongLong:
-        case QMetaType::Char:
-        case QMetaType::SChar:
-        case QMetaType::UChar:
+        case Storage::Integer:
             rc = sqlite3_bind_int64(stmt_, index, v.toLongLong());
             break;
-        case QMetaType::Double:
-        case QMetaType::Float:
+        case Storage::Real:
             rc = sqlite3_bind_double(stmt_, index, v.toDouble());
             break;
-        case QMetaType::QByteArray: {
+        case Storage::Blob: {
             const QByteArray bytes = v.toByteArray();
             rc = sqlite3_bind_blob64(stmt_, index, bytes.constData(), static_cast<sqlite3_uint64>(bytes.size()),
                                      SQLITE_TRANSIENT);
             break;
         }
-        default: {
-            if (v.isNull()) {
-                rc = sqlite3_bind_null(stmt_, index);
-                break;
-            }
+        case Storage::Text: {
             const QByteArray text = v.toString().toUtf8();
             rc = sqlite3_bind_text64(stmt_, index, text.constData(), static_cast<sqlite3_uint64>(text.size()),
                                      SQLITE_TRANSIENT, SQLITE_UTF8);
@@ -86,6 +65,34 @@ void SqlStatement::bind(const QVariantList& params) {
         }
         }
         if (rc != SQLITE_OK) throw DbError::fromSqlite(db_, rc);
+    }
+}
+
+SqlStatement::Storage SqlStatement::storageOf(const QVariant& v) {
+    switch (v.typeId()) {
+    case QMetaType::UnknownType:
+    case QMetaType::Nullptr:
+        return Storage::Null;
+    case QMetaType::Bool:
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::Short:
+    case QMetaType::UShort:
+    case QMetaType::Long:
+    case QMetaType::LongLong:
+    case QMetaType::ULong:
+    case QMetaType::ULongLong:
+    case QMetaType::Char:
+    case QMetaType::SChar:
+    case QMetaType::UChar:
+        return Storage::Integer;
+    case QMetaType::Double:
+    case QMetaType::Float:
+        return Storage::Real;
+    case QMetaType::QByteArray:
+        return Storage::Blob;
+    default:
+        return v.isNull() ? Storage::Null : Storage::Text;
     }
 }
 
@@ -124,34 +131,57 @@ QVariant SqlStatement::column(int index) const {
 
 Database::~Database() { Close(); }
 
-void Database::Open(const QString& path) {
+namespace {
+// Moves on with every statement run through Database::Execute and with every change of a file
+// that another program made (see Database::ChangeStamp).
+std::atomic<quint64> changeGeneration{1};
+
+DbError openFailure(DbError::FileProblem problem, const QString& what, const QString& path) {
+    return DbError(DbError::EFail, QStringLiteral("%1: %2").arg(what, path), problem);
+}
+
+} // namespace
+
+void Database::Open(const QString& path, std::chrono::milliseconds lockWait) {
     Close();
     path_ = path;
+    const QFileInfo file(path);
+    if (!file.exists()) throw openFailure(DbError::FileProblem::Missing, QStringLiteral("no such file"), path);
+    if (!file.isFile()) throw openFailure(DbError::FileProblem::Unusable, QStringLiteral("not a file"), path);
     // An empty file would open as a new, empty database: it is a damaged one here.
-    if (QFileInfo(path).isFile() && QFileInfo(path).size() == 0)
-        throw DbError(DbError::EFail, QStringLiteral("the database file is empty: %1").arg(path));
+    if (file.size() == 0)
+        throw openFailure(DbError::FileProblem::Damaged, QStringLiteral("the database file is empty"), path);
     sqlite3* db = nullptr;
-    int rc = sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE, nullptr);
+    // A connection is used by one thread at a time (the user interface's): SQLite need not lock
+    // it on every call.
+    int rc = sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
     if (rc == SQLITE_OK) {
         sqlite3_extended_result_codes(db, 1);
-        sqlite3_busy_timeout(db, kBusyTimeoutMs);
+        sqlite3_busy_timeout(db, static_cast<int>(lockWait.count()));
         // SQLite reads the file lazily: read its schema now, so that a file that is not a
         // database (or is damaged) fails here and not at the first query.
         rc = sqlite3_exec(db, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr);
-        // A file the user may not write opens read-only without a word; it is locked here.
+        // A file the user may not write opens read-only without a word; it is refused here.
         if (rc == SQLITE_OK && sqlite3_db_readonly(db, "main") == 1) rc = SQLITE_READONLY;
+        // The file must be writable now: a write lock that another program holds fails here.
+        if (rc == SQLITE_OK) rc = sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
+        if (rc == SQLITE_OK) rc = sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
     }
     if (rc != SQLITE_OK) {
-        DbError error(DbError::EFail, QStringLiteral("%1: %2").arg(QString::fromUtf8(
-                                                                       db ? sqlite3_errmsg(db) : sqlite3_errstr(rc)),
-                                                                   path));
+        DbError::FileProblem problem = DbError::problemOf(rc);
+        if (problem == DbError::FileProblem::None) problem = DbError::FileProblem::Unusable; // unreadable, I/O, ...
+        const DbError error = openFailure(problem, QString::fromUtf8(sqlite3_errstr(rc)), path);
         sqlite3_close(db);
         throw error;
     }
+    sqlite3_busy_timeout(db, static_cast<int>(LockWait.count()));
     db_ = db;
 }
 
 void Database::Close() {
+    dataVersion_.reset();
+    lastDataVersion_ = -1;
+    lastOwnChanges_ = -1;
     if (db_) sqlite3_close_v2(db_);
     db_ = nullptr;
 }
@@ -165,9 +195,31 @@ int Database::Execute(const QString& sql, const QVariantList& params) {
     sqlite3* db = handle();
     SqlStatement statement(db, sql);
     statement.bind(params);
+    // Moved on also when the statement fails part way: some of its rows may have been written.
+    struct Moves {
+        ~Moves() { changeGeneration.fetch_add(1, std::memory_order_relaxed); }
+    } moves;
     while (statement.step()) {
     }
     return sqlite3_changes(db);
+}
+
+quint64 Database::ChangeStamp(FileCheck check) {
+    const auto now = std::chrono::steady_clock::now();
+    if (db_ && (check == FileCheck::Now || now - lastFileCheck_ >= FileCheckInterval)) {
+        lastFileCheck_ = now;
+        if (!dataVersion_) dataVersion_ = std::make_unique<SqlStatement>(db_, QStringLiteral("PRAGMA data_version"));
+        dataVersion_->step();
+        const qint64 version = dataVersion_->column(0).toLongLong();
+        dataVersion_->reset();
+        const qint64 own = sqlite3_total_changes64(db_);
+        if (version != lastDataVersion_ || own != lastOwnChanges_) {
+            lastDataVersion_ = version;
+            lastOwnChanges_ = own;
+            changeGeneration.fetch_add(1, std::memory_order_relaxed);
+        }
+    }
+    return changeGeneration.load(std::memory_order_relaxed);
 }
 
 void Database::BeginTrans() { Execute(QStringLiteral("BEGIN")); }

@@ -2,7 +2,8 @@
 
 #include <sqlite3.h>
 
-DbError::DbError(int number, QString text) : number_(number), text_(std::move(text)) {
+DbError::DbError(int number, QString text, FileProblem problem)
+    : number_(number), text_(std::move(text)), problem_(problem) {
     utf8_ = QStringLiteral("%1: %2").arg(number_).arg(text_).toStdString();
 }
 
@@ -26,7 +27,23 @@ DbError DbError::fromSqlite(sqlite3* db, int code, const QString& what) {
     }
     QString text = db ? QString::fromUtf8(sqlite3_errmsg(db)) : QString::fromUtf8(sqlite3_errstr(code));
     if (!what.isEmpty()) text = what + QStringLiteral(": ") + text;
-    return DbError(number, text);
+    return DbError(number, text, problemOf(code));
+}
+
+DbError::FileProblem DbError::problemOf(int code) {
+    switch (code & 0xFF) {
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED:
+        return FileProblem::Locked;
+    case SQLITE_NOTADB:
+    case SQLITE_CORRUPT:
+        return FileProblem::Damaged;
+    case SQLITE_READONLY:
+    case SQLITE_PERM:
+        return FileProblem::ReadOnly;
+    default:
+        return FileProblem::None;
+    }
 }
 
 DbError DbError::connectionClosed() {

@@ -31,21 +31,40 @@ public:
     static constexpr int ConnectionClosed = 3709;
     // The record set cannot be changed (no single base table with its key in the columns).
     static constexpr int NotUpdatable = 3251;
+    // The row to be written is no longer in its table (another connection deleted it).
+    static constexpr int RowNotFound = static_cast<int>(0x80040E38u);
 
-    DbError(int number, QString text);
+    // What is wrong with a database file that could not be opened (None for any other error).
+    enum class FileProblem { None, Missing, Damaged, ReadOnly, Locked, Unusable };
+
+    DbError(int number, QString text, FileProblem problem = FileProblem::None);
 
     // The error of a connection that is not open.
     static DbError connectionClosed();
 
     // Maps the last error of an SQLite connection, with `what` naming what was being done.
+    // A file that is locked, read-only or damaged is named as such (problem()).
     static DbError fromSqlite(sqlite3* db, int code, const QString& what = {});
+    // What an SQLite result code says of the file (None when it speaks of something else).
+    static FileProblem problemOf(int code);
 
     int number() const { return number_; }
     QString text() const { return text_; }
+    FileProblem problem() const { return problem_; }
     const char* what() const noexcept override { return utf8_.c_str(); }
+
+    // Whether the user has already been told of this error (a database that could not be opened
+    // at start-up is reported once, not again by every query that then fails).
+    bool reported() const { return reported_; }
+    DbError& markReported() {
+        reported_ = true;
+        return *this;
+    }
 
 private:
     int number_;
     QString text_;
+    FileProblem problem_ = FileProblem::None;
+    bool reported_ = false;
     std::string utf8_;
 };

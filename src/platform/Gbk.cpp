@@ -80,4 +80,32 @@ QString toUnicode(const QByteArray& bytes) {
     return QString::fromUtf8(utf8);
 }
 
+qsizetype unencodableAt(const QString& text) {
+    if (text.isEmpty()) return -1;
+    // A character GBK cannot hold comes back from the round trip as "?": the first place where
+    // the round trip differs from the text is that character.
+    const QString back = toUnicode(fromUnicode(text));
+    if (back == text) return -1;
+    qsizetype i = 0;
+    while (i < text.size() && i < back.size() && text[i] == back[i]) ++i;
+    return i;
+}
+
+qsizetype wholeLength(const QByteArray& bytes) {
+    qsizetype i = 0;
+    const qsizetype n = bytes.size();
+    while (i < n) {
+        const auto b = static_cast<unsigned char>(bytes[i]);
+        const bool lead = b >= 0x81 && b <= 0xFE;
+        if (!lead) {
+            ++i;
+        } else if (i + 1 < n) {
+            i += 2;
+        } else {
+            break;
+        }
+    }
+    return i;
+}
+
 } // namespace Gbk

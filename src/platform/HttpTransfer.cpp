@@ -4,6 +4,12 @@
 
 #include <curl/curl.h>
 
+#include <QCoreApplication>
+#include <QEvent>
+#include <QThread>
+
+#include <future>
+
 namespace {
 
 struct CurlGlobal {
@@ -11,8 +17,21 @@ struct CurlGlobal {
     ~CurlGlobal() { curl_global_cleanup(); }
 };
 
+// The reply as it arrives, up to HttpTransfer::ReplyLimit: a larger one ends the transfer
+// (answering less than was given makes libcurl stop with an error).
+struct Reply {
+    QByteArray bytes;
+    bool tooLarge = false;
+};
+
 size_t collect(char* data, size_t size, size_t count, void* target) {
-    static_cast<QByteArray*>(target)->append(data, static_cast<qsizetype>(size * count));
+    Reply& reply = *static_cast<Reply*>(target);
+    const qint64 n = static_cast<qint64>(size * count);
+    if (reply.bytes.size() + n > HttpTransfer::ReplyLimit) {
+        reply.tooLarge = true;
+        return 0;
+    }
+    reply.bytes.append(data, static_cast<qsizetype>(n));
     return size * count;
 }
 
@@ -25,7 +44,61 @@ QByteArray proxyAddress(const QString& proxy) {
     return p.toUtf8();
 }
 
+// True on the thread of the application's event loop, whose windows must not freeze.
+bool onEventThread() {
+    const QCoreApplication* app = QCoreApplication::instance();
+    return app && QThread::currentThread() == app->thread();
+}
+
+// Lets the windows repaint while a transfer is waited for. User input is held until the wait
+// ends, and so are the timers: nothing the user or a timer starts (another request above all,
+// which would share the one reply buffer) runs in the middle of a request.
+void keepWindowsAlive() {
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents | QEventLoop::X11ExcludeTimers);
+}
+
+// While a transfer is waited for, a window's close asked for from outside (the window manager's
+// close box) is refused like any other input: the user closes the window once the request has
+// ended.
+class OutsideCloseFilter : public QObject {
+public:
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() != QEvent::Close || !event->spontaneous()) return false;
+        event->ignore();
+        return true;
+    }
+};
+
+// The time of one wait for a transfer on the event thread (waits can nest).
+struct WaitScope {
+    WaitScope() {
+        if (depth()++ == 0) QCoreApplication::instance()->installEventFilter(&filter());
+    }
+    ~WaitScope() {
+        if (--depth() == 0) QCoreApplication::instance()->removeEventFilter(&filter());
+    }
+    WaitScope(const WaitScope&) = delete;
+    WaitScope& operator=(const WaitScope&) = delete;
+    static int& depth() {
+        static int d = 0;
+        return d;
+    }
+    static OutsideCloseFilter& filter() {
+        static OutsideCloseFilter f;
+        return f;
+    }
+};
+
+constexpr std::chrono::milliseconds EventSlice{10};
+
 } // namespace
+
+HttpTransfer::ShortWait::ShortWait(HttpTransfer& control, std::chrono::seconds limit)
+    : control_(control), previous_(control.getLimit_) {
+    control_.getLimit_ = std::min(limit, previous_);
+}
+
+HttpTransfer::ShortWait::~ShortWait() { control_.getLimit_ = previous_; }
 
 struct HttpTransfer::Request {
     QByteArray url;
@@ -34,6 +107,7 @@ struct HttpTransfer::Request {
     QList<QByteArray> headers;
     int accessType = 0;
     QByteArray proxy;
+    bool failOnErrorStatus = false; // an answer of 400 and above fails the transfer
 };
 
 HttpTransfer::HttpTransfer() {
@@ -54,11 +128,15 @@ QByteArray HttpTransfer::perform(const Request& r, std::chrono::seconds timeout)
     if (!curl) throw TransferError("the HTTP library could not start a transfer");
     std::unique_ptr<CURL, decltype(&curl_easy_cleanup)> guard(curl, curl_easy_cleanup);
 
-    QByteArray reply;
+    Reply reply;
     char errorText[CURL_ERROR_SIZE] = {};
     curl_easy_setopt(curl, CURLOPT_URL, r.url.constData());
+    // Only web addresses, also where a redirect leads.
     curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
     curl_easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+    // An answer with an error status (400 and above) is a failed request: its page is never
+    // read as data.
+    curl_easy_setopt(curl, CURLOPT_FAILONERROR, 1L);
     curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 1L);
     curl_easy_setopt(curl, CURLOPT_MAXREDIRS, 5L);
     curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
@@ -67,6 +145,7 @@ QByteArray HttpTransfer::perform(const Request& r, std::chrono::seconds timeout)
     curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, collect);
     curl_easy_setopt(curl, CURLOPT_WRITEDATA, &reply);
     curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, errorText);
+    if (r.failOnErrorStatus) curl_easy_setopt(curl, CURLOPT_FAILONERROR, 1L);
 
     switch (r.accessType) {
     case Direct:
@@ -95,30 +174,44 @@ QByteArray HttpTransfer::perform(const Request& r, std::chrono::seconds timeout)
     if (headerList) curl_easy_setopt(curl, CURLOPT_HTTPHEADER, headerList);
 
     CURLcode code = curl_easy_perform(curl);
+    if (reply.tooLarge) throw TransferError("transfer failed: the reply is larger than 32 MB");
     if (code != CURLE_OK) {
         // The message names the failure only; libcurl's error text can hold the address.
         throw TransferError(std::string("transfer failed: ") + curl_easy_strerror(code));
     }
-    // An answer with an error status is still the server's page: a page without a table reads
-    // as an empty reply, as any other.
-    return reply;
+    return reply.bytes;
 }
 
 QByteArray HttpTransfer::OpenURL(const QString& url) {
     // A GET issued while an earlier transfer still runs waits for it, so it never reads an
     // empty reply in place of the real one.
-    waitIdle(std::chrono::duration_cast<std::chrono::milliseconds>(ExecuteTimeout + ConnectTimeout));
+    const auto earlier = std::chrono::duration_cast<std::chrono::milliseconds>(ExecuteTimeout + ConnectTimeout);
     Request r;
     r.url = url.toUtf8();
     r.operation = "GET";
     r.accessType = AccessType;
     r.proxy = proxyAddress(Proxy);
-    return perform(r, GetTimeout);
+    const std::chrono::seconds limit = getLimit_;
+    if (!onEventThread()) {
+        waitIdle(earlier);
+        return perform(r, limit);
+    }
+    const WaitScope waiting;
+    for (auto until = std::chrono::steady_clock::now() + earlier;
+         !waitIdle(EventSlice) && std::chrono::steady_clock::now() < until;)
+        keepWindowsAlive();
+    std::future<QByteArray> reply = std::async(std::launch::async, [this, r, limit] { return perform(r, limit); });
+    while (reply.wait_for(EventSlice) != std::future_status::ready) keepWindowsAlive();
+    return reply.get(); // a TransferError of the transfer's thread is raised here
 }
 
-void HttpTransfer::Execute(const QString& url, const QString& operation, const QByteArray& body,
-                           const QStringList& headers) {
-    if (operation.compare(QLatin1String("CLOSE"), Qt::CaseInsensitive) == 0) return;
+std::shared_ptr<const HttpTransfer::Outcome> HttpTransfer::Execute(const QString& url, const QString& operation,
+                                                                    const QByteArray& body, const QStringList& headers) {
+    auto outcome = std::make_shared<Outcome>();
+    if (operation.compare(QLatin1String("CLOSE"), Qt::CaseInsensitive) == 0) {
+        outcome->ended = true;
+        return outcome;
+    }
     waitIdle(std::chrono::duration_cast<std::chrono::milliseconds>(ExecuteTimeout + ConnectTimeout));
     joinWorker();
 
@@ -133,21 +226,25 @@ void HttpTransfer::Execute(const QString& url, const QString& operation, const Q
     }
     r.accessType = AccessType;
     r.proxy = proxyAddress(Proxy);
+    r.failOnErrorStatus = true;
 
     {
         std::lock_guard guard(lock_);
         running_ = true;
     }
-    worker_ = std::thread([this, r] {
+    worker_ = std::thread([this, r, outcome] {
+        // The reply of a started transfer is never read; only whether it went through is kept.
         try {
             perform(r, ExecuteTimeout);
         } catch (const TransferError&) {
-            // The reply of a started transfer is never read; a failure is not reported either.
+            outcome->failed = true;
         }
+        outcome->ended = true;
         std::lock_guard guard(lock_);
         running_ = false;
         idle_.notify_all();
     });
+    return outcome;
 }
 
 bool HttpTransfer::StillExecuting() const {

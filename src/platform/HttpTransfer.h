@@ -3,6 +3,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <memory>
@@ -11,7 +12,9 @@
 #include <thread>
 
 // A transfer that did not complete: host not found, connection refused, time-out, a scheme
-// other than http or https. The text never holds the address (a login's password travels in it).
+// other than http or https (also where a redirect leads), an answer with an error status (400
+// and above), a reply larger than HttpTransfer::ReplyLimit. The text never holds the address (a
+// login's password travels in it).
 class TransferError : public std::runtime_error {
 public:
     using std::runtime_error::runtime_error;
@@ -25,9 +28,20 @@ public:
     // Access types of the control.
     enum AccessTypes { DefaultConnection = 0, Direct = 1, NamedProxy = 2 };
 
+    // What became of a transfer started by Execute, for the caller that wants to know: ended
+    // once the worker is done; failed when the transfer did not complete or the server answered
+    // with an error status (400 and above).
+    struct Outcome {
+        std::atomic<bool> ended{false};
+        std::atomic<bool> failed{false};
+    };
+
     static constexpr std::chrono::seconds ConnectTimeout{15};
     static constexpr std::chrono::seconds GetTimeout{60};
     static constexpr std::chrono::seconds ExecuteTimeout{60};
+    // The largest reply taken (32 MB); a larger one ends its transfer as failed instead of
+    // filling the memory.
+    static constexpr qint64 ReplyLimit = 32LL * 1024 * 1024;
 
     HttpTransfer();
     ~HttpTransfer();
@@ -43,12 +57,30 @@ public:
 
     // Synchronous GET. While a transfer started by Execute still runs, waits for it to end
     // (at most its own time-out) first. Throws TransferError.
+    // Called on the thread of the application's event loop, it never freezes the windows: the
+    // transfer runs on a thread of its own while this thread goes on repainting and running its
+    // timers; the user's input is held until the GET has ended.
     QByteArray OpenURL(const QString& url);
 
+    // While it lives, a GET of the control that gets no answer ends after `limit` instead of
+    // GetTimeout: a probe of a server that does not answer holds the program for seconds.
+    class ShortWait {
+    public:
+        ShortWait(HttpTransfer& control, std::chrono::seconds limit);
+        ~ShortWait();
+        ShortWait(const ShortWait&) = delete;
+        ShortWait& operator=(const ShortWait&) = delete;
+
+    private:
+        HttpTransfer& control_;
+        std::chrono::seconds previous_;
+    };
+
     // Starts a transfer (operation "POST", "PUT", ...) with a body and header lines on a worker
-    // thread and returns at once. Operation "CLOSE" ends nothing and sends nothing: the control
+    // thread and returns at once with its outcome, which ends when the transfer does. Operation
+    // "CLOSE" ends nothing and sends nothing (its outcome has ended without failure): the control
     // keeps no connection open between transfers.
-    void Execute(const QString& url, const QString& operation, const QByteArray& body = {},
+    std::shared_ptr<const Outcome> Execute(const QString& url, const QString& operation, const QByteArray& body = {},
                  const QStringList& headers = {});
 
     // True while a transfer started by Execute runs.
@@ -62,6 +94,7 @@ private:
     QByteArray perform(const Request& request, std::chrono::seconds timeout) const;
     void joinWorker();
 
+    std::chrono::seconds getLimit_ = GetTimeout;
     mutable std::mutex lock_;
     mutable std::condition_variable idle_;
     bool running_ = false;

@@ -4,7 +4,7 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 
-KeyedListView::KeyedListView(QWidget* parent) : QTreeWidget(parent) {
+KeyedListView::KeyedListView(QWidget* parent) : QTreeWidget(parent), keys_(new KeyIndex(this)) {
     setRootIsDecorated(false);
     setUniformRowHeights(true);
     setSelectionMode(QAbstractItemView::SingleSelection);
@@ -41,12 +41,7 @@ void KeyedListView::setCheckBoxes(bool on) {
     --programChange_;
 }
 
-QTreeWidgetItem* KeyedListView::findKey(const QString& key) const {
-    if (key.isEmpty()) return nullptr;
-    for (int i = 0; i < topLevelItemCount(); ++i)
-        if (KeyedItems::key(topLevelItem(i)) == key) return topLevelItem(i);
-    return nullptr;
-}
+QTreeWidgetItem* KeyedListView::findKey(const QString& key) const { return keys_->find(key); }
 
 QTreeWidgetItem* KeyedListView::addItem(const QString& key, const QStringList& texts) {
     if (findKey(key)) throw DuplicateKeyError(key);
@@ -59,6 +54,7 @@ QTreeWidgetItem* KeyedListView::addItem(const QString& key, const QStringList& t
         lastState_[item] = Qt::Unchecked;
     }
     addTopLevelItem(item);
+    keys_->assign(item, QString(), key);
     --programChange_;
     return item;
 }
@@ -67,7 +63,9 @@ void KeyedListView::setKey(QTreeWidgetItem* item, const QString& key) {
     QTreeWidgetItem* holder = findKey(key);
     if (holder && holder != item) throw DuplicateKeyError(key);
     ++programChange_;
+    const QString old = KeyedItems::key(item);
     item->setData(0, KeyedItems::KeyRole, key);
+    keys_->assign(item, old, key);
     --programChange_;
 }
 

@@ -1,4 +1,5 @@
 #pragma once
+#include "platform/KeyIndex.h"
 #include "platform/KeyedItems.h"
 
 #include <QHash>
@@ -18,7 +19,8 @@ public:
     void setCheckBoxes(bool on);
     bool checkBoxes() const { return checkBoxes_; }
 
-    // Adds an item at the end; raises DuplicateKeyError for a key already present.
+    // Adds an item at the end; raises DuplicateKeyError for a key already present. The key is
+    // looked up, not searched for: filling a list takes time linear in its rows.
     QTreeWidgetItem* addItem(const QString& key, const QStringList& texts);
     QTreeWidgetItem* findKey(const QString& key) const;
     // Gives an item a key (or changes it); raises DuplicateKeyError for a key held by another item.
@@ -47,4 +49,5 @@ private:
     bool toggledByClick_ = false;
     bool inKey_ = false;
     QHash<QTreeWidgetItem*, Qt::CheckState> lastState_;
+    KeyIndex* keys_;
 };

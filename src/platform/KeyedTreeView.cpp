@@ -4,7 +4,7 @@
 #include <QMouseEvent>
 #include <QTreeWidgetItemIterator>
 
-KeyedTreeView::KeyedTreeView(QWidget* parent) : QTreeWidget(parent) {
+KeyedTreeView::KeyedTreeView(QWidget* parent) : QTreeWidget(parent), keys_(new KeyIndex(this)) {
     setHeaderHidden(true);
     setColumnCount(1);
     setSelectionMode(QAbstractItemView::SingleSelection);
@@ -15,12 +15,7 @@ KeyedTreeView::KeyedTreeView(QWidget* parent) : QTreeWidget(parent) {
     });
 }
 
-QTreeWidgetItem* KeyedTreeView::findKey(const QString& key) const {
-    if (key.isEmpty()) return nullptr;
-    for (QTreeWidgetItemIterator it(const_cast<KeyedTreeView*>(this)); *it; ++it)
-        if (KeyedItems::key(*it) == key) return *it;
-    return nullptr;
-}
+QTreeWidgetItem* KeyedTreeView::findKey(const QString& key) const { return keys_->find(key); }
 
 QTreeWidgetItem* KeyedTreeView::addNode(QTreeWidgetItem* parent, const QString& key, const QString& text) {
     if (findKey(key)) throw DuplicateKeyError(key);
@@ -31,7 +26,16 @@ QTreeWidgetItem* KeyedTreeView::addNode(QTreeWidgetItem* parent, const QString& 
         parent->addChild(node);
     else
         addTopLevelItem(node);
+    keys_->assign(node, QString(), key);
     return node;
+}
+
+void KeyedTreeView::setKey(QTreeWidgetItem* node, const QString& key) {
+    QTreeWidgetItem* holder = findKey(key);
+    if (holder && holder != node) throw DuplicateKeyError(key);
+    const QString old = KeyedItems::key(node);
+    node->setData(0, KeyedItems::KeyRole, key);
+    keys_->assign(node, old, key);
 }
 
 void KeyedTreeView::removeNode(QTreeWidgetItem* node) { delete node; }

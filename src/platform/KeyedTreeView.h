@@ -1,4 +1,5 @@
 #pragma once
+#include "platform/KeyIndex.h"
 #include "platform/KeyedItems.h"
 
 #include <QTreeWidget>
@@ -12,9 +13,11 @@ public:
     explicit KeyedTreeView(QWidget* parent = nullptr);
 
     // Adds a node under `parent` (nullptr: a top node); raises DuplicateKeyError for a key
-    // already in the tree.
+    // already in the tree (looked up, not searched for).
     QTreeWidgetItem* addNode(QTreeWidgetItem* parent, const QString& key, const QString& text);
     QTreeWidgetItem* findKey(const QString& key) const;
+    // Gives a node a key (or changes it); raises DuplicateKeyError for a key held by another node.
+    void setKey(QTreeWidgetItem* node, const QString& key);
     void removeNode(QTreeWidgetItem* node);
 
     // Labels editable in place (double-click or F2 on the current node).
@@ -30,4 +33,5 @@ protected:
 
 private:
     bool inKey_ = false;
+    KeyIndex* keys_;
 };

@@ -1,5 +1,7 @@
 #include "platform/Recordset.h"
 
+#include "platform/RowStore.h"
+
 #include <sqlite3.h>
 
 #include <QHash>
@@ -21,6 +23,10 @@ DbError closedError() {
 DbError noRowError() {
     return DbError(DbError::NoCurrentRow,
                    QStringLiteral("Either BOF or EOF is True, or the current record has been deleted."));
+}
+DbError rowGoneError() {
+    return DbError(DbError::RowNotFound,
+                   QStringLiteral("Row cannot be located for updating: another user has deleted it."));
 }
 DbError notUpdatableError() {
     return DbError(DbError::NotUpdatable, QStringLiteral("The record set cannot be changed."));
@@ -56,8 +62,12 @@ struct RecordsetData {
     LockType lock = LockType::Optimistic;
     Connection connection;
     QStringList columns;
-    std::vector<QVariantList> rows; // the values as last read, one list per row
-    qint64 position = 0;            // index of the current row; rows.size() = after the last
+    std::shared_ptr<RowStore> store = std::make_shared<RowStore>(); // the values as last read
+    // A chapter of a shaped record set shows some rows of its level's store, in this order.
+    bool chapter = false;
+    std::vector<quint32> view;
+    std::vector<quint64> readAt; // for every row, the connection's change stamp when it was read
+    qint64 position = 0;         // index of the current row; count() = after the last
 
     // Set when the record set can be changed: its table, the index of the row-id column and
     // for every column its name in the table (empty for a computed column).
@@ -70,38 +80,70 @@ struct RecordsetData {
     std::map<int, QVariant> pending; // column index -> value not yet written
     QVariantList newRow;             // the row being added
 
+    // The statement that reads a row anew, prepared once and kept (with the handle it is on).
+    std::unique_ptr<SqlStatement> reread;
+    sqlite3* rereadHandle = nullptr;
+    QList<int> rereadColumns; // the record set's columns it reads, in its order
+
+    // The rows as QVariant lists, made when asked for and kept until a value changes.
+    quint64 version = 0;
+    std::vector<QVariantList> snapshot;
+    quint64 snapshotVersion = ~quint64(0);
+
     bool updatable() const { return keyColumn >= 0; }
-    bool atEnd() const { return position >= static_cast<qint64>(rows.size()); }
+    qint64 count() const { return chapter ? static_cast<qint64>(view.size()) : static_cast<qint64>(store->rowCount()); }
+    bool atEnd() const { return position >= count(); }
+    size_t storeRow(qint64 at) const { return chapter ? view[static_cast<size_t>(at)] : static_cast<size_t>(at); }
 
     void requireOpen() const {
         if (!open) throw closedError();
     }
 
-    // Reads the current row anew from its table, so it shows what others wrote since.
-    void refreshCurrent() {
-        if (!updatable() || atEnd() || !connection || !connection->isOpen()) return;
-        QStringList names;
-        QList<int> indexes;
-        for (int i = 0; i < origins.size(); ++i)
-            if (!origins.at(i).isEmpty()) {
-                names << quoted(origins.at(i));
-                indexes << i;
-            }
-        SqlStatement read(connection->handle(), QStringLiteral("SELECT %1 FROM %2 WHERE rowid = ?")
-                                                    .arg(names.join(QStringLiteral(", ")), quoted(table)));
-        QVariantList& row = rows[static_cast<size_t>(position)];
-        read.bind({row.at(keyColumn)});
-        if (!read.step()) return; // deleted meanwhile: keep the values last read
-        for (int j = 0; j < indexes.size(); ++j) row[indexes.at(j)] = read.column(j);
+    // The connection's change stamp (0 for rows that are not read anew).
+    quint64 stamp(Database::FileCheck check) const {
+        if (!updatable() || !connection || !connection->isOpen()) return 0;
+        return connection->ChangeStamp(check);
     }
 
-    void moveTo(qint64 index) {
+    // Reads the current row anew from its table when the database may have changed since it was
+    // last read, so it shows what others wrote since. `now` is the connection's change stamp,
+    // taken before the read.
+    void refreshCurrent(quint64 now) {
+        if (!updatable() || atEnd() || !connection || !connection->isOpen()) return;
+        const size_t row = storeRow(position);
+        if (readAt[row] == now) return;
+        sqlite3* db = connection->handle();
+        if (!reread || rereadHandle != db) {
+            QStringList names;
+            rereadColumns.clear();
+            for (int i = 0; i < origins.size(); ++i)
+                if (!origins.at(i).isEmpty()) {
+                    names << quoted(origins.at(i));
+                    rereadColumns << i;
+                }
+            reread = std::make_unique<SqlStatement>(
+                db, QStringLiteral("SELECT %1 FROM %2 WHERE rowid = ?").arg(names.join(QStringLiteral(", ")), quoted(table)));
+            rereadHandle = db;
+        }
+        reread->bind({store->value(row, keyColumn)});
+        // A row deleted meanwhile keeps the values last read.
+        if (reread->step()) store->set(row, reread->handle(), rereadColumns);
+        reread->reset();
+        readAt[row] = now;
+        ++version;
+    }
+
+    void moveTo(qint64 index, Database::FileCheck check) {
         if (edit != Edit::None) save();
         position = index;
-        refreshCurrent();
+        refreshCurrent(stamp(check));
     }
 
+    // The column of that name: its exact spelling first (the usual case, and cheap), then
+    // without regard to letter case.
     int indexOf(const QString& column) const {
+        for (int i = 0; i < columns.size(); ++i)
+            if (columns.at(i) == column) return i;
         for (int i = 0; i < columns.size(); ++i)
             if (columns.at(i).compare(column, Qt::CaseInsensitive) == 0) return i;
         return -1;
@@ -134,7 +176,7 @@ struct RecordsetData {
         edit = Edit::None;
         pending.clear();
         newRow.clear();
-        refreshCurrent();
+        refreshCurrent(stamp(Database::FileCheck::WhenDue));
     }
 
     void write(Edit mode) {
@@ -155,15 +197,18 @@ struct RecordsetData {
             connection->Execute(sql, values);
             QVariantList row = newRow;
             row[keyColumn] = QVariant(static_cast<qint64>(sqlite3_last_insert_rowid(db)));
-            rows.push_back(row);
-            position = static_cast<qint64>(rows.size()) - 1;
+            store->append(row);
+            readAt.push_back(0); // read anew at once: the table's defaults fill the other columns
+            position = count() - 1;
+            ++version;
         } else if (!names.isEmpty()) {
             QStringList assignments;
             for (const QString& name : names) assignments << name + QStringLiteral(" = ?");
-            values << rows[static_cast<size_t>(position)].at(keyColumn);
-            connection->Execute(QStringLiteral("UPDATE %1 SET %2 WHERE rowid = ?")
-                                    .arg(quoted(table), assignments.join(QStringLiteral(", "))),
-                                values);
+            values << store->value(storeRow(position), keyColumn);
+            const int changed = connection->Execute(QStringLiteral("UPDATE %1 SET %2 WHERE rowid = ?")
+                                                        .arg(quoted(table), assignments.join(QStringLiteral(", "))),
+                                                    values);
+            if (changed == 0) throw rowGoneError();
         }
     }
 };
@@ -186,11 +231,14 @@ void Recordset::Open(const QString& source, const Connection& connection, LockTy
 
     SqlStatement query(db, sql);
     query.bind(params);
+    // Taken before the rows are read: a change made after it moves the stamp on.
+    const quint64 readStamp = connection->ChangeStamp(Database::FileCheck::Now);
     RecordsetData data;
     data.source = source;
     data.lock = lock;
     data.connection = connection;
     const int count = query.columnCount();
+    data.store = std::make_shared<RowStore>(count);
     QString table;
     bool oneTable = true;
     for (int i = 0; i < count; ++i) {
@@ -227,12 +275,8 @@ void Recordset::Open(const QString& source, const Connection& connection, LockTy
         }
         if (data.keyColumn >= 0) data.table = table;
     }
-    while (query.step()) {
-        QVariantList row;
-        row.reserve(count);
-        for (int i = 0; i < count; ++i) row << query.column(i);
-        data.rows.push_back(std::move(row));
-    }
+    while (query.step()) data.store->append(query.handle());
+    data.readAt.assign(data.store->rowCount(), readStamp);
     data.open = true;
     data.position = 0;
     *d_ = std::move(data);
@@ -246,10 +290,11 @@ void Recordset::Close() {
 bool Recordset::isOpen() const { return d_->open; }
 QString Recordset::Source() const { return d_->source; }
 LockType Recordset::lockType() const { return d_->lock; }
+Connection Recordset::ActiveConnection() const { return d_->connection; }
 
 qint64 Recordset::RecordCount() const {
     d_->requireOpen();
-    return static_cast<qint64>(d_->rows.size());
+    return d_->count();
 }
 
 bool Recordset::Eof() const {
@@ -259,14 +304,14 @@ bool Recordset::Eof() const {
 
 void Recordset::MoveFirst() {
     d_->requireOpen();
-    d_->moveTo(0);
+    d_->moveTo(0, Database::FileCheck::Now);
 }
 
 void Recordset::MoveNext() {
     d_->requireOpen();
     d_->save();
     if (d_->atEnd()) throw noRowError();
-    d_->moveTo(d_->position + 1);
+    d_->moveTo(d_->position + 1, Database::FileCheck::WhenDue);
 }
 
 bool Recordset::Find(const QString& criteria) {
@@ -313,12 +358,13 @@ bool Recordset::Find(const QString& criteria) {
     };
 
     if (d_->edit != RecordsetData::Edit::None) d_->save();
-    for (qint64 i = d_->position; i < static_cast<qint64>(d_->rows.size()); ++i) {
+    const quint64 now = d_->stamp(Database::FileCheck::Now);
+    for (qint64 i = d_->position; i < d_->count(); ++i) {
         d_->position = i;
-        d_->refreshCurrent();
-        if (meets(d_->rows[static_cast<size_t>(i)].at(column))) return true;
+        d_->refreshCurrent(now);
+        if (meets(d_->store->value(d_->storeRow(i), column))) return true;
     }
-    d_->position = static_cast<qint64>(d_->rows.size());
+    d_->position = d_->count();
     return false;
 }
 
@@ -344,9 +390,11 @@ QVariant Recordset::value(const QString& column) const {
         return it != d_->pending.end() ? it->second : d_->newRow.at(index);
     }
     if (d_->atEnd()) throw noRowError();
-    const auto it = d_->pending.find(index);
-    if (it != d_->pending.end()) return it->second;
-    return d_->rows[static_cast<size_t>(d_->position)].at(index);
+    if (!d_->pending.empty()) {
+        const auto it = d_->pending.find(index);
+        if (it != d_->pending.end()) return it->second;
+    }
+    return d_->store->value(d_->storeRow(d_->position), index);
 }
 
 void Recordset::setValue(const QString& column, const QVariant& value) {
@@ -365,16 +413,30 @@ QStringList Recordset::fieldNames() const {
     return d_->columns;
 }
 
-Recordset Recordset::fromRows(const QStringList& columns, std::vector<QVariantList> rows) {
+Recordset Recordset::fromStore(const QStringList& columns, std::shared_ptr<RowStore> store, std::vector<quint32> rows) {
     Recordset r;
     r.d_->open = true;
     r.d_->lock = LockType::ReadOnly;
     r.d_->columns = columns;
     r.d_->origins = QStringList(columns.size());
-    r.d_->rows = std::move(rows);
+    r.d_->store = std::move(store);
+    r.d_->chapter = true;
+    r.d_->view = std::move(rows);
     return r;
 }
 
-const std::vector<QVariantList>& Recordset::snapshotRows() const { return d_->rows; }
+std::shared_ptr<RowStore> Recordset::rowStore() const { return d_->store; }
+
+const std::vector<QVariantList>& Recordset::snapshotRows() const {
+    RecordsetData& d = *d_;
+    if (d.snapshotVersion != d.version) {
+        std::vector<QVariantList> rows;
+        rows.reserve(static_cast<size_t>(d.count()));
+        for (qint64 i = 0; i < d.count(); ++i) rows.push_back(d.store->row(d.storeRow(i)));
+        d.snapshot = std::move(rows);
+        d.snapshotVersion = d.version;
+    }
+    return d.snapshot;
+}
 
 int Recordset::columnIndex(const QString& column) const { return d_->indexOf(column); }

@@ -10,6 +10,7 @@
 #include <vector>
 
 struct RecordsetData;
+class RowStore;
 
 // How rows of a record set are locked while being edited. SQLite locks the whole file for
 // the moment of a write; the lock type is kept for the callers that ask for it.
@@ -19,9 +20,13 @@ enum class LockType { ReadOnly = 1, Pessimistic = 2, Optimistic = 3 };
 // of a Recordset are the same record set. A default-constructed one is a new, closed record set.
 //
 // Open fixes the set of rows (keyset): its row count is exact at once, and rows that others add
-// later do not appear. A row's values are read anew from its table each time it becomes the
-// current row, and Update writes only the columns that were set, so a record set kept open never
-// overwrites newer values that were written through another one.
+// later do not appear. When a row becomes the current row it shows its table's values as they
+// are now: it is read anew when the database has changed since it was last read (any change
+// made through this program, or by another program as the file reports it, see
+// Database::ChangeStamp), and not read again while nothing changed. Update writes only the
+// columns that were set, so a record set kept open never overwrites newer values that were
+// written through another one; an Update of a row that another connection deleted fails with
+// DbError::RowNotFound.
 //
 // A record set can be changed when all its table columns come from one table and one of them is
 // that table's INTEGER PRIMARY KEY (its row id): AddNew/Update insert into that table, setting a
@@ -41,6 +46,9 @@ public:
     bool isOpen() const;
     QString Source() const;
     LockType lockType() const;
+    // The connection the record set was opened on (null when it is not open or holds rows of a
+    // shaped record set's chapter).
+    Connection ActiveConnection() const;
 
     // Number of rows; 0 when there are none.
     qint64 RecordCount() const;
@@ -67,6 +75,7 @@ public:
     QStringList fieldNames() const;
 
     // The rows' values as last read, in order (what a read-only consumer copies out at once).
+    // The list stays the same until a value of the record set changes.
     const std::vector<QVariantList>& snapshotRows() const;
 
     // Whether two handles are the same record set.
@@ -74,8 +83,11 @@ public:
 
 protected:
     friend class ShapedRecordset;
-    // A read-only record set over rows already read (the chapters of a shaped record set).
-    static Recordset fromRows(const QStringList& columns, std::vector<QVariantList> rows);
+    // A read-only record set over rows already read: rows `rows` of `store` (the chapters of a
+    // shaped record set).
+    static Recordset fromStore(const QStringList& columns, std::shared_ptr<RowStore> store, std::vector<quint32> rows);
+    // The values of the rows as read.
+    std::shared_ptr<RowStore> rowStore() const;
     int columnIndex(const QString& column) const; // -1 when missing
 
 private:

@@ -1,6 +1,8 @@
 #include "platform/Settings.h"
 
 #include <QCoreApplication>
+#include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QSettings>
 
@@ -13,16 +15,49 @@ QString& chosenFile() {
     return path;
 }
 
+// The settings of the file in use, read from the file once and kept.
+std::unique_ptr<QSettings>& kept() {
+    static std::unique_ptr<QSettings> settings;
+    return settings;
+}
+
 QString applicationName() {
     const QString exe = QCoreApplication::applicationFilePath();
     const QString base = exe.isEmpty() ? QString() : QFileInfo(exe).completeBaseName();
     return base.isEmpty() ? QStringLiteral("hemushop") : base;
 }
 
-std::unique_ptr<QSettings> open() {
-    if (!chosenFile().isEmpty()) return std::make_unique<QSettings>(chosenFile(), QSettings::IniFormat);
-    const QString app = applicationName();
-    return std::make_unique<QSettings>(QSettings::IniFormat, QSettings::UserScope, app, app);
+QSettings& open() {
+    std::unique_ptr<QSettings>& s = kept();
+    if (!s) {
+        if (!chosenFile().isEmpty()) {
+            s = std::make_unique<QSettings>(chosenFile(), QSettings::IniFormat);
+        } else {
+            const QString app = applicationName();
+            s = std::make_unique<QSettings>(QSettings::IniFormat, QSettings::UserScope, app, app);
+        }
+    }
+    return *s;
+}
+
+// The file can hold a proxy's account: only its user may read it. A new file is made with these
+// rights before anything is written into it (a rewrite keeps them), and a file of an earlier
+// version gets them at its next write.
+constexpr QFile::Permissions Private = QFile::ReadOwner | QFile::WriteOwner;
+void keepPrivate(const QString& path) {
+    if (QFile::exists(path)) {
+        if ((QFile::permissions(path) & ~(QFile::ReadUser | QFile::WriteUser | QFile::ExeUser)) != Private)
+            QFile::setPermissions(path, Private);
+        return;
+    }
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile file(path);
+    if (file.open(QIODevice::WriteOnly | QIODevice::NewOnly, Private)) file.close();
+}
+
+void write(QSettings& s) {
+    keepPrivate(s.fileName());
+    s.sync();
 }
 
 QString path(const QString& section, const QString& key) { return section + QLatin1Char('/') + key; }
@@ -34,8 +69,7 @@ SaveObserver& saveObserver() {
 } // namespace
 
 QString GetSetting(const QString& section, const QString& key, const QString& defaultValue) {
-    const auto s = open();
-    const QVariant v = s->value(path(section, key));
+    const QVariant v = open().value(path(section, key));
     if (!v.isValid()) return defaultValue;
     // A hand-edited value with commas in it reads back as a list: it is still one text.
     if (v.typeId() == QMetaType::QStringList) return v.toStringList().join(QLatin1Char(','));
@@ -43,21 +77,24 @@ QString GetSetting(const QString& section, const QString& key, const QString& de
 }
 
 void SaveSetting(const QString& section, const QString& key, const QString& value) {
-    const auto s = open();
-    s->setValue(path(section, key), value);
-    s->sync();
+    QSettings& s = open();
+    s.setValue(path(section, key), value);
+    write(s);
     if (saveObserver()) saveObserver()(section, key, value);
 }
 
 void DeleteSetting(const QString& section, const QString& key) {
-    const auto s = open();
-    s->remove(path(section, key));
-    s->sync();
+    QSettings& s = open();
+    s.remove(path(section, key));
+    write(s);
 }
 
-void setFile(const QString& p) { chosenFile() = p; }
+void setFile(const QString& p) {
+    chosenFile() = p;
+    kept().reset();
+}
 
-QString file() { return open()->fileName(); }
+QString file() { return open().fileName(); }
 
 void setSaveObserver(SaveObserver observer) { saveObserver() = std::move(observer); }
 } // namespace Settings

@@ -1,5 +1,11 @@
 #include "platform/ShapedRecordset.h"
 
+#include "platform/RowStore.h"
+
+#include <QHash>
+
+#include <cmath>
+#include <optional>
 
 struct ShapeChild;
 
@@ -8,35 +14,53 @@ struct ShapeLevel {
     std::vector<ShapeChild> children;
 };
 
-// A child level as read at the open: its columns, all its rows, and the relation to its parent
-// as column indexes.
+// A child level as read at the open: its columns, all its rows grouped by their related values
+// (so a parent row finds its chapter without a pass over every child row), the relation to its
+// parent, and its own children.
 struct ShapeChild {
     QString name;
     QStringList parentColumns;
     QList<int> childColumns;
     QStringList columns;
-    std::vector<QVariantList> rows;
-    std::shared_ptr<ShapeLevel> level; // its own children
+    std::shared_ptr<RowStore> rows;
+    QHash<QStringList, std::vector<quint32>> groups; // related values -> rows, in query order
+    std::shared_ptr<ShapeLevel> level;              // its own children
 };
 
 namespace {
-// Related values agree when both are numbers of the same value, or otherwise as equal texts.
-bool sameValue(const QVariant& a, const QVariant& b) {
-    if (a.isNull() || b.isNull()) return false;
-    const bool aNumber = a.typeId() == QMetaType::LongLong || a.typeId() == QMetaType::Double;
-    const bool bNumber = b.typeId() == QMetaType::LongLong || b.typeId() == QMetaType::Double;
-    if (aNumber && bNumber) return a.toDouble() == b.toDouble();
-    return a.toString() == b.toString();
+// The form in which related values are compared: a number by its value (5 and 5.0 agree), any
+// other value as its text. A null agrees with nothing.
+std::optional<QString> relationKey(const QVariant& v) {
+    if (v.isNull()) return std::nullopt;
+    if (v.typeId() == QMetaType::Double) {
+        const double d = v.toDouble();
+        if (std::trunc(d) == d && std::fabs(d) < 1e15) return QString::number(static_cast<qint64>(d));
+    }
+    return v.toString();
+}
+
+// The key of a row's related values; none when one of them is null.
+std::optional<QStringList> relationKey(const QVariantList& values) {
+    QStringList key;
+    key.reserve(values.size());
+    for (const QVariant& v : values) {
+        std::optional<QString> part = relationKey(v);
+        if (!part) return std::nullopt;
+        key << *part;
+    }
+    return key;
 }
 
 DbError missingColumn(const QString& level, const QString& column) {
     return DbError(DbError::ItemNotFound, QStringLiteral("Level %1 has no column %2.").arg(level, column));
 }
 
+} // namespace
+
 // Reads the child levels of `command` (and theirs); `parentColumns` are the columns of the
 // level above, to check the relation against.
-std::vector<ShapeChild> readChildren(const ShapeCommand& command, const QStringList& parentColumns,
-                                     const Connection& connection) {
+std::vector<ShapeChild> ShapedRecordset::readChildren(const ShapeCommand& command, const QStringList& parentColumns,
+                                                      const Connection& connection) {
     std::vector<ShapeChild> children;
     for (const ShapeCommand& childCommand : command.children) {
         Recordset rows;
@@ -59,12 +83,16 @@ std::vector<ShapeChild> readChildren(const ShapeCommand& command, const QStringL
         child.level = std::make_shared<ShapeLevel>();
         child.level->name = child.name;
         child.level->children = readChildren(childCommand, child.columns, connection);
-        child.rows = rows.snapshotRows();
+        child.rows = rows.rowStore();
+        for (size_t i = 0; i < child.rows->rowCount(); ++i) {
+            QVariantList related;
+            for (int column : child.childColumns) related << child.rows->value(i, column);
+            if (std::optional<QStringList> key = relationKey(related)) child.groups[*key].push_back(static_cast<quint32>(i));
+        }
         children.push_back(std::move(child));
     }
     return children;
 }
-} // namespace
 
 ShapedRecordset::ShapedRecordset() : level_(std::make_shared<ShapeLevel>()) {}
 
@@ -98,16 +126,15 @@ QStringList ShapedRecordset::chapterNames() const {
 ShapedRecordset ShapedRecordset::chapter(const QString& name) const {
     for (const ShapeChild& child : level_->children) {
         if (child.name.compare(name, Qt::CaseInsensitive) != 0) continue;
-        QVariantList keys;
-        for (const QString& column : child.parentColumns) keys << value(column); // throws without a current row
-        std::vector<QVariantList> rows;
-        for (const QVariantList& row : child.rows) {
-            bool agrees = true;
-            for (int i = 0; i < keys.size() && agrees; ++i) agrees = sameValue(keys.at(i), row.at(child.childColumns.at(i)));
-            if (agrees) rows.push_back(row);
+        QVariantList related;
+        for (const QString& column : child.parentColumns) related << value(column); // throws without a current row
+        std::vector<quint32> rows;
+        if (const std::optional<QStringList> key = relationKey(related)) {
+            const auto group = child.groups.constFind(*key);
+            if (group != child.groups.constEnd()) rows = *group;
         }
         ShapedRecordset result;
-        static_cast<Recordset&>(result) = Recordset::fromRows(child.columns, std::move(rows));
+        static_cast<Recordset&>(result) = Recordset::fromStore(child.columns, child.rows, std::move(rows));
         result.level_ = child.level;
         return result;
     }

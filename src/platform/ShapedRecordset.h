@@ -19,12 +19,15 @@ struct ShapeCommand {
 };
 
 struct ShapeLevel;
+struct ShapeChild;
 
 // A record set whose rows carry named child record sets (chapters). The top level is a
 // Recordset like any other (keyset, changeable under the same rules); each chapter holds the
 // rows of a child level that agree with the current row on the related columns, in the order
 // of the child's query, and is itself a ShapedRecordset carrying the chapters of the level
-// below. Child levels are read once, when the command is opened; chapters are read-only.
+// below. Child levels are read once, when the command is opened, and their rows grouped by the
+// related values, so that a chapter costs time in proportion to its own rows; chapters are
+// read-only and share their level's rows.
 class ShapedRecordset : public Recordset {
 public:
     ShapedRecordset();
@@ -43,5 +46,8 @@ public:
     ShapedRecordset chapter(const QString& name) const;
 
 private:
+    static std::vector<ShapeChild> readChildren(const ShapeCommand& command, const QStringList& parentColumns,
+                                                const Connection& connection);
+
     std::shared_ptr<ShapeLevel> level_; // name and children of this level (shared by copies)
 };

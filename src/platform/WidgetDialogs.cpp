@@ -5,13 +5,35 @@
 
 #include <QApplication>
 #include <QFileDialog>
+#include <QFontMetrics>
+#include <QGridLayout>
 #include <QHash>
 #include <QPointer>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QSpacerItem>
 #include <QWidget>
 
+int WidgetDialogs::titleWidth(const QString& title, const QFont& font) {
+    // The title bar shows the title in a bold face next to the window's icon and its buttons.
+    QFont bold = font;
+    bold.setBold(true);
+    constexpr int iconAndButtons = 4 * 32;
+    constexpr int margins = 48;
+    return QFontMetrics(bold).horizontalAdvance(title) + iconAndButtons + margins;
+}
+
 namespace {
+
+// A message box sizes itself to its text and buttons; a short text under a long title would cut
+// the title off. A strut as wide as the title bar needs widens the box.
+void makeRoomForTitle(QMessageBox& m) {
+    auto* grid = qobject_cast<QGridLayout*>(m.layout());
+    if (!grid) return;
+    const int width = WidgetDialogs::titleWidth(m.windowTitle(), m.font());
+    grid->addItem(new QSpacerItem(width, 0, QSizePolicy::Fixed, QSizePolicy::Minimum), grid->rowCount(), 0, 1,
+                  grid->columnCount());
+}
 
 int showBox(const Dialogs::Box& box) {
     QMessageBox m(QApplication::activeWindow());
@@ -42,6 +64,7 @@ int showBox(const Dialogs::Box& box) {
     m.setStandardButtons(set);
     int defaultIndex = box.defaultButton() / 256;
     if (defaultIndex < buttons.size()) m.setDefaultButton(buttons[defaultIndex].first);
+    makeRoomForTitle(m);
     int clicked = m.exec();
     for (const auto& b : buttons)
         if (b.first == clicked) return b.second;

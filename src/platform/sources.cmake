@@ -6,6 +6,8 @@ list(APPEND HEMUSHOP_SERVICES
   platform/FtpSession.cpp
   platform/DbError.cpp
   platform/Database.cpp
+  platform/DatabaseSchema.cpp
+  platform/RowStore.cpp
   platform/Recordset.cpp
   platform/ShapedRecordset.cpp
 )
@@ -14,6 +16,7 @@ list(APPEND HEMUSHOP_WINDOWS
 )
 list(APPEND HEMUSHOP_WINDOWS
   platform/KeyedItems.cpp
+  platform/KeyIndex.cpp
   platform/KeyedListView.cpp
   platform/KeyedTreeView.cpp
   platform/Modal.cpp
@@ -26,4 +29,9 @@ list(APPEND HEMUSHOP_WINDOWS
   platform/Pictures.cpp
   platform/Shell.cpp
   platform/TrayIcon.cpp
+)
+list(APPEND HEMUSHOP_WINDOWS
+  platform/QtTranslations.cpp
+  platform/IconTheme.cpp
+  platform/PeerSocket.cpp
 )

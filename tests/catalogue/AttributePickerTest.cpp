@@ -64,7 +64,7 @@ TEST_F(AttributePickerTest, GetSHXIAsksTheActiveServerForTheAttributesOfTheScope
         EXPECT_EQ(d->windowTitle(), "其它属性");
         EXPECT_FALSE(d->isVisible());
         EXPECT_EQ(d->pos(), raisedCentre(d));
-        EXPECT_EQ(d->size(), QSize(5535 / 15, 6915 / 15));
+        EXPECT_EQ(d->client()->size(), QSize(5535 / 15, 6915 / 15));
         EXPECT_FALSE(d->windowFlags() & (Qt::WindowCloseButtonHint | Qt::WindowMinMaxButtonsHint));
         EXPECT_EQ(d->findChild<QPushButton*>("commandC")->text(), "确认[&Q]");
         EXPECT_EQ(d->findChild<QPushButton*>("commandT")->text(), "取消[&E]");
@@ -213,7 +213,8 @@ TEST_F(AttributePickerTest, EditorOpensOnlyOnALeftClickInTheValueColumn) {
             EXPECT_EQ(QApplication::focusWidget(), editor(picker));
             // It stands over the value of the clicked row.
             const QRect row = list->visualItemRect(list->topLevelItem(1));
-            const QRect cell(list->viewport()->mapTo(picker, QPoint(list->header()->sectionViewportPosition(1), row.top())),
+            const QRect cell(list->viewport()->mapTo(editor(picker)->parentWidget(),
+                                                     QPoint(list->header()->sectionViewportPosition(1), row.top())),
                              QSize(list->columnWidth(1), row.height()));
             EXPECT_TRUE(cell.contains(editor(picker)->geometry())) << "editor outside the cell";
             EXPECT_GT(editor(picker)->width(), list->columnWidth(1) / 2);

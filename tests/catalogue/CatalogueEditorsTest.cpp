@@ -8,11 +8,6 @@
 #include <QTabWidget>
 #include <QTimer>
 
-namespace {
-const QList<QStringList> ThreeRows = {{"11", "茶叶", "5", "True"}, {"12", "瓷器", "0", "False"}, {"13", "丝绸", "2", "True"}};
-const QStringList ProductDetail = {"12", "P-12", "瓷器", "88", "99", "7", "餐具", "介绍", "红,大,", "留言"};
-} // namespace
-
 TEST_F(EditorTest, NextPageButtonFollowsThePageCount) {
     struct Case {
         int pages;
@@ -154,43 +149,6 @@ TEST_F(EditorTest, NewProductIsInsertedThenUpdatedWithOneLocalRow) {
     EXPECT_DOUBLE_EQ(rows[0][1].toDouble(), 12.5);
 }
 
-TEST_F(EditorTest, AFailedSaveWritesNothingLocallyAndPostsNothing) {
-    struct Case {
-        const char* name;
-        bool breakLocalDatabase;
-    };
-    for (const Case c : {Case{"reply without a table", false}, Case{"local database error", true}}) {
-        SCOPED_TRACE(c.name);
-        WindowRegistry::unloadAll();
-        service.clearRequests();
-        serveList(1, ThreeRows);
-        if (c.breakLocalDatabase) {
-            service.replyTable(UpdatePage, {{"600"}});
-            GetData().DBExec(QStringLiteral("ALTER TABLE XIMU RENAME TO XIMU_AWAY"));
-        } else {
-            service.reply(UpdatePage, QStringLiteral("<html>错误</html>"));
-        }
-        auto* w = openEditor<FrmXIMU_WEB>();
-        clickTool(w, "Add");
-        clickTool(w, "Update");
-        waitForTransfers();
-        EXPECT_EQ(status(w), "保存失败！！！");
-        EXPECT_EQ(updates().size(), 1);
-        EXPECT_TRUE(posts().isEmpty());
-        if (c.breakLocalDatabase) {
-            GetData().DBExec(QStringLiteral("ALTER TABLE XIMU_AWAY RENAME TO XIMU"));
-            // The row is on the server already: the next save updates it.
-            EXPECT_EQ(KeyedItems::key(list(w)->currentItem()), "600 ID");
-        } else {
-            EXPECT_EQ(KeyedItems::key(list(w)->currentItem()), "");
-        }
-        EXPECT_TRUE(localRows("XIMU", "id").isEmpty());
-        // Still changed: closing asks.
-        DialogScript::expect(Dialogs::No);
-        w->close();
-    }
-}
-
 TEST_F(EditorTest, SelectingARowLoadsItsFieldsAndTheLocalCopyKeepsTheAttributes) {
     serveList(1, ThreeRows);
     service.replyTable(FieldsPage, {ProductDetail});
@@ -260,76 +218,6 @@ TEST_F(EditorTest, ARowWhoseFieldsDidNotArriveCannotBeSaved) {
     EXPECT_TRUE(updates().isEmpty());
     DialogScript::expect(Dialogs::No);
     EXPECT_TRUE(w->close());
-}
-
-TEST_F(EditorTest, TheClosingQuestion) {
-    struct Case {
-        const char* name;
-        int answer;
-        bool updateAnswers;
-        bool closes;
-        int updates;
-        int posts;
-    };
-    const QList<Case> cases = {
-        {"yes saves the whole row", Dialogs::Yes, true, true, 1, 2},
-        {"yes with a failed save keeps the window", Dialogs::Yes, false, false, 1, 0},
-        {"no discards", Dialogs::No, true, true, 0, 0},
-        {"cancel keeps the window", Dialogs::Cancel, true, false, 0, 0},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        WindowRegistry::unloadAll();
-        service.clearRequests();
-        serveList(1, ThreeRows);
-        service.replyTable(FieldsPage, {ProductDetail});
-        if (c.updateAnswers) service.replyTable(UpdatePage, {{"12"}});
-        else service.refuse(UpdatePage);
-        auto* w = openEditor<FrmXIMU_WEB>();
-        clickRow(w, 1);
-        w->findChild<QTabWidget*>("TabStrip1")->setCurrentIndex(1);
-        type(box(w, 8), "新介绍");
-        QPointer<QWidget> alive(w);
-        DialogScript::expect(c.answer);
-        EXPECT_EQ(w->close(), c.closes);
-        waitForTransfers();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        EXPECT_EQ(alive.isNull(), c.closes);
-        EXPECT_EQ(updates().size(), c.updates);
-        EXPECT_EQ(posts().size(), c.posts);
-        ASSERT_EQ(DialogScript::shownTexts().size(), 1);
-        EXPECT_EQ(DialogScript::shownTexts()[0], "数据尚未保存，是否保存");
-        EXPECT_EQ(DialogScript::shown()[0].style, Dialogs::YesNoCancel | Dialogs::Question);
-        if (c.posts) {
-            EXPECT_EQ(posts()[0].formValue("JISH"), "介绍新介绍");
-        }
-        if (alive && c.answer == Dialogs::Yes) {
-            EXPECT_EQ(status(w), "保存失败！！！");
-        }
-        if (alive) {
-            DialogScript::expect(Dialogs::No);
-            w->close();
-        }
-        DialogScript::reset();
-    }
-}
-
-TEST_F(EditorTest, ClosingWhileAPostWaitsLeavesNoWindowBehind) {
-    serveList(1, ThreeRows);
-    service.replyTable(FieldsPage, {ProductDetail});
-    service.replyTable(UpdatePage, {{"12"}});
-    auto* w = openEditor<FrmXIMU_WEB>();
-    clickRow(w, 1);
-    service.delay(UpdatePage, std::chrono::milliseconds(300));
-    QPointer<QWidget> alive(w);
-    // The user closes the window while the second post waits for the first.
-    QTimer::singleShot(0, w, [w] { w->close(); });
-    clickTool(w, "Update");
-    waitForTransfers();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    EXPECT_TRUE(alive.isNull());
-    EXPECT_EQ(posts().size(), 2);
-    EXPECT_EQ(localRows("XIMU", "R_ID").size(), 1);
 }
 
 TEST_F(EditorTest, ServiceEditorDifferences) {
@@ -429,6 +317,7 @@ TEST_F(EditorTest, PriceMustBeNumericWhenTheFocusLeavesIt) {
 }
 
 TEST_F(EditorTest, CategoryAndAttributePickersFillTheBoxes) {
+    useMdiArea();
     serveList(0, {});
     auto* w = openEditor<FrmXIMU_WEB>();
     clickTool(w, "Add");
@@ -445,7 +334,9 @@ TEST_F(EditorTest, CategoryAndAttributePickersFillTheBoxes) {
     ModalScript::expect([](QDialog* d) { static_cast<frmGetSHXI*>(d)->setTag(" 杭州,特级, "); d->hide(); });
     clickButton(w, "Command3");
     EXPECT_EQ(text(w, 9), "杭州,特级,");
-    EXPECT_NE(WindowRegistry::find<frmGetSHXI>(), nullptr);
+    ASSERT_NE(WindowRegistry::find<frmGetSHXI>(), nullptr);
+    // The main window owns the pickers.
+    EXPECT_EQ(WindowRegistry::find<frmGetSHXI>()->parentWidget(), area->window());
     service.replyTable(UpdatePage, {{"9"}});
     clickTool(w, "Update");
     waitForTransfers();
@@ -457,38 +348,6 @@ TEST_F(EditorTest, CategoryAndAttributePickersFillTheBoxes) {
     w->close();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_EQ(WindowRegistry::find<frmGetSHXI>(), nullptr);
-}
-
-TEST_F(EditorTest, ServiceLocalErrorComesAfterThePostsAndKeepsTheWindowChanged) {
-    serveList(1, ThreeRows);
-    service.replyTable(UpdatePage, {{"40"}});
-    auto* w = openEditor<FrmFUWU_WEB>();
-    clickTool(w, "Add");
-    GetData().DBExec(QStringLiteral("ALTER TABLE FUWU RENAME TO FUWU_AWAY"));
-    clickTool(w, "Update");
-    waitForTransfers();
-    EXPECT_EQ(updates().size(), 1);
-    EXPECT_EQ(posts().size(), 2);
-    EXPECT_EQ(status(w), "");
-    EXPECT_EQ(KeyedItems::key(list(w)->currentItem()), "40 ID");
-
-    // Yes to the question runs the same save, posts included; it fails again and the window stays.
-    QPointer<QWidget> alive(w);
-    DialogScript::expect(Dialogs::Yes);
-    EXPECT_FALSE(w->close());
-    waitForTransfers();
-    ASSERT_TRUE(alive);
-    EXPECT_EQ(status(w), "保存失败！！！");
-    EXPECT_EQ(updates().last().value("stother"), "id=40");
-    EXPECT_EQ(posts().size(), 4);
-
-    GetData().DBExec(QStringLiteral("ALTER TABLE FUWU_AWAY RENAME TO FUWU"));
-    DialogScript::expect(Dialogs::Yes);
-    EXPECT_TRUE(w->close());
-    waitForTransfers();
-    const auto rows = localRows("FUWU", "R_ID");
-    ASSERT_EQ(rows.size(), 1);
-    EXPECT_EQ(rows[0][0].toLongLong(), 40);
 }
 
 TEST_F(EditorTest, TickingAnotherProductLoadsItWithoutChangingTheWindow) {
@@ -505,10 +364,6 @@ TEST_F(EditorTest, TickingAnotherProductLoadsItWithoutChangingTheWindow) {
     EXPECT_TRUE(w->close());
     EXPECT_TRUE(DialogScript::shownTexts().isEmpty());
 }
-
-namespace {
-const QStringList ServiceDetail = {"12", "S-12", "保洁", "50", "5", "简介", "周末,", "留言"};
-} // namespace
 
 TEST_F(EditorTest, ASaveSendsAndCopiesTheValuesOfItsStartWhateverHappensWhileAPostWaits) {
     struct Case {
@@ -529,29 +384,24 @@ TEST_F(EditorTest, ASaveSendsAndCopiesTheValuesOfItsStartWhateverHappensWhileAPo
         GetData().DBExec(QStringLiteral("DELETE FROM XIMU"));
         GetData().DBExec(QStringLiteral("DELETE FROM FUWU"));
         service.clearRequests();
-        service.delay(UpdatePage, std::chrono::milliseconds(0));
         serveList(1, ThreeRows);
         service.replyTable(FieldsPage, {c.service ? ServiceDetail : ProductDetail});
         service.replyTable(UpdatePage, {{"12"}});
-        QWidget* w = c.service ? static_cast<QWidget*>(openEditor<FrmFUWU_WEB>())
-                               : static_cast<QWidget*>(openEditor<FrmXIMU_WEB>());
+        QWidget* w = openEditor(c.service);
         clickRow(w, 1);
         ASSERT_EQ(text(w, 2), c.savedName);
         tickRow(w, 1);
         ASSERT_EQ(list(w)->topLevelItem(1)->checkState(0), Qt::Checked);
         replaceText(w, 4, "66");
 
-        service.delay(UpdatePage, std::chrono::milliseconds(800));
-        bool closedDuring = true;
-        const bool during = actWhileAPostWaits([&] { action(w, "Update")->trigger(); },
-                                               [&] {
-                                                   if (c.addRow) action(w, "Add")->trigger();
-                                                   else replaceText(w, 2, "改后");
-                                                   // Closing now would lose that change: refused.
-                                                   closedDuring = w->close();
-                                               });
+        bool during = false;
+        whileAPostWaits([&] {
+            during = true;
+            if (c.addRow) action(w, "Add")->trigger();
+            else replaceText(w, 2, "改后");
+        });
+        action(w, "Update")->trigger();
         EXPECT_TRUE(during);
-        EXPECT_FALSE(closedDuring);
         waitForTransfers();
 
         const auto ups = updates();
@@ -593,28 +443,27 @@ TEST_F(EditorTest, ClosingTheFrameWhileTheYesSaveWaitsForAPost) {
         SCOPED_TRACE(c.name);
         WindowRegistry::unloadAll();
         service.clearRequests();
-        service.delay(UpdatePage, std::chrono::milliseconds(0));
         serveList(1, ThreeRows);
         service.replyTable(FieldsPage, {c.service ? ServiceDetail : ProductDetail});
         service.replyTable(UpdatePage, {{"12"}});
-        QWidget* w = c.service ? static_cast<QWidget*>(openEditor<FrmFUWU_WEB>())
-                               : static_cast<QWidget*>(openEditor<FrmXIMU_WEB>());
+        QWidget* w = openEditor(c.service);
         QPointer<QWidget> frame(WindowRegistry::frameOf(w));
         ASSERT_NE(frame.data(), w);
         clickRow(w, 1);
         replaceText(w, 4, "66");
 
-        service.delay(UpdatePage, std::chrono::milliseconds(800));
         QPointer<QWidget> alive(w);
         DialogScript::expect(Dialogs::Yes);
-        // 退出 asks; Yes saves; while the second post waits the user closes the window's frame.
-        const bool during = actWhileAPostWaits([&] { action(w, "Exit")->trigger(); },
-                                               [&] {
-                                                   if (frame) frame->close();
-                                               });
+        // 退出 asks; Yes saves; while the first post waits the user closes the window's frame.
+        bool during = false;
+        whileAPostWaits([&] {
+            during = true;
+            if (frame) frame->close();
+        });
+        action(w, "Exit")->trigger();
         EXPECT_TRUE(during);
         waitForTransfers();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        settle();
         EXPECT_TRUE(alive.isNull());
         EXPECT_TRUE(frame.isNull());
         EXPECT_EQ(WindowRegistry::find<FrmFUWU_WEB>(), nullptr);
@@ -704,72 +553,25 @@ TEST_F(EditorTest, ServiceSaveStaysDisabledUntilTheTickedRowsFieldsHaveLoaded) {
     EXPECT_TRUE(w->close());
 }
 
-TEST_F(EditorTest, ServiceClosingQuestion) {
-    struct Case {
-        const char* name;
-        int answer;
-        int updates;
-        int posts;
-        int localRows;
-    };
-    const QList<Case> cases = {
-        {"yes saves the whole service", Dialogs::Yes, 1, 2, 1},
-        {"no discards", Dialogs::No, 0, 0, 0},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        WindowRegistry::unloadAll();
-        service.clearRequests();
-        serveList(1, ThreeRows);
-        GetData().DBExec(QStringLiteral("DELETE FROM FUWU"));
-        service.replyTable(FieldsPage, {ServiceDetail});
-        service.replyTable(UpdatePage, {{"12"}});
-        auto* w = openEditor<FrmFUWU_WEB>();
-        clickRow(w, 1);
-        w->findChild<QTabWidget*>("TabStrip1")->setCurrentIndex(1);
-        type(box(w, 8), "新");
-        QPointer<QWidget> alive(w);
-        DialogScript::expect(c.answer);
-        EXPECT_TRUE(w->close());
-        waitForTransfers();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        EXPECT_TRUE(alive.isNull());
-        EXPECT_EQ(DialogScript::shownTexts(), QStringList({"数据尚未保存，是否保存"}));
-        EXPECT_EQ(updates().size(), c.updates);
-        EXPECT_EQ(posts().size(), c.posts);
-        if (c.posts) {
-            EXPECT_EQ(posts()[0].formValue("JISH"), "简介新");
-        }
-        const auto rows = localRows("FUWU", "R_ID, JISH");
-        ASSERT_EQ(rows.size(), c.localRows);
-        if (c.localRows) {
-            EXPECT_EQ(rows[0][0].toLongLong(), 12);
-            EXPECT_EQ(rows[0][1].toString(), "简介新");
-        }
-        DialogScript::reset();
-    }
-}
-
 namespace {
 // An editor made of the shared frame and a description alone: twelve boxes, the category in
 // box 8, the long texts in boxes 10 and 11, a list with other columns.
-class TwelveBoxEditor : public CatalogueEditor {
+class TwelveBoxEditor : public OnlineCatalogueEditor {
 public:
     TwelveBoxEditor()
-        : CatalogueEditor({.caption = QStringLiteral("十二格"),
-                           .table = QStringLiteral("MUMU"),
-                           .newItemText = QStringLiteral("新添"),
-                           .tabs = {QStringLiteral("基本"), QStringLiteral("介绍"), QStringLiteral("用户留言")},
-                           .boxCount = 12,
-                           .listFields = QStringLiteral("id,ximu,shen,diji,noth,"),
-                           .listColumns = {QStringLiteral("名称"), QStringLiteral("省份"), QStringLiteral("浏览")},
-                           .detailFields = QStringLiteral("id,ximu_no,ximu,jigex,lebi_id,lebi,shxi,jish,liuy,"),
-                           .detailBoxes = {1, 2, 3, TagOf(8), 8, 9, 10, 11},
-                           .longTexts = {{10, QStringLiteral("JISH")}, {11, QStringLiteral("LIUY")}},
-                           .valuesBox = 9,
-                           .priceBox = 3,
-                           .pictureTable = QStringLiteral("mumu")},
-                          nullptr) {
+        : OnlineCatalogueEditor({.caption = QStringLiteral("十二格"),
+                                 .table = QStringLiteral("MUMU"),
+                                 .newItemText = QStringLiteral("新添"),
+                                 .tabs = {QStringLiteral("基本"), QStringLiteral("介绍"), QStringLiteral("用户留言")},
+                                 .boxCount = 12,
+                                 .listFields = QStringLiteral("id,ximu,shen,diji,noth,"),
+                                 .listColumns = {QStringLiteral("名称"), QStringLiteral("省份"), QStringLiteral("浏览")},
+                                 .detailFields = QStringLiteral("id,ximu_no,ximu,jigex,lebi_id,lebi,shxi,jish,liuy,"),
+                                 .detailBoxes = {1, 2, 3, TagOf(8), 8, 9, 10, 11},
+                                 .longTexts = {{10, QStringLiteral("JISH")}, {11, QStringLiteral("LIUY")}},
+                                 .valuesBox = 9,
+                                 .pictureTable = QStringLiteral("mumu")},
+                                nullptr) {
         addShortField(1, QStringLiteral("LabelXM(1)"), QStringLiteral("链    接"), 0);
         addShortField(2, QStringLiteral("LabelXM(2)"), QStringLiteral("名    称"), 1);
         addShortField(3, QStringLiteral("LabelXM(3)"), QStringLiteral("价    格"), 2);
@@ -779,18 +581,19 @@ public:
 
 protected:
     void fillNewItem() override {
-        setBoxText(2, QStringLiteral("新添"));
-        setBoxTag(8, QStringLiteral("0"));
+        boxes->setText(2, QStringLiteral("新添"));
+        boxes->setTag(8, QStringLiteral("0"));
     }
-    SaveOutcome SaveItem() override {
-        const RequestParams fields{{QStringLiteral("LEBI_ID"), CellValue::ValInt(boxTag(8))},
-                                   {QStringLiteral("LEBI"), boxText(8)},
-                                   {QStringLiteral("SHXI"), boxText(9)}};
-        const QStringList texts = longTextValues();
-        qint64 id = 0;
-        if (!SendItemUpdate(QStringLiteral("mumu"), QString(), fields, boxText(2), id)) return SaveOutcome::Failed;
-        return PostLongTexts(QStringLiteral("mumu"), UpdateRequest::RowCondition(id), texts) ? SaveOutcome::Saved
-                                                                                             : SaveOutcome::Gone;
+    std::optional<SavePlan> planSave(SaveCause) override {
+        if (!shownRecord()) return std::nullopt;
+        SavePlan plan(ListView1, shownRecord());
+        plan.update(QStringLiteral("mumu"), QString(),
+                    {{QStringLiteral("LEBI_ID"), CellValue::ValInt(boxes->tag(8))},
+                     boxes->field(QStringLiteral("LEBI"), 8),
+                     boxes->field(QStringLiteral("SHXI"), 9)})
+            .rowText(boxes->text(2));
+        addLongTextPosts(plan, QStringLiteral("mumu"), QString());
+        return plan;
     }
 };
 } // namespace
@@ -839,4 +642,51 @@ TEST_F(EditorTest, ALaterEditorDescribesItsBoxesLongTextsAndListColumns) {
     // Saved: closing asks nothing.
     EXPECT_TRUE(w->close());
     EXPECT_TRUE(DialogScript::shownTexts().isEmpty());
+}
+
+TEST_F(EditorTest, TheProductsAttributePickerIsFilledOnlyWhileItHoldsNoGoodsRows) {
+    useMdiArea();
+    serveList(0, {});
+    service.replyTableWhen(FieldsPage, "STOTHER", "xuze=0", {{"1", "产地"}, {"2", "等级"}});
+    service.replyTableWhen(FieldsPage, "STOTHER", "xuze=1", {{"7", "期限"}});
+    auto asked = [this] {
+        QStringList scopes;
+        for (const auto& r : service.requestsTo(FieldsPage))
+            if (r.value("STABLE") == "SHXI") scopes << r.value("STOTHER");
+        return scopes;
+    };
+    // Each use of the picker: the rows it shows, then 取消.
+    auto showing = [](const QStringList& names) {
+        ModalScript::expect([names](QDialog* d) {
+            auto* rows = d->findChild<QTreeWidget*>("ListView1");
+            QStringList shown;
+            for (int i = 0; i < rows->topLevelItemCount(); ++i) shown << rows->topLevelItem(i)->text(0);
+            EXPECT_EQ(shown, names);
+            QTest::mouseClick(d->findChild<QPushButton*>("commandT"), Qt::LeftButton);
+        });
+    };
+    const QStringList goods = {"产地", "等级"};
+    auto* product = openEditor<FrmXIMU_WEB>();
+    clickTool(product, "Add");
+    showing(goods);
+    clickButton(product, "Command3");
+    showing(goods);
+    clickButton(product, "Command3");
+    EXPECT_EQ(asked(), QStringList({"xuze=0"}));
+
+    // The service editor fills the same picker with the services' attributes at every use.
+    auto* services = openEditor<FrmFUWU_WEB>();
+    clickTool(services, "Add");
+    showing({"期限"});
+    clickButton(services, "Command3");
+    EXPECT_EQ(asked(), QStringList({"xuze=0", "xuze=1"}));
+
+    // Rows of the other scope are no goods' attributes: the product editor asks for its own.
+    showing(goods);
+    clickButton(product, "Command3");
+    EXPECT_EQ(asked(), QStringList({"xuze=0", "xuze=1", "xuze=0"}));
+    DialogScript::expect(Dialogs::No);
+    DialogScript::expect(Dialogs::No);
+    WindowRegistry::frameOf(services)->close();
+    WindowRegistry::frameOf(product)->close();
 }

@@ -17,6 +17,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QInputMethodEvent>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QPlainTextEdit>
@@ -40,6 +41,21 @@ protected:
     static inline const QString FieldsPage = QStringLiteral("/link/select_fields.asp");
     static inline const QString UpdatePage = QStringLiteral("/link/update.asp");
 
+    // Three listed rows (id, name, views, shown on the site) and the fields of row 12 and 13 in
+    // each editor.
+    static inline const QList<QStringList> ThreeRows = {
+        {"11", "茶叶", "5", "True"}, {"12", "瓷器", "0", "False"}, {"13", "丝绸", "2", "True"}};
+    static inline const QStringList ProductDetail = {"12", "P-12", "瓷器", "88", "99", "7", "餐具", "介绍", "红,大,", "留言"};
+    static inline const QStringList ProductDetail13 = {"13", "P-13", "丝绸", "50", "60", "8", "布料", "丝绸介绍", "", "丝绸留言"};
+    static inline const QStringList ServiceDetail = {"12", "S-12", "保洁", "50", "5", "简介", "周末,", "留言"};
+    static inline const QStringList ServiceDetail13 = {"13", "S-13", "搬家", "80", "8", "搬家简介", "", "搬家留言"};
+
+    // The fields of rows 12 and 13, each answered to its own detail request.
+    void serveDetails(bool serviceEditor) {
+        service.replyTableWhen(FieldsPage, "STOTHER", "id=12", {serviceEditor ? ServiceDetail : ProductDetail});
+        service.replyTableWhen(FieldsPage, "STOTHER", "id=13", {serviceEditor ? ServiceDetail13 : ProductDetail13});
+    }
+
     void SetUp() override {
         App::Addressing.ActiveServerUrl = service.url();
         App::Addressing.LinkPath = QStringLiteral("/link/");
@@ -53,6 +69,7 @@ protected:
         });
     }
     void TearDown() override {
+        service.releaseAll();
         waitForTransfers();
         WindowRegistry::unloadAll();
         WindowRegistry::setMdiArea(nullptr);
@@ -77,25 +94,20 @@ protected:
         WindowRegistry::setMdiArea(area.get());
     }
 
-    // Runs `start` (a save) and, from a timer, `act` once while a long-text post is running.
-    // True when `act` ran before `start` returned, that is while the save waited for the post.
-    static bool actWhileAPostWaits(const std::function<void()>& start, const std::function<void()>& act) {
-        bool returned = false;
-        bool during = false;
-        bool acted = false;
-        QTimer poll;
-        poll.setInterval(5);
-        QObject::connect(&poll, &QTimer::timeout, [&] {
-            if (acted || !HttpTransfer::shared().StillExecuting()) return;
-            acted = true;
-            during = !returned;
+    // The next long-text post waits at the server until `act` has run (on this thread, while the
+    // save waits for the post); then the posts go through.
+    void whileAPostWaits(const std::function<void()>& act) {
+        service.hold(UpdatePage, QStringLiteral("POST"));
+        service.whenHeld(UpdatePage, [this, act] {
             act();
+            service.release(UpdatePage);
         });
-        poll.start();
-        start();
-        returned = true;
-        poll.stop();
-        return during;
+    }
+
+    // Lets the frames that closed themselves go, and the windows deleted later with them.
+    static void settle() {
+        QCoreApplication::processEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
 
     // A list of `pages` pages whose first page holds `rows` (id, name, views, shown).
@@ -109,6 +121,39 @@ protected:
         T* w = WindowRegistry::load<T>();
         EXPECT_TRUE(QTest::qWaitForWindowExposed(w));
         return w;
+    }
+    // A case of a table starts afresh: no window, no requests, no boxes shown, no local rows; the
+    // editor opens on three rows whose fields it can load, and the update answers id 12.
+    QWidget* reopen(bool serviceEditor) {
+        WindowRegistry::unloadAll();
+        service.clearRequests();
+        DialogScript::reset();
+        GetData().DBExec(QStringLiteral("DELETE FROM XIMU"));
+        GetData().DBExec(QStringLiteral("DELETE FROM FUWU"));
+        serveList(1, ThreeRows);
+        serveDetails(serviceEditor);
+        service.replyTable(UpdatePage, {{"12"}});
+        return openEditor(serviceEditor);
+    }
+    // 保存, the update answering this id, and the posts let through.
+    void saveAnswering(QWidget* w, const QString& id) {
+        service.replyTable(UpdatePage, {{id}});
+        clickTool(w, "Update");
+        waitForTransfers();
+    }
+    // A save refused before anything was sent: the failure shows, nothing went to the server or
+    // into the local table, and the edits are still unsaved (closing asks; No closes).
+    void expectNothingSaved(QWidget* w, const QString& localTable) {
+        EXPECT_EQ(status(w), "保存失败！！！");
+        EXPECT_TRUE(service.requestsTo(UpdatePage).isEmpty());
+        EXPECT_TRUE(localRows(localTable, "R_ID").isEmpty());
+        DialogScript::expect(Dialogs::No);
+        EXPECT_TRUE(w->close());
+    }
+    // The service editor or the product editor.
+    QWidget* openEditor(bool serviceEditor) {
+        return serviceEditor ? static_cast<QWidget*>(openEditor<FrmFUWU_WEB>())
+                             : static_cast<QWidget*>(openEditor<FrmXIMU_WEB>());
     }
 
     static QTreeWidget* list(QWidget* w) { return w->findChild<QTreeWidget*>("ListView1"); }
@@ -156,6 +201,13 @@ protected:
             if (c == QLatin1Char('\n')) QTest::keyClick(w, Qt::Key_Return);
             else QTest::sendKeyEvent(QTest::Click, w, Qt::Key_unknown, QString(c), Qt::NoModifier);
         }
+    }
+    // Commits text through the input method, as a user enters a character beyond the keyboard.
+    static void commit(QWidget* w, const QString& s) {
+        w->setFocus();
+        QInputMethodEvent event;
+        event.setCommitString(s);
+        QApplication::sendEvent(w, &event);
     }
     static void replaceText(QWidget* w, int i, const QString& s) {
         QWidget* b = box(w, i);

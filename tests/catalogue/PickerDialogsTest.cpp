@@ -8,8 +8,10 @@
 #include "catalogue/frmGetSHXI.h"
 #include "platform/KeyedItems.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QHeaderView>
+#include <QLabel>
 #include <QLineEdit>
 #include <QTreeWidgetItemIterator>
 
@@ -42,6 +44,11 @@ QList<PickerKind> listPickers() {
             kind<frmGetAREA>("frmGetAREA", Central)};
 }
 QList<PickerKind> allPickers() { return listPickers() << kind<frmGetLEBI>("frmGetLEBI", OwnHost); }
+// Every picker, the attribute picker too.
+QList<PickerKind> everyPicker() {
+    return allPickers() << PickerKind{"frmGetSHXI", OwnHost, [] { return WindowRegistry::load<frmGetSHXI>(); },
+                                      [] { WindowRegistry::unload<frmGetSHXI>(); }, {}, {}};
+}
 
 // Every item of a list or tree, top to bottom.
 QList<QTreeWidgetItem*> itemsOf(QTreeWidget* v) {
@@ -97,13 +104,14 @@ TEST_F(PickerTest, ListPickersAskTheCentralHostForTheirRows) {
         for (QTreeWidgetItem* item : itemsOf(list)) {
             keys << KeyedItems::key(item);
             pictures << PickerPictures::pictureKey(item);
+            EXPECT_FALSE(item->icon(0).isNull());
         }
         EXPECT_EQ(keys, QStringList({"3 ID", "1 ID", "12 ID"}));
         EXPECT_EQ(pictures, QStringList({"Shxi", "Shxi", "Shxi"}));
 
         EXPECT_EQ(d->findChild<QPushButton*>("commandC")->text(), "确认[&Q]");
         EXPECT_EQ(d->findChild<QPushButton*>("commandT")->text(), "取消[&E]");
-        EXPECT_EQ(d->size(), QSize(5535 / 15, 6915 / 15));
+        EXPECT_EQ(d->findChild<QWidget*>("Client")->size(), QSize(5535 / 15, 6915 / 15));
         EXPECT_EQ(d->minimumSize(), d->maximumSize());
         EXPECT_FALSE(d->windowFlags() & (Qt::WindowCloseButtonHint | Qt::WindowMinMaxButtonsHint));
         EXPECT_EQ(d->pos(), raisedCentre(d));
@@ -178,10 +186,7 @@ TEST_F(PickerTest, EveryWayOfLeavingSetsIsChoice) {
 }
 
 TEST_F(PickerTest, EscapeAndTheWindowManagersCloseDoNothing) {
-    QList<PickerKind> pickers = allPickers();
-    pickers << PickerKind{"frmGetSHXI", OwnHost, [] { return WindowRegistry::load<frmGetSHXI>(); },
-                          [] { WindowRegistry::unload<frmGetSHXI>(); }, {}, {}};
-    for (const PickerKind& picker : pickers) {
+    for (const PickerKind& picker : everyPicker()) {
         SCOPED_TRACE(picker.name);
         QDialog* d = picker.load();
         showModally(d, [](QDialog* shown) {
@@ -191,6 +196,38 @@ TEST_F(PickerTest, EscapeAndTheWindowManagersCloseDoNothing) {
             EXPECT_TRUE(shown->isVisible());
             clickButton(shown, "commandT");
             EXPECT_FALSE(shown->isVisible());
+        });
+        picker.unload();
+    }
+}
+
+TEST_F(PickerTest, PickersDrawTheirOwnBorderAndCaptionWithoutABox) {
+    for (const PickerKind& picker : everyPicker()) {
+        SCOPED_TRACE(picker.name);
+        QDialog* d = picker.load();
+        // No frame of the window manager's, which would bring a close box whatever is asked.
+        EXPECT_TRUE(d->windowFlags() & Qt::FramelessWindowHint);
+        EXPECT_EQ(d->windowFlags() & Qt::WindowType_Mask, Qt::Dialog);
+        auto* caption = d->findChild<QLabel*>("Caption");
+        ASSERT_NE(caption, nullptr);
+        EXPECT_EQ(caption->text(), d->windowTitle());
+        EXPECT_TRUE(d->findChildren<QAbstractButton*>(QString(), Qt::FindDirectChildrenOnly).isEmpty());
+        EXPECT_TRUE(caption->findChildren<QAbstractButton*>().isEmpty());
+        QWidget* client = d->findChild<QWidget*>("Client");
+        ASSERT_NE(client, nullptr);
+        EXPECT_EQ(client->size(), QSize(5535 / 15, 6915 / 15));
+        EXPECT_GE(client->y(), caption->geometry().bottom());
+        EXPECT_EQ(d->findChild<QPushButton*>("commandC")->parentWidget(), client);
+
+        showModally(d, [caption](QDialog* shown) {
+            // The caption moves the window.
+            const QPoint before = shown->pos();
+            const QPoint grip = caption->rect().center();
+            QTest::mousePress(caption, Qt::LeftButton, {}, grip);
+            QTest::mouseMove(caption, grip + QPoint(30, 20));
+            QTest::mouseRelease(caption, Qt::LeftButton, {}, grip + QPoint(30, 20));
+            EXPECT_EQ(shown->pos(), before + QPoint(30, 20));
+            clickButton(shown, "commandT");
         });
         picker.unload();
     }
@@ -303,6 +340,7 @@ TEST_F(PickerTest, CategoryTreeFirstLoadAsksTheTopLevelOfTheActiveServer) {
     EXPECT_EQ(top->text(0), "食品饮料");
     EXPECT_EQ(KeyedItems::tag(top), "bume");
     EXPECT_EQ(PickerPictures::pictureKey(top), "Lebi");
+    EXPECT_FALSE(top->icon(0).isNull());
     EXPECT_TRUE(top->isExpanded());
     // The categories keep the order of the reply.
     QStringList keys, names, tags, pictures;
@@ -311,6 +349,7 @@ TEST_F(PickerTest, CategoryTreeFirstLoadAsksTheTopLevelOfTheActiveServer) {
         names << top->child(i)->text(0);
         tags << KeyedItems::tag(top->child(i));
         pictures << PickerPictures::pictureKey(top->child(i));
+        EXPECT_FALSE(top->child(i)->icon(0).isNull());
         EXPECT_TRUE(top->child(i)->flags() & Qt::ItemIsEditable);
     }
     EXPECT_EQ(keys, QStringList({"5 XID", "2 XID", "9 XID"}));
@@ -409,4 +448,15 @@ TEST_F(PickerTest, CategoryPickerStandsCentredOnItsOwner) {
         clickButton(shown, "commandT");
     });
     WindowRegistry::unload<frmGetLEBI>();
+}
+
+TEST(PickerPicturesTest, EveryKeyShowsAPictureAndTheirMeaningsDiffer) {
+    const QStringList keys = PickerPictures::keys();
+    EXPECT_EQ(keys, QStringList({"Lebi", "Shxi", "Gohu", "Ximu", "Goku", "Qyxx", "Cyxx", "lt"}));
+    for (const QString& key : keys) EXPECT_FALSE(PickerPictures::picture(key).isNull()) << key.toStdString();
+    EXPECT_TRUE(PickerPictures::picture("Elsewhere").isNull());
+    // A category and a row of a list do not look alike.
+    const auto image = [](const QString& key) { return PickerPictures::picture(key).pixmap(16, 16).toImage(); };
+    EXPECT_NE(image("Lebi"), image("Shxi"));
+    EXPECT_NE(image("Lebi"), image("Ximu"));
 }

@@ -1,7 +1,9 @@
 hemushop_test(test_pickers
   catalogue/PickerDialogsTest.cpp
   catalogue/AttributePickerTest.cpp
+  catalogue/PickIntoTest.cpp
 )
 hemushop_test(test_catalogue_editors
   catalogue/CatalogueEditorsTest.cpp
+  catalogue/EditorSavesTest.cpp
 )

@@ -25,6 +25,7 @@
 #include <QMdiSubWindow>
 #include <QPushButton>
 #include <QTest>
+#include <QToolButton>
 
 #include <functional>
 #include <memory>
@@ -197,6 +198,48 @@ TEST_F(LoginWindowTest, OnlineWithoutLocalRowTakesTheStateFromTheReply) {
     EXPECT_EQ(main->panel("UserName")->text(), QStringLiteral("禾木商行"));
 }
 
+TEST_F(LoginWindowTest, RefusedSecondLoginShowsTheMainWindowLoggedOutAndOffline) {
+    // As after the start-up: the menus offline, the probe found the server.
+    App::Login.OnlineMode = 0;
+    main->MakeEnabled();
+    App::Login.OnlineMode = 1;
+    main->MakeSetting();
+    ASSERT_EQ(main->panel("Link")->text(), "在线");
+    ASSERT_FALSE(main->menuItem("mnuXimu_WEB")->isEnabled());
+
+    // The first login succeeds: the online items and buttons are enabled, the panels show it.
+    service.replyTable(loginPage, {{"27", "U200", QStringLiteral("禾木商行")}});
+    QPointer<frmLOGIN_WEB> w = open();
+    ASSERT_TRUE(w);
+    DialogScript::expect(Dialogs::Ok);
+    logIn(w, "U200", "pw");
+    ASSERT_TRUE(App::Login.LoggedIn);
+    EXPECT_TRUE(main->menuItem("mnuXimu_WEB")->isEnabled());
+    EXPECT_TRUE(main->isItemEnabled("mnuRegister_QY"));
+    EXPECT_TRUE(main->toolButton("Ximu")->isEnabled());
+    EXPECT_EQ(main->panel("UserNo")->text(), "U200");
+    EXPECT_EQ(main->panel("UserName")->text(), QStringLiteral("禾木商行"));
+    EXPECT_EQ(main->panel("Link")->text(), "在线");
+
+    // The second is refused: it ends the first, and the main window shows nobody, offline.
+    service.replyTable(loginPage, {{"0", "U200", QStringLiteral("禾木商行")}});
+    w = open();
+    ASSERT_TRUE(w);
+    DialogScript::expect(Dialogs::Ok);
+    logIn(w, "U200", "wrong");
+    expectNobodyLoggedIn();
+    EXPECT_EQ(App::Login.OnlineMode, 0);
+    for (const QString item : {"mnuXimu_WEB", "mnuFuwu_WEB", "mnuRegister_QY", "mnuHTTP_WEB", "mnuUpdate"})
+        EXPECT_FALSE(main->isItemEnabled(item)) << item.toStdString();
+    for (const QString key : {"Qyxx", "Update", "Ximu", "Fuwu", "Docu"})
+        EXPECT_FALSE(main->toolButton(key)->isEnabled()) << key.toStdString();
+    EXPECT_TRUE(main->isItemEnabled("mnuXimu")); // the offline editors stay
+    EXPECT_EQ(main->panel("UserNo")->text(), "");
+    EXPECT_EQ(main->panel("UserName")->text(), "");
+    EXPECT_EQ(main->panel("Link")->text(), "脱机");
+    EXPECT_EQ(DialogScript::shownTexts().last(), failureText);
+}
+
 TEST_F(LoginWindowTest, SeveralReplyRowsLeaveTheLastRowsValues) {
     const qint64 id = insertRow(31, "U100", PasswordHash::Hash("pw"), QStringLiteral("本地名称"));
     service.replyTable(loginPage, {{"40", "A", "first"}, {"41", "U100", QStringLiteral("服务器名称")}});
@@ -231,8 +274,9 @@ TEST_F(LoginWindowTest, ServerRefusalBeatsAMatchingLocalRowThenTheLocalRowDecide
     EXPECT_EQ(w->focusWidget(), w->txtPassword);
     EXPECT_EQ(w->cmbUser_no->currentText(), "U100");
     EXPECT_EQ(service.requestsTo(loginPage).size(), 1);
-    // Menus and status bar are not refreshed by a failure.
-    EXPECT_NE(main->panel("UserNo")->text(), "U100");
+    // The status bar tells the truth: nobody logged in, offline.
+    EXPECT_EQ(main->panel("UserNo")->text(), "");
+    EXPECT_EQ(main->panel("Link")->text(), "脱机");
 
     // Offline now: the local row alone decides, and no request goes out.
     DialogScript::expect(Dialogs::Ok);

@@ -1,7 +1,5 @@
 #include "MainWindowFixture.h"
 
-#include "catalogue/FrmFUWU_WEB.h"
-#include "catalogue/FrmXIMU_WEB.h"
 #include "core/FrmSetting.h"
 #include "core/frmLOGIN_WEB.h"
 
@@ -10,8 +8,8 @@
 #include "core/AppInfo.h"
 #include "core/AppPaths.h"
 #include "core/Calculator.h"
+#include "core/MenuRow.h"
 #include "core/ShellUtilities.h"
-#include "core/WindowCommand.h"
 #include "core/WindowRegistry.h"
 #include "core/frmHELP.h"
 #include "core/frmSplash.h"
@@ -115,6 +113,12 @@ protected:
         return shown;
     }
     static QMdiSubWindow* activeChild(const MDIFrmMAIN& w) { return w.mdiArea()->activeSubWindow(); }
+    // The loaded window of a class, by the class's name.
+    static QWidget* loadedWindow(const QString& className) {
+        for (QWidget* window : WindowRegistry::loaded())
+            if (window->metaObject()->className() == className) return window;
+        return nullptr;
+    }
 };
 
 QString describe(const QAction* a) {
@@ -194,6 +198,16 @@ TEST_F(MainCommandsTest, ToolbarHasItsButtonsInOrder) {
         ASSERT_NE(b, nullptr);
         keys << b->objectName();
         captions << b->text();
+        // A picture of the desktop's icon theme that shows what the button does, under its caption.
+        EXPECT_FALSE(b->icon().isNull()) << b->objectName().toStdString();
+        EXPECT_EQ(b->toolButtonStyle(), Qt::ToolButtonTextUnderIcon);
+        const MenuRow* row = nullptr;
+        for (const MenuRow& r : MDIFrmMAIN::menus())
+            if (r.kind == MenuRow::Button && r.name == b->objectName()) row = &r;
+        ASSERT_NE(row, nullptr);
+        if (QIcon::hasThemeIcon(QString::fromLatin1(row->picture))) {
+            EXPECT_EQ(b->icon().name(), QString::fromLatin1(row->picture));
+        }
     }
     QStringList expectedKeys, expectedCaptions;
     for (const Button& b : buttons) {
@@ -391,6 +405,7 @@ TEST_F(MainCommandsTest, ViewSiteOpensTheSitesStartPage) {
         for (const bool fromToolbar : {false, true}) {
             SCOPED_TRACE(std::string(c.what) + (fromToolbar ? ", toolbar" : ", menu"));
             QFile::remove(Settings::file());
+            Settings::setFile(Settings::file()); // the program reads the emptied file afresh
             DialogScript::reset();
             opened.clear();
             const std::pair<const char*, const std::optional<QString>*> stored[] = {
@@ -540,50 +555,107 @@ TEST_F(MainCommandsTest, SplashShowsAtStartUpAndTheStartTimerUnloadsIt) {
 
 TEST_F(MainCommandsTest, LoadKeepsTheWindowOrderAndShowBringsTheWindowToTheFront) {
     MDIFrmMAIN& w = shownWindow();
-    const WindowCommand load{"test", "FirstWindow", WindowCommand::Load, &WindowCommand::opener<FirstWindow>};
-    const WindowCommand show{"test", "FirstWindow", WindowCommand::Show, &WindowCommand::opener<FirstWindow>};
-    EXPECT_TRUE(load.run());
+    const MenuRow load = MenuRow::opens<FirstWindow>("test", "甲", MenuRow::Load);
+    const MenuRow show = MenuRow::opens<FirstWindow>("test", "甲", MenuRow::Show);
+    load.action(w);
     FirstWindow* first = WindowRegistry::find<FirstWindow>();
     ASSERT_NE(first, nullptr);
     EXPECT_TRUE(first->isVisible());
     SecondWindow* second = WindowRegistry::load<SecondWindow>();
     ASSERT_EQ(activeChild(w), WindowRegistry::frameOf(second));
 
-    EXPECT_TRUE(load.run());
+    load.action(w);
     EXPECT_EQ(WindowRegistry::find<FirstWindow>(), first);
     EXPECT_EQ(activeChild(w), WindowRegistry::frameOf(second));
-    EXPECT_TRUE(show.run());
+    show.action(w);
     EXPECT_EQ(WindowRegistry::find<FirstWindow>(), first);
     EXPECT_EQ(activeChild(w), WindowRegistry::frameOf(first));
     EXPECT_EQ(w.mdiArea()->subWindowList().size(), 2);
 }
 
 TEST_F(MainCommandsTest, EachItemLoadsOrShowsItsWindow) {
-    const std::pair<QString, WindowCommand::Opening> items[] = {
-        {"mnuRegister_QY", WindowCommand::Show}, {"mnuPeer", WindowCommand::Show},
-        {"mnuXIXI", WindowCommand::Show},        {"mnuUpdate", WindowCommand::Load},
-        {"mnuSave", WindowCommand::Load},        {"mnuXimu", WindowCommand::Load},
-        {"mnuFuwu", WindowCommand::Load},        {"mnuXimu_WEB", WindowCommand::Load},
-        {"mnuFuwu_WEB", WindowCommand::Load},    {"mnuDocu_WEB", WindowCommand::Load},
-        {"mnuQust_WEB", WindowCommand::Load},    {"mnuMumu_WEB", WindowCommand::Load},
-        {"mnuForum_WEB", WindowCommand::Load},   {"mnuTupi_WEB", WindowCommand::Load},
-        {"mnuLebi_WEB", WindowCommand::Load},    {"mnuShxi_WEB", WindowCommand::Load},
-        {"mnuYHXX_WEB", WindowCommand::Load},    {"mnuDIHU_XS", WindowCommand::Load},
-        {"mnuGOHU_XS", WindowCommand::Show},     {"mnuQueryXish", WindowCommand::Show},
-        {"mnuSelect", WindowCommand::Load},      {"mnuGOHU_JH", WindowCommand::Show},
-        {"mnuQueryJIHU", WindowCommand::Show},   {"mnuInternet", WindowCommand::Show},
-        {"mnuCalc", WindowCommand::Show},        {"mnuView2", WindowCommand::Load},
-        {"mnuView", WindowCommand::Load},        {"mnuHelp_online", WindowCommand::Show},
-        {"mnuAbout", WindowCommand::Show},
+    struct Item {
+        QString name, window;
+        MenuRow::Opening how;
+    };
+    const Item items[] = {
+        {"mnuRegister_QY", "FrmRegister_WEB", MenuRow::Show}, {"mnuPeer", "frmPeer", MenuRow::Show},
+        {"mnuXIXI", "frmXIXI", MenuRow::Show},                {"mnuUpdate", "FrmWebWizard", MenuRow::Load},
+        {"mnuSave", "FrmSave", MenuRow::Load},                {"mnuXimu", "FrmXIMU", MenuRow::Load},
+        {"mnuFuwu", "FrmFUWU", MenuRow::Load},                {"mnuXimu_WEB", "FrmXIMU_WEB", MenuRow::Load},
+        {"mnuFuwu_WEB", "FrmFUWU_WEB", MenuRow::Load},        {"mnuDocu_WEB", "frmDOCU_WEB", MenuRow::Load},
+        {"mnuQust_WEB", "FrmQUST_WEB", MenuRow::Load},        {"mnuMumu_WEB", "FrmMUMU_WEB", MenuRow::Load},
+        {"mnuForum_WEB", "frmPUBL_WEB", MenuRow::Load},       {"mnuTupi_WEB", "FrmTUPI_WEB", MenuRow::Load},
+        {"mnuLebi_WEB", "frmLEBI_WEB", MenuRow::Load},        {"mnuShxi_WEB", "FrmSHXI_WEB", MenuRow::Load},
+        {"mnuYHXX_WEB", "FrmYHXX_WEB", MenuRow::Load},        {"mnuDIHU_XS", "FrmQueryDH_XS", MenuRow::Load},
+        {"mnuGOHU_XS", "FrmQueryGH_XS", MenuRow::Show},       {"mnuQueryXish", "FrmQueryXISH", MenuRow::Show},
+        {"mnuSelect", "FrmSelect", MenuRow::Load},            {"mnuGOHU_JH", "FrmQueryGH_JH", MenuRow::Show},
+        {"mnuQueryJIHU", "FrmQueryJIHU", MenuRow::Show},      {"mnuInternet", "FrmSetting", MenuRow::Show},
+        {"mnuCalc", "Calculator", MenuRow::Show},             {"mnuView2", "FrmView2", MenuRow::Load},
+        {"mnuView", "FrmView", MenuRow::Load},                {"mnuHelp_online", "frmHELP", MenuRow::Show},
+        {"mnuAbout", "frmSplash", MenuRow::Show},
     };
     MDIFrmMAIN& w = newWindow();
-    ASSERT_EQ(WindowCommand::all().size(), qsizetype(std::size(items)));
-    for (const auto& [name, how] : items) {
-        const WindowCommand* c = WindowCommand::find(name);
-        ASSERT_NE(c, nullptr) << name.toStdString();
-        EXPECT_EQ(c->how, how) << name.toStdString();
-        EXPECT_NE(w.menuItem(name), nullptr) << name.toStdString();
+    QStringList opening;
+    for (const MenuRow& row : MDIFrmMAIN::menus())
+        if (!row.window.isEmpty()) opening << row.name;
+    EXPECT_EQ(opening.size(), qsizetype(std::size(items)));
+    for (const Item& i : items) {
+        SCOPED_TRACE(i.name.toStdString());
+        const MenuRow* row = w.menuRow(i.name);
+        ASSERT_NE(row, nullptr);
+        EXPECT_EQ(row->window, i.window);
+        EXPECT_EQ(row->how, i.how);
+        EXPECT_NE(w.menuItem(i.name), nullptr);
     }
+}
+
+TEST_F(MainCommandsTest, OneRowConnectsAnItemAndOneMoreItsButton) {
+    // A window joins the program: one row puts its item into 信息管理(&I), one more gives it a
+    // toolbar button; both are enabled online only.
+    const QList<MenuRow> program = MDIFrmMAIN::menus();
+    struct Restore {
+        QList<MenuRow> rows;
+        ~Restore() { MDIFrmMAIN::setMenus(rows); }
+    } restore{program};
+    QList<MenuRow> rows = program;
+    qsizetype at = 0;
+    while (at < rows.size() && rows[at].name != "mnuShxi_WEB") ++at;
+    ASSERT_LT(at, rows.size());
+    rows.insert(at + 1, MenuRow::opens<FirstWindow>("mnuTest_WEB", "测试管理", MenuRow::Load).online());
+    rows.append(MenuRow::button("Test", "测试", "mnuTest_WEB", "document-new", QStyle::SP_FileIcon).online());
+    MDIFrmMAIN::setMenus(rows);
+
+    MDIFrmMAIN& w = shownWindow();
+    QAction* item = w.menuItem("mnuTest_WEB");
+    ASSERT_NE(item, nullptr);
+    const QList<QAction*> entries = w.mnuService->actions();
+    const qsizetype shxi = entries.indexOf(w.menuItem("mnuShxi_WEB"));
+    ASSERT_GE(shxi, 0);
+    EXPECT_EQ(entries.value(shxi + 1), item);
+    EXPECT_EQ(item->text(), "测试管理");
+    QToolButton* button = w.toolButton("Test");
+    ASSERT_NE(button, nullptr);
+    EXPECT_EQ(w.Toolbar1->widgetForAction(w.Toolbar1->actions().last()), button);
+    EXPECT_FALSE(button->icon().isNull());
+
+    App::Login.OnlineMode = 0;
+    w.MakeEnabled();
+    EXPECT_FALSE(item->isEnabled());
+    EXPECT_FALSE(button->isEnabled());
+    App::Login.OnlineMode = 1;
+    w.MakeEnabled();
+    EXPECT_TRUE(item->isEnabled());
+    EXPECT_TRUE(button->isEnabled());
+
+    click(w, "Test");
+    FirstWindow* window = WindowRegistry::find<FirstWindow>();
+    ASSERT_NE(window, nullptr);
+    EXPECT_TRUE(window->isVisible());
+    WindowRegistry::load<SecondWindow>();
+    choose(w, "mnuTest_WEB"); // loads: the window already open stays behind
+    EXPECT_EQ(WindowRegistry::find<FirstWindow>(), window);
+    EXPECT_EQ(activeChild(w), WindowRegistry::frameOf(WindowRegistry::find<SecondWindow>()));
 }
 
 TEST_F(MainCommandsTest, ItemsAndButtonsOfWindowsNotYetInTheProgramDoNothing) {
@@ -591,10 +663,12 @@ TEST_F(MainCommandsTest, ItemsAndButtonsOfWindowsNotYetInTheProgramDoNothing) {
     App::Login.OnlineMode = 1;
     w.MakeEnabled();
     QStringList pending;
-    for (const WindowCommand& c : WindowCommand::all())
-        if (!c.open) pending << c.item;
+    for (const MenuRow& row : MDIFrmMAIN::menus())
+        if (row.kind == MenuRow::Item && !row.action) pending << row.name;
     // The items that run no command open nothing either.
-    pending << "mnuIcq" << "mnuGroup" << "mnuOnline";
+    EXPECT_TRUE(pending.contains("mnuIcq"));
+    EXPECT_TRUE(pending.contains("mnuGroup"));
+    EXPECT_TRUE(pending.contains("mnuOnline"));
     for (const QString& name : pending) {
         SCOPED_TRACE(name.toStdString());
         choose(w, name);
@@ -625,14 +699,14 @@ TEST_F(MainCommandsTest, ItemsOpenTheirWindows) {
     click(w, "Server");
     EXPECT_NE(WindowRegistry::find<FrmSetting>(), nullptr);
     click(w, "Ximu");
-    EXPECT_NE(WindowRegistry::find<FrmXIMU_WEB>(), nullptr);
+    EXPECT_NE(loadedWindow("FrmXIMU_WEB"), nullptr);
     choose(w, "mnuFuwu_WEB");
-    EXPECT_NE(WindowRegistry::find<FrmFUWU_WEB>(), nullptr);
+    EXPECT_NE(loadedWindow("FrmFUWU_WEB"), nullptr);
     EXPECT_EQ(w.mdiArea()->subWindowList().size(), 4);
 
     // 商品管理 loads: its window, open behind the others, stays where it is.
     QMdiSubWindow* front = w.mdiArea()->activeSubWindow();
-    ASSERT_EQ(front, WindowRegistry::frameOf(WindowRegistry::find<FrmFUWU_WEB>()));
+    ASSERT_EQ(front, WindowRegistry::frameOf(loadedWindow("FrmFUWU_WEB")));
     choose(w, "mnuXimu_WEB");
     EXPECT_EQ(w.mdiArea()->activeSubWindow(), front);
     // 网络设置 shows: its window comes to the front.
@@ -684,9 +758,10 @@ TEST_F(MainCommandsTest, OnlineHelpItemStaysHiddenAndShowsTheHelpWindow) {
     EXPECT_TRUE(w.isItemEnabled("mnuHelp_online"));
 
     // No visible command reaches the item; its command shows the window.
-    const WindowCommand* help = WindowCommand::find("mnuHelp_online");
+    const MenuRow* help = w.menuRow("mnuHelp_online");
     ASSERT_NE(help, nullptr);
-    EXPECT_TRUE(help->run());
+    ASSERT_TRUE(help->action);
+    help->action(w);
     frmHELP* window = WindowRegistry::find<frmHELP>();
     ASSERT_NE(window, nullptr);
     EXPECT_TRUE(window->isVisible());
@@ -694,7 +769,7 @@ TEST_F(MainCommandsTest, OnlineHelpItemStaysHiddenAndShowsTheHelpWindow) {
     EXPECT_EQ(service.requestsTo("/link/select_fields.asp").size(), 1);
 
     WindowRegistry::load<FirstWindow>();
-    EXPECT_TRUE(help->run());
+    help->action(w);
     EXPECT_EQ(WindowRegistry::find<frmHELP>(), window);
     EXPECT_EQ(activeChild(w), WindowRegistry::frameOf(window));
     EXPECT_EQ(service.requestsTo("/link/select_fields.asp").size(), 1);

@@ -2,13 +2,16 @@
 
 #include "core/AppInfo.h"
 #include "core/WindowRegistry.h"
+#include "platform/DbError.h"
 
 #include <QAction>
 #include <QCloseEvent>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QLabel>
 #include <QMdiArea>
 #include <QMenu>
+#include <QTcpServer>
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
@@ -128,6 +131,7 @@ TEST_F(MainWindowTest, AddressingFollowsTheStoredSettings) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         QFile::remove(Settings::file());
+        Settings::setFile(Settings::file()); // the program reads the emptied file afresh
         const std::pair<const char*, const std::optional<QString>*> stored[] = {
             {"ActivateServer", &c.active}, {"WebServer", &c.web}, {"FtpServer", &c.ftp}, {"FtpFolder", &c.folder}};
         for (const auto& [key, value] : stored)
@@ -258,6 +262,45 @@ TEST_F(MainWindowTest, ProbeDecidesTheOnlineMode) {
         EXPECT_TRUE(DialogScript::shown().isEmpty());
         window.reset(); // the next case is a new run
     }
+}
+
+TEST_F(MainWindowTest, StartUpAgainstAServerThatDoesNotAnswerRunsOfflineAfterSeconds) {
+    // The central host takes connections and never answers.
+    QTcpServer silent;
+    ASSERT_TRUE(silent.listen(QHostAddress::LocalHost));
+    App::CentralHost = QStringLiteral("127.0.0.1:%1").arg(silent.serverPort());
+    MDIFrmMAIN& w = newWindow();
+
+    // Meanwhile the window keeps painting, under the hourglass.
+    int paints = 0;
+    bool hourglass = false;
+    struct PaintWatch : QObject {
+        std::function<void()> onPaint;
+        bool eventFilter(QObject*, QEvent* e) override {
+            if (e->type() == QEvent::Paint) onPaint();
+            return false;
+        }
+    } watch;
+    watch.onPaint = [&] {
+        ++paints;
+        if (w.cursor().shape() == Qt::WaitCursor) hourglass = true;
+    };
+    w.mdiArea()->viewport()->installEventFilter(&watch);
+
+    QElapsedTimer clock;
+    clock.start();
+    ASSERT_TRUE(w.Load());
+    const qint64 took = clock.elapsed();
+    w.mdiArea()->viewport()->removeEventFilter(&watch);
+    // Two requests (the probe and the template list), each given up after the short time.
+    EXPECT_LT(took, std::chrono::milliseconds(3 * MDIFrmMAIN::ProbeTimeout).count());
+    EXPECT_EQ(App::Login.OnlineMode, 0);
+    EXPECT_EQ(panelText(w, "Link"), "脱机");
+    EXPECT_TRUE(w.toolButton("Http")->menu()->actions().isEmpty());
+    EXPECT_TRUE(DialogScript::shown().isEmpty());
+    EXPECT_GT(paints, 0);
+    EXPECT_TRUE(hourglass);
+    EXPECT_EQ(w.cursor().shape(), Qt::ArrowCursor);
 }
 
 TEST_F(MainWindowTest, TemplateDropDownStopsAtADuplicateKeyAndOpensOnlyWebAddresses) {
@@ -414,4 +457,21 @@ TEST_F(MainWindowTest, FileDialogKeepsItsValuesOnCancel) {
     EXPECT_EQ(d.FileTitle, "logo.jpg");
     // A proposed name (not a pattern) is offered in the starting folder.
     EXPECT_EQ(DialogScript::fileRequests().last().folder, dir.filePath("logo.jpg"));
+}
+
+TEST_F(MainWindowTest, StartWithAnUnusableDatabaseSaysSoOnce) {
+    ASSERT_TRUE(QFile::remove(folder.databasePath()));
+    MDIFrmMAIN& w = newWindow();
+    ASSERT_TRUE(w.Load());
+    DialogScript::expect(Dialogs::Ok);
+    QTRY_VERIFY_WITH_TIMEOUT(!w.Timer1->isActive(), 20000); // the login window's turn came
+    // One box that says what is wrong and where: no error numbers, no second box; the login
+    // window, which cannot read its user list, does not open.
+    const auto boxes = DialogScript::shown();
+    ASSERT_EQ(boxes.size(), 1);
+    EXPECT_TRUE(boxes[0].text.startsWith(QStringLiteral("找不到本地数据库文件"))) << boxes[0].text.toStdString();
+    EXPECT_TRUE(boxes[0].text.contains(folder.databasePath()));
+    EXPECT_EQ(boxes[0].title, AppInfo::Title());
+    EXPECT_FALSE(boxes[0].text.contains(QString::number(DbError::EFail)));
+    EXPECT_TRUE(w.mdiArea()->subWindowList().isEmpty());
 }

@@ -102,6 +102,7 @@ protected:
     void resetSettings() {
         WindowRegistry::unloadAll();
         QFile::remove(Settings::file());
+        Settings::setFile(Settings::file()); // the program reads the emptied file afresh
         DialogScript::reset();
     }
 

@@ -4,6 +4,7 @@
 #include "DialogScript.h"
 
 #include <QFile>
+#include <QSettings>
 #include <QTemporaryDir>
 
 namespace {
@@ -65,4 +66,47 @@ TEST_F(SettingsTest, NumericSettingOfEveryKindOfText) {
         if (c.stored) Settings::SaveSetting("config", "PageSize", c.stored);
         EXPECT_EQ(SettingNumber("config", "PageSize", 20), c.expected);
     }
+}
+
+TEST_F(SettingsTest, FileIsReadableByItsUserOnly) {
+    const QString path = dir.filePath("hemushop.ini");
+    const QFile::Permissions others = QFile::ReadGroup | QFile::WriteGroup | QFile::ExeGroup | QFile::ReadOther |
+                                      QFile::WriteOther | QFile::ExeOther;
+    // A new file, in a folder not yet made.
+    const QString nested = dir.filePath("config/hemushop/hemushop.ini");
+    Settings::setFile(nested);
+    Settings::SaveSetting("config", "HttpProxyIP", "user:secret@proxy.lan");
+    ASSERT_TRUE(QFile::exists(nested));
+    EXPECT_EQ(QFile::permissions(nested) & others, QFile::Permissions());
+    EXPECT_TRUE(QFile::permissions(nested) & QFile::ReadOwner);
+    EXPECT_TRUE(QFile::permissions(nested) & QFile::WriteOwner);
+
+    // A file that an earlier version left readable by everyone is closed at the next write.
+    {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("[config]\nFtpUser=shop\n");
+    }
+    ASSERT_TRUE(QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther));
+    Settings::setFile(path);
+    EXPECT_EQ(Settings::GetSetting("config", "FtpUser"), "shop");
+    Settings::DeleteSetting("config", "HttpProxyIP");
+    EXPECT_EQ(QFile::permissions(path) & others, QFile::Permissions());
+    Settings::SaveSetting("config", "PageSize", "30");
+    EXPECT_EQ(QFile::permissions(path) & others, QFile::Permissions());
+    EXPECT_EQ(Settings::GetSetting("config", "FtpUser"), "shop");
+}
+
+TEST_F(SettingsTest, FileIsReadOnceAndKept) {
+    Settings::SaveSetting("config", "FtpServer", "shop.example");
+    // Gone from the disk behind the program's back: the program keeps what it read.
+    ASSERT_TRUE(QFile::remove(dir.filePath("hemushop.ini")));
+    EXPECT_EQ(Settings::GetSetting("config", "FtpServer"), "shop.example");
+    // A save writes the file anew.
+    Settings::SaveSetting("config", "FtpFolder", "/shop");
+    QSettings onDisk(dir.filePath("hemushop.ini"), QSettings::IniFormat);
+    EXPECT_EQ(onDisk.value("config/FtpFolder").toString(), "/shop");
+    // Told to, the program reads the file afresh.
+    Settings::setFile(dir.filePath("hemushop.ini"));
+    EXPECT_EQ(Settings::GetSetting("config", "FtpFolder"), "/shop");
 }

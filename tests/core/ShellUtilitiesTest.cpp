@@ -31,32 +31,6 @@ protected:
 };
 } // namespace
 
-TEST_F(ShellUtilitiesTest, HostAndPathOfAWebSiteAddress) {
-    struct Case {
-        QString address, host, path;
-    };
-    const Case cases[] = {
-        {"http://host/shop/", "host", "/shop"},
-        {"host", "host", ""},
-        {" http://host ", "host", ""},
-        {"http://host/a/b/", "host", "/a/b"},
-        {"https://host/shop", "host", "/shop"},
-        {"HTTPS://Host/Shop/", "Host", "/Shop"},
-        {"Http://host:8080/x", "host:8080", "/x"},
-        {"host/shop", "host", "/shop"},
-        {"www.example.com/", "www.example.com", ""},
-        {"", "", ""},
-        {"  ", "", ""},
-        {"http://", "", ""},
-        {"\thttp://host/\t", "host", "/\t"}, // only spaces are blanks: the tab stays
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.address.toStdString());
-        EXPECT_EQ(UrlHost(c.address), c.host);
-        EXPECT_EQ(UrlPath(c.address), c.path);
-    }
-}
-
 TEST_F(ShellUtilitiesTest, ShellOpenOpensOnlyWebAddresses) {
     struct Case {
         QString target;

@@ -56,7 +56,14 @@ TEST_F(SmallWindowsTest, TimedMessageClosesItselfAfterTwoSeconds) {
     EXPECT_EQ(box.Timer1->interval(), 2000);
     EXPECT_TRUE(box.Timer1->isActive());
     box.Label1->setText("提交成功");
-    realExec(box); // returns only when the timer closed the window
+    // A guard ends the wait if the window's own timer never closes it.
+    bool guardFired = false;
+    QTimer::singleShot(5 * frmMsgBox::Interval, &box, [&] {
+        guardFired = true;
+        box.reject();
+    });
+    EXPECT_EQ(realExec(box), QDialog::Accepted); // the window's timer closed it
+    EXPECT_FALSE(guardFired);
     EXPECT_FALSE(box.isVisible());
     EXPECT_FALSE(box.Timer1->isActive());
 }

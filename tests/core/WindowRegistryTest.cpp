@@ -49,6 +49,55 @@ TEST_F(WindowRegistryTest, LoadCreatesCentredOnceAndShowBringsToFront) {
     EXPECT_EQ(area.subWindowList().size(), 2);
 }
 
+TEST_F(WindowRegistryTest, AWindowIsAskedOnceWhetherItsFrameOrItselfCloses) {
+    // A window that asks before it closes, as an editor with unsaved changes does.
+    class Asking : public QWidget {
+    public:
+        explicit Asking(int* asked) : asked_(asked) {}
+
+    protected:
+        void closeEvent(QCloseEvent* e) override {
+            ++*asked_;
+            e->accept();
+        }
+
+    private:
+        int* asked_;
+    };
+    for (const bool byFrame : {true, false}) {
+        SCOPED_TRACE(byFrame ? "the frame's close box" : "the window's own close");
+        int asked = 0;
+        Asking* w = WindowRegistry::load<Asking>(&asked);
+        QPointer<Asking> guard(w);
+        if (byFrame)
+            WindowRegistry::frameOf(w)->close();
+        else
+            w->close();
+        // The frame follows the window; the window is not asked a second time.
+        QTest::qWait(0);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_TRUE(guard.isNull());
+        EXPECT_EQ(asked, 1);
+        EXPECT_TRUE(area.subWindowList().isEmpty());
+    }
+}
+
+TEST_F(WindowRegistryTest, ShowBringsAHiddenWindowBackAsTheActiveOne) {
+    ChildA* a = WindowRegistry::load<ChildA>();
+    QWidget* frame = WindowRegistry::frameOf(a);
+    QList<QMdiSubWindow*> activated;
+    QObject watching; // ends the connection with the test
+    QObject::connect(&area, &QMdiArea::subWindowActivated, &watching,
+                     [&activated](QMdiSubWindow* sub) { activated << sub; });
+    frame->hide();
+    EXPECT_EQ(WindowRegistry::find<ChildA>(), a) << "hidden, still loaded";
+    activated.clear();
+    EXPECT_EQ(WindowRegistry::show<ChildA>(), a);
+    EXPECT_TRUE(frame->isVisible());
+    EXPECT_EQ(area.activeSubWindow(), frame);
+    EXPECT_TRUE(activated.contains(frame)) << "activated anew";
+}
+
 TEST_F(WindowRegistryTest, ClosedWindowIsUnloaded) {
     ChildA* a = WindowRegistry::load<ChildA>();
     QPointer<ChildA> guard(a);

@@ -19,3 +19,6 @@ hemushop_test(test_login_settings
   core/LoginWindowTest.cpp
   core/SettingWindowTest.cpp
 )
+hemushop_test(test_addressing
+  core/SiteAddressTest.cpp
+)

@@ -35,3 +35,35 @@ TEST(Gbk, LongTextConvertsWhole) {
     EXPECT_EQ(bytes.size(), 15000);
     EXPECT_EQ(Gbk::toUnicode(bytes), text);
 }
+
+TEST(Gbk, FindsTheFirstCharacterGbkCannotHold) {
+    struct Case {
+        QString text;
+        qsizetype at;
+    };
+    const Case cases[] = {
+        {QString(), -1},
+        {QStringLiteral("禾木 ?&\r\n€"), -1},
+        {QStringLiteral("a\U0001F600b"), 1},
+        {QStringLiteral("好\u2014\U0001F600"), 2}, // the dash is in GBK, the emoji is not
+        {QStringLiteral("?\uAC00"), 1},            // a Hangul syllable, after a real "?"
+    };
+    for (const Case& c : cases) EXPECT_EQ(Gbk::unencodableAt(c.text), c.at) << c.text.toStdString();
+}
+
+TEST(GbkWholeLength, KeepsBackOnlyAFirstHalfAtTheEnd) {
+    const struct {
+        QByteArray bytes;
+        qsizetype whole;
+    } cases[] = {
+        {QByteArray(), 0},
+        {QByteArray("abc"), 3},
+        {QByteArray("a\xD6\xD0"), 3},
+        {QByteArray("a\xD6"), 1},
+        {QByteArray("\xD6\xD0\xD6"), 2},
+        {QByteArray("\xD6\x41"), 2},  // a second byte may be ASCII
+        {QByteArray("\x80" "a"), 2},  // 0x80 stands alone
+        {QByteArray("a\xFF"), 2},     // 0xFF is no first half
+    };
+    for (const auto& c : cases) EXPECT_EQ(Gbk::wholeLength(c.bytes), c.whole) << c.bytes.toHex().toStdString();
+}

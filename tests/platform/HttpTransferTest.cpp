@@ -4,9 +4,17 @@
 
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QElapsedTimer>
 
 namespace {
+// A loopback port that nothing listens on.
+int freeLoopbackPort() {
+    StandInService gone;
+    gone.stop();
+    return gone.port();
+}
+
 class HttpTransferTest : public ::testing::Test {
 protected:
     void TearDown() override { control.waitIdle(std::chrono::seconds(30)); }
@@ -23,18 +31,49 @@ TEST_F(HttpTransferTest, GetReturnsTheReplyBytes) {
     EXPECT_EQ(service.requests()[0].value("A"), "A");
 }
 
-TEST_F(HttpTransferTest, ErrorStatusPagesAreReplies) {
-    service.refuse("/link/refused.asp");
-    EXPECT_EQ(control.OpenURL(service.url() + "/link/refused.asp"), QByteArray("busy"));
-    EXPECT_EQ(control.OpenURL(service.url() + "/link/missing.asp"), QByteArray("no such page"));
+TEST_F(HttpTransferTest, ErrorStatusIsAFailedRequest) {
+    const QString table = StandInService::tableHtml({{"5", "saved"}});
+    for (const int status : {400, 403, 404, 500, 503}) {
+        SCOPED_TRACE(status);
+        service.replyWithStatus("/link/update.asp", status, table); // a page with a table all the same
+        EXPECT_THROW(control.OpenURL(service.url() + "/link/update.asp"), TransferError);
+    }
+    EXPECT_THROW(control.OpenURL(service.url() + "/link/missing.asp"), TransferError);
+    service.replyWithStatus("/link/update.asp", 200, table);
+    EXPECT_EQ(control.OpenURL(service.url() + "/link/update.asp"), table.toLatin1());
+}
+
+TEST_F(HttpTransferTest, ReplyLargerThanTheLimitFails) {
+    QByteArray body(HttpTransfer::ReplyLimit, 'x');
+    service.replyBytes("/link/limit.asp", body);
+    EXPECT_EQ(control.OpenURL(service.url() + "/link/limit.asp").size(), HttpTransfer::ReplyLimit);
+    body.append('x');
+    service.replyBytes("/link/limit.asp", body);
+    try {
+        control.OpenURL(service.url() + "/link/limit.asp");
+        ADD_FAILURE() << "a reply over the limit was taken";
+    } catch (const TransferError& e) {
+        EXPECT_NE(std::string(e.what()).find("32 MB"), std::string::npos) << e.what();
+    }
+}
+
+TEST_F(HttpTransferTest, RedirectIsFollowedOnlyToWebAddresses) {
+    service.reply("/link/new.asp", "<table><tr><td>moved</td></tr></table>");
+    service.redirect("/link/old.asp", service.url() + "/link/new.asp");
+    EXPECT_EQ(control.OpenURL(service.url() + "/link/old.asp"), QByteArray("<table><tr><td>moved</td></tr></table>"));
+
+    for (const QString& target : {QStringLiteral("file:///etc/hostname"), service.url().replace("http:", "ftp:") + "/x",
+                                  QStringLiteral("gopher://127.0.0.1/x")}) {
+        SCOPED_TRACE(target.toStdString());
+        service.redirect("/link/away.asp", target);
+        service.clearRequests();
+        EXPECT_THROW(control.OpenURL(service.url() + "/link/away.asp"), TransferError);
+        EXPECT_EQ(service.requests().size(), 1); // the redirect was not followed
+    }
 }
 
 TEST_F(HttpTransferTest, FailuresRaiseWithoutNamingTheAddress) {
-    const int freePort = [] {
-        StandInService gone;
-        gone.stop();
-        return gone.port();
-    }();
+    const int freePort = freeLoopbackPort();
     struct Case {
         QString address;
         bool otherScheme;
@@ -71,6 +110,39 @@ TEST_F(HttpTransferTest, ExecuteStartsAPostAndReturnsAtOnce) {
     EXPECT_EQ(r.method, "POST");
     EXPECT_EQ(r.body, QByteArray("stable=%41"));
     EXPECT_EQ(r.contentType, "application/x-www-form-urlencoded");
+}
+
+TEST_F(HttpTransferTest, ExecuteTellsWhetherTheTransferWentThrough) {
+    const int freePort = freeLoopbackPort();
+    struct Case {
+        const char* name;
+        QString address;
+        bool failed;
+    };
+    service.reply("/link/update.asp", "ok");
+    service.refuse("/link/busy.asp");
+    service.reply("/link/dropped.asp", "ok");
+    service.hold("/link/dropped.asp");
+    service.whenHeld("/link/dropped.asp", [this] { service.release("/link/dropped.asp", true); });
+    const Case cases[] = {
+        {"answered", service.url() + "/link/update.asp", false},
+        {"an error status", service.url() + "/link/busy.asp", true},
+        {"no such page", service.url() + "/link/missing.asp", true},
+        {"the connection ended without an answer", service.url() + "/link/dropped.asp", true},
+        {"no server", QStringLiteral("http://127.0.0.1:%1/link/update.asp").arg(freePort), true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto outcome = control.Execute(c.address, "POST", "x=1");
+        while (!outcome->ended) {
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+            control.waitIdle(std::chrono::milliseconds(10));
+        }
+        EXPECT_EQ(outcome->failed, c.failed);
+    }
+    const auto closing = control.Execute(service.url(), "CLOSE");
+    EXPECT_TRUE(closing->ended);
+    EXPECT_FALSE(closing->failed);
 }
 
 TEST_F(HttpTransferTest, GetDuringARunningPostWaitsForItAndGetsItsReply) {

@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <QSignalSpy>
+
+#include <functional>
 #include <QTest>
 
 namespace {
@@ -94,4 +96,49 @@ TEST(KeyedTreeView, KeysAreUniqueInTheWholeTreeAndPressesReportTheNode) {
     EXPECT_EQ(presses[0].at(1).value<Qt::MouseButton>(), Qt::RightButton);
     EXPECT_EQ(presses[1].at(0).value<QTreeWidgetItem*>(), nullptr);
     EXPECT_EQ(clicks.count(), 0);
+}
+
+TEST(KeyedListView, AKeyIsFreeAgainOnceItsItemHasLeftTheList) {
+    struct Case {
+        const char* name;
+        std::function<void(KeyedListView&, QTreeWidgetItem*)> remove;
+    };
+    const Case cases[] = {
+        {"removeItem", [](KeyedListView& l, QTreeWidgetItem* i) { l.removeItem(i); }},
+        {"deleted", [](KeyedListView&, QTreeWidgetItem* i) { delete i; }},
+        {"taken out", [](KeyedListView& l, QTreeWidgetItem* i) { delete l.takeTopLevelItem(l.indexOfTopLevelItem(i)); }},
+        {"clearItems", [](KeyedListView& l, QTreeWidgetItem*) { l.clearItems(); }},
+        {"clear", [](KeyedListView& l, QTreeWidgetItem*) { l.clear(); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        KeyedListView list;
+        list.setColumns({"名称"});
+        list.addItem("1 ID", {"a"});
+        QTreeWidgetItem* b = list.addItem("2 ID", {"b"});
+        c.remove(list, b);
+        EXPECT_EQ(list.findKey("2 ID"), nullptr);
+        QTreeWidgetItem* again = list.addItem("2 ID", {"b again"});
+        EXPECT_EQ(list.findKey("2 ID"), again);
+    }
+    // A renamed item frees its old key.
+    KeyedListView list;
+    list.setColumns({"名称"});
+    QTreeWidgetItem* a = list.addItem("1 ID", {"a"});
+    list.setKey(a, "9 ID");
+    EXPECT_EQ(list.findKey("1 ID"), nullptr);
+    EXPECT_EQ(list.addItem("1 ID", {"b"})->text(0), "b");
+    EXPECT_THROW(list.addItem("9 ID", {"c"}), DuplicateKeyError);
+}
+
+TEST(KeyedTreeView, ANodeTakesItsSubtreesKeysWithIt) {
+    KeyedTreeView tree;
+    QTreeWidgetItem* top = tree.addNode(nullptr, "0 ID", "类别");
+    QTreeWidgetItem* child = tree.addNode(top, "5 ID", "茶");
+    tree.addNode(child, "6 ID", "绿茶");
+    tree.removeNode(child);
+    EXPECT_EQ(tree.findKey("5 ID"), nullptr);
+    EXPECT_EQ(tree.findKey("6 ID"), nullptr);
+    EXPECT_NE(tree.addNode(top, "6 ID", "again"), nullptr);
+    EXPECT_EQ(tree.findKey("0 ID"), top);
 }

@@ -13,7 +13,6 @@ namespace {
 const char* const serverScript = R"PY(
 import os, sys, threading, logging, warnings
 warnings.simplefilter("ignore")
-import asynchat
 from pyftpdlib.authorizers import DummyAuthorizer
 from pyftpdlib.handlers import FTPHandler
 from pyftpdlib.servers import FTPServer
@@ -27,7 +26,8 @@ class Handler(FTPHandler):
     def decode(self, data):
         return data.decode("gbk", self.unicode_errors)
     def push(self, s):
-        asynchat.async_chat.push(self, s.encode("gbk", self.unicode_errors))
+        # The channel below FTPHandler sends bytes; FTPHandler itself would encode in UTF-8.
+        super(FTPHandler, self).push(s.encode("gbk", self.unicode_errors))
 Handler.authorizer = authorizer
 Handler.auth_failed_timeout = 0
 Handler.permit_foreign_addresses = True

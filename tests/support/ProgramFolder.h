@@ -2,9 +2,10 @@
 #include <QString>
 #include <QTemporaryDir>
 
-// A temporary program folder for a test: a fresh "data.mdb" built from resources/data.sql, and
-// a settings file of its own in the same folder. While it lives, the program's folder and the
-// per-user settings point into it; at its end both go back to their defaults.
+// A temporary program folder for a test: a fresh "data.mdb" built from resources/data.sql by
+// the same code as the build's, and a settings file of its own in the same folder. While it
+// lives, the program's folder and the per-user settings point into it; at its end both go back
+// to what they were before it.
 class ProgramFolder {
 public:
     ProgramFolder();
@@ -16,10 +17,12 @@ public:
     QString databasePath() const; // <folder>/data.mdb
     QString settingsFile() const; // <folder>/settings.ini
 
-    // Writes a fresh database from the schema script into `file` (replacing it).
+    // Brings `file` to the schema of resources/data.sql as the build does: built where there is
+    // none, otherwise only what it lacks is added.
     static void buildDatabase(const QString& file);
 
 private:
     QTemporaryDir dir_;
+    QString previousFolder_;
     QString previousSettings_;
 };

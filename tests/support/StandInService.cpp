@@ -5,6 +5,8 @@
 #include <httplib.h>
 
 #include <QByteArray>
+#include <QCoreApplication>
+#include <QMetaObject>
 
 StandInService::Params decodeForm(const QByteArray& encoded) {
     StandInService::Params out;
@@ -53,22 +55,32 @@ StandInService::StandInService() : server_(std::make_unique<httplib::Server>()) 
         r.host = QString::fromStdString(req.get_header_value("Host"));
         if (r.contentType.startsWith(QLatin1String("application/x-www-form-urlencoded"))) r.form = decodeForm(r.body);
 
-        Page page;
         {
             std::lock_guard guard(lock_);
             requests_.append(r);
-            page = pages_.value(r.path);
         }
-        if (page.wait.count() > 0) std::this_thread::sleep_for(page.wait);
-        if (page.refused) {
+        const Answer a = answer(r);
+        switch (a.kind) {
+        case Answer::Refused:
             res.status = 503;
             res.set_content("busy", "text/plain");
-        } else if (page.set) {
+            break;
+        case Answer::Redirect:
+            res.set_redirect(a.location.toStdString(), 302);
+            break;
+        case Answer::Text:
+            res.status = a.status;
+            res.set_content(a.body.toStdString(), "text/html; charset=gb2312");
+            break;
+        case Answer::Dropped:
+            // The length is announced, then the connection ends without the body.
             res.status = 200;
-            res.set_content(page.body.toStdString(), "text/html; charset=gb2312");
-        } else {
+            res.set_content_provider(16, "text/html", [](size_t, size_t, httplib::DataSink&) { return false; });
+            break;
+        case Answer::Missing:
             res.status = 404;
             res.set_content("no such page", "text/plain");
+            break;
         }
     };
     server_->Get(".*", handler);
@@ -83,6 +95,7 @@ StandInService::StandInService() : server_(std::make_unique<httplib::Server>()) 
 StandInService::~StandInService() { stop(); }
 
 void StandInService::stop() {
+    releaseAll();
     if (server_) server_->stop();
     if (thread_.joinable()) thread_.join();
 }
@@ -90,12 +103,27 @@ void StandInService::stop() {
 QString StandInService::host() const { return QStringLiteral("127.0.0.1:%1").arg(port_); }
 QString StandInService::url() const { return QStringLiteral("http://") + host(); }
 
-void StandInService::reply(const QString& path, const QString& html) {
+void StandInService::reply(const QString& path, const QString& html) { replyWithStatus(path, 200, html); }
+
+void StandInService::replyWithStatus(const QString& path, int status, const QString& html) {
+    replyBytes(path, Gbk::fromUnicode(html));
+    std::lock_guard guard(lock_);
+    pages_[path].status = status;
+}
+
+void StandInService::replyBytes(const QString& path, const QByteArray& body) {
     std::lock_guard guard(lock_);
     Page& p = pages_[path];
-    p.body = Gbk::fromUnicode(html);
+    p.body = body;
     p.set = true;
     p.refused = false;
+    p.status = 200;
+    p.location.clear();
+}
+
+void StandInService::redirect(const QString& path, const QString& location) {
+    std::lock_guard guard(lock_);
+    pages_[path].location = location.toUtf8();
 }
 
 QString StandInService::tableHtml(const QList<QStringList>& rows) {
@@ -111,22 +139,123 @@ QString StandInService::tableHtml(const QList<QStringList>& rows) {
 
 void StandInService::replyTable(const QString& path, const QList<QStringList>& rows) { reply(path, tableHtml(rows)); }
 
-void StandInService::replyBytes(const QString& path, const QByteArray& bytes) {
-    std::lock_guard guard(lock_);
-    Page& p = pages_[path];
-    p.body = bytes;
-    p.set = true;
-    p.refused = false;
-}
-
 void StandInService::delay(const QString& path, std::chrono::milliseconds wait) {
     std::lock_guard guard(lock_);
     pages_[path].wait = wait;
 }
 
-void StandInService::refuse(const QString& path) {
+void StandInService::refuse(const QString& path, const QString& method) {
     std::lock_guard guard(lock_);
     pages_[path].refused = true;
+    pages_[path].refusedMethod = method;
+}
+
+void StandInService::replyWhen(const QString& path, const QString& name, const QString& value, const QString& html) {
+    std::lock_guard guard(lock_);
+    QList<Choice>& choices = pages_[path].choices;
+    choices.removeIf([&](const Choice& c) { return c.name == name && c.value == value; });
+    choices.append({name, value, Gbk::fromUnicode(html)});
+}
+
+void StandInService::replyTableWhen(const QString& path, const QString& name, const QString& value,
+                                    const QList<QStringList>& rows) {
+    replyWhen(path, name, value, tableHtml(rows));
+}
+
+void StandInService::queueReply(const QString& path, const QString& html) {
+    std::lock_guard guard(lock_);
+    pages_[path].queue.append(Gbk::fromUnicode(html));
+}
+
+void StandInService::queueTable(const QString& path, const QList<QStringList>& rows) {
+    queueReply(path, tableHtml(rows));
+}
+
+void StandInService::hold(const QString& path, const QString& method) {
+    std::lock_guard guard(lock_);
+    Page& p = pages_[path];
+    p.holding = true;
+    p.holdMethod = method;
+    p.dropOnRelease = false;
+}
+
+void StandInService::whenHeld(const QString& path, std::function<void()> act) {
+    std::lock_guard guard(lock_);
+    pages_[path].onHeld = std::move(act);
+}
+
+void StandInService::release(const QString& path, bool drop) {
+    {
+        std::lock_guard guard(lock_);
+        Page& p = pages_[path];
+        p.holding = false;
+        p.dropOnRelease = drop;
+        ++p.releases;
+    }
+    released_.notify_all();
+}
+
+int StandInService::heldCount(const QString& path) const {
+    std::lock_guard guard(lock_);
+    return pages_.value(path).held;
+}
+
+void StandInService::releaseAll() {
+    {
+        std::lock_guard guard(lock_);
+        for (Page& p : pages_) {
+            p.holding = false;
+            ++p.releases;
+        }
+    }
+    released_.notify_all();
+}
+
+StandInService::Answer StandInService::answer(const Request& r) {
+    std::unique_lock guard(lock_);
+    Page& page = pages_[r.path];
+    Answer a;
+    if (page.holding && (page.holdMethod.isEmpty() || page.holdMethod == r.method)) {
+        ++page.held;
+        if (std::function<void()> act = std::exchange(page.onHeld, {})) {
+            // The test acts on its own thread while the client waits for this request.
+            QMetaObject::invokeMethod(QCoreApplication::instance(), std::move(act), Qt::QueuedConnection);
+        }
+        const quint64 before = page.releases;
+        released_.wait(guard, [&] { return pages_[r.path].releases != before; });
+        Page& now = pages_[r.path];
+        --now.held;
+        if (now.dropOnRelease) {
+            a.kind = Answer::Dropped;
+            return a;
+        }
+    }
+    Page& p = pages_[r.path];
+    const std::chrono::milliseconds wait = p.wait;
+    if (p.refused && (p.refusedMethod.isEmpty() || p.refusedMethod == r.method)) {
+        a.kind = Answer::Refused;
+    } else if (!p.location.isEmpty()) {
+        a.kind = Answer::Redirect;
+        a.location = p.location;
+    } else if (!p.queue.isEmpty()) {
+        a.kind = Answer::Text;
+        a.body = p.queue.takeFirst();
+    } else {
+        a.kind = p.set ? Answer::Text : Answer::Missing;
+        a.body = p.body;
+        a.status = p.status;
+        for (const Choice& c : p.choices) {
+            if (r.value(c.name) == c.value || r.formValue(c.name) == c.value) {
+                a.kind = Answer::Text;
+                a.body = c.body;
+                a.status = 200;
+                break;
+            }
+        }
+    }
+    guard.unlock();
+    if (wait.count() > 0) std::this_thread::sleep_for(wait);
+    return a;
 }
 
 QList<StandInService::Request> StandInService::requests() const {

@@ -7,6 +7,8 @@
 #include <QStringList>
 
 #include <chrono>
+#include <condition_variable>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <thread>
@@ -16,8 +18,10 @@ class Server;
 }
 
 // A stand-in for the central service (or an enterprise's own host): a real HTTP server on a
-// free loopback port, on its own thread. A test sets what each page answers; every request
-// is recorded with its parameters decoded from GBK, in the order they were sent.
+// free loopback port, on its own thread. A test sets what each page answers (one reply, a reply
+// chosen by a request parameter, or replies queued for the next requests); every request is
+// recorded with its parameters decoded from GBK, in the order they were sent. A page can hold
+// its requests until the test releases them, so a test acts exactly while the client waits.
 class StandInService {
 public:
     using Params = QList<QPair<QString, QString>>;
@@ -50,12 +54,38 @@ public:
     void reply(const QString& path, const QString& html);
     // The page answers with a table, one row per list, cells as given (tags allowed).
     void replyTable(const QString& path, const QList<QStringList>& rows);
+    // Requests to the page whose parameter `name` (in the query or in the form body) has the
+    // value `value` get this text (in place of an earlier text for that value); other requests
+    // get what the page answers otherwise.
+    void replyWhen(const QString& path, const QString& name, const QString& value, const QString& html);
+    void replyTableWhen(const QString& path, const QString& name, const QString& value,
+                        const QList<QStringList>& rows);
+    // The next request to the page gets this text, before anything else it would get; several
+    // queued replies go to the next requests in turn.
+    void queueReply(const QString& path, const QString& html);
+    void queueTable(const QString& path, const QList<QStringList>& rows);
     // The page waits this long before it answers.
     void delay(const QString& path, std::chrono::milliseconds wait);
-    // The page answers with HTTP status 503 and a page without a table.
-    void refuse(const QString& path);
-    // The page answers with these bytes as they are (a picture).
-    void replyBytes(const QString& path, const QByteArray& bytes);
+    // The page answers with HTTP status 503 and a page without a table (only requests of that
+    // method, "GET" or "POST", when one is given).
+    void refuse(const QString& path, const QString& method = {});
+
+    // Requests to the page (of that method only, when one is given) wait at the server, without
+    // an answer, until release(). `whenHeld` runs `act` once, on the thread of the program's
+    // event loop, when the next request is held: the client is then waiting for it. With
+    // `drop`, release ends the held connections without an answer (a transfer that fails).
+    void hold(const QString& path, const QString& method = {});
+    void whenHeld(const QString& path, std::function<void()> act);
+    void release(const QString& path, bool drop = false);
+    int heldCount(const QString& path) const;
+    // Releases every held request and stops holding (a test's end).
+    void releaseAll();
+    // The page answers with this status and text (sent as GBK).
+    void replyWithStatus(const QString& path, int status, const QString& html);
+    // The page answers with these bytes as they are.
+    void replyBytes(const QString& path, const QByteArray& body);
+    // The page redirects (status 302) to `location`.
+    void redirect(const QString& path, const QString& location);
 
     static QString tableHtml(const QList<QStringList>& rows);
 
@@ -69,16 +99,42 @@ public:
     void stop();
 
 private:
+    struct Choice {
+        QString name;
+        QString value;
+        QByteArray body;
+    };
     struct Page {
         QByteArray body;
         std::chrono::milliseconds wait{0};
         bool refused = false;
+        QString refusedMethod; // empty: every method
         bool set = false;
+        QList<QByteArray> queue;
+        QList<Choice> choices;
+        bool holding = false;
+        QString holdMethod; // empty: every method
+        int held = 0;
+        quint64 releases = 0; // counts the releases, so a held request knows it was let go
+        bool dropOnRelease = false;
+        std::function<void()> onHeld;
+        int status = 200;
+        QByteArray location; // a redirect's target
     };
+    // What a request gets: the page's text, a refusal, a dropped connection or no such page.
+    struct Answer {
+        enum Kind { Text, Refused, Dropped, Redirect, Missing } kind = Missing;
+        QByteArray body;
+        int status = 200;
+        QByteArray location; // a redirect's target
+    };
+    Answer answer(const Request& r);
+
     std::unique_ptr<httplib::Server> server_;
     std::thread thread_;
     int port_ = 0;
     mutable std::mutex lock_;
+    std::condition_variable released_;
     QHash<QString, Page> pages_;
     QList<Request> requests_;
 };

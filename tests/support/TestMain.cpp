@@ -1,14 +1,15 @@
-// The main of every test program: a QApplication on the offscreen platform, the scripted
-// dialogs, the hourglass hook of the real windows, and a clean program state for every test.
+// The main of every test program: a QApplication on the offscreen platform set up as the program
+// sets itself up (its menus, Qt's translations, the hourglass hook of the real windows), the
+// scripted dialogs, and a clean program state for every test.
 #include "DialogScript.h"
 #include "ModalScript.h"
 
-#include "core/AppInfo.h"
+#include "Program.h"
+
+#include "core/AppPaths.h"
 #include "core/AppState.h"
 #include "core/WindowRegistry.h"
-#include "platform/BusyPointer.h"
 #include "platform/Settings.h"
-#include "platform/WidgetDialogs.h"
 
 #include <gtest/gtest.h>
 
@@ -31,6 +32,9 @@ class ProgramStateReset : public ::testing::EmptyTestEventListener {
         static QTemporaryDir settingsDir;
         static int testNumber = 0;
         Settings::setFile(settingsDir.filePath(QStringLiteral("settings-%1.ini").arg(++testNumber)));
+        // Nor does a test ever reach the user's data folder.
+        static QTemporaryDir userDataDir;
+        AppPaths::setUserDataFolder(userDataDir.filePath(QStringLiteral("data-%1").arg(testNumber)));
         App::resetState();
         DialogScript::reset();
         ModalScript::reset();
@@ -42,10 +46,9 @@ int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     ::testing::InitGoogleTest(&argc, argv);
     QApplication app(argc, argv);
-    WidgetDialogs::install(); // real hourglass on real widgets
-    DialogScript::install();  // scripted boxes in place of real ones
-    ModalScript::install();   // scripted modal windows
-    Dialogs::setDefaultTitle(AppInfo::Title());
+    Program::install();      // as the program starts: real hourglass on real widgets
+    DialogScript::install(); // scripted boxes in place of real ones
+    ModalScript::install();  // scripted modal windows
     ::testing::UnitTest::GetInstance()->listeners().Append(new ProgramStateReset);
     return RUN_ALL_TESTS();
 }

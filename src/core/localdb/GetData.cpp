@@ -1,34 +1,66 @@
 #include "core/localdb/GetData.h"
 
 #include "core/AppPaths.h"
+#include "platform/DatabaseSchema.h"
 #include "platform/Dialogs.h"
 #include "platform/Settings.h"
 
-#include <QDir>
+#include <QFile>
 
+#include <algorithm>
 #include <cstdlib>
+#include <thread>
+#include <type_traits>
 
 namespace {
 // Program-wide: the live instances and the two connections they share.
 qint64 dataEnvCount = 0;
 Connection localConnection;
 Connection shapeConnection;
+// Set while the connections stand unopened after a failure the user has been told of: the
+// text of that box, which the accessors' errors then carry.
+QString reportedOpenFailure;
 
 std::function<void()> programEnd = [] { std::exit(EXIT_FAILURE); };
 std::function<void()> creationCheck;
 std::function<void(const QString&)> openAttemptHook;
 
 const QString kDatabaseFile = QStringLiteral("data.mdb");
-// An open that fails with DbError::EFail is retried this often with the path determined anew.
-// The path is the same every time, so a missing or damaged file fails each time; the retries
-// only ride out a file that is briefly unavailable.
+// An open that fails with DbError::EFail is retried this often, with the path determined anew
+// and a short pause before each retry, which rides out a file that is briefly unavailable
+// (being copied in, say). A missing or damaged file fails each time.
 constexpr int kOpenRetries = 3;
+constexpr std::chrono::milliseconds kRetryPause{100};
 
 // An error that the openers do not handle ends the program, with a critical box that says why.
 void startupFailure(const QString& text, int number) {
     Dialogs::MsgBox(text + QStringLiteral(" - ") + QString::number(number), Dialogs::Critical,
                     QStringLiteral("进销存服务器启动错误"));
     programEnd();
+}
+
+// What the user is told of a database file that could not be opened.
+QString openFailureText(const DbError& error, const QString& path) {
+    switch (error.problem()) {
+    case DbError::FileProblem::Missing:
+        return QStringLiteral("找不到本地数据库文件：\n%1\n请把随程序提供的数据库文件放回该位置。").arg(path);
+    case DbError::FileProblem::Damaged:
+        return QStringLiteral("本地数据库文件已损坏，无法打开：\n%1\n请用备份的数据库文件替换它。").arg(path);
+    case DbError::FileProblem::ReadOnly:
+        return QStringLiteral("本地数据库文件是只读的，无法保存数据：\n%1\n请允许写入该文件后重新启动本系统。").arg(path);
+    case DbError::FileProblem::Locked:
+        return QStringLiteral("本地数据库文件正被另一个程序使用：\n%1\n请关闭那个程序后重新启动本系统。").arg(path);
+    case DbError::FileProblem::Unusable:
+    case DbError::FileProblem::None:
+        break;
+    }
+    return QStringLiteral("无法打开本地数据库文件：\n%1").arg(path);
+}
+
+// The error of an accessor on a connection that is not open.
+DbError notOpenError() {
+    if (reportedOpenFailure.isEmpty()) return DbError::connectionClosed();
+    return DbError(DbError::ConnectionClosed, reportedOpenFailure).markReported();
 }
 } // namespace
 
@@ -37,8 +69,12 @@ GetData::GetData() {
         if (creationCheck) creationCheck();
         if (dataEnvCount <= 0) {
             dataEnvCount = 0;
+            // A lock that another program holds is waited for this long in all, not per attempt.
+            lockDeadline_ = std::chrono::steady_clock::now() + Database::LockWait;
+            openFailure_.reset();
             OpenLocalConnection(kDatabaseFile);
             OpenShapeConnection(kDatabaseFile);
+            reportOpenFailure();
         }
         ++dataEnvCount; // 64 bits wide: it cannot overflow
         counted_ = true;
@@ -53,11 +89,12 @@ GetData::~GetData() {
     if (counted_) --dataEnvCount;
 }
 
-void GetData::OpenLocalConnection(const QString& fileName) { openConnection(localConnection, fileName); }
+// The plain connection opens first: it brings a file of an earlier version up to date.
+void GetData::OpenLocalConnection(const QString& fileName) { openConnection(localConnection, fileName, true); }
 
-void GetData::OpenShapeConnection(const QString& fileName) { openConnection(shapeConnection, fileName); }
+void GetData::OpenShapeConnection(const QString& fileName) { openConnection(shapeConnection, fileName, false); }
 
-void GetData::openConnection(Connection& connection, const QString& fileName) {
+void GetData::openConnection(Connection& connection, const QString& fileName, bool upgrade) {
     // A new connection object takes the place of the previous one; record sets still open on
     // the previous one keep it alive until they go.
     connection = std::make_shared<Database>();
@@ -65,30 +102,51 @@ void GetData::openConnection(Connection& connection, const QString& fileName) {
     for (int retries = 0;; ++retries) {
         try {
             if (openAttemptHook) openAttemptHook(Settings::GetSetting(QStringLiteral("config"), QStringLiteral("dbAddress")));
-            connection->Open(path);
+            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(lockDeadline_ -
+                                                                                    std::chrono::steady_clock::now());
+            connection->Open(path, std::max(left, std::chrono::milliseconds(0)));
+            if (upgrade) DatabaseSchema(Schema()).upgrade(connection->handle());
             return;
         } catch (const DbError& e) {
+            connection->Close();
             if (e.number() == DbError::EFail && retries < kOpenRetries) {
+                std::this_thread::sleep_for(kRetryPause);
                 Settings::DeleteSetting(QStringLiteral("config"), QStringLiteral("dbAddress"));
                 path = GetDataPath(fileName);
                 continue;
             }
             // The connection stays unopened; the accessors on it fail in their callers.
-            Dialogs::MsgBox(QString::number(e.number()) + QStringLiteral(": ") + e.text());
+            if (!openFailure_) openFailure_ = DbError(e.number(), openFailureText(e, path), e.problem());
             return;
         }
     }
 }
 
+void GetData::reportOpenFailure() {
+    if (!openFailure_) {
+        reportedOpenFailure.clear();
+        return;
+    }
+    // Both connections are to the same file: one box says what is wrong with it.
+    reportedOpenFailure = openFailure_->text();
+    Dialogs::MsgBox(reportedOpenFailure);
+}
+
+QByteArray GetData::Schema() {
+    QFile script(QStringLiteral(":/data.sql"));
+    if (!script.open(QIODevice::ReadOnly)) throw DbError(DbError::EFail, QStringLiteral("the built-in schema is missing"));
+    return script.readAll();
+}
+
 QString GetData::GetDataPath(const QString& gDBName) {
-    const QString path = QDir(AppPaths::ProgramFolder()).filePath(gDBName);
+    const QString path = AppPaths::DataFile(gDBName);
     Settings::SaveSetting(QStringLiteral("config"), QStringLiteral("dbAddress"), path);
     return path;
 }
 
 QVariant GetData::DBExec(const QString& strSql, const QVariantList& params) {
     const Connection connection = localConnection;
-    if (!connection || !connection->isOpen()) throw DbError::connectionClosed();
+    if (!connection || !connection->isOpen()) throw notOpenError();
     connection->BeginTrans();
     try {
         connection->Execute(strSql, params);
@@ -105,359 +163,80 @@ QVariant GetData::DBExec(const QString& strSql, const QVariantList& params) {
     return {};
 }
 
-ShapedRecordset GetData::GetCmdJihu(const QString& strSql, const QVariantList& params) {
-    CmdJihu = ShapedRecordset();
-    CmdJihu.Open(strSql, shapeConnection, LockType::Optimistic, params);
-    return CmdJihu;
+template <typename Set, typename Source>
+Set GetData::open(Set& member, const Connection& connection, LockType lock, const Source& source,
+                  const QVariantList& params) {
+    member = Set();
+    if (!connection || !connection->isOpen()) throw notOpenError();
+    if constexpr (std::is_same_v<Source, ShapeCommand>)
+        member.Open(source, connection, lock);
+    else
+        member.Open(source, connection, lock, params);
+    return member;
 }
 
-ShapedRecordset GetData::GetCmdJihu(const ShapeCommand& strSql) {
-    CmdJihu = ShapedRecordset();
-    CmdJihu.Open(strSql, shapeConnection, LockType::Optimistic);
-    return CmdJihu;
-}
+// The accessors: each fills its own member, on its connection, with its lock type.
+#define SHAPE_ACCESSOR(accessor, member)                                                                  \
+    ShapedRecordset GetData::accessor(const QString& strSql, const QVariantList& params) {                  \
+        return open(member, shapeConnection, LockType::Optimistic, strSql, params);                         \
+    }                                                                                                        \
+    ShapedRecordset GetData::accessor(const ShapeCommand& strSql) {                                         \
+        return open(member, shapeConnection, LockType::Optimistic, strSql);                                  \
+    }
+#define PLAIN_ACCESSOR(accessor, member, lock)                                                            \
+    Recordset GetData::accessor(const QString& strSql, const QVariantList& params) {                        \
+        return open(member, localConnection, LockType::lock, strSql, params);                               \
+    }
 
-ShapedRecordset GetData::GetCmdRuku(const QString& strSql, const QVariantList& params) {
-    CmdRuku = ShapedRecordset();
-    CmdRuku.Open(strSql, shapeConnection, LockType::Optimistic, params);
-    return CmdRuku;
-}
+SHAPE_ACCESSOR(GetCmdJihu, CmdJihu)
+SHAPE_ACCESSOR(GetCmdRuku, CmdRuku)
+SHAPE_ACCESSOR(GetCmdJhhs, CmdJhhs)
+SHAPE_ACCESSOR(GetCmdXish, CmdXish)
+SHAPE_ACCESSOR(GetCmdGohu, CmdGohu)
+SHAPE_ACCESSOR(GetCmdGoku, CmdGoku)
+SHAPE_ACCESSOR(GetCmdDihu, CmdDihu)
+SHAPE_ACCESSOR(GetCmdDiku, CmdDiku)
+SHAPE_ACCESSOR(GetCmdZhhu, CmdZhhu)
+SHAPE_ACCESSOR(GetCmdZhku, CmdZhku)
+SHAPE_ACCESSOR(GetCmdChku, CmdChku)
+SHAPE_ACCESSOR(GetCmdXshs, CmdXshs)
+SHAPE_ACCESSOR(GetCmdXimu, CmdXimu)
+SHAPE_ACCESSOR(GetCmdJxc, CmdJxc)
 
-ShapedRecordset GetData::GetCmdRuku(const ShapeCommand& strSql) {
-    CmdRuku = ShapedRecordset();
-    CmdRuku.Open(strSql, shapeConnection, LockType::Optimistic);
-    return CmdRuku;
-}
+PLAIN_ACCESSOR(GetCOMM, rsCOMM, Optimistic)
+PLAIN_ACCESSOR(GetLOGIN, rsLOGIN, Optimistic)
+PLAIN_ACCESSOR(GetQYXX, rsQYXX, Optimistic)
+PLAIN_ACCESSOR(GetYHXX, rsYHXX, Optimistic)
+PLAIN_ACCESSOR(GetBUME, rsBUME, Optimistic)
+PLAIN_ACCESSOR(GetFUWU, rsFUWU, Optimistic)
+PLAIN_ACCESSOR(GetXIMU, rsXIMU, Optimistic)
+PLAIN_ACCESSOR(GetLEBI, rsLEBI, Optimistic)
+PLAIN_ACCESSOR(GetKUFA, rsKUFA, Optimistic)
+PLAIN_ACCESSOR(GetKEHU, rsKEHU, Optimistic)
+PLAIN_ACCESSOR(GetGOSH, rsGOSH, Optimistic)
+PLAIN_ACCESSOR(GetBAGO, rsBAGO, Optimistic)
+PLAIN_ACCESSOR(GetJIHU, rsJIHU, Optimistic)
+PLAIN_ACCESSOR(GetXISH, rsXISH, Optimistic)
+PLAIN_ACCESSOR(GetZHHU, rsZhhu, Optimistic)
+PLAIN_ACCESSOR(GetGOHU, rsGOHU, Optimistic)
+PLAIN_ACCESSOR(GetDIHU, rsDihu, Optimistic)
+PLAIN_ACCESSOR(GetRUKU, rsRUKU, Pessimistic)
+PLAIN_ACCESSOR(GetCHKU, rsCHKU, Pessimistic)
+PLAIN_ACCESSOR(GetZHKU, rsZhku, Pessimistic)
+PLAIN_ACCESSOR(GetGOKU, rsGOKU, Pessimistic)
+PLAIN_ACCESSOR(GetDIKU, rsDIKU, Pessimistic)
+PLAIN_ACCESSOR(GetPIHA, rsPIHA, Pessimistic)
+PLAIN_ACCESSOR(GetJHHS, rsJHHS, Optimistic)
+PLAIN_ACCESSOR(GetZIDU, rsZIDU, Optimistic)
+PLAIN_ACCESSOR(GetSHXI, rsSHXI, Optimistic)
+PLAIN_ACCESSOR(GetNERO, rsNERO, Optimistic)
+PLAIN_ACCESSOR(GetXSHS, rsXSHS, Optimistic)
+PLAIN_ACCESSOR(GetYWHS, rsYWHS, Optimistic)
+PLAIN_ACCESSOR(GetBGHS, rsBGHS, Optimistic)
+PLAIN_ACCESSOR(GetXIXI, rsXIXI, Optimistic)
 
-ShapedRecordset GetData::GetCmdJhhs(const QString& strSql, const QVariantList& params) {
-    CmdJhhs = ShapedRecordset();
-    CmdJhhs.Open(strSql, shapeConnection, LockType::Optimistic, params);
-    return CmdJhhs;
-}
-
-ShapedRecordset GetData::GetCmdJhhs(const ShapeCommand& strSql) {
-    CmdJhhs = ShapedRecordset();
-    CmdJhhs.Open(strSql, shapeConnection, LockType::Optimistic);
-    return CmdJhhs;
-}
-
-ShapedRecordset GetData::GetCmdXish(const QString& strSql, const QVariantList& params) {
-    CmdXish = ShapedRecordset();
-    CmdXish.Open(strSql, shapeConnection, LockType::Optimistic, params);
-    return CmdXish;
-}
-
-ShapedRecordset GetData::GetCmdXish(const ShapeCommand& strSql) {
-    CmdXish = ShapedRecordset();
-    CmdXish.Open(strSql, shapeConnection, LockType::Optimistic);
-    return CmdXish;
-}
-
-ShapedRecordset GetData::GetCmdGohu(const QString& strSql, const QVariantList& params) {
-    CmdGohu = ShapedRecordset();
-    CmdGohu.Open(strSql, shapeConnection, LockType::Optimistic, params);
-    return CmdGohu;
-}
-
-ShapedRecordset GetData::GetCmdGohu(const ShapeCommand& strSql) {
-    CmdGohu = ShapedRecordset();
-    CmdGohu.Open(strSql, shapeConnection, LockType::Optimistic);
-    return CmdGohu;
-}
-
-ShapedRecordset GetData::GetCmdGoku(const QString& strSql, const QVariantList& params) {
-    CmdGoku = ShapedRecordset();
-    CmdGoku.Open(strSql, shapeConnection, LockType::Optimistic, params);
-    return CmdGoku;
-}
-
-ShapedRecordset GetData::GetCmdGoku(const ShapeCommand& strSql) {
-    CmdGoku = ShapedRecordset();
-    CmdGoku.Open(strSql, shapeConnection, LockType::Optimistic);
-    return CmdGoku;
-}
-
-ShapedRecordset GetData::GetCmdDihu(const QString& strSql, const QVariantList& params) {
-    CmdDihu = ShapedRecordset();
-    CmdDihu.Open(strSql, shapeConnection, LockType::Optimistic, params);
-    return CmdDihu;
-}
-
-ShapedRecordset GetData::GetCmdDihu(const ShapeCommand& strSql) {
-    CmdDihu = ShapedRecordset();
-    CmdDihu.Open(strSql, shapeConnection, LockType::Optimistic);
-    return CmdDihu;
-}
-
-ShapedRecordset GetData::GetCmdDiku(const QString& strSql, const QVariantList& params) {
-    CmdDiku = ShapedRecordset();
-    CmdDiku.Open(strSql, shapeConnection, LockType::Optimistic, params);
-    return CmdDiku;
-}
-
-ShapedRecordset GetData::GetCmdDiku(const ShapeCommand& strSql) {
-    CmdDiku = ShapedRecordset();
-    CmdDiku.Open(strSql, shapeConnection, LockType::Optimistic);
-    return CmdDiku;
-}
-
-ShapedRecordset GetData::GetCmdZhhu(const QString& strSql, const QVariantList& params) {
-    CmdZhhu = ShapedRecordset();
-    CmdZhhu.Open(strSql, shapeConnection, LockType::Optimistic, params);
-    return CmdZhhu;
-}
-
-ShapedRecordset GetData::GetCmdZhhu(const ShapeCommand& strSql) {
-    CmdZhhu = ShapedRecordset();
-    CmdZhhu.Open(strSql, shapeConnection, LockType::Optimistic);
-    return CmdZhhu;
-}
-
-ShapedRecordset GetData::GetCmdZhku(const QString& strSql, const QVariantList& params) {
-    CmdZhku = ShapedRecordset();
-    CmdZhku.Open(strSql, shapeConnection, LockType::Optimistic, params);
-    return CmdZhku;
-}
-
-ShapedRecordset GetData::GetCmdZhku(const ShapeCommand& strSql) {
-    CmdZhku = ShapedRecordset();
-    CmdZhku.Open(strSql, shapeConnection, LockType::Optimistic);
-    return CmdZhku;
-}
-
-ShapedRecordset GetData::GetCmdChku(const QString& strSql, const QVariantList& params) {
-    CmdChku = ShapedRecordset();
-    CmdChku.Open(strSql, shapeConnection, LockType::Optimistic, params);
-    return CmdChku;
-}
-
-ShapedRecordset GetData::GetCmdChku(const ShapeCommand& strSql) {
-    CmdChku = ShapedRecordset();
-    CmdChku.Open(strSql, shapeConnection, LockType::Optimistic);
-    return CmdChku;
-}
-
-ShapedRecordset GetData::GetCmdXshs(const QString& strSql, const QVariantList& params) {
-    CmdXshs = ShapedRecordset();
-    CmdXshs.Open(strSql, shapeConnection, LockType::Optimistic, params);
-    return CmdXshs;
-}
-
-ShapedRecordset GetData::GetCmdXshs(const ShapeCommand& strSql) {
-    CmdXshs = ShapedRecordset();
-    CmdXshs.Open(strSql, shapeConnection, LockType::Optimistic);
-    return CmdXshs;
-}
-
-ShapedRecordset GetData::GetCmdXimu(const QString& strSql, const QVariantList& params) {
-    CmdXimu = ShapedRecordset();
-    CmdXimu.Open(strSql, shapeConnection, LockType::Optimistic, params);
-    return CmdXimu;
-}
-
-ShapedRecordset GetData::GetCmdXimu(const ShapeCommand& strSql) {
-    CmdXimu = ShapedRecordset();
-    CmdXimu.Open(strSql, shapeConnection, LockType::Optimistic);
-    return CmdXimu;
-}
-
-ShapedRecordset GetData::GetCmdJxc(const QString& strSql, const QVariantList& params) {
-    CmdJxc = ShapedRecordset();
-    CmdJxc.Open(strSql, shapeConnection, LockType::Optimistic, params);
-    return CmdJxc;
-}
-
-ShapedRecordset GetData::GetCmdJxc(const ShapeCommand& strSql) {
-    CmdJxc = ShapedRecordset();
-    CmdJxc.Open(strSql, shapeConnection, LockType::Optimistic);
-    return CmdJxc;
-}
-
-Recordset GetData::GetCOMM(const QString& strSql, const QVariantList& params) {
-    rsCOMM = Recordset();
-    rsCOMM.Open(strSql, localConnection, LockType::Optimistic, params);
-    return rsCOMM;
-}
-
-Recordset GetData::GetLOGIN(const QString& strSql, const QVariantList& params) {
-    rsLOGIN = Recordset();
-    rsLOGIN.Open(strSql, localConnection, LockType::Optimistic, params);
-    return rsLOGIN;
-}
-
-Recordset GetData::GetQYXX(const QString& strSql, const QVariantList& params) {
-    rsQYXX = Recordset();
-    rsQYXX.Open(strSql, localConnection, LockType::Optimistic, params);
-    return rsQYXX;
-}
-
-Recordset GetData::GetYHXX(const QString& strSql, const QVariantList& params) {
-    rsYHXX = Recordset();
-    rsYHXX.Open(strSql, localConnection, LockType::Optimistic, params);
-    return rsYHXX;
-}
-
-Recordset GetData::GetBUME(const QString& strSql, const QVariantList& params) {
-    rsBUME = Recordset();
-    rsBUME.Open(strSql, localConnection, LockType::Optimistic, params);
-    return rsBUME;
-}
-
-Recordset GetData::GetFUWU(const QString& strSql, const QVariantList& params) {
-    rsFUWU = Recordset();
-    rsFUWU.Open(strSql, localConnection, LockType::Optimistic, params);
-    return rsFUWU;
-}
-
-Recordset GetData::GetXIMU(const QString& strSql, const QVariantList& params) {
-    rsXIMU = Recordset();
-    rsXIMU.Open(strSql, localConnection, LockType::Optimistic, params);
-    return rsXIMU;
-}
-
-Recordset GetData::GetLEBI(const QString& strSql, const QVariantList& params) {
-    rsLEBI = Recordset();
-    rsLEBI.Open(strSql, localConnection, LockType::Optimistic, params);
-    return rsLEBI;
-}
-
-Recordset GetData::GetKUFA(const QString& strSql, const QVariantList& params) {
-    rsKUFA = Recordset();
-    rsKUFA.Open(strSql, localConnection, LockType::Optimistic, params);
-    return rsKUFA;
-}
-
-Recordset GetData::GetKEHU(const QString& strSql, const QVariantList& params) {
-    rsKEHU = Recordset();
-    rsKEHU.Open(strSql, localConnection, LockType::Optimistic, params);
-    return rsKEHU;
-}
-
-Recordset GetData::GetGOSH(const QString& strSql, const QVariantList& params) {
-    rsGOSH = Recordset();
-    rsGOSH.Open(strSql, localConnection, LockType::Optimistic, params);
-    return rsGOSH;
-}
-
-Recordset GetData::GetBAGO(const QString& strSql, const QVariantList& params) {
-    rsBAGO = Recordset();
-    rsBAGO.Open(strSql, localConnection, LockType::Optimistic, params);
-    return rsBAGO;
-}
-
-Recordset GetData::GetJIHU(const QString& strSql, const QVariantList& params) {
-    rsJIHU = Recordset();
-    rsJIHU.Open(strSql, localConnection, LockType::Optimistic, params);
-    return rsJIHU;
-}
-
-Recordset GetData::GetXISH(const QString& strSql, const QVariantList& params) {
-    rsXISH = Recordset();
-    rsXISH.Open(strSql, localConnection, LockType::Optimistic, params);
-    return rsXISH;
-}
-
-Recordset GetData::GetZHHU(const QString& strSql, const QVariantList& params) {
-    rsZhhu = Recordset();
-    rsZhhu.Open(strSql, localConnection, LockType::Optimistic, params);
-    return rsZhhu;
-}
-
-Recordset GetData::GetGOHU(const QString& strSql, const QVariantList& params) {
-    rsGOHU = Recordset();
-    rsGOHU.Open(strSql, localConnection, LockType::Optimistic, params);
-    return rsGOHU;
-}
-
-Recordset GetData::GetDIHU(const QString& strSql, const QVariantList& params) {
-    rsDihu = Recordset();
-    rsDihu.Open(strSql, localConnection, LockType::Optimistic, params);
-    return rsDihu;
-}
-
-Recordset GetData::GetRUKU(const QString& strSql, const QVariantList& params) {
-    rsRUKU = Recordset();
-    rsRUKU.Open(strSql, localConnection, LockType::Pessimistic, params);
-    return rsRUKU;
-}
-
-Recordset GetData::GetCHKU(const QString& strSql, const QVariantList& params) {
-    rsCHKU = Recordset();
-    rsCHKU.Open(strSql, localConnection, LockType::Pessimistic, params);
-    return rsCHKU;
-}
-
-Recordset GetData::GetZHKU(const QString& strSql, const QVariantList& params) {
-    rsZhku = Recordset();
-    rsZhku.Open(strSql, localConnection, LockType::Pessimistic, params);
-    return rsZhku;
-}
-
-Recordset GetData::GetGOKU(const QString& strSql, const QVariantList& params) {
-    rsGOKU = Recordset();
-    rsGOKU.Open(strSql, localConnection, LockType::Pessimistic, params);
-    return rsGOKU;
-}
-
-Recordset GetData::GetDIKU(const QString& strSql, const QVariantList& params) {
-    rsDIKU = Recordset();
-    rsDIKU.Open(strSql, localConnection, LockType::Pessimistic, params);
-    return rsDIKU;
-}
-
-Recordset GetData::GetPIHA(const QString& strSql, const QVariantList& params) {
-    rsPIHA = Recordset();
-    rsPIHA.Open(strSql, localConnection, LockType::Pessimistic, params);
-    return rsPIHA;
-}
-
-Recordset GetData::GetJHHS(const QString& strSql, const QVariantList& params) {
-    rsJHHS = Recordset();
-    rsJHHS.Open(strSql, localConnection, LockType::Optimistic, params);
-    return rsJHHS;
-}
-
-Recordset GetData::GetZIDU(const QString& strSql, const QVariantList& params) {
-    rsZIDU = Recordset();
-    rsZIDU.Open(strSql, localConnection, LockType::Optimistic, params);
-    return rsZIDU;
-}
-
-Recordset GetData::GetSHXI(const QString& strSql, const QVariantList& params) {
-    rsSHXI = Recordset();
-    rsSHXI.Open(strSql, localConnection, LockType::Optimistic, params);
-    return rsSHXI;
-}
-
-Recordset GetData::GetNERO(const QString& strSql, const QVariantList& params) {
-    rsNERO = Recordset();
-    rsNERO.Open(strSql, localConnection, LockType::Optimistic, params);
-    return rsNERO;
-}
-
-Recordset GetData::GetXSHS(const QString& strSql, const QVariantList& params) {
-    rsXSHS = Recordset();
-    rsXSHS.Open(strSql, localConnection, LockType::Optimistic, params);
-    return rsXSHS;
-}
-
-Recordset GetData::GetYWHS(const QString& strSql, const QVariantList& params) {
-    rsYWHS = Recordset();
-    rsYWHS.Open(strSql, localConnection, LockType::Optimistic, params);
-    return rsYWHS;
-}
-
-Recordset GetData::GetBGHS(const QString& strSql, const QVariantList& params) {
-    rsBGHS = Recordset();
-    rsBGHS.Open(strSql, localConnection, LockType::Optimistic, params);
-    return rsBGHS;
-}
-
-Recordset GetData::GetXIXI(const QString& strSql, const QVariantList& params) {
-    rsXIXI = Recordset();
-    rsXIXI.Open(strSql, localConnection, LockType::Optimistic, params);
-    return rsXIXI;
-}
+#undef SHAPE_ACCESSOR
+#undef PLAIN_ACCESSOR
 
 std::optional<Recordset> GetData::DataMember(const QString& name) {
     if (name == QLatin1String("Lebi")) return rsLEBI;

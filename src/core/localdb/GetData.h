@@ -5,18 +5,26 @@
 #include <QString>
 #include <QVariant>
 
+#include <chrono>
 #include <functional>
 #include <optional>
 
-// The access object of the client's own database "data.mdb" in the program's folder. A window
-// that reads or writes the local database creates its own GetData, calls one accessor with an
-// SQL text (or a table or view name) and works on the record set it returns. GetData builds no
-// SQL of its own and knows no table.
+// The access object of the client's own database "data.mdb" in the program's data folder (see
+// AppPaths::DataFile). A window that reads or writes the local database creates its own GetData,
+// calls one accessor with an SQL text (or a table or view name) and works on the record set it
+// returns. GetData builds no SQL of its own and knows no table.
 //
 // All instances share two connections to the file, held for the whole program: the plain one
 // (every plain accessor and DBExec) and the shape one (the GetCmd... accessors, whose record
 // sets feed the reports). An instance created while no other instance is alive opens both anew;
 // nothing closes them, and a record set kept from a replaced connection keeps that connection.
+// Opening the plain connection adds to a file made by an earlier version what this version's
+// schema adds (nothing in it is dropped or emptied).
+//
+// A file that cannot be opened (missing, damaged, read-only, locked by another program) is
+// reported once, in one box that says what is wrong and where the file is; a lock is waited for
+// a few seconds at most. The accessors then fail with an error marked as reported
+// (DbError::reported), so that their callers need not say it again.
 //
 // Each accessor puts a new record set into its member, opens it (keyset, with the member's lock
 // type; values in `params` are bound to the "?" of the SQL) and returns it; the caller and the
@@ -130,9 +138,23 @@ public:
     static void setOpenAttemptHook(std::function<void(const QString& dbAddress)> hook);
 
 private:
+    // The schema built into the program (resources/data.sql): a file made by an earlier version
+    // receives, when it is opened, what this version adds.
+    static QByteArray Schema();
+
     void OpenLocalConnection(const QString& fileName);
     void OpenShapeConnection(const QString& fileName);
-    void openConnection(Connection& connection, const QString& fileName);
+    void openConnection(Connection& connection, const QString& fileName, bool upgrade);
+    void reportOpenFailure();
+
+    // The one helper of every accessor: a new record set into `member`, opened on `connection`.
+    template <typename Set, typename Source>
+    Set open(Set& member, const Connection& connection, LockType lock, const Source& source,
+             const QVariantList& params = {});
 
     bool counted_ = false; // this instance is in DataEnvCount
+    // While the connections are being opened: until when a lock held by another program is
+    // waited for, and the first failure (reported once, when both openers are done).
+    std::chrono::steady_clock::time_point lockDeadline_;
+    std::optional<DbError> openFailure_;
 };

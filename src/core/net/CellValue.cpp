@@ -61,6 +61,8 @@ std::optional<double> number(const QString& text) {
 
 bool IsNumber(const QString& text) { return number(text).has_value(); }
 
+std::optional<double> NumberValue(const QString& text) { return number(text); }
+
 qint64 WholeNumber(const QString& text) {
     const std::optional<double> v = number(text);
     if (!v) throw RequestError("a cell that should hold a number does not");

@@ -1,6 +1,8 @@
 #pragma once
 #include <QString>
 
+#include <optional>
+
 // Conversions of reply cells and stored texts to numbers, and the blank trim.
 namespace CellValue {
 
@@ -13,6 +15,9 @@ qint64 ValInt(const QString& text);
 // Whether the text is a number: a finite decimal number, with white space around it allowed
 // ("12", " -3.5 ", "1e3"; not "", "12abc", "inf" or "nan").
 bool IsNumber(const QString& text);
+// The number IsNumber accepts, as a value ("1,000" -> 1000, " -3.5 " -> -3.5); none for a text
+// IsNumber refuses.
+std::optional<double> NumberValue(const QString& text);
 
 // The text as a whole number: a number with blanks around it, rounded (halves to the even
 // neighbour). Raises RequestError when the text is not a number.

@@ -51,8 +51,13 @@ void GetFtp::cmdDisconnect() {
     ActiveSession = false;
 }
 
+bool GetFtp::inSession() const {
+    // The flag is public: a caller may have set it without a connection behind it.
+    return ActiveSession && hOpen && hConnection;
+}
+
 void GetFtp::cmdRenameFile(const QString& szExisting, const QString& szNew) {
-    if (!ActiveSession) {
+    if (!inSession()) {
         Dialogs::MsgBox(QStringLiteral("Not in session"), Dialogs::OkOnly);
         return;
     }
@@ -60,7 +65,7 @@ void GetFtp::cmdRenameFile(const QString& szExisting, const QString& szNew) {
 }
 
 bool GetFtp::cmdGetFile(const QString& szFileRemote, const QString& szFileLocal, qint32 dwtype) {
-    if (!ActiveSession) {
+    if (!inSession()) {
         Dialogs::MsgBox(QStringLiteral("Not in session"), Dialogs::OkOnly);
         return false;
     }
@@ -71,7 +76,7 @@ bool GetFtp::cmdGetFile(const QString& szFileRemote, const QString& szFileLocal,
 }
 
 bool GetFtp::cmdPutFile(const QString& szFileRemote, const QString& szFileLocal, qint32 dwtype) {
-    if (!ActiveSession) return false;
+    if (!inSession()) return false;
     if (hOpen->putFile(szFileRemote, szFileLocal, transferType(dwtype))) return true;
     ErrorOut(hOpen->lastError(), QStringLiteral("FtpPutFile"));
     hError = true;

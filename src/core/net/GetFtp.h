@@ -52,6 +52,8 @@ public:
 
 private:
     void closeHandles();
+    // A connection is open: the flag and the handles behind it.
+    bool inSession() const;
 
     std::unique_ptr<FtpSession> hOpen; // the session; its connection is hConnection
     bool hConnection = false;

@@ -1,7 +1,6 @@
 #include "core/net/GetHtml.h"
 
 #include "core/AppState.h"
-#include "core/net/CellValue.h"
 #include "core/net/RequestError.h"
 #include "platform/Gbk.h"
 #include "platform/HttpTransfer.h"
@@ -32,14 +31,17 @@ bool opensTag(const QString& s, qsizetype at) {
     return isAsciiLetter(next) || next == u'/' || next == u'!' || next == u'?';
 }
 
-// True when the tag at `at` is a line break: "<br>", "<br/>", "<br />", "</br>", any case.
+bool isHtmlSpace(QChar c) { return c == u' ' || c == u'\t' || c == u'\n' || c == u'\f' || c == u'\r'; }
+
+// True when the tag at `at` is a line break: "<br" followed by ">", "/" or white space (a blank,
+// tab, line feed, form feed or CR), any case, also written "</br...".
 bool isLineBreakTag(const QString& s, qsizetype at) {
     qsizetype i = at + 1;
     if (i < s.size() && s[i] == u'/') ++i;
     if (i + 1 >= s.size()) return false;
-    if (s[i].toLower() != u'b' || s[i + 1].toLower() != u'r') return false;
+    if ((s[i].unicode() | 0x20) != u'b' || (s[i + 1].unicode() | 0x20) != u'r') return false;
     i += 2;
-    return i < s.size() && (s[i] == u'>' || s[i] == u'/' || s[i] == u' ' || s[i] == u'\t');
+    return i < s.size() && (s[i] == u'>' || s[i] == u'/' || isHtmlSpace(s[i]));
 }
 
 // Position of `needle` in s[from, end), or -1. The needle begins with "<"; with
@@ -99,10 +101,11 @@ QByteArray GetHtml::GetPic(int isChoice, const QString& strSql) {
     return HttpTransfer::shared().OpenURL(strSql);
 }
 
-void GetHtml::PostUrl(const QString& strServer, const QString& strPath, const QString& strData) {
+std::shared_ptr<const HttpTransfer::Outcome> GetHtml::PostUrl(const QString& strServer, const QString& strPath,
+                                                              const QString& strData) {
     HttpTransfer& control = HttpTransfer::shared();
     waitForIdleControl(control);
-    control.Execute(QStringLiteral("http://") + strServer + strPath, QStringLiteral("POST"),
+    return control.Execute(QStringLiteral("http://") + strServer + strPath, QStringLiteral("POST"),
                     Gbk::fromUnicode(strData), {formHeader()});
 }
 
@@ -115,7 +118,7 @@ QString GetHtml::ParseResponse2(const QString& Response, const QString& Guji, in
         position = table + 8;
     }
     const qsizetype end = Response.indexOf(QLatin1String("</table>"), position, Qt::CaseInsensitive);
-    if (end < 0) throw RequestError("the table after the anchor is not closed");
+    if (end < 0) return {}; // no table closes after the position: nothing to cut
     return Response.mid(position, end + 8 - position);
 }
 
@@ -136,85 +139,110 @@ ResponseBuffer GetHtml::GetRow(const ResponseBuffer& Response) {
 
 namespace {
 
-// One cell read from the front of ResponseText: either a span of the reply's text (the cell's
-// text stands there unchanged) or a text built from it.
+// Appends `run` to `out` with "&lt;" and "&gt;" (any case) decoded.
+void appendDecoded(QString& out, QStringView run) {
+    qsizetype from = 0;
+    for (qsizetype amp = run.indexOf(u'&'); amp >= 0; amp = run.indexOf(u'&', amp + 1)) {
+        if (amp + 3 >= run.size() || run[amp + 3] != u';') continue;
+        const char16_t l = run[amp + 1].unicode() | 0x20, t = run[amp + 2].unicode() | 0x20;
+        if (t != u't' || (l != u'l' && l != u'g')) continue;
+        out += run.mid(from, amp - from);
+        out += l == u'l' ? u'<' : u'>';
+        from = amp + 4;
+        amp += 3;
+    }
+    out += run.mid(from);
+}
+
+// Where a cell read from the front of ResponseText stands: a span of the reply's text (the
+// cell's text stands there unchanged), or a span of the text it was built into.
 struct CellRead {
+    bool built = false;
     qsizetype start = 0;
     qsizetype length = 0;
-    bool built = false;
-    QString text;
-    QString toString(const QString& source) const { return built ? text : source.mid(start, length); }
 };
 
-CellRead readCell() {
+// Reads the next cell and moves ResponseText on to its closing "</td". A cell that is not one
+// piece of the reply is built at the end of `buffer`.
+CellRead readCell(QString& buffer) {
     const QString& s = ResponseText.whole();
     const qsizetype start = findMarker(s, ResponseText.offset(), ResponseText.end(), QLatin1StringView("<td"), false);
     if (start < 0) throw RequestError("no cell is left in the reply");
-    const qsizetype end = findMarker(s, start, ResponseText.end(), QLatin1StringView("</td"), true);
-    if (end < 0) throw RequestError("a cell of the reply is not closed");
 
-    // Walk from after the "<" of "<td" through the "<" of "</td", keeping the tag depth: only
-    // text outside tags is kept. A "<" that opens no tag, and a ">" outside a tag, are text.
-    // The text is collected as runs; a cell of one run stays a span of the reply.
-    CellRead cell;
-    qsizetype spanStart = -1, spanEnd = -1; // the only piece so far, while the cell is not built
-    auto addPiece = [&](QStringView piece, qsizetype at) { // at: where the piece stands in s, or -1
-        if (!cell.built && spanStart < 0 && at >= 0) {
-            spanStart = at;
-            spanEnd = at + piece.size();
+    // Walk from after the "<" of "<td" to the first "</td" (any case), keeping the tag depth:
+    // only text outside tags is kept. A "<" that opens no tag, and a ">" outside a tag, are text.
+    // The text comes in runs; a cell of one run without an entity stays a span of the reply,
+    // any other is built at the end of `buffer`.
+    bool built = false;
+    qsizetype spanFrom = -1, spanTo = -1; // the first run, while nothing is built
+    auto startBuilding = [&] {
+        if (built) return;
+        built = true;
+        if (spanFrom >= 0) appendDecoded(buffer, QStringView(s).mid(spanFrom, spanTo - spanFrom));
+    };
+    auto addRun = [&](qsizetype from, qsizetype to) {
+        if (to <= from) return;
+        if (!built && spanFrom < 0) {
+            spanFrom = from;
+            spanTo = to;
             return;
         }
-        if (!cell.built) {
-            cell.built = true;
-            if (spanStart >= 0) cell.text = s.mid(spanStart, spanEnd - spanStart);
-        }
-        cell.text += piece;
+        startBuilding();
+        appendDecoded(buffer, QStringView(s).mid(from, to - from));
+    };
+    const qsizetype builtFrom = buffer.size();
+    const char16_t* d = reinterpret_cast<const char16_t*>(s.constData());
+    const qsizetype limit = ResponseText.end();
+    auto closesCell = [&](qsizetype at) {
+        return at + 3 < limit && d[at + 1] == u'/' && (d[at + 2] | 0x20) == u't' && (d[at + 3] | 0x20) == u'd';
     };
     int depth = 1;
     qsizetype run = -1; // start of the text run being collected, -1 when none
-    auto endRun = [&](qsizetype at) {
-        if (run >= 0 && at > run) addPiece(QStringView(s).mid(run, at - run), run);
-        run = -1;
-    };
-    for (qsizetype i = start + 1; i <= end; ++i) {
-        const QChar c = s[i];
-        if (c == u'<') {
-            if (opensTag(s, i)) {
-                endRun(i);
-                if (depth == 0 && i < end && isLineBreakTag(s, i)) addPiece(u"\r\n", -1);
-                ++depth;
-            } else if (depth == 0 && run < 0) {
-                run = i;
+    qsizetype end = -1;
+    for (qsizetype i = start + 1; i < limit; ++i) {
+        if (depth == 0) {
+            // Text runs on to the next "<" (a ">" here is text too).
+            const qsizetype next = std::find(d + i, d + limit, u'<') - d;
+            if (next > i && run < 0) run = i;
+            i = next;
+            if (i >= limit) break;
+        } else if (d[i] != u'<') {
+            if (d[i] == u'>') --depth;
+            continue;
+        }
+        // A "<".
+        if (closesCell(i)) {
+            end = i;
+            break;
+        }
+        if (opensTag(s, i)) {
+            if (run >= 0) addRun(run, i);
+            run = -1;
+            if (depth == 0 && isLineBreakTag(s, i)) {
+                startBuilding();
+                buffer += QLatin1String("\r\n");
             }
-        } else if (c == u'>') {
-            if (depth > 0)
-                --depth;
-            else if (run < 0)
-                run = i;
+            ++depth;
         } else if (depth == 0 && run < 0) {
             run = i;
         }
     }
-    endRun(end);
+    if (end < 0) throw RequestError("a cell of the reply is not closed");
+    if (run >= 0) addRun(run, end);
+    if (!built && spanFrom >= 0 && QStringView(s).mid(spanFrom, spanTo - spanFrom).contains(u'&')) startBuilding();
     ResponseText = ResponseText.from(end);
 
-    if (!cell.built) {
-        // One piece: trim blanks on the span; it stays a span unless it holds an entity.
-        qsizetype b = std::max<qsizetype>(spanStart, 0), e = std::max<qsizetype>(spanEnd, 0);
-        while (b < e && s[b] == u' ') ++b;
-        while (e > b && s[e - 1] == u' ') --e;
-        const QStringView span = QStringView(s).mid(b, e - b);
-        if (!span.contains(u'&')) {
-            cell.start = b;
-            cell.length = e - b;
-            return cell;
-        }
-        cell.text = span.toString();
-        cell.built = true;
-    } else {
-        cell.text = CellValue::TrimBlanks(cell.text);
-    }
-    decodeAngleEntities(cell.text);
+    CellRead cell;
+    cell.built = built;
+    const QChar* text = built ? buffer.constData() : s.constData();
+    qsizetype b = built ? builtFrom : std::max<qsizetype>(spanFrom, 0);
+    qsizetype e = built ? buffer.size() : std::max<qsizetype>(spanTo, 0);
+    // Blanks are trimmed, nothing else.
+    while (b < e && text[b] == u' ') ++b;
+    while (e > b && text[e - 1] == u' ') --e;
+    if (built) buffer.truncate(e);
+    cell.start = b;
+    cell.length = e - b;
     return cell;
 }
 
@@ -222,25 +250,35 @@ CellRead readCell() {
 
 QString GetHtml::GetRowItem() {
     const QString source = ResponseText.whole();
-    return readCell().toString(source);
+    QString buffer;
+    const CellRead cell = readCell(buffer);
+    return cell.built ? buffer.mid(cell.start, cell.length) : source.mid(cell.start, cell.length);
 }
 
 ReplyGrid GetHtml::GetARRAY(int xBOUND) {
     ReplyGrid grid(xBOUND, ResponseText.whole());
+    // No cell to read in a row: there are no rows to read either (each row would find the same
+    // "<tr" again).
+    if (xBOUND <= 0) return grid;
+    if (ResponseText.whole().size() >= ReplyGrid::MaxText) throw RequestError("the reply is too long to read");
     // Count the rows first so the grid is allocated once.
     qsizetype rows = 0;
     for (qsizetype at = ResponseText.offset();
          (at = findMarker(ResponseText.whole(), at, ResponseText.end(), QLatin1StringView("<tr"), false)) >= 0; at += 3)
         ++rows;
     grid.reserveRows(rows);
+    // Room for the built cells at once: a quarter of the reply holds them for a data page (its
+    // tags and its plain cells are not copied); more than that, and the text grows.
+    QString& built = grid.builtText();
+    built.reserve(ResponseText.size() / 4);
     for (;;) {
         ResponseText = GetRow(ResponseText);
         if (ResponseText.isEmpty()) break;
         const int row = grid.addRow();
         for (int column = 1; column <= xBOUND; ++column) {
-            const CellRead cell = readCell();
+            const CellRead cell = readCell(built);
             if (cell.built)
-                grid.set(column, row, cell.text);
+                grid.setBuilt(column, row, cell.start, cell.length);
             else
                 grid.setSpan(column, row, cell.start, cell.length);
         }

@@ -1,6 +1,7 @@
 #pragma once
 #include "core/net/ReplyGrid.h"
 #include "core/net/ResponseBuffer.h"
+#include "platform/HttpTransfer.h"
 
 #include <QByteArray>
 #include <QString>
@@ -30,11 +31,13 @@ public:
     QByteArray GetPic(int isChoice, const QString& strSql);
 
     // Waits (processing events) until the control is idle, then starts a form-encoded POST to
-    // "http://" + strServer + strPath and returns at once. The reply is never read.
-    void PostUrl(const QString& strServer, const QString& strPath, const QString& strData);
+    // "http://" + strServer + strPath and returns at once with the transfer's outcome. The reply
+    // is never read.
+    std::shared_ptr<const HttpTransfer::Outcome> PostUrl(const QString& strServer, const QString& strPath, const QString& strData);
 
     // Cuts a table out of an outside page: from the anchor Guji, skips Wezh tables (the cut
-    // starts inside the last one's opening tag), through the next "</table>".
+    // starts inside the last one's opening tag), through the next "</table>". Empty when the
+    // anchor is missing, fewer tables follow it, or no "</table>" closes the cut.
     QString ParseResponse2(const QString& Response, const QString& Guji, int Wezh);
 
     // The first table of a reply: from the first "<table" through the first "</table>" after it;

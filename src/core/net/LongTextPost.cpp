@@ -10,15 +10,15 @@ QString LongTextPost::body() const {
            QLatin1Char('&') + field + QLatin1Char('=') + UrlEncode(text);
 }
 
-bool LongTextPost::send(QObject* window, const QString& activeServerUrl, const QString& linkPath) const {
+LongTextPost::Outcome LongTextPost::send(QObject* window, const QString& activeServerUrl,
+                                         const QString& linkPath) const {
     BusyPointer busy(window);
     QString server = activeServerUrl;
     if (server.startsWith(QLatin1String("http://"), Qt::CaseInsensitive)) server = server.mid(7);
     GetHtml html;
-    html.PostUrl(server, linkPath + QStringLiteral("update.asp"), body());
-    return true;
+    return html.PostUrl(server, linkPath + QStringLiteral("update.asp"), body());
 }
 
-bool LongTextPost::send(QObject* window) const {
+LongTextPost::Outcome LongTextPost::send(QObject* window) const {
     return send(window, App::Addressing.ActiveServerUrl, App::Addressing.LinkPath);
 }

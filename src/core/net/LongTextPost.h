@@ -1,19 +1,26 @@
 #pragma once
+#include "platform/HttpTransfer.h"
+
 #include <QObject>
 #include <QString>
 
+#include <memory>
+
 // The post of one long text of a saved row to the active server's "update.asp". It starts the
-// transfer and returns; whether the server stored the text is never known.
+// transfer and returns; the reply is never read, only whether the transfer went through.
 struct LongTextPost {
     QString table;     // "stable"
     QString condition; // "stother", the same as the update's
     QString field;     // "JISH", "LIUY", "DOCU", "YHLY"
     QString text;
 
+    using Outcome = std::shared_ptr<const HttpTransfer::Outcome>;
+
     QString body() const;
-    // Posts to activeServerUrl (without "http://") + linkPath + "update.asp". Returns true once
-    // the transfer has begun.
-    bool send(QObject* window, const QString& activeServerUrl, const QString& linkPath) const;
+    // Posts to activeServerUrl (without "http://") + linkPath + "update.asp". Returns once the
+    // transfer has begun, with its outcome (failed when it did not go through or the server
+    // answered with an error status).
+    Outcome send(QObject* window, const QString& activeServerUrl, const QString& linkPath) const;
     // Posts to the active server of the current addressing.
-    bool send(QObject* window) const;
+    Outcome send(QObject* window) const;
 };

@@ -7,6 +7,7 @@ list(APPEND HEMUSHOP_SERVICES
   core/net/FieldsQuery.cpp
   core/net/PagedList.cpp
   core/net/UpdateRequest.cpp
+  core/net/DeleteRequest.cpp
   core/net/LongTextPost.cpp
   core/net/LoginReplyRow.cpp
   core/net/TemplateRow.cpp

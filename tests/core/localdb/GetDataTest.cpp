@@ -1,19 +1,42 @@
 #include "core/localdb/GetData.h"
 
 #include "DialogScript.h"
+#include "OrdinaryUser.h"
 #include "ProgramFolder.h"
 #include "core/AppInfo.h"
+#include "core/AppPaths.h"
 #include "platform/Settings.h"
 
 #include <gtest/gtest.h>
 
 #include <sqlite3.h>
 
+#include <QElapsedTimer>
 #include <QFile>
+#include <QTemporaryDir>
 
 #include <memory>
+#include <optional>
+#include <thread>
 
 namespace {
+// Another program that holds the file's lock while it lives: no other connection can read or
+// write the file meanwhile.
+class LockHolder {
+public:
+    explicit LockHolder(const QString& path) {
+        sqlite3_open_v2(path.toUtf8().constData(), &db_, SQLITE_OPEN_READWRITE, nullptr);
+        EXPECT_EQ(sqlite3_exec(db_, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
+    }
+    ~LockHolder() {
+        sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+        sqlite3_close(db_);
+    }
+
+private:
+    sqlite3* db_ = nullptr;
+};
+
 class GetDataTest : public ScriptedTest {
 protected:
     void TearDown() override {
@@ -109,41 +132,154 @@ TEST_F(GetDataTest, LastInstanceEndedThenNewOneOpensBothAnew) {
     EXPECT_EQ(storedValue("SELECT XIMU FROM XIMU").toString(), "kept");
 }
 
-TEST_F(GetDataTest, MissingDatabaseGivesOneBoxPerConnectionAndFailsTheAccessors) {
-    ASSERT_TRUE(QFile::remove(folder.databasePath()));
-    Settings::SaveSetting("config", "dbAddress", "stale");
-    DialogScript::expect(Dialogs::Ok);
-    DialogScript::expect(Dialogs::Ok);
-    QStringList attempts; // "dbAddress" as each attempt to open finds it
-    GetData::setOpenAttemptHook([&](const QString& address) { attempts << address; });
-    GetData data;
-    GetData::setOpenAttemptHook({});
-    EXPECT_EQ(GetData::DataEnvCount(), 1); // the instance exists all the same
-    // Each connection: the first attempt and three retries, "dbAddress" written anew each time
-    // (never the stale value again).
-    EXPECT_EQ(attempts, QStringList(8, folder.databasePath()));
+TEST_F(GetDataTest, UnusableDatabaseGivesOneClearBoxAndFailsTheAccessors) {
+    struct Case {
+        const char* what;
+        // Spoils the file; what it returns is kept alive while the instance is created.
+        std::function<std::shared_ptr<void>(const ProgramFolder&)> spoil;
+        QString says; // the start of the box's text
+    };
+    const Case cases[] = {
+        {"missing",
+         [](const ProgramFolder& f) {
+             EXPECT_TRUE(QFile::remove(f.databasePath()));
+             return nullptr;
+         },
+         QStringLiteral("找不到本地数据库文件")},
+        {"damaged",
+         [](const ProgramFolder& f) {
+             QFile file(f.databasePath());
+             EXPECT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+             file.write(QByteArray(4096, 'x'));
+             return nullptr;
+         },
+         QStringLiteral("本地数据库文件已损坏")},
+        {"read-only",
+         [](const ProgramFolder& f) {
+             OrdinaryUser::setMode(f.path(), 0777); // the folder may be written, the file not
+             OrdinaryUser::setMode(f.settingsFile(), 0666);
+             OrdinaryUser::setMode(f.databasePath(), 0444);
+             return std::make_shared<OrdinaryUser>();
+         },
+         QStringLiteral("本地数据库文件是只读的")},
+        {"locked by another program",
+         [](const ProgramFolder& f) { return std::make_shared<LockHolder>(f.databasePath()); },
+         QStringLiteral("本地数据库文件正被另一个程序使用")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ProgramFolder own;
+        Settings::SaveSetting("config", "dbAddress", "stale");
+        DialogScript::reset();
+        DialogScript::expect(Dialogs::Ok);
+        QStringList attempts; // "dbAddress" as each attempt to open finds it
+        GetData::setOpenAttemptHook([&](const QString& address) { attempts << address; });
+        std::optional<GetData> data;
+        QElapsedTimer clock;
+        {
+            std::shared_ptr<void> spoiled = c.spoil(own);
+            clock.start();
+            data.emplace();
+        }
+        const qint64 waited = clock.elapsed();
+        GetData::setOpenAttemptHook({});
+        EXPECT_EQ(GetData::DataEnvCount(), 1); // the instance exists all the same
 
-    const auto boxes = DialogScript::shown();
-    ASSERT_EQ(boxes.size(), 2);
-    for (const Dialogs::Box& box : boxes) {
-        EXPECT_TRUE(box.text.startsWith(QString::number(DbError::EFail) + ": ")) << box.text.toStdString();
-        EXPECT_TRUE(box.text.contains(folder.databasePath()));
-        EXPECT_EQ(box.style, Dialogs::OkOnly);
-        EXPECT_EQ(box.title, AppInfo::Title());
+        // One box for both connections, saying what is wrong and where the file is.
+        const auto boxes = DialogScript::shown();
+        ASSERT_EQ(boxes.size(), 1);
+        EXPECT_TRUE(boxes[0].text.startsWith(c.says)) << boxes[0].text.toStdString();
+        EXPECT_TRUE(boxes[0].text.contains(own.databasePath()));
+        EXPECT_EQ(boxes[0].style, Dialogs::OkOnly);
+        EXPECT_EQ(boxes[0].title, AppInfo::Title());
+        // Each connection: the first attempt and three retries, "dbAddress" written anew each
+        // time (never the stale value again); a lock is waited for a few seconds in all.
+        EXPECT_EQ(attempts, QStringList(8, own.databasePath()));
+        EXPECT_EQ(dbAddress(), own.databasePath());
+        EXPECT_LT(waited, Database::LockWait.count() + 2000);
+        EXPECT_FALSE(GetData::LocalConnection()->isOpen());
+        EXPECT_FALSE(GetData::ShapeConnection()->isOpen());
+
+        // The accessors fail with an error that says the user has been told.
+        const Recordset before = data->rsQYXX;
+        DbError error(0, {});
+        try {
+            data->GetQYXX("SELECT * FROM QYXX LIMIT 1");
+        } catch (const DbError& e) {
+            error = e;
+        }
+        EXPECT_EQ(error.number(), DbError::ConnectionClosed);
+        EXPECT_TRUE(error.reported());
+        EXPECT_EQ(error.text(), boxes[0].text);
+        EXPECT_FALSE(data->rsQYXX.isOpen());
+        EXPECT_FALSE(data->rsQYXX.sameAs(before)); // the new, unopened record set
+        EXPECT_EQ(errorOf([&] { data->GetCmdXimu("SELECT * FROM XIMU"); }), DbError::ConnectionClosed);
+        EXPECT_EQ(errorOf([&] { data->DBExec("DELETE FROM XIMU"); }), DbError::ConnectionClosed);
+        data.reset();
     }
-    EXPECT_EQ(dbAddress(), folder.databasePath()); // written again after the deletions
-    EXPECT_FALSE(QFile::exists(folder.databasePath()));
-    EXPECT_FALSE(GetData::LocalConnection()->isOpen());
-    EXPECT_FALSE(GetData::ShapeConnection()->isOpen());
+    // A usable file again: it opens, and its errors are the ordinary ones.
+    GetData data;
+    EXPECT_TRUE(GetData::LocalConnection()->isOpen());
+    DbError error(0, {});
+    try {
+        data.GetQYXX("SELECT * FROM NOSUCHTABLE");
+    } catch (const DbError& e) {
+        error = e;
+    }
+    EXPECT_EQ(error.number(), DbError::ErrorsInCommand);
+    EXPECT_FALSE(error.reported());
+}
 
-    const Recordset before = data.rsQYXX;
-    QString text;
-    EXPECT_EQ(errorOf([&] { data.GetQYXX("SELECT * FROM QYXX LIMIT 1"); }, &text), DbError::ConnectionClosed);
-    EXPECT_FALSE(text.isEmpty());
-    EXPECT_FALSE(data.rsQYXX.isOpen());
-    EXPECT_FALSE(data.rsQYXX.sameAs(before)); // the new, unopened record set
-    EXPECT_EQ(errorOf([&] { data.GetCmdXimu("SELECT * FROM XIMU"); }), DbError::ConnectionClosed);
-    EXPECT_EQ(errorOf([&] { data.DBExec("DELETE FROM XIMU"); }), DbError::ConnectionClosed);
+TEST_F(GetDataTest, LockThatEndsWithinTheWaitIsRiddenOut) {
+    auto holder = std::make_unique<LockHolder>(folder.databasePath());
+    std::thread release([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(300)); // the other program's write
+        holder.reset();
+    });
+    GetData data;
+    release.join();
+    EXPECT_TRUE(GetData::LocalConnection()->isOpen());
+    EXPECT_TRUE(GetData::ShapeConnection()->isOpen());
+    EXPECT_TRUE(DialogScript::shown().isEmpty());
+}
+
+TEST_F(GetDataTest, UnwritableProgramFolderKeepsTheDatabaseInTheUsersDataFolder) {
+    // The delivered file holds a row of its own.
+    {
+        Database delivered;
+        delivered.Open(folder.databasePath());
+        delivered.Execute("INSERT INTO XIMU (XIMU) VALUES ('delivered')");
+    }
+    QTemporaryDir userData;
+    const QString dataFolder = userData.filePath("hemushop");
+    AppPaths::setUserDataFolder(dataFolder);
+    OrdinaryUser::setMode(userData.path(), 0777);
+    OrdinaryUser::setMode(folder.databasePath(), 0444);
+    OrdinaryUser::setMode(folder.path(), 0555); // an installed program
+    Settings::setFile(userData.filePath("settings.ini"));
+    const QString copy = dataFolder + "/data.mdb";
+    {
+        OrdinaryUser user;
+        {
+            GetData data;
+            EXPECT_EQ(dbAddress(), copy);
+            EXPECT_EQ(GetData::LocalConnection()->path(), copy);
+            EXPECT_EQ(GetData::ShapeConnection()->path(), copy);
+            EXPECT_EQ(data.GetXIMU("XIMU").value("XIMU").toString(), "delivered");
+            data.DBExec("INSERT INTO XIMU (XIMU) VALUES ('mine')");
+        }
+        // The next start finds the user's copy and keeps it.
+        GetData data;
+        EXPECT_EQ(GetData::LocalConnection()->path(), copy);
+        EXPECT_EQ(data.GetXIMU("SELECT * FROM XIMU ORDER BY id").RecordCount(), 2);
+    }
+    EXPECT_TRUE(DialogScript::shown().isEmpty());
+    OrdinaryUser::setMode(folder.path(), 0700);
+    Database delivered;
+    delivered.Open(folder.databasePath(), std::chrono::milliseconds(0));
+    SqlStatement count(delivered.handle(), "SELECT count(*) FROM XIMU");
+    ASSERT_TRUE(count.step());
+    EXPECT_EQ(count.column(0).toLongLong(), 1); // the delivered file is left as it was
 }
 
 TEST_F(GetDataTest, ErrorDuringCreationShowsTheCriticalBoxAndEndsTheProgram) {
@@ -166,9 +302,10 @@ TEST_F(GetDataTest, ErrorDuringCreationShowsTheCriticalBoxAndEndsTheProgram) {
 
 TEST_F(GetDataTest, AccessorsShareTheirRecordSetWithTheMember) {
     GetData data;
-    // A member no accessor has filled is a closed record set, the same each time it is read.
+    // A member no accessor has filled is a new, closed record set of its own.
     EXPECT_FALSE(data.rsXIMU.isOpen());
-    EXPECT_TRUE(data.rsXIMU.sameAs(data.rsXIMU));
+    EXPECT_FALSE(data.rsXIMU.sameAs(data.rsFUWU));
+    EXPECT_FALSE(data.CmdXimu.isOpen());
 
     data.DBExec("INSERT INTO XIMU (XIMU, R_ID) VALUES ('one', 5)");
     Recordset kept = data.GetXIMU("SELECT * FROM XIMU WHERE R_ID=?", {5});
@@ -214,7 +351,8 @@ TEST_F(GetDataTest, LoginRowIsAddedAndFoundWithBoundParameters) {
     EXPECT_EQ(found.value("id").toLongLong(), id);
     EXPECT_EQ(found.value("R_ID").toLongLong(), 31000);
     EXPECT_EQ(found.value("qiye").toString(), QStringLiteral("禾木"));
-    EXPECT_EQ(data.GetQYXX("SELECT * FROM QYXX WHERE user_no = ?", {"u"}).RecordCount(), 0);
+    // The text comparison of the database: letter case counts.
+    EXPECT_EQ(data.GetQYXX("SELECT * FROM QYXX WHERE user_no = ?", {"U'1"}).RecordCount(), 0);
 }
 
 TEST_F(GetDataTest, DBExecCommitsOrRollsBackAndReturnsEmpty) {
@@ -296,4 +434,70 @@ TEST_F(GetDataTest, DataMembersByExactName) {
     }
     EXPECT_TRUE(data.DataMember("Ximu")->isOpen());
     EXPECT_FALSE(data.DataMember("Lebi")->isOpen());
+}
+
+TEST_F(GetDataTest, EveryAccessorFillsItsOwnMemberOnItsConnectionWithItsLock) {
+    enum class On { Local, Shape };
+    struct Case {
+        const char* accessor;
+        std::function<Recordset(GetData&)> call;
+        std::function<Recordset&(GetData&)> member;
+        On connection;
+        LockType lock;
+    };
+    const QString sql = QStringLiteral("SELECT * FROM XIMU");
+    ShapeCommand command;
+    command.sql = sql;
+#define SHAPE(accessor, member)                                                                             \
+    {#accessor "(text)", [&](GetData& d) -> Recordset { return d.accessor(sql); },                            \
+     [](GetData& d) -> Recordset& { return d.member; }, On::Shape, LockType::Optimistic},                   \
+    {                                                                                                       \
+        #accessor "(command)", [&](GetData& d) -> Recordset { return d.accessor(command); },                  \
+            [](GetData& d) -> Recordset& { return d.member; }, On::Shape, LockType::Optimistic              \
+    }
+#define PLAIN(accessor, member, lockType)                                                                   \
+    {                                                                                                       \
+        #accessor, [&](GetData& d) -> Recordset { return d.accessor(sql); },                                  \
+            [](GetData& d) -> Recordset& { return d.member; }, On::Local, LockType::lockType                 \
+    }
+    const Case cases[] = {
+        SHAPE(GetCmdJihu, CmdJihu), SHAPE(GetCmdRuku, CmdRuku), SHAPE(GetCmdJhhs, CmdJhhs),
+        SHAPE(GetCmdXish, CmdXish), SHAPE(GetCmdGohu, CmdGohu), SHAPE(GetCmdGoku, CmdGoku),
+        SHAPE(GetCmdDihu, CmdDihu), SHAPE(GetCmdDiku, CmdDiku), SHAPE(GetCmdZhhu, CmdZhhu),
+        SHAPE(GetCmdZhku, CmdZhku), SHAPE(GetCmdChku, CmdChku), SHAPE(GetCmdXshs, CmdXshs),
+        SHAPE(GetCmdXimu, CmdXimu), SHAPE(GetCmdJxc, CmdJxc),
+        PLAIN(GetCOMM, rsCOMM, Optimistic),   PLAIN(GetLOGIN, rsLOGIN, Optimistic), PLAIN(GetQYXX, rsQYXX, Optimistic),
+        PLAIN(GetYHXX, rsYHXX, Optimistic),   PLAIN(GetBUME, rsBUME, Optimistic),   PLAIN(GetFUWU, rsFUWU, Optimistic),
+        PLAIN(GetXIMU, rsXIMU, Optimistic),   PLAIN(GetLEBI, rsLEBI, Optimistic),   PLAIN(GetKUFA, rsKUFA, Optimistic),
+        PLAIN(GetKEHU, rsKEHU, Optimistic),   PLAIN(GetGOSH, rsGOSH, Optimistic),   PLAIN(GetBAGO, rsBAGO, Optimistic),
+        PLAIN(GetJIHU, rsJIHU, Optimistic),   PLAIN(GetXISH, rsXISH, Optimistic),   PLAIN(GetZHHU, rsZhhu, Optimistic),
+        PLAIN(GetGOHU, rsGOHU, Optimistic),   PLAIN(GetDIHU, rsDihu, Optimistic),   PLAIN(GetRUKU, rsRUKU, Pessimistic),
+        PLAIN(GetCHKU, rsCHKU, Pessimistic),  PLAIN(GetZHKU, rsZhku, Pessimistic),  PLAIN(GetGOKU, rsGOKU, Pessimistic),
+        PLAIN(GetDIKU, rsDIKU, Pessimistic),  PLAIN(GetPIHA, rsPIHA, Pessimistic),  PLAIN(GetJHHS, rsJHHS, Optimistic),
+        PLAIN(GetZIDU, rsZIDU, Optimistic),   PLAIN(GetSHXI, rsSHXI, Optimistic),   PLAIN(GetNERO, rsNERO, Optimistic),
+        PLAIN(GetXSHS, rsXSHS, Optimistic),   PLAIN(GetYWHS, rsYWHS, Optimistic),   PLAIN(GetBGHS, rsBGHS, Optimistic),
+        PLAIN(GetXIXI, rsXIXI, Optimistic),
+    };
+#undef SHAPE
+#undef PLAIN
+
+    GetData data;
+    data.DBExec("INSERT INTO XIMU (XIMU) VALUES ('a')");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.accessor);
+        // What every member holds before the call: only this accessor's member may change.
+        std::vector<Recordset> before;
+        for (const Case& other : cases) before.push_back(other.member(data));
+        const Recordset result = c.call(data);
+        EXPECT_TRUE(result.sameAs(c.member(data)));
+        EXPECT_FALSE(result.sameAs(before[static_cast<size_t>(&c - cases)]));
+        EXPECT_EQ(result.RecordCount(), 1);
+        EXPECT_EQ(result.ActiveConnection(),
+                  c.connection == On::Local ? GetData::LocalConnection() : GetData::ShapeConnection());
+        EXPECT_EQ(result.lockType(), c.lock);
+        for (size_t i = 0; i < std::size(cases); ++i) {
+            if (&cases[i].member(data) == &c.member(data)) continue; // its own (both forms of a shape accessor)
+            EXPECT_TRUE(cases[i].member(data).sameAs(before[i])) << cases[i].accessor;
+        }
+    }
 }

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sqlite3.h>
+
 #include <functional>
 
 namespace {
@@ -61,7 +63,8 @@ TEST_F(RecordsetTest, CountIsExactAndRowsComeInQueryOrder) {
         {"SELECT * FROM XIMU WHERE QIYE_ID=? ORDER BY id", {1}, {"c", "a", "b"}},
         {"XIMU", {}, {"c", "a", "b", "other enterprise"}}, // a table name
         {"ximu", {}, {"c", "a", "b", "other enterprise"}},
-        {"SELECT * FROM XIMU WHERE QIYE_ID=?", {99}, {}},
+        // No row: a value left unbound would read as null and give enterprise 1's rows.
+        {"SELECT * FROM XIMU WHERE QIYE_ID = coalesce(?, 1)", {99}, {}},
     };
     for (const Case& c : cases) {
         Recordset rs;
@@ -291,7 +294,7 @@ TEST_F(RecordsetTest, NumberColumnsRefuseTextsThatAreNoNumbers) {
         {"XIMU", "JIGEX", "", ""}, // a price box left empty
         {"FUWU", "ZHKO", "", ""},
         {"XIMU", "ZHKO", "9.9", 9.9},
-        {"XIMU", "ZHKO", "x", {}},
+        {"XIMU", "ZHKO", "面议", "面议"}, // the market price takes any text
         {"XIMU", "R_ID", "42", qint64(42)},
         {"XIMU", "R_ID", "4.5", {}},
         {"XIMU", "LEBI_ID", "x", {}},
@@ -357,5 +360,68 @@ TEST_F(RecordsetTest, CopiesAreTheSameRecordSetAndKeepTheirConnection) {
     copy.setValue("XIMU", "still works");
     copy.Update();
     EXPECT_EQ(stored(copy.value("id").toLongLong(), "XIMU").toString(), "still works");
-    EXPECT_FALSE(copy.sameAs(Recordset()));
+
+    // Another record set on the same rows is not the same record set: its cursor is its own.
+    Recordset separate;
+    separate.Open("XIMU", db);
+    EXPECT_FALSE(separate.sameAs(copy));
+    separate.MoveNext();
+    EXPECT_EQ(copy.value("XIMU").toString(), "still works"); // still on the first row
+    EXPECT_NE(separate.value("id"), copy.value("id"));
+}
+
+TEST_F(RecordsetTest, UpdateOfARowDeletedMeanwhileFails) {
+    struct Case {
+        const char* deletedBy;
+        std::function<void(qint64 id)> remove;
+    };
+    const Case cases[] = {
+        {"another connection of the program", [&](qint64 id) { other->Execute("DELETE FROM XIMU WHERE id = ?", {id}); }},
+        {"another program",
+         [&](qint64 id) {
+             sqlite3* raw = nullptr;
+             sqlite3_open_v2(folder.databasePath().toUtf8().constData(), &raw, SQLITE_OPEN_READWRITE, nullptr);
+             EXPECT_EQ(sqlite3_exec(raw, QStringLiteral("DELETE FROM XIMU WHERE id = %1").arg(id).toUtf8().constData(),
+                                    nullptr, nullptr, nullptr),
+                       SQLITE_OK);
+             sqlite3_close(raw);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.deletedBy);
+        const qint64 gone = addProduct("gone");
+        const qint64 kept = addProduct("kept");
+        Recordset rs;
+        rs.Open(QStringLiteral("SELECT * FROM XIMU WHERE id IN (%1, %2) ORDER BY id").arg(gone).arg(kept), db);
+        c.remove(gone);
+        rs.setValue("XIMU", "changed");
+        EXPECT_EQ(errorOf([&] { rs.Update(); }), DbError::RowNotFound);
+        EXPECT_FALSE(stored(gone, "XIMU").isValid()); // nothing was stored
+        // The record set goes on working.
+        rs.MoveNext();
+        rs.setValue("XIMU", "renamed");
+        rs.Update();
+        EXPECT_EQ(stored(kept, "XIMU").toString(), "renamed");
+    }
+}
+
+TEST_F(RecordsetTest, ChangesByAnotherProgramShowWhenAWalkOrSearchStarts) {
+    const qint64 id = addProduct("old");
+    addProduct("second");
+    Recordset rs;
+    rs.Open("SELECT * FROM XIMU ORDER BY id", db);
+    EXPECT_EQ(rs.value("XIMU").toString(), "old");
+    sqlite3* raw = nullptr;
+    sqlite3_open_v2(folder.databasePath().toUtf8().constData(), &raw, SQLITE_OPEN_READWRITE, nullptr);
+    auto change = [&](const char* name) {
+        const QByteArray sql = QStringLiteral("UPDATE XIMU SET XIMU = '%1' WHERE id = %2").arg(name).arg(id).toUtf8();
+        EXPECT_EQ(sqlite3_exec(raw, sql.constData(), nullptr, nullptr, nullptr), SQLITE_OK);
+    };
+    change("by the other program");
+    rs.MoveFirst();
+    EXPECT_EQ(rs.value("XIMU").toString(), "by the other program");
+    change("again");
+    EXPECT_TRUE(rs.Find(QStringLiteral("id = %1").arg(id)));
+    EXPECT_EQ(rs.value("XIMU").toString(), "again");
+    sqlite3_close(raw);
 }

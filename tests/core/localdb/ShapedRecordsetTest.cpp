@@ -100,6 +100,50 @@ TEST_F(ShapedRecordsetTest, ThreeLevelsRelatedByTwoColumns) {
     EXPECT_EQ(seen, QStringList({"cup:blue", "pot:", "tea:green+loose"}));
 }
 
+TEST_F(ShapedRecordsetTest, ChildQueryWithABoundValue) {
+    ShapeCommand top = orders(7);
+    top.children.front().sql = "SELECT * FROM L WHERE SHLI >= ? ORDER BY XIMU";
+    top.children.front().params = {2};
+    ShapedRecordset rs;
+    rs.Open(top, db);
+    QStringList seen;
+    for (rs.MoveFirst(); !rs.Eof(); rs.MoveNext())
+        seen << rs.value("NO").toString() + ":" + column(rs.chapter("Cmd_lines"), "XIMU").join(",");
+    EXPECT_EQ(seen, QStringList({"A-3:", "A-2:pot,tea", "A-1:"}));
+
+    // The value is bound, never spliced: a text that looks like SQL is only a value.
+    top.children.front().sql = "SELECT * FROM L WHERE XIMU = ?";
+    top.children.front().params = {"tea' OR '1'='1"};
+    rs.Close();
+    rs.Open(top, db);
+    ASSERT_TRUE(rs.Find("id = 2"));
+    EXPECT_EQ(rs.chapter("Cmd_lines").RecordCount(), 0);
+    top.children.front().params = {"tea"};
+    rs.Close();
+    rs.Open(top, db);
+    ASSERT_TRUE(rs.Find("id = 2"));
+    EXPECT_EQ(column(rs.chapter("Cmd_lines"), "id"), QStringList({"10"}));
+}
+
+TEST_F(ShapedRecordsetTest, RelatedValuesAgreeAsNumbersOrAsText) {
+    // Lines related by a text column to numbers of the order: 2 and 2.0 agree, "2" too, null never.
+    db->Execute("CREATE TABLE M (id INTEGER PRIMARY KEY, REF, XIMU TEXT)");
+    db->Execute("INSERT INTO M VALUES (1, 2, 'int'), (2, 2.0, 'real'), (3, '2', 'text'), (4, NULL, 'null'), "
+                "(5, '02', 'other text'), (6, 1, 'order one')");
+    ShapeCommand top = orders(7);
+    top.sql = "SELECT * FROM H ORDER BY id"; // every order
+    top.params.clear();
+    top.children.front().name = "Cmd_m";
+    top.children.front().sql = "SELECT * FROM M ORDER BY id";
+    top.children.front().relate = {{"ID", "REF"}};
+    ShapedRecordset rs;
+    rs.Open(top, db);
+    QStringList seen;
+    for (rs.MoveFirst(); !rs.Eof(); rs.MoveNext())
+        seen << rs.value("id").toString() + ":" + column(rs.chapter("Cmd_m"), "XIMU").join(",");
+    EXPECT_EQ(seen, QStringList({"1:order one", "2:int,real,text", "3:", "4:"}));
+}
+
 TEST_F(ShapedRecordsetTest, PlainQueryHasNoChaptersAndTopLevelStaysChangeable) {
     ShapedRecordset rs;
     rs.Open("SELECT * FROM H WHERE QIYE_ID = ?", db, LockType::Optimistic, {8});

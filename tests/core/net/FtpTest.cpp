@@ -249,13 +249,25 @@ TEST_F(FtpTest, FolderRefusedForLackOfRightsIsSilent) {
     EXPECT_FALSE(QDir(server.root()).exists("newfolder"));
 }
 
-TEST_F(FtpTest, WithoutASessionGetAndRenameSayNotInSessionAndPutDoesNothing) {
+TEST_F(FtpTest, WithoutAConnectionGetAndRenameSayNotInSessionAndPutDoesNothing) {
     writeAll(local("up.bin"), "x");
-    for (const bool opened : {false, true}) {
-        SCOPED_TRACE(opened ? "session open, not connected" : "nothing open");
+    struct Case {
+        const char* what;
+        bool opened;
+        bool flagSet; // the caller set ActiveSession itself
+    };
+    const Case cases[] = {
+        {"nothing open", false, false},
+        {"session open, not connected", true, false},
+        {"the flag set, nothing open", false, true},
+        {"the flag set, session open, not connected", true, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
         DialogScript::reset();
         GetFtp ftp;
-        if (opened) ftp.cmdInternetOpen(0);
+        if (c.opened) ftp.cmdInternetOpen(0);
+        if (c.flagSet) ftp.ActiveSession = true;
         EXPECT_FALSE(ftp.cmdPutFile("/up.bin", local("up.bin"), GetFtp::FTP_TRANSFER_TYPE_BINARY));
         EXPECT_TRUE(DialogScript::shown().isEmpty());
         DialogScript::expect(Dialogs::Ok);

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QStringList>
+
 namespace {
 // Reads `count` cells of the first row of a reply as a request procedure does.
 QStringList readCells(const QString& reply, int count) {
@@ -52,6 +54,9 @@ TEST(GetRowItem, ReadsTheTextOutsideTags) {
         // Line breaks saved as "<br>" come back as CR LF, in any case and form.
         {"<td>A<br>B</td>", "A\r\nB"},
         {"<td>A<BR/>B<br />C</td>", "A\r\nB\r\nC"},
+        // Any white space may stand before the ">": a blank, tab, line feed, CR or form feed.
+        {"<td>A<br\n>B<br\r\n>C<br\f>D<Br\t>E<br clear=all>F</td>", "A\r\nB\r\nC\r\nD\r\nE\r\nF"},
+        {"<td>A<brx>B<b>C</b></td>", "ABC"}, // other tags are no line breaks
         // "<" and ">" typed by the user travel as entities and come back whole.
         {"<td>x&lt;y</td>", "x<y"},
         {"<td>x&GT;y</td>", "x>y"},
@@ -120,6 +125,47 @@ TEST(GetARRAY, FillsColumnsAndRowsFromOne) {
 
     ResponseText = html.ParseResponse(QStringLiteral("<table></table>"));
     EXPECT_EQ(html.GetARRAY(2).rowBound(), 0);
+}
+
+TEST(GetARRAY, NoCellsARowGivesNoRowsAtOnce) {
+    GetHtml html;
+    for (const int bound : {0, -1, -32768}) {
+        const QString reply = QStringLiteral("<table><tr><td>a</td></tr><tr><td>b</td></tr></table>");
+        ResponseText = html.ParseResponse(reply);
+        const ReplyGrid grid = html.GetARRAY(bound);
+        EXPECT_EQ(grid.rowBound(), 0) << bound;
+        EXPECT_EQ(grid.columnBound(), 0) << bound;
+        EXPECT_EQ(grid.at(0, 0), "") << bound;
+        EXPECT_EQ(ResponseText.toString(), reply) << bound; // nothing was read
+    }
+}
+
+TEST(GetARRAY, CellsWithTagsLineBreaksAndEntitiesReadAsSingleCellsDo) {
+    const QStringList cells = {
+        "<td align=left> Acme <b>Ltd</b> </td>",
+        "<td>景德镇白瓷<br>可用洗碗机 &lt;不可微波&gt;<BR />包邮</td>",
+        "<td> 12.50 </td>",
+        "<td>x &GT; y</td>",
+        "<td><a href='ximu.asp?id=7'>详情</a></td>",
+        "<td> <br\n> </td>",
+        "<td></td>",
+        "<td>&amp;nbsp;</td>",
+    };
+    const QStringList expected = {
+        "Acme Ltd", "景德镇白瓷\r\n可用洗碗机 <不可微波>\r\n包邮", "12.50", "x > y", "详情", "\r\n", "", "&amp;nbsp;",
+    };
+    QString reply = "<table>";
+    for (int row = 0; row < 3; ++row) reply += "<tr>" + cells.join("") + "</tr>";
+    reply += "</table>";
+    GetHtml html;
+    ResponseText = html.ParseResponse(reply);
+    const ReplyGrid grid = html.GetARRAY(cells.size());
+    ASSERT_EQ(grid.rowBound(), 3);
+    for (int row = 1; row <= 3; ++row)
+        for (int column = 1; column <= cells.size(); ++column) {
+            EXPECT_EQ(grid.at(column, row), expected[column - 1]) << cells[column - 1].toStdString();
+            EXPECT_EQ(cell(cells[column - 1]), expected[column - 1]) << cells[column - 1].toStdString();
+        }
 }
 
 TEST(ParseResponse2, CutsATableAfterTheAnchor) {

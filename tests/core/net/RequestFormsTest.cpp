@@ -102,11 +102,21 @@ TEST_F(RequestFormsTest, UpdateSendsTheRowAndReadsItsId) {
     EXPECT_EQ(decodeForm(u.address("").section('?', 1).toLatin1()).value(1).first, "stother");
 }
 
-TEST_F(RequestFormsTest, UpdateFailsWithoutTableOrId) {
+TEST_F(RequestFormsTest, UpdateFailsWithoutTableOrIdOrWithAnErrorStatus) {
     UpdateRequest u{"ximu", std::nullopt, "id=4", {{"XIMU", "x"}}};
-    const QString replies[] = {"<html>error</html>", StandInService::tableHtml({{"not a number"}})};
-    for (const QString& reply : replies) {
-        service.reply("/link/update.asp", reply);
+    struct Case {
+        int status;
+        QString reply;
+    };
+    const Case cases[] = {
+        {200, "<html>error</html>"},
+        {200, StandInService::tableHtml({{"not a number"}})},
+        {500, StandInService::tableHtml({{"9"}})}, // an error page is no stored row, whatever it holds
+        {404, StandInService::tableHtml({{"9"}})},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.status);
+        service.replyWithStatus("/link/update.asp", c.status, c.reply);
         qint64 id = 4;
         EXPECT_FALSE(u.run(&window, base(), id));
         EXPECT_EQ(id, 4);

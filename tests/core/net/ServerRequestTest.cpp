@@ -42,14 +42,24 @@ TEST_F(ServerRequestTest, ReadsEveryRowWithTheHourglassShowing) {
 
 TEST_F(ServerRequestTest, MissingTableIsEmptyForReadsAndFailureWhereRequired) {
     service.reply("/link/p.asp", "<html>nothing here</html>");
-    service.refuse("/link/refused.asp"); // an error page: no table either
     int rows = 0;
-    for (const QString page : {"p.asp", "refused.asp"}) {
-        EXPECT_TRUE(ServerRequest(&window, base() + page, [&](GetHtml&) { ++rows; }));
-        EXPECT_FALSE(ServerRequest(&window, base() + page, [&](GetHtml&) { ++rows; }, TableRule::Required));
-    }
+    EXPECT_TRUE(ServerRequest(&window, base() + "p.asp", [&](GetHtml&) { ++rows; }));
+    EXPECT_FALSE(ServerRequest(&window, base() + "p.asp", [&](GetHtml&) { ++rows; }, TableRule::Required));
     EXPECT_EQ(rows, 0);
     EXPECT_EQ(window.cursor().shape(), Qt::ArrowCursor);
+}
+
+TEST_F(ServerRequestTest, ErrorStatusFailsEveryRequestAndNothingIsRead) {
+    service.refuse("/link/refused.asp");
+    service.replyWithStatus("/link/broken.asp", 500, StandInService::tableHtml({{"5"}}));
+    for (const QString page : {"refused.asp", "broken.asp", "missing.asp"}) {
+        SCOPED_TRACE(page.toStdString());
+        int rows = 0;
+        EXPECT_FALSE(ServerRequest(&window, base() + page, [&](GetHtml&) { ++rows; }));
+        EXPECT_FALSE(ServerRequest(&window, base() + page, [&](GetHtml&) { ++rows; }, TableRule::Required));
+        EXPECT_EQ(rows, 0);
+        EXPECT_EQ(window.cursor().shape(), Qt::ArrowCursor);
+    }
 }
 
 TEST_F(ServerRequestTest, FailuresReturnFalseAndRestoreThePointer) {

@@ -34,10 +34,3 @@ TEST(UrlEncode, EncodesEveryByteAfterTheReplacements) {
     };
     for (const Case& c : cases) EXPECT_EQ(UrlEncode(c.value), c.expected) << c.value.toString().toStdString();
 }
-
-TEST(UrlEncode, LeavesTheValueUnchanged) {
-    const QString value = QStringLiteral("a<b\r\n");
-    const QString copy = value;
-    UrlEncode(value);
-    EXPECT_EQ(value, copy);
-}

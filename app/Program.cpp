@@ -1,0 +1,28 @@
+#include "Program.h"
+
+#include "ProgramMenu.h"
+
+#include "content/frmPeer.h"
+#include "core/AppInfo.h"
+#include "core/MDIFrmMAIN.h"
+#include "platform/Dialogs.h"
+#include "platform/IconTheme.h"
+#include "platform/QtTranslations.h"
+#include "platform/WidgetDialogs.h"
+
+#include <QApplication>
+
+void Program::install() {
+    QtTranslations::install();
+    IconTheme::install();
+    WidgetDialogs::install();
+    Dialogs::setDefaultTitle(AppInfo::Title());
+    MDIFrmMAIN::setMenus(ProgramMenu::rows());
+    // "AutoPeer" 1 loads the message window.
+    frmPeer::AttachToMainWindow();
+}
+
+int Program::run(MDIFrmMAIN& main) {
+    if (!main.Load()) return main.LoadExitCode();
+    return QApplication::exec();
+}

@@ -1,0 +1,96 @@
+// Filling a keyed list (each key looked up before its row is added, a tick set on each row)
+// beside inserting the same rows into a plain tree widget, in the same run. The fill must stay
+// linear in the rows: its time over the plain insertion ("times_plain") stays flat from 1,000
+// to 20,000 rows.
+#include "platform/KeyedListView.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+
+#include <algorithm>
+#include <chrono>
+
+namespace {
+struct Row {
+    QString key;
+    QStringList texts;
+    bool ticked;
+};
+
+QList<Row> makeRows(int count) {
+    QList<Row> rows;
+    rows.reserve(count);
+    for (int i = 0; i < count; ++i)
+        rows.append({QString::number(i + 1) + QStringLiteral(" ID"),
+                     {QStringLiteral("商品%1").arg(i), QString::number(i % 97)}, i % 3 == 0});
+    return rows;
+}
+
+void fillKeyed(const QList<Row>& rows) {
+    KeyedListView list;
+    list.setColumns({QStringLiteral("商品名称"), QStringLiteral("浏览")});
+    list.setCheckBoxes(true);
+    for (const Row& r : rows) list.setChecked(list.addItem(r.key, r.texts), r.ticked);
+    benchmark::DoNotOptimize(list.count());
+}
+
+void fillPlain(const QList<Row>& rows) {
+    QTreeWidget tree;
+    tree.setColumnCount(2);
+    tree.setHeaderLabels({QStringLiteral("商品名称"), QStringLiteral("浏览")});
+    for (const Row& r : rows) {
+        auto* item = new QTreeWidgetItem(r.texts);
+        item->setData(0, KeyedItems::KeyRole, r.key);
+        item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
+        item->setCheckState(0, Qt::Unchecked);
+        tree.addTopLevelItem(item);
+        item->setCheckState(0, r.ticked ? Qt::Checked : Qt::Unchecked);
+    }
+    benchmark::DoNotOptimize(tree.topLevelItemCount());
+}
+
+// Seconds of one plain insertion of the rows, the best of a few runs.
+double plainSeconds(const QList<Row>& rows) {
+    double best = 1e9;
+    for (int i = 0; i < 3; ++i) {
+        const auto t0 = std::chrono::steady_clock::now();
+        fillPlain(rows);
+        best = std::min(best, std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count());
+    }
+    return best;
+}
+
+void FillKeyedList(benchmark::State& state) {
+    const QList<Row> rows = makeRows(static_cast<int>(state.range(0)));
+    const double plain = plainSeconds(rows);
+    double best = 1e9;
+    for (auto _ : state) {
+        const auto t0 = std::chrono::steady_clock::now();
+        fillKeyed(rows);
+        best = std::min(best, std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count());
+    }
+    state.counters["times_plain"] = best / plain; // the goal: flat from 1,000 to 20,000 rows
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+
+void FillPlainTree(benchmark::State& state) {
+    const QList<Row> rows = makeRows(static_cast<int>(state.range(0)));
+    for (auto _ : state) fillPlain(rows);
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+} // namespace
+
+BENCHMARK(FillKeyedList)->Arg(1000)->Arg(20000)->Unit(benchmark::kMillisecond);
+BENCHMARK(FillPlainTree)->Arg(1000)->Arg(20000)->Unit(benchmark::kMillisecond);
+
+int main(int argc, char** argv) {
+    // The lists are widgets: they need the application object, not a screen.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

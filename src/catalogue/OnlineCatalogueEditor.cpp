@@ -1,0 +1,227 @@
+#include "catalogue/OnlineCatalogueEditor.h"
+
+#include "catalogue/frmGetSHXI.h"
+#include "core/AppState.h"
+#include "core/ShellUtilities.h"
+#include "core/WindowRegistry.h"
+#include "core/net/CellValue.h"
+#include "core/net/FieldsQuery.h"
+#include "core/net/RowFilter.h"
+#include "editor/DetailTabs.h"
+#include "editor/EditorPictures.h"
+#include "editor/ListColumns.h"
+#include "editor/PagedListPane.h"
+#include "editor/PickInto.h"
+#include "platform/KeyedListView.h"
+#include "platform/Modal.h"
+#include "platform/Twips.h"
+
+#include <QFont>
+#include <QFrame>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QToolButton>
+
+namespace {
+QString base() { return App::Addressing.ActiveServerUrl + App::Addressing.LinkPath; }
+// The twips of the first tab's rows: the top of row 0 and the step to the next.
+constexpr int RowTop = 300;
+constexpr int RowStep = 480;
+} // namespace
+
+OnlineCatalogueEditor::OnlineCatalogueEditor(const Shape& shape, QWidget* parent) : EditorFrame(parent), shape_(shape) {
+    setWindowTitle(shape.caption);
+    setFixedSize(Twips::size(9600, 6915));
+
+    setToolbar({{QStringLiteral("Add"), QStringLiteral("增加")},
+                {QStringLiteral("Update"), QStringLiteral("保存"), false},
+                {QStringLiteral("Exit"), QStringLiteral("退出")}},
+               QStringLiteral("Update"), QStringLiteral("Exit"));
+
+    const PagedList list{shape.table, shape.listFields,
+                         QStringLiteral("QIYE_ID=") + RowFilter::Number(App::Login.QiyeId),
+                         App::Settings.ListPageSize, QStringLiteral("NOTH,ID")};
+    const int cells = static_cast<int>(shape.listColumns.size());
+    pages_ = new PagedListPane(list, base, [cells](GetHtml& html, KeyedListView* view) {
+        // A row of the list: the id, one cell per column, the tick ("True" when shown on the site).
+        const QString id = html.GetRowItem();
+        QStringList texts;
+        for (int i = 0; i < cells; ++i) texts.append(html.GetRowItem());
+        const bool shown = html.GetRowItem() == QLatin1String("True");
+        // A key already listed raises and ends the page.
+        QTreeWidgetItem* item = view->addItem(id + QStringLiteral(" ID"), texts);
+        view->setChecked(item, shown);
+        EditorPictures::showTick(item, shown);
+    }, this);
+    ListView1 = pages_->list();
+    ListView1->setCheckBoxes(true);
+    ListView1->setColumns(shape.listColumns);
+    EditorPictures::followTicks(ListView1);
+    connect(ListView1, &KeyedListView::itemClick, this, &OnlineCatalogueEditor::selectRow);
+    connect(ListView1, &KeyedListView::itemCheck, this, [this](QTreeWidgetItem* item) { rowTicked(item); });
+
+    TabStrip1 = new DetailTabs;
+    boxes = new FieldBoxes(shape.boxCount, this);
+    watch(boxes);
+    QFrame* fields = TabStrip1->addPage(shape.tabs.value(0));
+    for (qsizetype i = 0; i < shape.longTexts.size() && i < 2; ++i) {
+        const QString caption = shape.tabs.value(i + 1);
+        boxes->addText(shape.longTexts[i].box, TabStrip1->addPage(caption), caption);
+    }
+    // The attribute values: edited only through the attribute picker.
+    boxes->addHidden(shape.valuesBox, fields);
+
+    setPanes(ListView1, TabStrip1);
+}
+
+OnlineCatalogueEditor::~OnlineCatalogueEditor() {
+    if (attributesUsed_) WindowRegistry::unload<frmGetSHXI>();
+}
+
+QLineEdit* OnlineCatalogueEditor::addShortField(int box, const QString& labelName, const QString& label, int row) {
+    const int top = RowTop + row * RowStep;
+    return boxes->addLine(box, TabStrip1->page(0), QRect(1300, top, 2800, 360), labelName, label,
+                          QRect(240, top + 45, 1000, 300));
+}
+
+QAbstractButton* OnlineCatalogueEditor::addFieldButton(const QString& name, const QString& caption, int row,
+                                                       int leftTwips, int widthTwips) {
+    auto* button = new QPushButton(caption, TabStrip1->page(0));
+    button->setObjectName(name);
+    button->setGeometry(Twips::rect(leftTwips, RowTop + row * RowStep, widthTwips, 360));
+    return button;
+}
+
+QAbstractButton* OnlineCatalogueEditor::addPickerButton(const QString& name, int row, int leftTwips) {
+    auto* button = new QToolButton(TabStrip1->page(0));
+    button->setObjectName(name);
+    button->setText(QStringLiteral("2"));
+    button->setFont(QFont(QStringLiteral("Marlett")));
+    button->setIcon(EditorPictures::more());
+    button->setToolButtonStyle(Qt::ToolButtonIconOnly);
+    button->setGeometry(Twips::rect(leftTwips, RowTop + row * RowStep, 360, 360));
+    return button;
+}
+
+void OnlineCatalogueEditor::Open() {
+    // The columns fit the list: the name takes what the others leave.
+    QList<int> others;
+    for (qsizetype i = 1; i < shape_.listColumns.size(); ++i) others.append(600);
+    ListColumns::fit(ListView1, others);
+
+    addEnabled_ = true;
+    setModified(false);
+    UpdateToolbarState();
+    pages_->open();
+    TabStrip1->setCurrentIndex(0);
+    setModified(false);
+}
+
+void OnlineCatalogueEditor::UpdateToolbarState() {
+    toolbar()->setEnabled(QStringLiteral("Add"), addEnabled_);
+    toolbar()->setEnabled(QStringLiteral("Update"), updateEnabled_);
+    setStatus({});
+}
+
+void OnlineCatalogueEditor::enableSave() {
+    updateEnabled_ = true;
+    toolbar()->setEnabled(QStringLiteral("Update"), true);
+}
+
+void OnlineCatalogueEditor::toolClicked(const QString& key) {
+    if (key == QLatin1String("Add")) addItem();
+}
+
+bool OnlineCatalogueEditor::shownTicked() const { return ListView1->isChecked(shownRecord()); }
+
+QString OnlineCatalogueEditor::ownerCondition() const {
+    return QStringLiteral("qiye_id=") + RowFilter::Number(App::Login.QiyeId);
+}
+
+void OnlineCatalogueEditor::selectRow(QTreeWidgetItem* item) {
+    if (!item) return;
+    if (ListView1->currentItem() != item) ListView1->setCurrentItem(item);
+    addEnabled_ = true;
+    // 保存 waits for this row's own fields: until they arrive the boxes hold another row's.
+    updateEnabled_ = false;
+    UpdateToolbarState();
+    const QPointer<OnlineCatalogueEditor> self(this);
+    const bool loaded = LoadItemDetail(KeyedItems::keyId(item));
+    if (!self) return;
+    if (loaded) setShownRecord(item);
+    setModified(false);
+}
+
+void OnlineCatalogueEditor::rowTicked(QTreeWidgetItem* item) { selectRow(item); }
+
+bool OnlineCatalogueEditor::LoadItemDetail(qint64 id) {
+    const FieldsQuery query{shape_.table, shape_.detailFields, QStringLiteral("id=") + RowFilter::Number(id), {}};
+    bool arrived = false;
+    const bool ok = query.run(this, base(), [this, &arrived](GetHtml& html) {
+        html.GetRowItem(); // id
+        boxes->readCells(html, shape_.detailBoxes);
+        arrived = true;
+    });
+    if (ok && arrived) {
+        updateEnabled_ = true;
+        UpdateToolbarState();
+    }
+    return ok && arrived;
+}
+
+void OnlineCatalogueEditor::addItem() {
+    QStringList texts{shape_.newItemText};
+    while (texts.size() < shape_.listColumns.size()) texts.append(QString());
+    QTreeWidgetItem* item = ListView1->addItem(QString(), texts);
+    ListView1->setChecked(item, true);
+    ListView1->setCurrentItem(item);
+    fillNewItem();
+    setShownRecord(item);
+    updateEnabled_ = true;
+    markModified();
+    UpdateToolbarState();
+}
+
+void OnlineCatalogueEditor::chooseAttributes(qint16 scope, bool fillEveryTime) {
+    const QPointer<OnlineCatalogueEditor> self(this);
+    auto* picker = WindowRegistry::load<frmGetSHXI>(pickerOwner());
+    if (fillEveryTime || !picker->holdsScope(scope)) picker->GetSHXI(scope);
+    picker->setTag(boxes->text(shape_.valuesBox));
+    TrayWaiting();
+    Modal::exec(picker);
+    if (!self) return;
+    attributesUsed_ = true;
+    if (auto* shown = WindowRegistry::find<frmGetSHXI>(); shown && !shown->tag().isEmpty())
+        boxes->setText(shape_.valuesBox, CellValue::TrimBlanks(shown->tag()));
+}
+
+void OnlineCatalogueEditor::openPicture() {
+    // The picture of the record shown; with none shown, of the current row.
+    QTreeWidgetItem* row = shownRecord() ? shownRecord() : ListView1->currentItem();
+    if (!row) return;
+    ShellOpen(this, base() + QStringLiteral("image.asp?stable=") + shape_.pictureTable + QStringLiteral("&id=") +
+                        QString::number(KeyedItems::keyId(row)));
+}
+
+void OnlineCatalogueEditor::addLongTextPosts(SavePlan& plan, const QString& table, const QString& owner) const {
+    for (const LongText& text : shape_.longTexts) plan.post(table, owner, boxes->field(text.field, text.box));
+}
+
+SavePlan::LocalWrite OnlineCatalogueEditor::mirror(std::function<Recordset(GetData&, qint64)> open,
+                                                   const LocalValues& values) {
+    return [open = std::move(open), values](GetData& data, qint64 id) {
+        Recordset rows = open(data, id);
+        if (rows.RecordCount() <= 0) {
+            rows.AddNew();
+            rows.setValue(QStringLiteral("R_ID"), id);
+        }
+        for (const auto& [column, value] : values) rows.setValue(column, value);
+        rows.Update();
+    };
+}
+
+QVariant OnlineCatalogueEditor::localNumber(const QString& text) {
+    if (text.trimmed().isEmpty()) return QVariant();
+    if (const std::optional<double> number = CellValue::NumberValue(text)) return *number;
+    return text;
+}

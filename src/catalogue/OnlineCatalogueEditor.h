@@ -1,0 +1,115 @@
+#pragma once
+#include "core/localdb/GetData.h"
+#include "editor/EditorFrame.h"
+#include "editor/FieldBoxes.h"
+#include "platform/KeyedListView.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+
+class DetailTabs;
+class PagedListPane;
+class QAbstractButton;
+class QLineEdit;
+class QToolButton;
+
+// The catalogue's online editors (products, services, other items) on the editor frame: the
+// enterprise's rows of one server table listed page by page (keyed "<id> ID", ticked when the
+// item shows on the site, appended by the next-page button), one record's fields on three tabs
+// (the short fields, then two long texts), the toolbar 增加, 保存, 退出, and the status bar.
+// An editor names its table and field lists, places its short fields and buttons, turns on
+// the options it has (the price rule, the category picker, the attribute picker, the picture
+// page) and writes its save's field list and steps.
+//
+// Selecting a row loads its fields; 保存 becomes usable for a row once its fields have arrived
+// (or for a new row made by 增加), so a row is never written with the fields of another. A save
+// is always for the row whose fields are shown, whatever row is current in the list.
+class OnlineCatalogueEditor : public EditorFrame {
+    Q_OBJECT
+public:
+    ~OnlineCatalogueEditor() override;
+
+protected:
+    // A long text: its box and the field its post names. The first fills the second tab, the
+    // next the third.
+    struct LongText {
+        int box = 0;
+        QString field; // "JISH"
+    };
+    struct Shape {
+        QString caption;           // the window's caption
+        QString table;             // the server table of the list ("XIMU")
+        QString newItemText;       // text of a row made by 增加 ("新添商品")
+        QStringList tabs;          // captions of the three tabs
+        int boxCount = 0;          // the boxes are txtFields(0) .. txtFields(boxCount - 1)
+        QString listFields;        // field list of a list page: the id, one per column, the tick
+        QStringList listColumns;   // captions of the list's columns
+        QString detailFields;      // field list of the detail query, id first
+        QList<int> detailBoxes;    // the box of each detail field after the id; TagOf(n) for a tag
+        QList<LongText> longTexts; // the boxes on the second and third tab
+        int valuesBox = 0;         // the hidden box of the attribute values
+        QString pictureTable;      // "ximu" in "image.asp?stable=ximu&id="
+    };
+    static constexpr int TagOf(int box) { return FieldBoxes::TagOf(box); }
+
+    OnlineCatalogueEditor(const Shape& shape, QWidget* parent);
+
+    // Runs the opening: page count, first page, toolbar state. The editor calls it at the end
+    // of its constructor, once its boxes exist.
+    void Open();
+
+    // A labelled short field on the first tab at the given row (0 = top).
+    QLineEdit* addShortField(int box, const QString& labelName, const QString& label, int row);
+    // A push button on the first tab at the given row.
+    QAbstractButton* addFieldButton(const QString& name, const QString& caption, int row, int leftTwips = 4200,
+                                    int widthTwips = 1170);
+    // The small button beside a box that opens a picker (caption "2" in the Marlett font, an
+    // arrow down).
+    QAbstractButton* addPickerButton(const QString& name, int row, int leftTwips = 4150);
+
+    // The new row's boxes (增加).
+    virtual void fillNewItem() = 0;
+    // The user ticked or unticked a row.
+    virtual void rowTicked(QTreeWidgetItem* item);
+
+    // Shared actions.
+    void selectRow(QTreeWidgetItem* item);
+    void chooseAttributes(qint16 scope, bool fillEveryTime);
+    void openPicture();
+    // The shown row's tick (a save sends it as NOTH).
+    bool shownTicked() const;
+    QString ownerCondition() const;
+    // The posts of the long texts, in order, each with the owner's condition.
+    void addLongTextPosts(SavePlan& plan, const QString& table, const QString& ownerCondition) const;
+    // 保存 usable for the shown row (UpdateToolbarState without emptying the status).
+    void enableSave();
+
+    // The local copy of a saved record: the row of a local table whose R_ID is the record's id
+    // (a new row with that R_ID when there is none) takes the values, in order. `open` opens the
+    // rows with a given R_ID.
+    using LocalValues = QList<QPair<QString, QVariant>>;
+    static SavePlan::LocalWrite mirror(std::function<Recordset(GetData&, qint64)> open, const LocalValues& values);
+    // A number box as the local table keeps it: empty as no value, a number as the value the
+    // price check reads in it ("1,000" as 1000), any other text as typed.
+    static QVariant localNumber(const QString& text);
+
+    FieldBoxes* boxes = nullptr;
+    KeyedListView* ListView1 = nullptr;
+    DetailTabs* TabStrip1 = nullptr;
+
+    // State.
+    bool addEnabled_ = false;
+    bool updateEnabled_ = false;
+    bool attributesUsed_ = false;
+
+private:
+    bool LoadItemDetail(qint64 id);
+    void UpdateToolbarState();
+    void addItem();
+    void toolClicked(const QString& key) override;
+
+    Shape shape_;
+    PagedListPane* pages_ = nullptr;
+};

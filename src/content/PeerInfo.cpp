@@ -1,0 +1,3 @@
+#include "content/PeerInfo.h"
+
+QList<PeerInfo> Peers;

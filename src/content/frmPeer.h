@@ -1,0 +1,137 @@
+#pragma once
+#include "content/MessageLog.h"
+#include "content/PeerInfo.h"
+#include "content/PeerMessage.h"
+#include "core/net/ServerRequest.h"
+
+#include <QDateTime>
+#include <QHash>
+#include <QHostAddress>
+#include <QIcon>
+#include <QList>
+#include <QSet>
+#include <QString>
+#include <QWidget>
+
+class PeerSocket;
+class QComboBox;
+class QPlainTextEdit;
+class QPushButton;
+class QStackedLayout;
+class QTimer;
+
+// 消息: short messages between the logged-in enterprise and other enterprises of the service,
+// over direct TCP links or, when no link is up, through the server. One pane per socket shows
+// the messages of its counterpart, newest first; every message is logged in table XIXI.
+//
+// Sockets (TcpPeer, indexed like Peers and the panes): 0 the outgoing connection to the
+// target the caller chose (SelQiyeId), 1 the listener, 2 on the accepted connections.
+class frmPeer : public QWidget {
+    Q_OBJECT
+public:
+    // The port the window listens on, and the port of every enterprise it connects to. Program
+    // values: tests point them elsewhere.
+    static inline quint16 ListenPort = 8088;
+    static inline quint16 RemotePort = 8088;
+    // At most this many accepted links at once; further requests are closed at once.
+    static constexpr int MaxAcceptedLinks = 32;
+    // Follows the name of a sender whose claimed identity the server does not confirm.
+    static inline const QString Unverified = QStringLiteral("（未验证）");
+
+    explicit frmPeer(QWidget* parent = nullptr);
+    ~frmPeer() override;
+
+    // What "AutoPeer" 1 does when the settings are applied: loads the window (nothing more when
+    // it is loaded) and switches its relayed-message fetch on.
+    static void LoadWithFetch();
+    // Makes the main window's settings step use LoadWithFetch.
+    static void AttachToMainWindow();
+
+    // Asks the active server for the address and online flag of SelQiyeId into row 0.
+    bool FetchPeerAddress();
+    // Rebuilds the chooser from Peers.
+    void RefreshPeerList();
+    // Opens the message log (done by the load).
+    bool OpenMessageLog();
+    // Hands a message for the counterpart of row `index` to the server.
+    bool RelayMessage(int index, const QString& text);
+    // Fetches the messages the server keeps for the enterprise into pane 0 and the log.
+    bool FetchRelayedMessages();
+    // Brings the window back when hidden and makes it the active window.
+    void ShowWindow();
+
+    // The index of a chooser entry's element (the number at the start of its key).
+    int entryIndex(int entry) const;
+    // The picture key ("LK" or "NL") of a chooser entry.
+    QString entryPicture(int entry) const;
+
+    QWidget* Picture2 = nullptr;
+    QList<QPlainTextEdit*> txtReceive;
+    QPlainTextEdit* txtSend = nullptr;
+    QWidget* Picture1 = nullptr;
+    QComboBox* ImageCombo1 = nullptr;
+    QPushButton* command1 = nullptr;
+    QPushButton* Command2 = nullptr;
+    QHash<QString, QIcon> ImageList1;
+    QList<PeerSocket*> TcpPeer;
+    // The connection watchdog (1000 ms) and the relayed-message fetch (5000 ms).
+    QTimer* Timer1 = nullptr;
+    QTimer* Timer3 = nullptr;
+
+protected:
+    bool event(QEvent* e) override;
+    void closeEvent(QCloseEvent* e) override;
+    bool eventFilter(QObject* watched, QEvent* e) override;
+
+private:
+    // Asks the active server for the name, address ("ipurl") and online flag of enterprise
+    // `id`; `onRow` reads each reply row (three cells) as it comes. False when the request or
+    // a read fails, or the reply has no table.
+    bool QueryPeerAddress(qint64 id, const RowReader& onRow);
+
+    void Form_Load();
+    void Form_Activate();
+    void Timer1_Timer();
+    void Timer3_Timer();
+    void TcpPeer_ConnectionRequest();
+    void TcpPeer_DataArrival(int index);
+    void TcpPeer_Error(int index);
+    void TcpPeer_Closed(int index);
+    void command1_Click();
+    void Command2_Click();
+    void ImageCombo1_LostFocus();
+    void Form_Unload();
+
+    PeerSocket* newElement(int index);
+    QPlainTextEdit* newPane(int index);
+    void bringToFront(int index);
+    void putEntry(int index, const QString& entry);
+    void setSelectedPicture(const QString& picture);
+    // Starts connecting element 0 to row 0's address; a failure to start is passed over.
+    void connectElement0();
+    // Whether the sender a message claims is the enterprise at the other end of element i.
+    bool senderConfirmed(int index, qint64 claimedId);
+    bool addressMatches(const QString& ipurl, const QHostAddress& remote);
+    // The name row i goes by where its messages are shown: the claimed name, marked while the
+    // claim is not confirmed.
+    QString shownName(int index) const;
+    void watchActivation();
+
+    static QString PaneEntry(const QString& direction, const QString& name, const QString& time,
+                             const QString& text, bool relayed);
+
+    QStackedLayout* panes_ = nullptr;
+    MessageLog log_;
+    int Port = 0;
+    int nextIndex_ = 2;
+    int ticks_ = 0;
+    // The outcome of every check of a claimed sender, per element: claimed id -> confirmed.
+    // A claim is looked up once per link, also when the check failed.
+    QHash<int, QHash<qint64, bool>> checks_;
+    // The elements whose row holds a claim the server did not confirm.
+    QSet<int> unconfirmed_;
+    // The addresses of the host names met in "ipurl", each looked up once.
+    QHash<QString, QList<QHostAddress>> hostAddresses_;
+    bool unloaded_ = false;
+    bool activationWatched_ = false;
+};

@@ -1,0 +1,15 @@
+list(APPEND HEMUSHOP_SERVICES
+  content/PageTable.cpp
+)
+list(APPEND HEMUSHOP_WINDOWS
+  content/ViewWindow.cpp
+  content/FrmView.cpp
+  content/FrmView2.cpp
+)
+list(APPEND HEMUSHOP_WINDOWS
+  content/PeerInfo.cpp
+  content/PeerMessage.cpp
+  content/MessageLog.cpp
+  content/frmPeer.cpp
+  content/frmXIXI.cpp
+)

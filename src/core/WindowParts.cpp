@@ -1,0 +1,94 @@
+#include "core/WindowParts.h"
+
+#include "core/WindowRegistry.h"
+#include "platform/Twips.h"
+
+#include <QApplication>
+#include <QEvent>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMdiSubWindow>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace WindowParts {
+namespace {
+// Gives the frame of a child window the fixed single border each time the window is put into
+// one.
+class FixedBorder : public QObject {
+public:
+    using QObject::QObject;
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::ParentChange) apply(static_cast<QWidget*>(watched));
+        return false;
+    }
+    static void apply(QWidget* window) {
+        if (auto* sub = qobject_cast<QMdiSubWindow*>(window->parentWidget()))
+            sub->setWindowFlags(Qt::SubWindow | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                                Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
+    }
+};
+} // namespace
+
+void keepFixedSingleBorder(QWidget* window) {
+    window->installEventFilter(new FixedBorder(window));
+    FixedBorder::apply(window);
+}
+
+QLabel* picture(const QString& name, QStyle::StandardPixmap picture, int size, Qt::Alignment alignment) {
+    auto* label = new QLabel;
+    label->setObjectName(name);
+    label->setPixmap(QApplication::style()->standardIcon(picture).pixmap(size, size));
+    label->setAlignment(alignment);
+    return label;
+}
+
+QLabel* label(QWidget* parent, const QString& name, const QString& text) {
+    auto* l = new QLabel(text, parent);
+    l->setObjectName(name);
+    return l;
+}
+
+QLabel* label(QWidget* parent, const QString& name, const QString& text, int left, int top, int width, int height) {
+    QLabel* l = label(parent, name, text);
+    l->setGeometry(Twips::rect(left, top, width, height));
+    return l;
+}
+
+QPushButton* button(const QString& name, const QString& caption) {
+    auto* b = new QPushButton(caption);
+    b->setObjectName(name);
+    return b;
+}
+
+QLineEdit* passwordBox(const QString& name) {
+    auto* edit = new QLineEdit;
+    edit->setObjectName(name);
+    edit->setEchoMode(QLineEdit::Password);
+    edit->setStyleSheet(QStringLiteral("lineedit-password-character: 42")); // "*"
+    return edit;
+}
+
+QWidget* buttonPanel(const QList<QPushButton*>& left, const QList<QPushButton*>& right) {
+    auto* panel = new QWidget;
+    panel->setObjectName(QStringLiteral("Picture1"));
+    auto* row = new QHBoxLayout(panel);
+    for (QPushButton* b : left) row->addWidget(b);
+    row->addStretch(1);
+    for (QPushButton* b : right) row->addWidget(b);
+    return panel;
+}
+
+void layOut(QWidget* window, QWidget* picture, QLayout* content, QWidget* buttons) {
+    auto* body = new QHBoxLayout;
+    body->addWidget(picture);
+    body->addLayout(content, 1);
+    auto* layout = new QVBoxLayout(window);
+    layout->addLayout(body, 1);
+    layout->addWidget(buttons);
+}
+
+void closeWindow(QWidget* window) { WindowRegistry::frameOf(window)->close(); }
+
+} // namespace WindowParts

@@ -1,0 +1,41 @@
+#pragma once
+#include <QList>
+#include <QString>
+#include <QStyle>
+
+class QLabel;
+class QLayout;
+class QLineEdit;
+class QPushButton;
+class QWidget;
+
+// The parts that the program's small windows (login, settings, help, question, splash and the
+// timed message) are made of, made one way for all of them.
+namespace WindowParts {
+
+// A fixed single border with a close box only (no minimise or maximise box), also inside the
+// main window's client area, whose frame the window gets when it is loaded there.
+void keepFixedSingleBorder(QWidget* window);
+
+// A named picture: the style's standard picture of `picture` at `size` pixels.
+QLabel* picture(const QString& name, QStyle::StandardPixmap picture, int size, Qt::Alignment alignment);
+
+// A named label; with a place given in twips (left, top, width, height), placed there.
+QLabel* label(QWidget* parent, const QString& name, const QString& text);
+QLabel* label(QWidget* parent, const QString& name, const QString& text, int left, int top, int width, int height);
+
+QPushButton* button(const QString& name, const QString& caption);
+// A password box showing "*" for each character.
+QLineEdit* passwordBox(const QString& name);
+
+// The panel "Picture1" along the bottom of a window: `left` buttons at its left end, `right`
+// buttons at its right end.
+QWidget* buttonPanel(const QList<QPushButton*>& left, const QList<QPushButton*>& right);
+
+// Lays out a window: its picture on the left, its content beside it, the button panel below.
+void layOut(QWidget* window, QWidget* picture, QLayout* content, QWidget* buttons);
+
+// Closes a window that the registry loaded, with its frame in the main window's client area.
+void closeWindow(QWidget* window);
+
+} // namespace WindowParts

@@ -1,0 +1,133 @@
+#pragma once
+#include "editor/EditorToolbar.h"
+#include "editor/SavePlan.h"
+#include "editor/SaveRunner.h"
+
+#include <QPersistentModelIndex>
+#include <QPointer>
+#include <QWidget>
+
+#include <optional>
+
+class FieldBoxes;
+class QCloseEvent;
+class QShowEvent;
+class QStatusBar;
+class QTreeWidget;
+class QTreeWidgetItem;
+class SplitterLayout;
+
+// The window every editor stands on. An editor composes it:
+// - a toolbar made from a table of buttons (EditorToolbar), one of which saves and one closes;
+// - either a records pane (a list read page by page, a whole list, or a tree filled level by
+//   level) beside a detail pane (fields on tabs or not), parted by the splitter bar, or one body
+//   (an order's header, lines and totals);
+// - the status bar ("StatusBar1") with the result of a save.
+// The toolbar and the panes (or the body) may be given in either order, once each.
+// The frame keeps what every editor shares: the modified flag and the closing question
+// "数据尚未保存，是否保存" (asked once per close, whichever way the window is closed), the
+// optional question when the user moves to another record, the record whose fields the detail
+// pane shows, and the saves: an editor writes its field list and steps into a SavePlan
+// (planSave) and the frame runs it through the SaveRunner, one save at a time, always for the
+// record shown, writing the editor's status texts.
+// A close asked for while a save waits is kept: when the save has ended the window closes,
+// asking first when it is modified by then. No move to another record is let through while a
+// save waits, and a move that is not let through leaves the shown record's row current.
+class EditorFrame : public QWidget {
+    Q_OBJECT
+public:
+    ~EditorFrame() override;
+
+    bool isModified() const { return modified_; }
+    bool isSaving() const { return runner_->isRunning(); }
+    EditorToolbar* toolbar() const { return toolbar_; }
+    QStatusBar* statusBar() const { return status_; }
+
+    static const QString Saved;    // "保存成功！！！"
+    static const QString NotSaved; // "保存失败！！！"
+
+protected:
+    enum class SaveCause { Button, Closing, LeavingRecord };
+    // What the window does after the editor was told of a local database error.
+    enum class AfterError { Stay, Close };
+
+    explicit EditorFrame(QWidget* parent);
+
+    // The toolbar from its table; `saveKey` and `exitKey` name the buttons that save and close.
+    void setToolbar(const QList<EditorToolbar::Button>& buttons, const QString& saveKey, const QString& exitKey);
+    // Either the records pane and the detail pane, parted by the splitter bar ("Splitter"),
+    void setPanes(QWidget* records, QWidget* detail);
+    // or one body between the toolbar and the status bar (before or after the toolbar).
+    void setBody(QWidget* body);
+    SplitterLayout* splitter() const { return splitter_; }
+
+    void setStatus(const QString& text);
+    // The texts a save shows when its plan names none (by default "保存成功！！！" and
+    // "保存失败！！！"); none shows nothing.
+    void setStatusTexts(const std::optional<QString>& saved, const std::optional<QString>& failed);
+
+    // The modified flag: set by every edit of the boxes and by markModified; cleared by
+    // setModified(false) and by a save that saw no edit while it ran (a save that failed after
+    // a step storing the fields counts).
+    void watch(FieldBoxes* boxes);
+    void markModified();
+    void setModified(bool modified);
+
+    // The record whose fields the detail pane shows (nullptr: none); saves are for it alone.
+    void setShownRecord(QTreeWidgetItem* row);
+    QTreeWidgetItem* shownRecord() const;
+
+    // 保存 acts only while the window is modified.
+    void setSaveOnlyWhenModified(bool on) { saveOnlyWhenModified_ = on; }
+    // Moving to another record while modified asks the question first.
+    void setAskBeforeLeavingRecord(bool on) { askBeforeLeaving_ = on; }
+    // Whether the user may move to another record: true when not asked, on No, and on Yes with
+    // a save that succeeded (asked again when edits came while it waited); false, without a
+    // question, while a save waits; false on Cancel, on a failed save, and when the window was
+    // closed or is gone. When false the shown record's row is made current again.
+    bool mayLeaveRecord();
+
+    // The editor's save: its field list and steps, with the values as they are now; none when
+    // there is nothing to save.
+    virtual std::optional<SavePlan> planSave(SaveCause cause) = 0;
+    // A toolbar button other than the save and exit buttons.
+    virtual void toolClicked(const QString& key);
+    // A step of a save handed back the local database's error (SavePlan::LocalFailure::HandedBack);
+    // the save has failed. Close: the window closes when the save has ended, as 退出 closes it
+    // (asking first when it is modified); after a save asked for by the closing question it
+    // closes without asking again.
+    virtual AfterError localDatabaseFailed(const DbError& error);
+
+    // Runs one save of the shown record and writes its result into the status bar. Gone: the
+    // window was deleted while the save waited. A close asked for while it waited is handled
+    // before it returns.
+    SaveRunner::Result save(SaveCause cause);
+    // Runs a plan the editor made itself (a delete, or a save the editor starts), as a save.
+    SaveRunner::Result runPlan(const SavePlan& plan);
+
+    void closeEvent(QCloseEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+
+private:
+    void saveClicked();
+    SaveRunner::Result run(const SavePlan& plan, SaveCause cause);
+    void restoreShownRow();
+
+    EditorToolbar* toolbar_ = nullptr;
+    QStatusBar* status_ = nullptr;
+    SplitterLayout* splitter_ = nullptr;
+    SaveRunner* runner_ = nullptr;
+    QString saveKey_;
+    QString exitKey_;
+    bool modified_ = false;
+    quint64 changes_ = 0; // counts the edits, so a save knows whether one came while it ran
+    bool saveOnlyWhenModified_ = false;
+    bool askBeforeLeaving_ = false;
+    bool closePending_ = false;  // a close asked for while a save waited
+    bool closeAnyway_ = false;   // the closing question's save failed, and the editor asked to close
+    bool closeAccepted_ = false; // the question was answered: the frame's own close passes, until shown again
+    bool restoring_ = false;     // the shown record's row is being made current again
+    SavePlan::StatusTexts texts_;
+    QPointer<QTreeWidget> shownView_;
+    QPersistentModelIndex shown_;
+};

@@ -1,0 +1,119 @@
+#include "editor/FieldBoxes.h"
+
+#include "core/net/CellValue.h"
+#include "core/net/GetHtml.h"
+#include "platform/Dialogs.h"
+#include "platform/Twips.h"
+
+#include <QApplication>
+#include <QEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QVBoxLayout>
+
+namespace {
+const QString NotNumeric = QStringLiteral("必须是数值,请重新输入");
+const char* const TagProperty = "Tag";
+} // namespace
+
+FieldBoxes::FieldBoxes(int count, QWidget* window) : QObject(window), window_(window) {
+    boxes_.fill(nullptr, count);
+    labels_.fill(QString(), count);
+}
+
+void FieldBoxes::take(int box, QWidget* widget, const QString& label) {
+    Q_ASSERT(box >= 0 && box < boxes_.size());
+    widget->setObjectName(QStringLiteral("txtFields(%1)").arg(box));
+    boxes_[box] = widget;
+    labels_[box] = label;
+    if (auto* line = qobject_cast<QLineEdit*>(widget))
+        connect(line, &QLineEdit::textChanged, this, &FieldBoxes::edited);
+    else if (auto* text = qobject_cast<QPlainTextEdit*>(widget))
+        connect(text, &QPlainTextEdit::textChanged, this, &FieldBoxes::edited);
+}
+
+QLineEdit* FieldBoxes::addLine(int box, QWidget* page, const QRect& boxTwips, const QString& labelName,
+                               const QString& label, const QRect& labelTwips) {
+    if (!label.isEmpty()) {
+        auto* caption = new QLabel(label, page);
+        caption->setObjectName(labelName);
+        caption->setGeometry(Twips::rect(labelTwips.x(), labelTwips.y(), labelTwips.width(), labelTwips.height()));
+    }
+    auto* edit = new QLineEdit(page);
+    edit->setGeometry(Twips::rect(boxTwips.x(), boxTwips.y(), boxTwips.width(), boxTwips.height()));
+    take(box, edit, label);
+    return edit;
+}
+
+QPlainTextEdit* FieldBoxes::addText(int box, QWidget* page, const QString& label) {
+    auto* text = new QPlainTextEdit;
+    text->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    auto* fill = new QVBoxLayout(page);
+    fill->setContentsMargins(0, 0, 0, 0);
+    fill->addWidget(text);
+    take(box, text, label);
+    return text;
+}
+
+QLineEdit* FieldBoxes::addHidden(int box, QWidget* page) {
+    auto* edit = new QLineEdit(page);
+    edit->hide();
+    take(box, edit, QString());
+    return edit;
+}
+
+QWidget* FieldBoxes::box(int box) const { return box >= 0 && box < boxes_.size() ? boxes_[box] : nullptr; }
+
+QString FieldBoxes::text(int b) const {
+    if (auto* line = qobject_cast<QLineEdit*>(box(b))) return line->text();
+    if (auto* text = qobject_cast<QPlainTextEdit*>(box(b)))
+        return text->toPlainText().replace(QLatin1Char('\n'), QLatin1String("\r\n"));
+    return {};
+}
+
+void FieldBoxes::setText(int b, const QString& value) {
+    if (auto* line = qobject_cast<QLineEdit*>(box(b))) line->setText(value);
+    else if (auto* text = qobject_cast<QPlainTextEdit*>(box(b)))
+        text->setPlainText(QString(value).replace(QLatin1String("\r\n"), QLatin1String("\n")));
+}
+
+QString FieldBoxes::tag(int b) const { return box(b) ? box(b)->property(TagProperty).toString() : QString(); }
+
+void FieldBoxes::setTag(int b, const QString& tag) {
+    if (QWidget* w = box(b)) w->setProperty(TagProperty, tag);
+}
+
+QString FieldBoxes::label(int b) const { return b >= 0 && b < labels_.size() ? labels_[b] : QString(); }
+
+SavePlan::Field FieldBoxes::field(const QString& name, int b) const { return {name, text(b), label(b)}; }
+
+void FieldBoxes::readCells(GetHtml& html, const QList<int>& targets) {
+    for (const int target : targets) {
+        const QString cell = html.GetRowItem();
+        if (target >= TagOf(0)) setTag(target - TagOf(0), cell);
+        else setText(target, cell);
+    }
+}
+
+void FieldBoxes::requireNumber(int b) {
+    if (QWidget* w = box(b); w && !numeric_.contains(b)) {
+        numeric_.append(b);
+        w->installEventFilter(this);
+    }
+}
+
+bool FieldBoxes::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::FocusOut) {
+        for (const int b : numeric_) {
+            QWidget* w = box(b);
+            if (watched != w) continue;
+            QWidget* next = QApplication::focusWidget();
+            if (next && next != w && window_->isAncestorOf(next) && !CellValue::IsNumber(text(b))) {
+                Dialogs::MsgBox(NotNumeric, Dialogs::OkOnly);
+                w->setFocus(Qt::OtherFocusReason);
+            }
+        }
+    }
+    return QObject::eventFilter(watched, event);
+}

@@ -1,0 +1,51 @@
+#pragma once
+#include "core/net/PagedList.h"
+
+#include <QObject>
+
+#include <functional>
+
+class KeyedListView;
+class QToolButton;
+
+// A list pane read page by page ("ListView1"): at opening the number of pages and the first
+// page; the next-page button ("Command5", kept in the lower right corner of the list's rows,
+// clear of its scroll bar) appends the
+// next page while there is one, its tip telling how much of the list is in ("33%"), and hides
+// at the click after the last page. Rows are appended behind those in the list; the list is
+// never emptied. A row whose key is listed already ends the loading of its page.
+class PagedListPane : public QObject {
+    Q_OBJECT
+public:
+    // Adds one reply row to the list (raising DuplicateKeyError ends the page).
+    using RowAdder = std::function<void(GetHtml& html, KeyedListView* list)>;
+    // The base of the requests (server and folder), read at each request.
+    using Base = std::function<QString()>;
+
+    PagedListPane(const PagedList& pages, Base base, RowAdder addRow, QObject* window);
+
+    KeyedListView* list() const { return list_; }
+    QToolButton* nextButton() const { return next_; }
+
+    // The opening: page count, the next-page button, the first page.
+    void open();
+    void nextPage();
+    int pageCount() const { return pageCount_; }
+    int currentPage() const { return currentPage_; }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    bool loadPage(int page);
+    void placeNextButton();
+
+    PagedList pages_;
+    Base base_;
+    RowAdder addRow_;
+    QObject* window_;
+    KeyedListView* list_;
+    QToolButton* next_;
+    int currentPage_ = 1;
+    int pageCount_ = 0;
+};

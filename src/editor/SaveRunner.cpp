@@ -1,0 +1,201 @@
+#include "editor/SaveRunner.h"
+
+#include "core/AppState.h"
+#include "core/localdb/GetData.h"
+#include "core/net/CellValue.h"
+#include "core/net/DeleteRequest.h"
+#include "core/net/LongTextPost.h"
+#include "core/net/UpdateRequest.h"
+#include "platform/Dialogs.h"
+#include "platform/HttpTransfer.h"
+#include "platform/KeyedListView.h"
+#include "platform/KeyedTreeView.h"
+
+#include <QCoreApplication>
+#include <QPointer>
+#include <QScopeGuard>
+#include <QWidget>
+
+namespace {
+// Gives a row its new key; false when another row holds that key already.
+bool giveKey(QTreeWidgetItem* row, qint64 id, const QString& suffix) {
+    const QString key = QString::number(id) + suffix;
+    try {
+        if (auto* list = qobject_cast<KeyedListView*>(row->treeWidget())) list->setKey(row, key);
+        else if (auto* tree = qobject_cast<KeyedTreeView*>(row->treeWidget())) tree->setKey(row, key);
+        else row->setData(0, KeyedItems::KeyRole, key);
+    } catch (const DuplicateKeyError&) {
+        return false;
+    }
+    return true;
+}
+
+// Takes a row out of its list or tree, with the rows under it.
+void removeRow(QTreeWidgetItem* row) {
+    if (auto* list = qobject_cast<KeyedListView*>(row->treeWidget())) list->removeItem(row);
+    else if (auto* tree = qobject_cast<KeyedTreeView*>(row->treeWidget())) tree->removeNode(row);
+    else delete row;
+}
+
+// The update: true with the record's id when every reply row gives an id above 0 (the last
+// one counts).
+bool sendUpdate(QObject* window, const SavePlan& plan, const SavePlan::Update& step, const QString& condition,
+                const SavePlan::Ids& ids, qint64& written) {
+    RequestParams fields;
+    for (const SavePlan::Field& f : step.fields)
+        fields.append({f.name, f.idOf.isEmpty() ? f.value : QVariant(ids.value(f.idOf))});
+    const UpdateRequest update{step.table, step.structn, condition, fields};
+    QList<qint64> replied;
+    const bool ok = ServerRequest(
+        window, update.address(plan.serverUrl() + plan.linkPath()),
+        [&replied](GetHtml& html) { replied.append(CellValue::WholeNumber(html.GetRowItem())); }, TableRule::Required);
+    if (!ok || replied.isEmpty()) return false;
+    for (const qint64 id : replied)
+        if (id <= 0) return false;
+    written = replied.last();
+    return true;
+}
+
+// Waits for the post's transfer to end, events running meanwhile.
+bool waitForPost(const LongTextPost::Outcome& outcome) {
+    while (!outcome->ended) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        HttpTransfer::shared().waitIdle(std::chrono::milliseconds(10));
+    }
+    return !outcome->failed;
+}
+
+// Where a step's new id goes besides the record's id: false when it could not go there.
+bool placeId(const SavePlan& plan, const SavePlan::Step& step, qint64 id, const SavePlan::Ids& ids) {
+    QTreeWidgetItem* row = plan.row(step.record);
+    const SavePlan::IdTarget target =
+        step.idTarget.value_or(row ? SavePlan::IdTarget::RowKey : SavePlan::IdTarget::Nothing);
+    switch (target) {
+    case SavePlan::IdTarget::RowKey:
+        return !row || giveKey(row, id, plan.records()[step.record].keySuffix);
+    case SavePlan::IdTarget::LocalField: {
+        const SavePlan::LocalField& field = step.localField;
+        try {
+            GetData().DBExec(QStringLiteral("UPDATE %1 SET %2=? WHERE id=?").arg(field.table, field.column),
+                             {id, ids.value(field.rowIdOf)});
+        } catch (const DbError&) {
+            return false;
+        }
+        return true;
+    }
+    case SavePlan::IdTarget::Nothing:
+        return true;
+    }
+    return true;
+}
+} // namespace
+
+SaveRunner::SaveRunner(QWidget* window) : QObject(window) {}
+
+QString SaveRunner::unsendableMessage(const QString& label, const QString& character) {
+    return QStringLiteral("“%1”中的字符“%2”无法保存到服务器，请修改后再保存。").arg(label, character);
+}
+
+QString SaveRunner::localCopyMessage(const QString& databaseError) {
+    return QStringLiteral("已保存到服务器，但本地副本未能保存：\n%1").arg(databaseError);
+}
+
+SaveRunner::Result SaveRunner::run(const SavePlan& plan, const SavePlan::StatusTexts& texts, const ShowStatus& show) {
+    if (running_) return Result::Busy;
+    const QPointer<SaveRunner> self(this);
+    const QPointer<QObject> window(parent());
+    running_ = true;
+    handedBack_.reset();
+    fieldsStored_ = false;
+    const auto reset = qScopeGuard([&self] {
+        if (self) self->running_ = false;
+    });
+
+    // The editor's texts, kept: the window may go while the save waits.
+    const SavePlan::StatusTexts editorTexts = texts;
+    auto textsOf = [&plan, &editorTexts](int group) { return plan.groupTexts(group).value_or(editorTexts); };
+    auto tell = [&self, &show](const std::optional<QString>& text) {
+        if (self && show && text) show(*text);
+    };
+    auto fail = [&](int group) {
+        tell(textsOf(group).failed);
+        return self ? Result::Failed : Result::Gone;
+    };
+
+    SavePlan::Ids ids = plan.ids();
+    const QList<SavePlan::Step>& steps = plan.steps();
+    if (steps.isEmpty()) {
+        tell(textsOf(0).saved);
+        return Result::Saved;
+    }
+    bool checked = false;
+    for (qsizetype i = 0; i < steps.size(); ++i) {
+        const SavePlan::Step& step = steps[i];
+        const QString& name = plan.records()[step.record].name;
+
+        // Before the first request: someone logged in, and every text sendable.
+        if (!checked && !std::holds_alternative<SavePlan::Local>(step.action)) {
+            checked = true;
+            if (App::Login.QiyeId == 0) return fail(step.group);
+            if (const auto bad = plan.unsendable()) {
+                const QString text = bad->field.value.toString();
+                const qsizetype length = text[bad->at].isHighSurrogate() && bad->at + 1 < text.size() ? 2 : 1;
+                QString label = bad->field.label.isEmpty() ? bad->field.name : bad->field.label;
+                label.remove(QLatin1Char(' '));
+                Dialogs::MsgBox(unsendableMessage(label, text.mid(bad->at, length)),
+                                Dialogs::OkOnly | Dialogs::Exclamation);
+                return fail(step.group);
+            }
+        }
+
+        std::optional<qint64> given; // the id the step gave the record
+        bool done = true;            // false: a local copy that failed and was told
+        if (const auto* update = std::get_if<SavePlan::Update>(&step.action)) {
+            const QString condition =
+                UpdateRequest::RowCondition(ids.value(name), update->ownerCondition.resolve(ids));
+            qint64 written = 0;
+            if (!sendUpdate(window, plan, *update, condition, ids, written)) return fail(step.group);
+            given = written;
+        } else if (const auto* post = std::get_if<SavePlan::Post>(&step.action)) {
+            const LongTextPost request{post->table,
+                                       UpdateRequest::RowCondition(ids.value(name), post->ownerCondition.resolve(ids)),
+                                       post->text.name, post->text.value.toString()};
+            if (!waitForPost(request.send(window, plan.serverUrl(), plan.linkPath()))) return fail(step.group);
+        } else if (const auto* local = std::get_if<SavePlan::Local>(&step.action)) {
+            try {
+                GetData data;
+                given = local->write(data, ids);
+            } catch (const DbError& e) {
+                switch (local->failure) {
+                case SavePlan::LocalFailure::Told:
+                    Dialogs::MsgBox(localCopyMessage(e.text()), Dialogs::OkOnly | Dialogs::Exclamation);
+                    done = false;
+                    break;
+                case SavePlan::LocalFailure::HandedBack:
+                    if (self) handedBack_ = e;
+                    return fail(step.group);
+                case SavePlan::LocalFailure::FailsSave:
+                    return fail(step.group);
+                }
+            }
+        } else if (const auto* remove = std::get_if<SavePlan::Delete>(&step.action)) {
+            const DeleteRequest request{remove->table,
+                                        UpdateRequest::RowCondition(ids.value(name), remove->ownerCondition.resolve(ids))};
+            bool gone = false;
+            if (!request.run(window, plan.serverUrl() + plan.linkPath(), gone)) return fail(step.group);
+            if (QTreeWidgetItem* row = plan.row(step.record); gone && row) removeRow(row);
+        }
+
+        if (done) {
+            if (given) {
+                ids.set(name, *given);
+                if (!placeId(plan, step, *given, ids)) return fail(step.group);
+            }
+            if (QTreeWidgetItem* row = plan.row(step.record); row && step.rowText) row->setText(0, *step.rowText);
+            if (given && step.onReplyId && window) step.onReplyId(*given);
+            if (step.storesFields && self) fieldsStored_ = true;
+        }
+        if (i + 1 == steps.size() || steps[i + 1].group != step.group) tell(textsOf(step.group).saved);
+    }
+    return self ? Result::Saved : Result::Gone;
+}

@@ -1,0 +1,60 @@
+#pragma once
+#include "editor/SavePlan.h"
+#include "platform/DbError.h"
+
+#include <QObject>
+
+#include <functional>
+#include <optional>
+
+class QWidget;
+
+// Carries out an editor's saves, one at a time. A save runs its plan's steps in order, with
+// the values the plan took before the first request:
+// - nothing is sent while nobody is logged in (QiyeId 0), nor when a text holds a character
+//   GBK cannot carry (the user is told which, and in which box); local steps before the first
+//   request run all the same;
+// - an update's reply must give the record's id: no table, no row, or a first cell that is 0,
+//   below 0, empty or not a number is a failed save, and the record's row keeps its key;
+//   otherwise the id is the record's from then on and goes where the step says (by default the
+//   row's key: the id followed by the record's key suffix), and the row takes the step's text;
+// - each long-text post is waited for (events run meanwhile); one that does not go through
+//   fails the save;
+// - a local write that the local database refuses does what the step says: told, and the save
+//   goes on; the save fails; or the save fails and the error is kept for the editor
+//   (handedBack);
+// - a delete needs a reply table with numbers in its first cells; a 0 among them removes the
+//   record's row from its list or tree;
+// - a failed step ends the save: the steps after it do not run.
+// The texts of the plan's groups (or the editor's) are shown as the steps come to them.
+// A second save asked for while one waits is refused; the guard is reset on every way out. The
+// window may be closed or deleted while a post waits: the save then runs to its end without it.
+class SaveRunner : public QObject {
+    Q_OBJECT
+public:
+    enum class Result { Saved, Failed, Busy, Gone };
+    // Writes a status text into the window.
+    using ShowStatus = std::function<void(const QString& text)>;
+
+    // `window` shows the hourglass during the requests and owns the runner.
+    explicit SaveRunner(QWidget* window);
+
+    bool isRunning() const { return running_; }
+    // Gone: the window was deleted while the save waited (the save itself ran to its end).
+    // `texts` are the editor's, for the groups without their own; `show` writes them.
+    Result run(const SavePlan& plan, const SavePlan::StatusTexts& texts = {}, const ShowStatus& show = {});
+
+    // Of the last run: the local database's error a step handed back, and whether a step that
+    // stores the fields succeeded (also when a later step failed).
+    const std::optional<DbError>& handedBack() const { return handedBack_; }
+    bool fieldsStored() const { return fieldsStored_; }
+
+    // The messages of a refused save.
+    static QString unsendableMessage(const QString& label, const QString& character);
+    static QString localCopyMessage(const QString& databaseError);
+
+private:
+    bool running_ = false;
+    std::optional<DbError> handedBack_;
+    bool fieldsStored_ = false;
+};

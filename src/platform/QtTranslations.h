@@ -1,0 +1,10 @@
+#pragma once
+
+// Qt's own texts in the program's language: the buttons of message boxes and questions
+// (确定, 是, 否, 取消), the file dialogs and the other texts Qt draws itself. The translations
+// come with Qt's translation package (qtbase_zh_CN.qm in Qt's translations folder).
+namespace QtTranslations {
+// Loads the Chinese translations of Qt into the application; false when they are not installed
+// (Qt's texts then stay in English). Needs the application object.
+bool install();
+} // namespace QtTranslations

@@ -1,0 +1,591 @@
+// Saves of the online product and service editors: which record a save is for, what an update
+// reply must give, long-text posts and the local copy that fail, texts the wire cannot carry,
+// and closing the window (the question, and a close while a save waits).
+#include "EditorTestSupport.h"
+
+#include "editor/EditorPictures.h"
+#include "platform/Twips.h"
+
+#include <QHeaderView>
+#include <QScrollBar>
+#include <QSplitter>
+#include <QTabWidget>
+#include <QToolButton>
+
+namespace {
+const QString Question = QStringLiteral("数据尚未保存，是否保存");
+
+struct EditorKind {
+    const char* name;
+    bool service;
+    QString table;       // the local table
+    QString owner;       // what the update's condition adds to "id=<id>"
+    QString introTab;    // the caption of the introduction's tab
+    QStringList names;   // the names of rows 12 and 13
+    QStringList intros;  // their introductions
+};
+const QList<EditorKind> BothEditors = {
+    {"product", false, "XIMU", " and qiye_id=4711", "介绍", {"瓷器", "丝绸"}, {"介绍", "丝绸介绍"}},
+    {"service", true, "FUWU", "", "简介", {"保洁", "搬家"}, {"简介", "搬家简介"}},
+};
+} // namespace
+
+TEST_F(EditorTest, ASaveIsForTheRecordShownWhereverTheCurrentRowMoved) {
+    enum class Move { RightClick, ReleasedOutsideTheRows, Keyboard };
+    struct Case {
+        const char* name;
+        Move move;
+        int savedRow; // 1 (id 12, shown before) or 2 (id 13)
+    };
+    const QList<Case> moves = {
+        {"right-click on another row", Move::RightClick, 1},
+        {"press on another row released outside the rows", Move::ReleasedOutsideTheRows, 1},
+        {"keyboard down to the next row", Move::Keyboard, 2},
+    };
+    for (const EditorKind& e : BothEditors) {
+        for (const Case& c : moves) {
+            SCOPED_TRACE(std::string(e.name) + ", " + c.name);
+            QWidget* w = reopen(e.service);
+            QTreeWidget* v = list(w);
+            clickRow(w, 1);
+            ASSERT_EQ(text(w, 2), e.names[0]);
+
+            QTreeWidgetItem* other = v->topLevelItem(2);
+            const QPoint onOther = v->visualItemRect(other).center();
+            switch (c.move) {
+            case Move::RightClick:
+                QTest::mouseClick(v->viewport(), Qt::RightButton, {}, onOther);
+                break;
+            case Move::ReleasedOutsideTheRows:
+                QTest::mousePress(v->viewport(), Qt::LeftButton, {}, onOther);
+                QTest::mouseRelease(v->viewport(), Qt::LeftButton, {},
+                                    QPoint(onOther.x(), v->viewport()->height() - 3));
+                break;
+            case Move::Keyboard:
+                v->setFocus();
+                QTest::keyClick(v, Qt::Key_Down);
+                break;
+            }
+            // The scenario: the other row is current; only the keyboard loaded it.
+            ASSERT_EQ(v->currentItem(), other);
+            ASSERT_EQ(text(w, 2), e.names[c.savedRow - 1]);
+
+            replaceText(w, 4, "66");
+            const QString id = c.savedRow == 1 ? "12" : "13";
+            service.replyTable(UpdatePage, {{id}});
+            clickTool(w, "Update");
+            EXPECT_EQ(status(w), "保存成功！！！");
+
+            const auto ups = updates();
+            ASSERT_EQ(ups.size(), 1);
+            EXPECT_EQ(ups[0].value("stother"), "id=" + id + e.owner);
+            EXPECT_EQ(ups[0].value("XIMU"), e.names[c.savedRow - 1]);
+            EXPECT_EQ(ups[0].value("ZHKO"), "66");
+            // The tick of the row saved: row 12 is not shown on the site, row 13 is.
+            EXPECT_EQ(ups[0].value("NOTH"), c.savedRow == 1 ? "False" : "True");
+            const auto ps = posts();
+            ASSERT_EQ(ps.size(), 2);
+            for (const auto& p : ps) EXPECT_EQ(p.formValue("stother"), "id=" + id + " and qiye_id=4711");
+            EXPECT_EQ(ps[0].formValue("JISH"), e.intros[c.savedRow - 1]);
+            const auto rows = localRows(e.table, "R_ID, XIMU");
+            ASSERT_EQ(rows.size(), 1);
+            EXPECT_EQ(rows[0][0].toString(), id);
+            EXPECT_EQ(rows[0][1].toString(), e.names[c.savedRow - 1]);
+            EXPECT_EQ(KeyedItems::key(v->topLevelItem(1)), "12 ID");
+            EXPECT_EQ(KeyedItems::key(v->topLevelItem(2)), "13 ID");
+            EXPECT_EQ(v->topLevelItem(c.savedRow == 1 ? 2 : 1)->text(0), c.savedRow == 1 ? "丝绸" : "瓷器");
+        }
+    }
+}
+
+TEST_F(EditorTest, AnUpdateReplyWithoutAnIdFailsTheSave) {
+    struct Reply {
+        const char* name;
+        QString html;
+        bool saved;
+    };
+    const QList<Reply> replies = {
+        {"no table", "<html><body>出错</body></html>", false},
+        {"a table without rows", StandInService::tableHtml({}), false},
+        {"id 0", StandInService::tableHtml({{"0"}}), false},
+        {"an empty id", StandInService::tableHtml({{""}}), false},
+        {"an id that is no number", StandInService::tableHtml({{"abc"}}), false},
+        {"a negative id", StandInService::tableHtml({{"-5"}}), false},
+        {"a second row with id 0", StandInService::tableHtml({{"501"}, {"0"}}), false},
+        {"a good id", StandInService::tableHtml({{"501"}}), true},
+    };
+    for (const EditorKind& e : BothEditors) {
+        for (const Reply& r : replies) {
+            SCOPED_TRACE(std::string(e.name) + ", " + r.name);
+            QWidget* w = reopen(e.service);
+            clickTool(w, "Add");
+            QTreeWidgetItem* added = list(w)->topLevelItem(3);
+            service.reply(UpdatePage, r.html);
+            clickTool(w, "Update");
+
+            EXPECT_EQ(status(w), r.saved ? "保存成功！！！" : "保存失败！！！");
+            EXPECT_EQ(KeyedItems::key(added), r.saved ? "501 ID" : "");
+            EXPECT_EQ(updates().size(), 1);
+            EXPECT_EQ(posts().size(), r.saved ? 2 : 0);
+            EXPECT_EQ(localRows(e.table, "R_ID").size(), r.saved ? 1 : 0);
+
+            // The next save: a new record again after a failure, the same record after a
+            // success; either way one record on the server and one local row.
+            replaceText(w, 4, "7");
+            service.replyTable(UpdatePage, {{"501"}});
+            clickTool(w, "Update");
+            ASSERT_EQ(updates().size(), 2);
+            EXPECT_EQ(updates()[1].value("stother"), QString(r.saved ? "id=501" : "id=0") + e.owner);
+            EXPECT_EQ(KeyedItems::key(added), "501 ID");
+            const auto rows = localRows(e.table, "R_ID");
+            ASSERT_EQ(rows.size(), 1);
+            EXPECT_EQ(rows[0][0].toLongLong(), 501);
+        }
+    }
+}
+
+TEST_F(EditorTest, TheClosingQuestionIsAskedOnceWhicheverWayTheWindowCloses) {
+    enum class Way { Exit, Frame };
+    enum class Answer { YesSaved, YesFailed, No, Cancel };
+    struct Case {
+        const char* name;
+        Answer answer;
+        bool closes;
+    };
+    const QList<Case> answers = {
+        {"yes, saved", Answer::YesSaved, true},
+        {"yes, the save fails", Answer::YesFailed, false},
+        {"no", Answer::No, true},
+        {"cancel", Answer::Cancel, false},
+    };
+    useMdiArea();
+    for (const EditorKind& e : BothEditors) {
+        for (const Way way : {Way::Exit, Way::Frame}) {
+            for (const Case& c : answers) {
+                SCOPED_TRACE(std::string(e.name) + (way == Way::Exit ? ", 退出, " : ", the frame's close, ") + c.name);
+                QWidget* w = reopen(e.service);
+                if (c.answer == Answer::YesFailed) service.refuse(UpdatePage);
+                QPointer<QWidget> alive(w);
+                QPointer<QWidget> frame(WindowRegistry::frameOf(w));
+                clickRow(w, 1);
+                w->findChild<QTabWidget*>("TabStrip1")->setCurrentIndex(1);
+                type(box(w, 8), "新");
+
+                DialogScript::expect(c.answer == Answer::No       ? Dialogs::No
+                                     : c.answer == Answer::Cancel ? Dialogs::Cancel
+                                                                  : Dialogs::Yes);
+                if (way == Way::Exit) clickTool(w, "Exit");
+                else frame->close();
+                waitForTransfers();
+                settle();
+
+                EXPECT_EQ(DialogScript::shownTexts(), QStringList({Question}));
+                EXPECT_EQ(alive.isNull(), c.closes);
+                EXPECT_EQ(frame.isNull(), c.closes);
+                const bool yes = c.answer == Answer::YesSaved || c.answer == Answer::YesFailed;
+                EXPECT_EQ(updates().size(), yes ? 1 : 0);
+                const auto ps = posts();
+                ASSERT_EQ(ps.size(), c.answer == Answer::YesSaved ? 2 : 0);
+                if (!ps.isEmpty()) {
+                    EXPECT_EQ(ps[0].formValue("JISH"), e.intros[0] + "新");
+                }
+                const auto rows = localRows(e.table, "R_ID, JISH");
+                ASSERT_EQ(rows.size(), c.answer == Answer::YesSaved ? 1 : 0);
+                if (!rows.isEmpty()) {
+                    EXPECT_EQ(rows[0][1].toString(), e.intros[0] + "新");
+                }
+                if (alive) {
+                    // Still open with the edits: the failure shows, and the window still asks.
+                    EXPECT_EQ(status(w), c.answer == Answer::YesFailed ? "保存失败！！！" : "");
+                    DialogScript::reset();
+                    DialogScript::expect(Dialogs::No);
+                    frame->close();
+                    settle();
+                    EXPECT_TRUE(alive.isNull());
+                    EXPECT_EQ(DialogScript::shownTexts(), QStringList({Question}));
+                }
+            }
+        }
+    }
+}
+
+TEST_F(EditorTest, ACloseAskedWhileASaveWaitsClosesTheWindowWhenTheSaveHasEnded) {
+    struct Case {
+        const char* name;
+        bool viaExit;      // 退出, or the frame's close
+        bool editMeanwhile;
+        int answer;        // to the question that the edit brings; 0 when none comes
+        bool closes;
+    };
+    const QList<Case> cases = {
+        {"退出, nothing edited meanwhile", true, false, 0, true},
+        {"the frame's close, nothing edited meanwhile", false, false, 0, true},
+        {"退出, an edit meanwhile, no", true, true, Dialogs::No, true},
+        {"the frame's close, an edit meanwhile, cancel", false, true, Dialogs::Cancel, false},
+    };
+    useMdiArea();
+    for (const EditorKind& e : BothEditors) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(e.name) + ", " + c.name);
+            QWidget* w = reopen(e.service);
+            QPointer<QWidget> alive(w);
+            QPointer<QWidget> frame(WindowRegistry::frameOf(w));
+            clickRow(w, 1);
+            replaceText(w, 4, "66");
+
+            bool stayedDuringTheSave = false;
+            whileAPostWaits([&] {
+                if (c.editMeanwhile) replaceText(w, 2, "改后");
+                if (c.viaExit) action(w, "Exit")->trigger();
+                else frame->close();
+                stayedDuringTheSave = alive && frame && w->isVisible();
+            });
+            if (c.answer) DialogScript::expect(c.answer);
+            clickTool(w, "Update");
+            waitForTransfers();
+            settle();
+
+            EXPECT_TRUE(stayedDuringTheSave);
+            EXPECT_EQ(alive.isNull(), c.closes);
+            EXPECT_EQ(frame.isNull(), c.closes);
+            EXPECT_EQ(DialogScript::shownTexts(), c.answer ? QStringList({Question}) : QStringList());
+            // The save ran to its end with the values of its start.
+            ASSERT_EQ(updates().size(), 1);
+            EXPECT_EQ(updates()[0].value("XIMU"), e.names[0]);
+            EXPECT_EQ(posts().size(), 2);
+            const auto rows = localRows(e.table, "R_ID, ZHKO");
+            ASSERT_EQ(rows.size(), 1);
+            EXPECT_DOUBLE_EQ(rows[0][1].toDouble(), 66);
+            if (alive) {
+                EXPECT_EQ(status(w), "保存成功！！！");
+                EXPECT_EQ(text(w, 2), "改后");
+                DialogScript::reset();
+                DialogScript::expect(Dialogs::No);
+                frame->close();
+                settle();
+            }
+        }
+    }
+}
+
+TEST_F(EditorTest, AWindowDeletedWhileAPostWaitsLetsItsSaveEnd) {
+    for (const EditorKind& e : BothEditors) {
+        SCOPED_TRACE(e.name);
+        QWidget* w = reopen(e.service);
+        QPointer<QWidget> alive(w);
+        clickRow(w, 1);
+        replaceText(w, 4, "66");
+        // The main window goes away with its windows (as at the program's end).
+        whileAPostWaits([] { WindowRegistry::unloadAll(); });
+        action(w, "Update")->trigger();
+        waitForTransfers();
+        settle();
+        EXPECT_TRUE(alive.isNull());
+        EXPECT_EQ(updates().size(), 1);
+        const auto ps = posts();
+        ASSERT_EQ(ps.size(), 2);
+        EXPECT_EQ(ps[1].formValue("LIUY"), "留言");
+        const auto rows = localRows(e.table, "R_ID, ZHKO");
+        ASSERT_EQ(rows.size(), 1);
+        EXPECT_DOUBLE_EQ(rows[0][1].toDouble(), 66);
+    }
+}
+
+TEST_F(EditorTest, ASaveAskedWhileOneWaitsSendsNothing) {
+    for (const EditorKind& e : BothEditors) {
+        SCOPED_TRACE(e.name);
+        QWidget* w = reopen(e.service);
+        clickRow(w, 1);
+        replaceText(w, 4, "66");
+        whileAPostWaits([&] {
+            replaceText(w, 4, "77");
+            action(w, "Update")->trigger();
+        });
+        clickTool(w, "Update");
+        waitForTransfers();
+        EXPECT_EQ(updates().size(), 1);
+        EXPECT_EQ(posts().size(), 2);
+        // The guard is off again: the edit made meanwhile goes with the next save.
+        clickTool(w, "Update");
+        waitForTransfers();
+        ASSERT_EQ(updates().size(), 2);
+        EXPECT_EQ(updates()[1].value("ZHKO"), "77");
+        EXPECT_EQ(posts().size(), 4);
+    }
+}
+
+TEST_F(EditorTest, ALongTextPostThatFailsFailsTheSave) {
+    enum class Failure { ErrorStatus, DroppedConnection };
+    for (const EditorKind& e : BothEditors) {
+        for (const Failure failure : {Failure::ErrorStatus, Failure::DroppedConnection}) {
+            SCOPED_TRACE(std::string(e.name) + (failure == Failure::ErrorStatus ? ", 503" : ", connection dropped"));
+            QWidget* w = reopen(e.service);
+            clickRow(w, 1);
+            type(box(w, 8), "新");
+            if (failure == Failure::ErrorStatus) {
+                service.refuse(UpdatePage, "POST");
+            } else {
+                service.hold(UpdatePage, "POST");
+                service.whenHeld(UpdatePage, [this] { service.release(UpdatePage, true); });
+            }
+            clickTool(w, "Update");
+            waitForTransfers();
+
+            EXPECT_EQ(status(w), "保存失败！！！");
+            EXPECT_EQ(updates().size(), 1);
+            // The first post failed: the second was not sent.
+            EXPECT_EQ(posts().size(), 1);
+            // The product's local copy comes before its posts, the service's after them.
+            EXPECT_EQ(localRows(e.table, "R_ID").size(), e.service ? 0 : 1);
+
+            // The next 保存 sends it all again.
+            service.replyTable(UpdatePage, {{"12"}});
+            clickTool(w, "Update");
+            waitForTransfers();
+            EXPECT_EQ(status(w), "保存成功！！！");
+            EXPECT_EQ(updates().size(), 2);
+            const auto ps = posts();
+            ASSERT_EQ(ps.size(), 3);
+            EXPECT_EQ(ps[1].formValue("JISH"), e.intros[0] + "新");
+            EXPECT_EQ(localRows(e.table, "R_ID").size(), 1);
+            // Saved: closing asks nothing.
+            EXPECT_TRUE(w->close());
+        }
+    }
+}
+
+TEST_F(EditorTest, AFailedLocalCopyIsToldAndTheServerPartOfTheSaveGoesOn) {
+    for (const EditorKind& e : BothEditors) {
+        SCOPED_TRACE(e.name);
+        QWidget* w = reopen(e.service);
+        service.replyTable(UpdatePage, {{"600"}});
+        clickTool(w, "Add");
+        GetData().DBExec(QStringLiteral("ALTER TABLE %1 RENAME TO AWAY").arg(e.table));
+        DialogScript::expect(Dialogs::Ok);
+        clickTool(w, "Update");
+        waitForTransfers();
+        GetData().DBExec(QStringLiteral("ALTER TABLE AWAY RENAME TO %1").arg(e.table));
+
+        ASSERT_EQ(DialogScript::shownTexts().size(), 1);
+        EXPECT_TRUE(DialogScript::shownTexts()[0].startsWith("已保存到服务器，但本地副本未能保存：\n"));
+        EXPECT_GT(DialogScript::shownTexts()[0].size(), QString("已保存到服务器，但本地副本未能保存：\n").size());
+        EXPECT_EQ(status(w), "保存成功！！！");
+        EXPECT_EQ(updates().size(), 1);
+        const auto ps = posts();
+        ASSERT_EQ(ps.size(), 2);
+        EXPECT_EQ(ps[0].formValue("stother"), "id=600 and qiye_id=4711");
+        EXPECT_EQ(KeyedItems::key(list(w)->currentItem()), "600 ID");
+        EXPECT_TRUE(localRows(e.table, "R_ID").isEmpty());
+        // The server holds the record: closing asks nothing.
+        EXPECT_TRUE(w->close());
+        EXPECT_EQ(DialogScript::shownTexts().size(), 1);
+    }
+}
+
+TEST_F(EditorTest, ATextGbkCannotCarryIsRefusedBeforeAnythingIsSent) {
+    const QString emoji = QStringLiteral("\U0001F600");
+    for (const EditorKind& e : BothEditors) {
+        for (const int target : {2, 8}) {
+            SCOPED_TRACE(std::string(e.name) + ", box " + std::to_string(target));
+            QWidget* w = reopen(e.service);
+            clickRow(w, 1);
+            if (target == 8) w->findChild<QTabWidget*>("TabStrip1")->setCurrentIndex(1);
+            commit(box(w, target), "笑" + emoji);
+            DialogScript::expect(Dialogs::Ok);
+            clickTool(w, "Update");
+
+            const QString where = target == 2 ? "名称" : e.introTab;
+            EXPECT_EQ(DialogScript::shownTexts(),
+                      QStringList({"“" + where + "”中的字符“" + emoji + "”无法保存到服务器，请修改后再保存。"}));
+            expectNothingSaved(w, e.table);
+        }
+    }
+}
+
+TEST_F(EditorTest, WhatTheNumberBoxesHoldTheLocalCopyStores) {
+    struct Case {
+        const char* name;
+        int box;
+        QString typed;
+        QVariant stored;
+    };
+    const QList<Case> cases = {
+        {"a market price or discount in words", 4, "面议", "面议"},
+        {"a number with blanks", 4, " 12.5 ", 12.5},
+        {"a price with a thousands separator", 3, "1,000", 1000.0},
+        {"an empty market price", 4, "", QVariant()},
+    };
+    for (const EditorKind& e : BothEditors) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(e.name) + ", " + c.name);
+            QWidget* w = reopen(e.service);
+            clickRow(w, 1);
+            replaceText(w, c.box, c.typed);
+            clickTool(w, "Update");
+            waitForTransfers();
+            EXPECT_EQ(status(w), "保存成功！！！");
+            ASSERT_EQ(updates().size(), 1);
+            EXPECT_EQ(updates()[0].value(c.box == 3 ? "JIGEX" : "ZHKO"), c.typed);
+            EXPECT_EQ(posts().size(), 2);
+            const auto rows = localRows(e.table, c.box == 3 ? "JIGEX" : "ZHKO");
+            ASSERT_EQ(rows.size(), 1);
+            EXPECT_EQ(rows[0][0], c.stored);
+        }
+    }
+}
+
+TEST_F(EditorTest, YesToTheQuestionClosesAWindowWithAMarketPriceInWords) {
+    useMdiArea();
+    for (const EditorKind& e : BothEditors) {
+        SCOPED_TRACE(e.name);
+        QWidget* w = reopen(e.service);
+        QPointer<QWidget> alive(w);
+        clickRow(w, 1);
+        replaceText(w, 4, "电询");
+        DialogScript::expect(Dialogs::Yes);
+        clickTool(w, "Exit");
+        waitForTransfers();
+        settle();
+        EXPECT_TRUE(alive.isNull());
+        EXPECT_EQ(posts().size(), 2);
+        const auto rows = localRows(e.table, "ZHKO");
+        ASSERT_EQ(rows.size(), 1);
+        EXPECT_EQ(rows[0][0].toString(), "电询");
+    }
+}
+
+TEST_F(EditorTest, ServiceTickOfTheShownRowAfterAnotherRowFailedToLoad) {
+    serveList(1, ThreeRows);
+    serveDetails(true);
+    // Row 13's fields do not come.
+    service.replyWhen(FieldsPage, "STOTHER", "id=13", "<html>无</html>");
+    auto* w = openEditor<FrmFUWU_WEB>();
+    clickRow(w, 1);
+    clickRow(w, 2);
+    ASSERT_EQ(list(w)->currentItem(), list(w)->topLevelItem(2));
+    ASSERT_FALSE(action(w, "Update")->isEnabled());
+
+    tickRow(w, 1);
+    EXPECT_EQ(list(w)->currentItem(), list(w)->topLevelItem(1));
+    EXPECT_TRUE(action(w, "Update")->isEnabled());
+    saveAnswering(w, "12");
+    EXPECT_EQ(status(w), "保存成功！！！");
+    const auto ups = updates();
+    ASSERT_EQ(ups.size(), 1);
+    EXPECT_EQ(ups[0].value("stother"), "id=12");
+    EXPECT_EQ(ups[0].value("XIMU"), "保洁");
+    EXPECT_EQ(ups[0].value("NOTH"), "True");
+}
+
+TEST_F(EditorTest, NothingIsSentWhileNobodyIsLoggedIn) {
+    for (const EditorKind& e : BothEditors) {
+        SCOPED_TRACE(e.name);
+        App::Login.QiyeId = 4711;
+        QWidget* w = reopen(e.service);
+        clickTool(w, "Add");
+        App::Login.QiyeId = 0; // logged out meanwhile
+        clickTool(w, "Update");
+        expectNothingSaved(w, e.table);
+    }
+}
+
+TEST_F(EditorTest, EveryListColumnIsInViewAtTheWindowsSize) {
+    QList<QStringList> rows;
+    for (int i = 0; i < 40; ++i) rows.append({QString::number(100 + i), QStringLiteral("很长很长的商品名称第%1号").arg(i), "123456", "True"});
+    useMdiArea();
+    for (const EditorKind& e : BothEditors) {
+        SCOPED_TRACE(e.name);
+        WindowRegistry::unloadAll();
+        serveList(2, rows);
+        QWidget* w = openEditor(e.service);
+        EXPECT_EQ(w->size(), QSize(640, 461));
+        QTreeWidget* v = list(w);
+        ASSERT_TRUE(v->verticalScrollBar()->isVisible());
+        const int last = v->columnCount() - 1;
+        EXPECT_EQ(v->headerItem()->text(last), "浏览");
+        for (int c = 0; c <= last; ++c) {
+            EXPECT_GE(v->header()->sectionViewportPosition(c), 0) << c;
+            EXPECT_LE(v->header()->sectionViewportPosition(c) + v->header()->sectionSize(c), v->viewport()->width())
+                << c;
+        }
+        EXPECT_GE(v->header()->sectionSize(last), v->header()->sectionSizeHint(last));
+        EXPECT_EQ(v->horizontalScrollBar()->maximum(), 0);
+        EXPECT_FALSE(v->horizontalScrollBar()->isVisible());
+        // The next-page button stays in the rows' corner, clear of the scroll bar.
+        auto* next = w->findChild<QToolButton*>("Command5");
+        ASSERT_TRUE(next->isVisible());
+        EXPECT_TRUE(v->viewport()->geometry().contains(next->geometry()));
+    }
+}
+
+TEST_F(EditorTest, ButtonsAndRowsShowPicturesThatMeanWhatTheyDo) {
+    // The same picture: the same image at the largest size both offer (a smaller one may have
+    // been scaled for the screen already).
+    auto same = [](const QIcon& a, const QIcon& b) {
+        if (a.isNull() || b.isNull()) return false;
+        const QSize size = b.availableSizes().isEmpty() ? QSize(64, 64) : b.availableSizes().last();
+        return a.pixmap(size).toImage() == b.pixmap(size).toImage();
+    };
+    for (const EditorKind& e : BothEditors) {
+        SCOPED_TRACE(e.name);
+        QWidget* w = reopen(e.service);
+        for (const char* key : {"Add", "Update", "Exit"})
+            EXPECT_TRUE(same(action(w, key)->icon(), EditorPictures::button(key))) << key;
+        EXPECT_FALSE(same(EditorPictures::button("Add"), EditorPictures::button("Update")));
+        EXPECT_FALSE(same(EditorPictures::row(true), EditorPictures::row(false)));
+        QTreeWidget* v = list(w);
+        EXPECT_TRUE(same(v->topLevelItem(0)->icon(0), EditorPictures::row(true)));
+        EXPECT_TRUE(same(v->topLevelItem(1)->icon(0), EditorPictures::row(false)));
+        // A tick changes the row's picture with its check box.
+        tickRow(w, 1);
+        EXPECT_TRUE(same(v->topLevelItem(1)->icon(0), EditorPictures::row(true)));
+        tickRow(w, 0);
+        EXPECT_TRUE(same(v->topLevelItem(0)->icon(0), EditorPictures::row(false)));
+        // A new row is shown on the site until unticked.
+        clickTool(w, "Add");
+        EXPECT_TRUE(same(v->topLevelItem(3)->icon(0), EditorPictures::row(true)));
+        DialogScript::expect(Dialogs::No);
+        w->close();
+    }
+}
+
+TEST_F(EditorTest, AListNarrowerThanItsColumnsScrollsSidewaysToItsLastColumn) {
+    useMdiArea();
+    for (const EditorKind& e : BothEditors) {
+        SCOPED_TRACE(e.name);
+        QWidget* w = reopen(e.service);
+        QTreeWidget* v = list(w);
+        // The bar dragged to the far left: the list at its least width.
+        auto* splitter = w->findChild<QSplitter*>();
+        ASSERT_NE(splitter, nullptr);
+        splitter->setSizes({0, 10000});
+        QCoreApplication::processEvents();
+        ASSERT_EQ(v->width(), Twips::pixels(630));
+
+        QScrollBar* sideways = v->horizontalScrollBar();
+        ASSERT_TRUE(sideways->isVisible());
+        sideways->setValue(sideways->maximum());
+        const int last = v->columnCount() - 1;
+        EXPECT_EQ(v->header()->sectionViewportPosition(last) + v->header()->sectionSize(last), v->viewport()->width());
+        EXPECT_GE(v->header()->sectionSize(last), v->header()->sectionSizeHint(last));
+
+        // Back at its width the columns fit again, without the scroll bar.
+        splitter->setSizes({Twips::pixels(4110), 10000});
+        QCoreApplication::processEvents();
+        EXPECT_FALSE(sideways->isVisible());
+        EXPECT_EQ(v->header()->sectionViewportPosition(0), 0);
+    }
+}
+
+TEST_F(EditorTest, ThePictureIsTheShownRecordsWhenAnotherRowWasMadeCurrent) {
+    for (const EditorKind& e : BothEditors) {
+        SCOPED_TRACE(e.name);
+        QWidget* w = reopen(e.service);
+        clickRow(w, 1);
+        QTreeWidget* v = list(w);
+        QTest::mouseClick(v->viewport(), Qt::RightButton, {}, v->visualItemRect(v->topLevelItem(2)).center());
+        ASSERT_EQ(v->currentItem(), v->topLevelItem(2));
+        clickButton(w, e.service ? "Command1" : "Command4");
+        EXPECT_EQ(opened.last(), service.url() + "/link/image.asp?stable=" + e.table.toLower() + "&id=12");
+    }
+}

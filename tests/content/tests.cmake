@@ -1,0 +1,12 @@
+hemushop_test(test_information_views
+  content/FrmViewTest.cpp
+  content/FrmView2Test.cpp
+  content/PageTableTest.cpp
+)
+hemushop_test(test_peer_window
+  content/PeerMessageTest.cpp
+  content/PeerWindowTest.cpp
+)
+hemushop_test(test_message_history
+  content/MessageHistoryTest.cpp
+)

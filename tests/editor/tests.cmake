@@ -1,0 +1,4 @@
+hemushop_test(test_editor_frame
+  editor/EditorFrameTest.cpp
+  editor/SaveStepsTest.cpp
+)

@@ -1,0 +1,86 @@
+#include "platform/HttpTransfer.h"
+
+#include "StandInService.h"
+
+#include <gtest/gtest.h>
+
+#include <QCloseEvent>
+#include <QElapsedTimer>
+#include <QEvent>
+#include <QSpontaneKeyEvent>
+#include <QTcpServer>
+#include <QTest>
+#include <QTimer>
+#include <QWidget>
+
+namespace {
+// A widget that counts how often it was painted and was asked to close.
+class Watched : public QWidget {
+public:
+    int paints = 0;
+    int closes = 0;
+
+protected:
+    bool event(QEvent* e) override {
+        if (e->type() == QEvent::Paint) ++paints;
+        if (e->type() == QEvent::Close) ++closes;
+        return QWidget::event(e);
+    }
+};
+
+class HttpTransferWaitTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        service.reply("/link/slow.asp", QStringLiteral("<p>慢</p>"));
+        service.delay("/link/slow.asp", std::chrono::milliseconds(600));
+        window.resize(200, 100);
+        window.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+        QCoreApplication::processEvents();
+    }
+    QByteArray slowGet() { return control.OpenURL(service.url() + "/link/slow.asp"); }
+
+    StandInService service;
+    HttpTransfer control;
+    Watched window;
+};
+} // namespace
+
+TEST_F(HttpTransferWaitTest, AWaitingGetRepaintsTheWindowsAndHoldsTheTimers) {
+    const int paintsBefore = window.paints;
+    window.update(); // a repaint is due when the request starts
+    bool timerFired = false;
+    QTimer::singleShot(1, [&] { timerFired = true; });
+    EXPECT_EQ(slowGet(), QByteArray("<p>\xC2\xFD</p>"));
+    // Painted while the request waited, before anything else ran.
+    EXPECT_GT(window.paints, paintsBefore);
+    // A timer due meanwhile fires once the request has ended, not in the middle of it.
+    EXPECT_FALSE(timerFired);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return timerFired; }, 5000));
+}
+
+TEST_F(HttpTransferWaitTest, ACloseFromOutsideWhileAGetWaitsIsRefused) {
+    // The window manager's close box, pressed while the request waits.
+    auto* close = new QCloseEvent;
+    QSpontaneKeyEvent::setSpontaneous(close);
+    QCoreApplication::postEvent(&window, close);
+    EXPECT_EQ(slowGet(), QByteArray("<p>\xC2\xFD</p>"));
+    EXPECT_EQ(window.closes, 1);
+    EXPECT_TRUE(window.isVisible());
+    // Afterwards a close goes through as ever.
+    EXPECT_TRUE(window.close());
+}
+
+TEST_F(HttpTransferWaitTest, AShortWaitEndsAGetThatGetsNoAnswer) {
+    // A server that takes connections and never answers.
+    QTcpServer silent;
+    ASSERT_TRUE(silent.listen(QHostAddress::LocalHost));
+    QElapsedTimer clock;
+    clock.start();
+    {
+        const HttpTransfer::ShortWait quick(control, std::chrono::seconds(1));
+        EXPECT_THROW(control.OpenURL(QStringLiteral("http://127.0.0.1:%1/link/logon.asp").arg(silent.serverPort())),
+                     TransferError);
+    }
+    EXPECT_LT(clock.elapsed(), std::chrono::milliseconds(HttpTransfer::GetTimeout).count() / 2);
+}

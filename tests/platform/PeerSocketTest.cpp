@@ -1,0 +1,197 @@
+#include "platform/Gbk.h"
+#include "platform/PeerSocket.h"
+
+#include "SilentListener.h"
+
+#include <gtest/gtest.h>
+
+#include <QSignalSpy>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QTest>
+
+#include <sys/socket.h>
+
+namespace {
+
+// A listening PeerSocket on a free loopback port and a plain client connected to it, with the
+// connection taken onto a second PeerSocket.
+class PeerSocketTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(listener.Listen(0));
+        ASSERT_NE(listener.LocalPort(), 0);
+    }
+    // Connects the client and accepts it onto `accepted`.
+    void link() {
+        QSignalSpy requests(&listener, &PeerSocket::ConnectionRequest);
+        client.connectToHost(QHostAddress::LocalHost, listener.LocalPort());
+        ASSERT_TRUE(client.waitForConnected(5000));
+        ASSERT_TRUE(!requests.isEmpty() || requests.wait(5000));
+        ASSERT_TRUE(accepted.Accept(listener));
+    }
+    // Sends raw bytes from the client and reads them on the accepted socket.
+    QString deliver(const QByteArray& bytes) {
+        QSignalSpy arrival(&accepted, &PeerSocket::DataArrival);
+        client.write(bytes);
+        client.flush();
+        if (!arrival.wait(5000)) return QStringLiteral("<nothing arrived>");
+        return accepted.GetData();
+    }
+
+    PeerSocket listener;
+    PeerSocket accepted;
+    QTcpSocket client;
+};
+
+} // namespace
+
+TEST_F(PeerSocketTest, AcceptsARequestOntoAnotherSocket) {
+    EXPECT_EQ(listener.state(), PeerSocket::Other);
+    EXPECT_EQ(accepted.state(), PeerSocket::Closed);
+    link();
+    EXPECT_EQ(accepted.state(), PeerSocket::Connected);
+    EXPECT_EQ(accepted.RemoteHostIP(), "127.0.0.1");
+    EXPECT_EQ(accepted.RemotePort(), client.localPort());
+    // The listener keeps listening; a second accept finds no request waiting.
+    EXPECT_EQ(listener.state(), PeerSocket::Other);
+    PeerSocket other;
+    EXPECT_FALSE(other.Accept(listener));
+    // A socket in use takes no request and starts no connection.
+    EXPECT_FALSE(accepted.Accept(listener));
+    EXPECT_FALSE(accepted.Connect("127.0.0.1", listener.LocalPort()));
+}
+
+TEST_F(PeerSocketTest, TextTravelsAsGbkBothWays) {
+    link();
+    EXPECT_EQ(deliver(Gbk::fromUnicode(QStringLiteral("7@甲公司,你好"))), QStringLiteral("7@甲公司,你好"));
+
+    ASSERT_TRUE(accepted.SendData(QStringLiteral("8@乙公司,收到\r\n谢谢")));
+    QByteArray received;
+    while (received.size() < Gbk::fromUnicode(QStringLiteral("8@乙公司,收到\r\n谢谢")).size() && client.waitForReadyRead(5000))
+        received += client.readAll();
+    EXPECT_EQ(received, Gbk::fromUnicode(QStringLiteral("8@乙公司,收到\r\n谢谢")));
+}
+
+TEST_F(PeerSocketTest, ACharacterCutBetweenTwoReadsArrivesWhole) {
+    link();
+    // "中" is D6 D0 in GBK: the first read ends after D6.
+    EXPECT_EQ(deliver(QByteArray("5@a,x\xD6")), QStringLiteral("5@a,x"));
+    EXPECT_EQ(deliver(QByteArray("\xD0y")), QStringLiteral("中y"));
+    // A read that ends on a whole character holds nothing back.
+    EXPECT_EQ(deliver(QByteArray("\xD6\xD0")), QStringLiteral("中"));
+}
+
+TEST_F(PeerSocketTest, ConnectGoesFromConnectingToConnected) {
+    PeerSocket outgoing;
+    QSignalSpy requests(&listener, &PeerSocket::ConnectionRequest);
+    ASSERT_TRUE(outgoing.Connect("127.0.0.1", listener.LocalPort()));
+    EXPECT_EQ(outgoing.state(), PeerSocket::Connecting);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return outgoing.state() == PeerSocket::Connected; }, 5000));
+    EXPECT_EQ(outgoing.RemotePort(), listener.LocalPort());
+    ASSERT_TRUE(!requests.isEmpty() || requests.wait(5000));
+    ASSERT_TRUE(accepted.Accept(listener));
+
+    QSignalSpy arrival(&accepted, &PeerSocket::DataArrival);
+    ASSERT_TRUE(outgoing.SendData(QStringLiteral("1@甲,LINK")));
+    ASSERT_TRUE(arrival.wait(5000));
+    EXPECT_EQ(accepted.GetData(), QStringLiteral("1@甲,LINK"));
+}
+
+TEST_F(PeerSocketTest, AHostNameLookupIsOther) {
+    PeerSocket outgoing;
+    ASSERT_TRUE(outgoing.Connect("localhost", listener.LocalPort()));
+    EXPECT_EQ(outgoing.state(), PeerSocket::Other);
+    EXPECT_FALSE(outgoing.Connect("localhost", listener.LocalPort())) << "in use";
+    PeerSocket empty;
+    EXPECT_FALSE(empty.Connect(QString(), listener.LocalPort()));
+    EXPECT_EQ(empty.state(), PeerSocket::Closed);
+}
+
+TEST_F(PeerSocketTest, ARefusedConnectionIsAnError) {
+    QTcpServer closed;
+    ASSERT_TRUE(closed.listen(QHostAddress::LocalHost));
+    const quint16 port = closed.serverPort();
+    closed.close();
+
+    PeerSocket outgoing;
+    QSignalSpy errors(&outgoing, &PeerSocket::Error);
+    QSignalSpy closes(&outgoing, &PeerSocket::RemoteClosed);
+    ASSERT_TRUE(outgoing.Connect("127.0.0.1", port));
+    ASSERT_TRUE(errors.wait(5000));
+    EXPECT_FALSE(errors[0][0].toString().isEmpty());
+    EXPECT_EQ(outgoing.state(), PeerSocket::Closed);
+    EXPECT_EQ(closes.size(), 0);
+}
+
+TEST_F(PeerSocketTest, ARemoteCloseOrResetIsNoError) {
+    for (const bool reset : {false, true}) {
+        SCOPED_TRACE(reset ? "reset" : "close");
+        PeerSocket listenerOf;
+        ASSERT_TRUE(listenerOf.Listen(0));
+        PeerSocket end;
+        QTcpSocket peer;
+        QSignalSpy requests(&listenerOf, &PeerSocket::ConnectionRequest);
+        peer.connectToHost(QHostAddress::LocalHost, listenerOf.LocalPort());
+        ASSERT_TRUE(peer.waitForConnected(5000));
+        ASSERT_TRUE(!requests.isEmpty() || requests.wait(5000));
+        ASSERT_TRUE(end.Accept(listenerOf));
+
+        QSignalSpy errors(&end, &PeerSocket::Error);
+        QSignalSpy closes(&end, &PeerSocket::RemoteClosed);
+        QSignalSpy arrival(&end, &PeerSocket::DataArrival);
+        if (reset) {
+            // A zero linger time makes the close a reset.
+            const linger abortive{1, 0};
+            ASSERT_EQ(::setsockopt(int(peer.socketDescriptor()), SOL_SOCKET, SO_LINGER, &abortive, sizeof abortive), 0);
+            peer.abort();
+        } else {
+            peer.write("9@x,bye");
+            peer.disconnectFromHost();
+        }
+        ASSERT_TRUE(closes.wait(5000));
+        EXPECT_EQ(errors.size(), 0);
+        if (!reset) {
+            // What came with the close was offered for reading first.
+            ASSERT_GE(arrival.size(), 1);
+        }
+        end.Close();
+        EXPECT_EQ(end.state(), PeerSocket::Closed);
+    }
+}
+
+TEST_F(PeerSocketTest, BytesSentBeforeACloseReachTheOtherSide) {
+    link();
+    ASSERT_TRUE(accepted.SendData(QStringLiteral("3@丙,UNLINK")));
+    accepted.Close();
+    EXPECT_EQ(accepted.state(), PeerSocket::Closed);
+    EXPECT_FALSE(accepted.SendData(QStringLiteral("late")));
+    QByteArray received;
+    while (client.state() == QAbstractSocket::ConnectedState && client.waitForReadyRead(5000)) received += client.readAll();
+    received += client.readAll();
+    EXPECT_EQ(received, Gbk::fromUnicode(QStringLiteral("3@丙,UNLINK")));
+}
+
+TEST_F(PeerSocketTest, ARefusedRequestIsClosedAtOnce) {
+    QSignalSpy requests(&listener, &PeerSocket::ConnectionRequest);
+    client.connectToHost(QHostAddress::LocalHost, listener.LocalPort());
+    ASSERT_TRUE(client.waitForConnected(5000));
+    ASSERT_TRUE(!requests.isEmpty() || requests.wait(5000));
+    QSignalSpy gone(&client, &QTcpSocket::disconnected);
+    listener.Refuse();
+    ASSERT_TRUE(gone.wait(5000));
+    EXPECT_FALSE(accepted.Accept(listener));
+}
+
+TEST_F(PeerSocketTest, AConnectionToAFullQueueStaysConnecting) {
+    SilentListener silent;
+    ASSERT_TRUE(silent.ready());
+    PeerSocket outgoing;
+    ASSERT_TRUE(outgoing.Connect("127.0.0.1", silent.port()));
+    // A full round trip on another link passes while the handshake still waits.
+    link();
+    EXPECT_EQ(deliver("ping"), "ping");
+    EXPECT_EQ(outgoing.state(), PeerSocket::Connecting);
+    outgoing.Close();
+    EXPECT_EQ(outgoing.state(), PeerSocket::Closed);
+}
