@@ -5,10 +5,13 @@
 #include "content/frmPeer.h"
 #include "core/AppInfo.h"
 #include "core/MDIFrmMAIN.h"
+#include "core/WindowRegistry.h"
+#include "core/frmLOGIN_WEB.h"
 #include "platform/Dialogs.h"
 #include "platform/IconTheme.h"
 #include "platform/QtTranslations.h"
 #include "platform/WidgetDialogs.h"
+#include "site/FrmWebWizard.h"
 
 #include <QApplication>
 
@@ -20,6 +23,8 @@ void Program::install() {
     MDIFrmMAIN::setMenus(ProgramMenu::rows());
     // "AutoPeer" 1 loads the message window.
     frmPeer::AttachToMainWindow();
+    // 新用户 on the login window shows the registration and site-building wizard.
+    frmLOGIN_WEB::setRegisterOpener([] { WindowRegistry::show<FrmWebWizard>(); });
 }
 
 int Program::run(MDIFrmMAIN& main) {

@@ -7,7 +7,9 @@ class MDIFrmMAIN;
 namespace Program {
 // Qt's own Chinese translations (the buttons of every message box read 确定, 是, 否, 取消), the
 // desktop's icon theme, the real message boxes and file dialogs, the title of boxes without
-// one of their own, and the program's menus and toolbar. Needs the QApplication.
+// one of their own, the program's menus and toolbar, and the windows that windows of the core
+// open (the message window, the wizard behind the login window's 新用户). Needs the
+// QApplication.
 void install();
 
 // Loads the main window and runs the event loop until the program ends. Returns the exit

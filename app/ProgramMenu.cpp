@@ -11,6 +11,7 @@
 #include "core/MDIFrmMAIN.h"
 #include "core/frmHELP.h"
 #include "core/frmSplash.h"
+#include "site/FrmWebWizard.h"
 
 // A window that is not yet part of the program has a `pending` row: its item does nothing.
 // It joins the program when its row becomes `window<ItsClass>` (with its header included
@@ -35,7 +36,7 @@ const QList<MenuRow>& ProgramMenu::rows() {
         R::separator(),
 
         R::menu("mnuWizards", "管理向导(&W)"),
-        R::pending("mnuUpdate", "建站向导", "FrmWebWizard", R::Load).online(),
+        R::opens<FrmWebWizard>("mnuUpdate", "建站向导", R::Load).online(),
         R::separator(),
         R::pending("mnuSave", "数据备份和恢复", "FrmSave", R::Load).online(),
 

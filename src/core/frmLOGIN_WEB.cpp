@@ -39,7 +39,14 @@ void clearLogin(LoginState& login) {
     login.QiyeName.clear();
     login.LoggedIn = false;
 }
+
+std::function<void()>& registerOpener() {
+    static std::function<void()> opener;
+    return opener;
+}
 } // namespace
+
+void frmLOGIN_WEB::setRegisterOpener(std::function<void()> opener) { registerOpener() = std::move(opener); }
 
 frmLOGIN_WEB::frmLOGIN_WEB(QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("frmLOGIN_WEB"));
@@ -255,7 +262,7 @@ void frmLOGIN_WEB::cmdCancel_Click() {
 
 void frmLOGIN_WEB::CmdRegister_Click() {
     closeWindow();
-    if (RegisterOpener) RegisterOpener();
+    if (const std::function<void()>& open = registerOpener()) open();
 }
 
 void frmLOGIN_WEB::DatabaseFailure(const DbError& error) {

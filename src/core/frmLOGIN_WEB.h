@@ -44,10 +44,10 @@ public:
     QPushButton* cmdOK;
     QPushButton* cmdCancel;
 
-    // What 新用户 shows once the login window has closed: the registration and site-building
-    // wizard. The program sets it at start (the core knows no window of the site subsystem);
-    // while it is empty the button only closes the login window.
-    static inline std::function<void()> RegisterOpener;
+    // What 新用户 opens once the login window has closed. The program sets it at start (the core
+    // knows no window of the other subsystems); while none is set the button only closes the
+    // login window.
+    static void setRegisterOpener(std::function<void()> opener);
 
 protected:
     bool event(QEvent* event) override;

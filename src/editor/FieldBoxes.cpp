@@ -78,11 +78,15 @@ void FieldBoxes::setText(int b, const QString& value) {
         text->setPlainText(QString(value).replace(QLatin1String("\r\n"), QLatin1String("\n")));
 }
 
-QString FieldBoxes::tag(int b) const { return box(b) ? box(b)->property(TagProperty).toString() : QString(); }
+QString FieldBoxes::tag(int b) const { return box(b) ? tagOf(box(b)) : QString(); }
 
 void FieldBoxes::setTag(int b, const QString& tag) {
-    if (QWidget* w = box(b)) w->setProperty(TagProperty, tag);
+    if (QWidget* w = box(b)) setTagOf(w, tag);
 }
+
+QString FieldBoxes::tagOf(const QWidget* box) { return box->property(TagProperty).toString(); }
+
+void FieldBoxes::setTagOf(QWidget* box, const QString& tag) { box->setProperty(TagProperty, tag); }
 
 QString FieldBoxes::label(int b) const { return b >= 0 && b < labels_.size() ? labels_[b] : QString(); }
 

@@ -41,6 +41,9 @@ public:
     void setText(int box, const QString& text);
     QString tag(int box) const;
     void setTag(int box, const QString& tag);
+    // The tag of any box, also of a window that keeps its boxes without this class.
+    static QString tagOf(const QWidget* box);
+    static void setTagOf(QWidget* box, const QString& tag);
     QString label(int box) const;
 
     // The box's text as a value sent under `name`, with the box's label.

@@ -5,6 +5,7 @@
 #include "platform/KeyedItems.h"
 #include "platform/Modal.h"
 
+#include <QLineEdit>
 #include <QPointer>
 #include <QTreeWidgetItem>
 
@@ -19,25 +20,43 @@ inline QWidget* pickerOwner() {
     return area ? area->window() : nullptr;
 }
 
-// Chooses from a picker into a box: loads the picker (owned by the main window), announces the
-// wait in the tray, shows it modally; when the user chose (isChoice -1 and an item or node
-// selected), the box's tag becomes the number at the start of the chosen key and its text the
-// chosen text. Anything else leaves the box as it was. True when a choice was written; false
-// also when the editor was closed meanwhile. A picker used once is unloaded in every case.
-template <class Picker>
-bool pickInto(QWidget* editor, FieldBoxes* boxes, int box, PickerLife life) {
-    const QPointer<QWidget> alive(editor);
+// Chooses from a picker: loads the picker (owned by the main window), announces the wait in the
+// tray, shows it modally; when the user chose (isChoice -1 and an item or node selected) and
+// `target` still exists, calls `write` with the number at the start of the chosen key (as
+// decimal text) and the chosen text. True when a choice was written; false also when `target`
+// was closed meanwhile. A picker used once is unloaded in every case.
+template <class Picker, class Write>
+bool pickChoice(QObject* target, PickerLife life, Write write) {
+    const QPointer<QObject> alive(target);
     Picker* picker = WindowRegistry::load<Picker>(pickerOwner());
     TrayWaiting();
     Modal::exec(picker);
     bool chosen = false;
     if (Picker* shown = WindowRegistry::find<Picker>(); alive && shown && shown->isChoice == -1) {
         if (QTreeWidgetItem* item = shown->selectedItem()) {
-            boxes->setTag(box, QString::number(KeyedItems::keyId(item)));
-            boxes->setText(box, item->text(0));
+            write(QString::number(KeyedItems::keyId(item)), item->text(0));
             chosen = true;
         }
     }
     if (life == PickerLife::UnloadAfterUse) WindowRegistry::unload<Picker>();
     return chosen;
+}
+
+// Chooses into box `box` of an editor: a choice gives the box its tag (the chosen number) and
+// its text. Anything else leaves the box as it was.
+template <class Picker>
+bool pickInto(QWidget* editor, FieldBoxes* boxes, int box, PickerLife life) {
+    return pickChoice<Picker>(editor, life, [boxes, box](const QString& tag, const QString& text) {
+        boxes->setTag(box, tag);
+        boxes->setText(box, text);
+    });
+}
+
+// Chooses into a one-line box of any window, with its tag kept as FieldBoxes keeps it.
+template <class Picker>
+bool pickInto(QLineEdit* box, PickerLife life) {
+    return pickChoice<Picker>(box, life, [box](const QString& tag, const QString& text) {
+        FieldBoxes::setTagOf(box, tag);
+        box->setText(text);
+    });
 }

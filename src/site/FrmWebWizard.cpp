@@ -7,11 +7,14 @@
 #include "core/MDIFrmMAIN.h"
 #include "core/SettingNumber.h"
 #include "core/ShellUtilities.h"
+#include "core/WindowParts.h"
 #include "core/WindowRegistry.h"
 #include "core/frmLOGIN_WEB.h"
+#include "editor/EditorPictures.h"
+#include "editor/FieldBoxes.h"
+#include "editor/PickInto.h"
 #include "platform/Dialogs.h"
 #include "platform/KeyedListView.h"
-#include "platform/Modal.h"
 #include "platform/Pictures.h"
 #include "platform/Settings.h"
 #include "platform/Twips.h"
@@ -36,6 +39,7 @@
 #include <QRadioButton>
 #include <QShortcut>
 #include <QStyle>
+#include <QStyleOptionButton>
 #include <QTextCursor>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -46,8 +50,6 @@
 namespace {
 
 const QString Config = QStringLiteral("config");
-// The property that holds a box's tag.
-constexpr const char* TagProperty = "Tag";
 
 // Where the parts of the window lie, in twips.
 constexpr int WindowWidth = 7320, WindowHeight = 4725;
@@ -60,17 +62,10 @@ void save(const QString& key, const QString& value) { Settings::SaveSetting(Conf
 
 QString checkValue(const QCheckBox* box) { return box->isChecked() ? QStringLiteral("1") : QStringLiteral("0"); }
 
-void setTag(QWidget* box, const QString& value) { box->setProperty(TagProperty, value); }
-
 QLineEdit* lineEdit(const QString& name, QWidget* parent) {
     auto* edit = new QLineEdit(parent);
     edit->setObjectName(name);
     return edit;
-}
-
-void maskWithStars(QLineEdit* edit) {
-    edit->setEchoMode(QLineEdit::Password);
-    edit->setStyleSheet(QStringLiteral("lineedit-password-character: 42")); // "*"
 }
 
 QCheckBox* checkBox(const QString& name, const QString& caption, QWidget* parent) {
@@ -83,13 +78,6 @@ QRadioButton* option(const QString& name, const QString& caption, QWidget* paren
     auto* button = new QRadioButton(caption, parent);
     button->setObjectName(name);
     return button;
-}
-
-QPushButton* button(const QString& name, const QString& caption, QWidget* parent) {
-    auto* b = new QPushButton(caption, parent);
-    b->setObjectName(name);
-    b->setAutoDefault(false);
-    return b;
 }
 
 // A note of a step: wrapped text above its controls.
@@ -107,10 +95,22 @@ void setGround(QWidget* box, const QColor& color) {
     box->setPalette(palette);
 }
 
-// A host shown as an option's caption: "&" is no access key.
+// A host shown as an option's caption, which has the width of its frame's layout: "&" is no
+// access key, and a host too long for the room is shortened in the middle; the option's tip
+// then shows it whole.
 void setHostCaption(QRadioButton* option, const QString& host) {
-    option->setText(QString(host).replace(QLatin1Char('&'), QStringLiteral("&&")));
     option->setProperty("host", host);
+    const QWidget* frame = option->parentWidget();
+    const QMargins margins = frame->layout()->contentsMargins();
+    QStyleOptionButton look;
+    look.initFrom(option);
+    look.text = host; // a caption adds the space between indicator and text
+    // What the option needs beside its text: the indicator and the space after it.
+    const int indicator = option->style()->sizeFromContents(QStyle::CT_RadioButton, &look, QSize(0, 0), option).width();
+    const int room = frame->contentsRect().width() - margins.left() - margins.right() - indicator - 2;
+    const QString shown = option->fontMetrics().elidedText(host, Qt::ElideMiddle, room);
+    option->setText(QString(shown).replace(QLatin1Char('&'), QStringLiteral("&&")));
+    option->setToolTip(shown == host ? QString() : host);
 }
 QString hostCaption(const QRadioButton* option) { return option->property("host").toString(); }
 
@@ -119,8 +119,7 @@ QString hostCaption(const QRadioButton* option) { return option->property("host"
 FrmWebWizard::FrmWebWizard(QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("FrmWebWizard"));
     setWindowTitle(QStringLiteral("注册建站向导"));
-    // A fixed single border with a close box only, also inside the main window's client area.
-    setWindowFlags(Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
+    WindowParts::keepFixedSingleBorder(this);
     setFixedSize(Twips::size(WindowWidth, WindowHeight));
 
     imgStep6 = new QLabel(this);
@@ -181,16 +180,20 @@ void FrmWebWizard::buildRegistrationStep() {
     auto* grid = new QGridLayout;
     grid->setVerticalSpacing(2);
     for (int i = 0; i < 8; ++i) {
-        TxtField0[i] = lineEdit(QStringLiteral("TxtField0(%1)").arg(i), f);
+        const QString name = QStringLiteral("TxtField0(%1)").arg(i);
+        TxtField0[i] = i == 0 ? WindowParts::passwordBox(name) : lineEdit(name, f);
         grid->addWidget(new QLabel(QString::fromUtf8(names[i]), f), i, 0);
         grid->addWidget(TxtField0[i], i, 1);
     }
-    maskWithStars(TxtField0[0]);
-    // The small buttons beside 网站 and 行业 carry the symbol of a window to choose from.
+    // The small buttons beside 网站 and 行业 open a picker: the caption "2" in the Marlett font
+    // is an arrow down there; the picture shows it here.
     auto smallButton = [f](const QString& name) {
         auto* b = new QToolButton(f);
         b->setObjectName(name);
-        b->setIcon(QApplication::style()->standardIcon(QStyle::SP_TitleBarNormalButton));
+        b->setText(QStringLiteral("2"));
+        b->setFont(QFont(QStringLiteral("Marlett")));
+        b->setIcon(EditorPictures::more());
+        b->setToolButtonStyle(Qt::ToolButtonIconOnly);
         return b;
     };
     Command6 = smallButton(QStringLiteral("Command6"));
@@ -214,8 +217,7 @@ void FrmWebWizard::buildAccountStep() {
     txtHost->setFont(song);
     setGround(txtHost, txtHost->palette().color(QPalette::Window));
     txtUserName = lineEdit(QStringLiteral("txtUserName"), f);
-    txtPassword = lineEdit(QStringLiteral("txtPassword"), f);
-    maskWithStars(txtPassword);
+    txtPassword = WindowParts::passwordBox(QStringLiteral("txtPassword"));
 
     OptionSTATIC[0] = option(QStringLiteral("OptionSTATIC(0)"), QStringLiteral("动态网站"), f);
     OptionSTATIC[1] = option(QStringLiteral("OptionSTATIC(1)"), QStringLiteral("静态网站"), f);
@@ -281,8 +283,8 @@ void FrmWebWizard::buildPictureStep() {
     QFrame* f = newStep(3);
     TxtLOGO = lineEdit(QStringLiteral("TxtLOGO"), f);
     TxtBANNER = lineEdit(QStringLiteral("TxtBANNER"), f);
-    Command1 = button(QStringLiteral("Command1"), QStringLiteral("浏览"), f);
-    Command3 = button(QStringLiteral("Command3"), QStringLiteral("浏览"), f);
+    Command1 = WindowParts::button(QStringLiteral("Command1"), QStringLiteral("浏览"));
+    Command3 = WindowParts::button(QStringLiteral("Command3"), QStringLiteral("浏览"));
     auto* grid = new QGridLayout;
     grid->addWidget(new QLabel(QStringLiteral("BANNER"), f), 0, 0);
     grid->addWidget(TxtLOGO, 0, 1);
@@ -347,18 +349,18 @@ void FrmWebWizard::buildClosingStep() {
     OptionServer[1] = option(QStringLiteral("OptionServer(1)"), QString(), f);
     auto* group = new QButtonGroup(f);
     for (int i = 0; i < 2; ++i) group->addButton(OptionServer[i], i);
-    auto* grid = new QGridLayout;
-    grid->setVerticalSpacing(2);
-    grid->addWidget(new QLabel(QStringLiteral("服务网站"), f), 0, 0);
-    grid->addWidget(OptionServer[0], 0, 1);
-    grid->addWidget(new QLabel(QStringLiteral("√管理静态网站内容"), f), 1, 1);
-    grid->addWidget(new QLabel(QStringLiteral("显示网站"), f), 2, 0);
-    grid->addWidget(OptionServer[1], 2, 1);
-    grid->addWidget(new QLabel(QStringLiteral("√管理动态网站内容"), f), 3, 1);
-    grid->setColumnStretch(1, 1);
+    // Each option on a line of its own, so that a host's name has the frame's width.
     auto* layout = new QVBoxLayout(f);
     layout->addWidget(note(QStringLiteral("网站完成后，用同样的用户编号和密码登录网站，就可以管理网站了。"), f));
-    layout->addLayout(grid);
+    const char* const captions[][2] = {{"服务网站", "√管理静态网站内容"}, {"显示网站", "√管理动态网站内容"}};
+    for (int i = 0; i < 2; ++i) {
+        layout->addSpacing(Twips::pixels(60));
+        layout->addWidget(new QLabel(QString::fromUtf8(captions[i][0]), f));
+        layout->addWidget(OptionServer[i]);
+        QLabel* line = new QLabel(QString::fromUtf8(captions[i][1]), f);
+        line->setIndent(Twips::pixels(300));
+        layout->addWidget(line);
+    }
     layout->addStretch(1);
 }
 
@@ -391,7 +393,7 @@ void FrmWebWizard::buildConnectionStep() {
                                  QStringLiteral("TextHttpProxyIP"), QStringLiteral("TextHttpProxyPORT"));
     QGroupBox* ftp = proxyFrame(QStringLiteral("FTP协议"), TextFtpProxyIP, TextFtpProxyPORT,
                                 QStringLiteral("TextFtpProxyIP"), QStringLiteral("TextFtpProxyPORT"));
-    Command5 = button(QStringLiteral("Command5"), QStringLiteral("保存"), f);
+    Command5 = WindowParts::button(QStringLiteral("Command5"), QStringLiteral("保存"));
     auto* bottom = new QHBoxLayout;
     bottom->addStretch(1);
     bottom->addWidget(Command5);
@@ -410,12 +412,13 @@ void FrmWebWizard::buildStartOptionStep() {
     CheckAutoDial = checkBox(QStringLiteral("CheckAutoDial"), QStringLiteral("未连网时是否提醒调用拨号网络"), f);
     CheckAutoPeer = checkBox(QStringLiteral("CheckAutoPeer"), QStringLiteral("启动时启动消息窗口"), f);
     CheckViewPict = checkBox(QStringLiteral("CheckViewPict"), QStringLiteral("在所有窗口中显示图片"), f);
-    CheckViewPict->setVisible(false);
-    CheckViewPict->setChecked(true);
+    // Invisible and ticked; the stored settings decide their ticks at load.
     auto* layout = new QVBoxLayout(f);
-    layout->addWidget(CheckAutoDial);
-    layout->addWidget(CheckAutoPeer);
-    layout->addWidget(CheckViewPict);
+    for (QCheckBox* box : {CheckAutoDial, CheckAutoPeer, CheckViewPict}) {
+        box->setVisible(false);
+        box->setChecked(true);
+        layout->addWidget(box);
+    }
     layout->addStretch(1);
 }
 
@@ -423,14 +426,14 @@ void FrmWebWizard::buildNavigation() {
     picNav = new QWidget(this);
     picNav->setObjectName(QStringLiteral("picNav"));
     picNav->setGeometry(Twips::rect(0, StepHeight, WindowWidth, WindowHeight - StepHeight));
-    Command8 = button(QStringLiteral("Command8"), QStringLiteral("连接设置"), picNav);
+    Command8 = WindowParts::button(QStringLiteral("Command8"), QStringLiteral("连接设置"));
     const std::pair<int, const char*> nav[] = {{2, "上一步(&B)"}, {3, "下一步(&N)"}, {4, "完成(&U)"}, {1, "退出"}};
     auto* row = new QHBoxLayout(picNav);
     row->setContentsMargins(Twips::pixels(60), 0, Twips::pixels(60), 0);
     row->addWidget(Command8);
     row->addStretch(1);
     for (const auto& [index, caption] : nav) {
-        cmdNav[index] = button(QStringLiteral("cmdNav(%1)").arg(index), QString::fromUtf8(caption), picNav);
+        cmdNav[index] = WindowParts::button(QStringLiteral("cmdNav(%1)").arg(index), QString::fromUtf8(caption));
         row->addWidget(cmdNav[index]);
     }
     // 退出 is the window's cancel button.
@@ -490,11 +493,12 @@ void FrmWebWizard::SetStep(int step) {
         if (MDIFrmMAIN* main = MDIFrmMAIN::instance()) main->MakeSetting();
         break;
     case 5:
-        // Their results are not looked at: a list that could not be read has no rows, and the
-        // build then has nothing of that kind to copy.
-        LoadLinkList();
-        LoadFrontPageList();
-        LoadPictureList();
+        // Whether the lists have rows is not looked at: the build then has nothing of that kind
+        // to copy. Once a transfer fails (no answer, or an error status of the service), the
+        // lists after it are not asked (each would wait as long again) and stay as they were.
+        for (const auto& [page, names] : {std::pair{"link.asp", &LinkPageNames}, std::pair{"tefa.asp", &FrontPageNames},
+                                          std::pair{"images.asp", &PictureNames}})
+            if (loadList(QString::fromLatin1(page), *names) == GeneratorPages::ListLoad::TransferFailed) break;
         break;
     case 6:
         SaveSettings();
@@ -522,7 +526,7 @@ void FrmWebWizard::SetNavButtons(int step) {
 void FrmWebWizard::cmdNav_Click(int index) {
     switch (index) {
     case 1:
-        WindowRegistry::frameOf(this)->close();
+        WindowParts::closeWindow(this);
         break;
     case 2:
         SetStep(CurrentStep - 1);
@@ -538,7 +542,7 @@ void FrmWebWizard::cmdNav_Click(int index) {
     case 4:
         cmdNav[4]->setEnabled(false);
         ShowLoginWindow();
-        WindowRegistry::frameOf(this)->close();
+        WindowParts::closeWindow(this);
         break;
     default:
         break;
@@ -557,9 +561,9 @@ void FrmWebWizard::LoadSettings() {
     // The wizard's own default page size is 10.
     const ConfigSettings stored = ConfigSettings::Read(QStringLiteral("10"));
 
-    setTag(TxtLOGO, setting(QStringLiteral("LOGOF")));
+    FieldBoxes::setTagOf(TxtLOGO, setting(QStringLiteral("LOGOF")));
     TxtLOGO->setText(setting(QStringLiteral("LOGOP")));
-    setTag(TxtBANNER, setting(QStringLiteral("BANNERF")));
+    FieldBoxes::setTagOf(TxtBANNER, setting(QStringLiteral("BANNERF")));
     TxtBANNER->setText(setting(QStringLiteral("BANNERP")));
 
     setHostCaption(OptionServer[0], stored.WebServer);
@@ -668,43 +672,37 @@ void FrmWebWizard::BrowsePicture(QLineEdit* box, const QString& filter) {
     // A cancelled dialog leaves the box as it was: the preset pattern is no picture.
     if (!dialog.ShowOpen()) return;
     box->setText(dialog.FileName);
-    setTag(box, dialog.FileTitle);
+    FieldBoxes::setTagOf(box, dialog.FileTitle);
 }
 
-template <class Picker>
-bool FrmWebWizard::pickIntoBox(QLineEdit* box) {
-    const QPointer<FrmWebWizard> self(this);
-    Picker* picker = WindowRegistry::load<Picker>(this);
-    TrayWaiting();
-    Modal::exec(picker);
-    if (!self) return false;
-    if (Picker* shown = WindowRegistry::find<Picker>(); shown && shown->isChoice == -1) {
-        if (QTreeWidgetItem* row = shown->selectedItem()) {
-            setTag(box, QString::number(KeyedItems::keyId(row)));
-            box->setText(row->text(0));
-        }
-    }
-    WindowRegistry::unload<Picker>();
-    return true;
-}
-
-void FrmWebWizard::Command7_Click() { pickIntoBox<frmGetHAYE>(TxtField0[7]); }
+void FrmWebWizard::Command7_Click() { pickInto<frmGetHAYE>(TxtField0[7], PickerLife::UnloadAfterUse); }
 
 void FrmWebWizard::ListViewStyle_ItemClick(QTreeWidgetItem* item) { StyleKey = KeyedItems::key(item); }
 
 // --- Lists of the generator folder ---
 
-bool FrmWebWizard::LoadLinkList() { return GeneratorPages::LoadPageNames(this, QStringLiteral("link.asp"), LinkPageNames); }
+QObject* FrmWebWizard::busyWindow() {
+    if (MDIFrmMAIN* main = MDIFrmMAIN::instance()) return main;
+    return this;
+}
+
+GeneratorPages::ListLoad FrmWebWizard::loadList(const QString& page, ReplyGrid& names) {
+    return GeneratorPages::LoadPageNames(busyWindow(), page, names);
+}
+
+bool FrmWebWizard::LoadLinkList() {
+    return loadList(QStringLiteral("link.asp"), LinkPageNames) == GeneratorPages::ListLoad::Rows;
+}
 
 bool FrmWebWizard::LoadFrontPageList() {
-    return GeneratorPages::LoadPageNames(this, QStringLiteral("tefa.asp"), FrontPageNames);
+    return loadList(QStringLiteral("tefa.asp"), FrontPageNames) == GeneratorPages::ListLoad::Rows;
 }
 
 bool FrmWebWizard::LoadPictureList() {
-    return GeneratorPages::LoadPageNames(this, QStringLiteral("images.asp"), PictureNames);
+    return loadList(QStringLiteral("images.asp"), PictureNames) == GeneratorPages::ListLoad::Rows;
 }
 
-bool FrmWebWizard::LoadStyleList() { return GeneratorPages::LoadStyleList(this, ListViewStyle, StyleKey); }
+bool FrmWebWizard::LoadStyleList() { return GeneratorPages::LoadStyleList(busyWindow(), ListViewStyle, StyleKey); }
 
 // --- Build log and progress ---
 

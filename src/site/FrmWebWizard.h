@@ -1,5 +1,6 @@
 #pragma once
 #include "core/net/ReplyGrid.h"
+#include "site/GeneratorPages.h"
 
 #include <QString>
 #include <QWidget>
@@ -145,12 +146,11 @@ private:
     void Command7_Click();
     void ListViewStyle_ItemClick(QTreeWidgetItem* item);
 
-    // A choice from a list picker into a box: loads the picker, announces the wait on the tray
-    // icon and shows it modally; a choice with a selected row gives the box the row's id as its
-    // tag and the row's text, then the picker is unloaded. False when the wizard closed
-    // meanwhile.
-    template <class Picker>
-    bool pickIntoBox(QLineEdit* box);
+    // The window whose pointer shows the hourglass while the wizard waits for the central
+    // service: the main window, which holds the wizard and shows the pointer also while the
+    // wizard is being made and not shown yet.
+    QObject* busyWindow();
+    GeneratorPages::ListLoad loadList(const QString& page, ReplyGrid& names);
 
     // The steps that the registration and the site build carry out. Until they are part of the
     // program they do nothing: the registration lets the wizard move on, no enterprise is

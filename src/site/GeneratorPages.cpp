@@ -11,6 +11,7 @@
 
 #include <QFile>
 
+#include <algorithm>
 #include <exception>
 #include <stdexcept>
 
@@ -37,11 +38,13 @@ namespace GeneratorPages {
 QString Address(const QString& page) { return App::Addressing.WebServerUrl + App::Addressing.WebViewPath + page; }
 
 bool IsPlainFileName(const QString& name) {
-    return !name.isEmpty() && !name.contains(QLatin1Char('/')) && !name.contains(QLatin1Char('\\')) &&
-           !name.contains(QLatin1String(".."));
+    if (name.isEmpty() || name == QLatin1String(".") || name.contains(QLatin1String(".."))) return false;
+    return std::none_of(name.cbegin(), name.cend(), [](QChar c) {
+        return c.unicode() < 0x20 || c == QLatin1Char('/') || c == QLatin1Char('\\');
+    });
 }
 
-bool LoadPageNames(QObject* window, const QString& page, ReplyGrid& names) {
+ListLoad LoadPageNames(QObject* window, const QString& page, ReplyGrid& names) {
     BusyPointer busy(window);
     try {
         GetHtml html;
@@ -54,9 +57,11 @@ bool LoadPageNames(QObject* window, const QString& page, ReplyGrid& names) {
             if (IsPlainFileName(name)) kept.set(1, kept.addRow(), name);
         }
         names = kept;
-        return names.rowBound() > 0;
+        return names.rowBound() > 0 ? ListLoad::Rows : ListLoad::NoRows;
+    } catch (const TransferError&) {
+        return ListLoad::TransferFailed;
     } catch (const std::exception&) {
-        return false;
+        return ListLoad::Unreadable;
     }
 }
 
@@ -90,12 +95,15 @@ bool DownloadPage(QObject* window, const QString& address, const QString& filePa
 }
 
 void DownloadBinary(const QString& address, const QString& filePath) {
+    // As for a page, the working file never keeps an earlier page or picture.
+    QFile file(filePath);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        throw std::runtime_error("the working file could not be written");
     // A request object applies the access type and proxy of the settings to the control.
     { GetHtml html; }
     const QByteArray bytes = HttpTransfer::shared().OpenURL(address);
-    QFile file(filePath);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(bytes) != bytes.size() || !file.flush())
-        throw std::runtime_error("the working file could not be written");
+    if (bytes.isEmpty()) throw std::runtime_error("the picture's reply is empty");
+    if (file.write(bytes) != bytes.size() || !file.flush()) throw std::runtime_error("the working file could not be written");
 }
 
 } // namespace GeneratorPages

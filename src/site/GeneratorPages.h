@@ -14,15 +14,24 @@ namespace GeneratorPages {
 // The address of a page of the generator folder: WebServerUrl + WebViewPath + page.
 QString Address(const QString& page);
 
-// Whether a name from a list can name a file of the site: not empty, and without "/", "\" or
-// "..", so that no entry reaches outside the working file or the site's folder.
+// Whether a name from a list can name a file of the site: not empty, not ".", without "/", "\"
+// or "..", and without control characters (below U+0020), so that no entry reaches outside the
+// working file or the site's folder, nor breaks the FTP command or the address it goes into.
 bool IsPlainFileName(const QString& name);
+
+// How a list request ended.
+enum class ListLoad {
+    Rows,           // the list holds the reply's rows, at least one
+    NoRows,         // the reply has no rows, or no table: the list is empty
+    Unreadable,     // the reply could not be read: the list is as it was
+    TransferFailed, // the request did not complete (or the service answered an error status):
+                    // the list is as it was
+};
 
 // Fills `names` with cell 1 of every row of the page's first table ("link.asp", "tefa.asp",
 // "images.asp"), as a grid of one column; rows whose name is not a plain file name are left
-// out. True when the list has a row. A reply without a table empties the list; a request that
-// fails before the list is read leaves it as it was.
-bool LoadPageNames(QObject* window, const QString& page, ReplyGrid& names);
+// out.
+ListLoad LoadPageNames(QObject* window, const QString& page, ReplyGrid& names);
 
 // Appends an item per row of "style.asp" to `list` (key cell 1, text cell 2, both trimmed of
 // blanks); when it has read every row, `styleKey` becomes the key of the list's first item.
@@ -34,11 +43,13 @@ bool LoadStyleList(QObject* window, KeyedListView* list, QString& styleKey);
 // private network (an address beginning "10." or "192.") without the script delimiters "<%" and
 // "%>" and with "<>" read as "=", line breaks as a single carriage return, in lower case, in
 // GBK, ended by a carriage return and line feed. The file is emptied first; true when it now
-// holds the page, false when the reply was empty or the transfer or the file failed.
+// holds the page, false when the reply was empty or the transfer (also an error status of the
+// service) or the file failed.
 bool DownloadPage(QObject* window, const QString& address, const QString& filePath);
 
-// Fetches a picture and makes its bytes the whole content of `filePath`. Raises TransferError
-// when the transfer fails and std::runtime_error when the file cannot be written.
+// Fetches a picture and makes its bytes the whole content of `filePath`, which is emptied first.
+// Raises TransferError when the transfer fails (also on an error status of the service), and
+// std::runtime_error when the reply is empty (no picture is) or the file cannot be written.
 void DownloadBinary(const QString& address, const QString& filePath);
 
 } // namespace GeneratorPages

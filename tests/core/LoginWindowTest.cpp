@@ -559,6 +559,9 @@ TEST_F(LoginWindowTest, NewUserAndTheCloseBoxCloseWithoutChangingTheState) {
     EXPECT_TRUE(closed(w));
     EXPECT_TRUE(App::Login.LoggedIn);
     EXPECT_EQ(App::Login.QiyeId, 9);
+    // What the program opens for a new user (the site-building wizard) is tested with it.
+    WindowRegistry::unloadAll();
+    service.clearRequests();
 
     w = open();
     ASSERT_TRUE(w);

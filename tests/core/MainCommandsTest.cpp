@@ -675,7 +675,7 @@ TEST_F(MainCommandsTest, ItemsAndButtonsOfWindowsNotYetInTheProgramDoNothing) {
         EXPECT_TRUE(WindowRegistry::loaded().isEmpty());
         EXPECT_TRUE(w.mdiArea()->subWindowList().isEmpty());
     }
-    for (const QString key : {"Qyxx", "Update", "Docu"}) {
+    for (const QString key : {"Qyxx", "Docu"}) {
         SCOPED_TRACE(key.toStdString());
         click(w, key);
         EXPECT_TRUE(WindowRegistry::loaded().isEmpty());

@@ -15,6 +15,8 @@
 #include <QTcpServer>
 #include <QWidget>
 
+#include <optional>
+
 namespace {
 
 // The generator folder of a stand-in central service, asked on behalf of a window.
@@ -46,6 +48,24 @@ protected:
     }
     bool pointerIsBusy() const { return window.testAttribute(Qt::WA_SetCursor) && window.cursor().shape() == Qt::WaitCursor; }
 
+    // Holds the next request to `path` and notes whether the window shows the hourglass while
+    // the client waits for it; the request is then answered (or, with `drop`, ends without an
+    // answer).
+    void watchPointerWhileHeld(const QString& path, bool drop = false) {
+        busyWhileHeld.reset();
+        service.hold(path);
+        service.whenHeld(path, [this, path, drop] {
+            busyWhileHeld = pointerIsBusy();
+            service.release(path, drop);
+        });
+    }
+    // The hourglass showed while the request waited, and is gone now.
+    void expectHourglassOnlyDuringTheRequest() const {
+        ASSERT_TRUE(busyWhileHeld.has_value()) << "the request was not held";
+        EXPECT_TRUE(*busyWhileHeld);
+        EXPECT_FALSE(pointerIsBusy());
+    }
+
     static QStringList names(const ReplyGrid& grid) {
         QStringList out;
         for (int row = 1; row <= grid.rowBound(); ++row) out << grid.at(1, row);
@@ -55,6 +75,7 @@ protected:
     ProgramFolder folder;
     StandInService service;
     QWidget window;
+    std::optional<bool> busyWhileHeld;
 };
 
 } // namespace
@@ -63,14 +84,15 @@ TEST_F(GeneratorPagesTest, NameListsAnswerWhetherTheyHoldRows) {
     struct Case {
         const char* what;
         QString reply;
-        bool answer;
+        GeneratorPages::ListLoad answer;
         QStringList rows;
     };
+    using L = GeneratorPages::ListLoad;
     const Case cases[] = {
-        {"two rows", StandInService::tableHtml({{"about", "x"}, {"contact", "y"}}), true, {"about", "contact"}},
-        {"one row", StandInService::tableHtml({{"news"}}), true, {"news"}},
-        {"no rows", StandInService::tableHtml({}), false, {}},
-        {"no table", QStringLiteral("<html><body>维护中</body></html>"), false, {}},
+        {"two rows", StandInService::tableHtml({{"about", "x"}, {"contact", "y"}}), L::Rows, {"about", "contact"}},
+        {"one row", StandInService::tableHtml({{"news"}}), L::Rows, {"news"}},
+        {"no rows", StandInService::tableHtml({}), L::NoRows, {}},
+        {"no table", QStringLiteral("<html><body>维护中</body></html>"), L::NoRows, {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -78,10 +100,11 @@ TEST_F(GeneratorPagesTest, NameListsAnswerWhetherTheyHoldRows) {
         service.reply("/view/link.asp", c.reply);
         ReplyGrid list(1);
         list.set(1, list.addRow(), QStringLiteral("earlier"));
+        watchPointerWhileHeld("/view/link.asp");
         EXPECT_EQ(GeneratorPages::LoadPageNames(&window, "link.asp", list), c.answer);
         EXPECT_EQ(list.columnBound(), 1);
         EXPECT_EQ(names(list), c.rows);
-        EXPECT_FALSE(pointerIsBusy());
+        expectHourglassOnlyDuringTheRequest();
         const auto requests = service.requestsTo("/view/link.asp");
         ASSERT_EQ(requests.size(), 1);
         EXPECT_TRUE(requests[0].rawQuery.isEmpty());
@@ -92,37 +115,53 @@ TEST_F(GeneratorPagesTest, EachListAsksItsOwnPage) {
     service.replyTable("/view/tefa.asp", {{"index"}, {"shop"}, {"cart"}});
     service.replyTable("/view/images.asp", {{"logo.gif"}});
     ReplyGrid front, pictures;
-    EXPECT_TRUE(GeneratorPages::LoadPageNames(&window, "tefa.asp", front));
-    EXPECT_TRUE(GeneratorPages::LoadPageNames(&window, "images.asp", pictures));
+    EXPECT_EQ(GeneratorPages::LoadPageNames(&window, "tefa.asp", front), GeneratorPages::ListLoad::Rows);
+    EXPECT_EQ(GeneratorPages::LoadPageNames(&window, "images.asp", pictures), GeneratorPages::ListLoad::Rows);
     EXPECT_EQ(names(front), QStringList({"index", "shop", "cart"}));
     EXPECT_EQ(names(pictures), QStringList({"logo.gif"}));
 }
 
-TEST_F(GeneratorPagesTest, AFailedListRequestKeepsTheListAndAnswersFalse) {
-    App::Addressing.WebServerUrl = deadAddress();
+TEST_F(GeneratorPagesTest, AFailedListRequestKeepsTheListAndSaysWhy) {
+    using L = GeneratorPages::ListLoad;
     ReplyGrid list(1);
     list.set(1, list.addRow(), QStringLiteral("about"));
-    EXPECT_FALSE(GeneratorPages::LoadPageNames(&window, "link.asp", list));
+    // Nobody answers; the connection ends without an answer; the service answers an error.
+    App::Addressing.WebServerUrl = deadAddress();
+    EXPECT_EQ(GeneratorPages::LoadPageNames(&window, "link.asp", list), L::TransferFailed);
     EXPECT_EQ(names(list), QStringList({"about"}));
     EXPECT_FALSE(pointerIsBusy());
 
-    // A table that is never closed fails the same way.
     App::Addressing.WebServerUrl = service.url();
-    service.reply("/view/link.asp", "<table><tr><td>news</td></tr>");
-    EXPECT_FALSE(GeneratorPages::LoadPageNames(&window, "link.asp", list));
+    service.replyTable("/view/link.asp", {{"news"}});
+    watchPointerWhileHeld("/view/link.asp", true);
+    EXPECT_EQ(GeneratorPages::LoadPageNames(&window, "link.asp", list), L::TransferFailed);
+    expectHourglassOnlyDuringTheRequest();
     EXPECT_EQ(names(list), QStringList({"about"}));
+
+    for (int status : {404, 500}) {
+        SCOPED_TRACE(status);
+        service.replyWithStatus("/view/link.asp", status, StandInService::tableHtml({{"news"}}));
+        EXPECT_EQ(GeneratorPages::LoadPageNames(&window, "link.asp", list), L::TransferFailed);
+        EXPECT_EQ(names(list), QStringList({"about"}));
+    }
+
+    // A table that is never closed is read by nobody.
+    service.reply("/view/link.asp", "<table><tr><td>news</td></tr>");
+    EXPECT_EQ(GeneratorPages::LoadPageNames(&window, "link.asp", list), L::Unreadable);
+    EXPECT_EQ(names(list), QStringList({"about"}));
+    EXPECT_FALSE(pointerIsBusy());
 }
 
 TEST_F(GeneratorPagesTest, NamesThatAreNoPlainFileNamesAreLeftOut) {
-    service.replyTable("/view/images.asp",
-                       {{"logo.gif"}, {"../setup.ini"}, {"pics/a.gif"}, {"b.jpg"}, {""}, {"c:\\boot.ini"}, {"x..gif"}, {"bg.jpg"}});
+    service.replyTable("/view/images.asp", {{"logo.gif"}, {"../setup.ini"}, {"pics/a.gif"}, {"b.jpg"}, {""}, {"c:\\boot.ini"},
+                                            {"x..gif"}, {"."}, {"a\tb.gif"}, {"bg.jpg"}});
     ReplyGrid list;
-    EXPECT_TRUE(GeneratorPages::LoadPageNames(&window, "images.asp", list));
+    EXPECT_EQ(GeneratorPages::LoadPageNames(&window, "images.asp", list), GeneratorPages::ListLoad::Rows);
     EXPECT_EQ(names(list), QStringList({"logo.gif", "b.jpg", "bg.jpg"}));
 
     // A list of nothing but such names has no rows.
     service.replyTable("/view/images.asp", {{"/etc/passwd"}, {".."}});
-    EXPECT_FALSE(GeneratorPages::LoadPageNames(&window, "images.asp", list));
+    EXPECT_EQ(GeneratorPages::LoadPageNames(&window, "images.asp", list), GeneratorPages::ListLoad::NoRows);
     EXPECT_EQ(list.rowBound(), 0);
 }
 
@@ -131,14 +170,15 @@ TEST_F(GeneratorPagesTest, StylesAreListedTrimmedAndTheFirstIsChosen) {
     KeyedListView list;
     list.setColumns({QString()});
     QString styleKey;
+    watchPointerWhileHeld("/view/style.asp");
     EXPECT_TRUE(GeneratorPages::LoadStyleList(&window, &list, styleKey));
+    expectHourglassOnlyDuringTheRequest();
     ASSERT_EQ(list.count(), 2);
     EXPECT_EQ(KeyedItems::key(list.itemAt(0)), "blue");
     EXPECT_EQ(list.itemAt(0)->text(0), "蓝色");
     EXPECT_EQ(KeyedItems::key(list.itemAt(1)), "green");
     EXPECT_EQ(list.itemAt(1)->text(0), "绿色");
     EXPECT_EQ(styleKey, "blue");
-    EXPECT_FALSE(pointerIsBusy());
     EXPECT_EQ(service.requestsTo("/view/style.asp").size(), 1);
 }
 
@@ -166,6 +206,13 @@ TEST_F(GeneratorPagesTest, StylesWithoutRowsOrServerChooseNothing) {
     App::Addressing.WebServerUrl = deadAddress();
     EXPECT_FALSE(GeneratorPages::LoadStyleList(&window, &list, styleKey));
     EXPECT_TRUE(styleKey.isEmpty());
+
+    App::Addressing.WebServerUrl = service.url();
+    service.replyWithStatus("/view/style.asp", 500, StandInService::tableHtml({{"blue", "蓝色"}}));
+    EXPECT_FALSE(GeneratorPages::LoadStyleList(&window, &list, styleKey));
+    EXPECT_EQ(list.count(), 0);
+    EXPECT_TRUE(styleKey.isEmpty());
+    EXPECT_FALSE(pointerIsBusy());
 }
 
 TEST_F(GeneratorPagesTest, DownloadedPagesAreWrittenAsTheSiteTakesThem) {
@@ -187,10 +234,13 @@ TEST_F(GeneratorPagesTest, DownloadedPagesAreWrittenAsTheSiteTakesThem) {
         SCOPED_TRACE(c.site);
         App::Addressing.SiteUrl = QString::fromLatin1(c.site);
         writeWork("an earlier page that is much longer than the new one, so that a rest would show");
+        watchPointerWhileHeld("/view/page.htm");
         EXPECT_TRUE(GeneratorPages::DownloadPage(&window, service.url() + "/view/page.htm", workFile()));
+        expectHourglassOnlyDuringTheRequest();
         EXPECT_EQ(workBytes(), Gbk::fromUnicode(c.expected) + "\r\n");
-        EXPECT_FALSE(pointerIsBusy());
     }
+    // The bytes themselves: 欢迎 is BB B6 D3 AD in GBK.
+    EXPECT_EQ(workBytes(), QByteArray("<% if a<>b then %>hello\r\xBB\xB6\xD3\xAD <b>world</b>\r\r\n"));
 }
 
 TEST_F(GeneratorPagesTest, AnEmptyOrFailedPageLeavesAnEmptyWorkingFile) {
@@ -205,6 +255,17 @@ TEST_F(GeneratorPagesTest, AnEmptyOrFailedPageLeavesAnEmptyWorkingFile) {
     EXPECT_FALSE(GeneratorPages::DownloadPage(&window, deadAddress() + "/view/page.htm", workFile()));
     EXPECT_TRUE(workBytes().isEmpty());
     EXPECT_FALSE(pointerIsBusy());
+
+    // An error page of the service is no page of the site.
+    for (int status : {404, 500}) {
+        SCOPED_TRACE(status);
+        service.replyWithStatus("/view/missing.htm", status, QStringLiteral("<html>Not Found</html>"));
+        writeWork("<html>the page before</html>\r\n");
+        watchPointerWhileHeld("/view/missing.htm");
+        EXPECT_FALSE(GeneratorPages::DownloadPage(&window, service.url() + "/view/missing.htm", workFile()));
+        expectHourglassOnlyDuringTheRequest();
+        EXPECT_TRUE(workBytes().isEmpty());
+    }
 
     // Only the delimiters, on a private host: nothing is left to publish.
     App::Addressing.SiteUrl = QStringLiteral("http://192.168.0.2");
@@ -230,6 +291,27 @@ TEST_F(GeneratorPagesTest, APictureReplacesWhatTheWorkingFileHeld) {
 TEST_F(GeneratorPagesTest, AFailedPictureDownloadReachesTheCaller) {
     writeWork("earlier");
     EXPECT_THROW(GeneratorPages::DownloadBinary(deadAddress() + "/view/logo.gif", workFile()), TransferError);
+    EXPECT_TRUE(workBytes().isEmpty());
+
+    // An error status of the service, and an empty reply, are no picture either.
+    for (int status : {404, 500}) {
+        SCOPED_TRACE(status);
+        service.replyWithStatus("/view/logo.gif", status, QStringLiteral("GIF89a"));
+        writeWork("earlier");
+        EXPECT_THROW(GeneratorPages::DownloadBinary(service.url() + "/view/logo.gif", workFile()), TransferError);
+        EXPECT_TRUE(workBytes().isEmpty());
+    }
+    service.replyBytes("/view/logo.gif", QByteArray());
+    writeWork("earlier");
+    try {
+        GeneratorPages::DownloadBinary(service.url() + "/view/logo.gif", workFile());
+        ADD_FAILURE() << "an empty picture was taken";
+    } catch (const TransferError&) {
+        ADD_FAILURE() << "the transfer itself completed";
+    } catch (const std::runtime_error&) {
+    }
+    EXPECT_EQ(service.requestsTo("/view/logo.gif").size(), 3);
+    EXPECT_TRUE(workBytes().isEmpty());
 
     // A working file that cannot be written fails as well.
     service.replyBytes("/view/logo.gif", QByteArray("GIF89a"));
@@ -238,7 +320,9 @@ TEST_F(GeneratorPagesTest, AFailedPictureDownloadReachesTheCaller) {
 }
 
 TEST_F(GeneratorPagesTest, PlainFileNames) {
-    for (const char* good : {"index", "logo.gif", "a.b.c", "欢迎.htm"}) EXPECT_TRUE(GeneratorPages::IsPlainFileName(QString::fromUtf8(good))) << good;
-    for (const char* bad : {"", "a/b", "/a", "a\\b", "..", "../a", "a..b"})
+    for (const char* good : {"index", "logo.gif", "a.b.c", "欢迎.htm", "my page.htm", ".htaccess", "a~b"})
+        EXPECT_TRUE(GeneratorPages::IsPlainFileName(QString::fromUtf8(good))) << good;
+    for (const char* bad : {"", ".", "a/b", "/a", "a\\b", "..", "../a", "a..b", "a\tb", "page\r\nDELE x", "logo.gif\n",
+                            "\x01", "\x1f.gif"})
         EXPECT_FALSE(GeneratorPages::IsPlainFileName(QString::fromUtf8(bad))) << bad;
 }

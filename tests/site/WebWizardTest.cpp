@@ -10,8 +10,11 @@
 
 #include "ModalScript.h"
 #include "UserInput.h"
+#include "WindowSystemInput.h"
 
+#include <QAction>
 #include <QCheckBox>
+#include <QDir>
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QLabel>
@@ -26,6 +29,7 @@
 #include <QToolButton>
 #include <QTreeWidget>
 
+#include <optional>
 #include <tuple>
 
 namespace {
@@ -47,7 +51,7 @@ protected:
     void TearDown() override {
         WindowRegistry::unloadAll();
         Settings::setSaveObserver({});
-        frmLOGIN_WEB::RegisterOpener = nullptr;
+        service.releaseAll();
         MainWindowTest::TearDown();
     }
 
@@ -104,6 +108,7 @@ protected:
         return texts;
     }
     static QString tagOf(const QWidget* box) { return box->property("Tag").toString(); }
+    bool mainShowsTheHourglass() const { return main->cursor().shape() == Qt::WaitCursor; }
 
     // Follows the settings written from now on.
     QStringList followWrites() {
@@ -143,7 +148,10 @@ TEST_F(WebWizardTest, LoadsOnceCentredWithStepZero) {
     EXPECT_FALSE(w->Command6->isVisible());
     EXPECT_TRUE(w->Command7->isVisible());
     EXPECT_EQ(w->PageClass, "defaulta");
-    EXPECT_EQ(w->WorkBaseName, AppPaths::WorkBaseName());
+    // The working files are named after the executable (this test program) in the program's folder.
+    EXPECT_EQ(w->WorkBaseName, "test_site");
+    EXPECT_EQ(AppPaths::WorkFile(), QDir(folder.path()).filePath("test_site.tmp"));
+    EXPECT_EQ(AppPaths::ScriptFile(), QDir(folder.path()).filePath("test_site.doc"));
     EXPECT_EQ(w->TransferType, 2);
     EXPECT_TRUE(w->chkPassive->isChecked());
     EXPECT_TRUE(w->optBin->isChecked());
@@ -180,6 +188,13 @@ TEST_F(WebWizardTest, StepsCarryTheirControlsCaptionsAndNotes) {
     EXPECT_TRUE(w->txtHost->isReadOnly());
     EXPECT_FALSE(w->txtHost->hasFrame());
     EXPECT_EQ(w->txtPassword->echoMode(), QLineEdit::Password);
+    // The small picker buttons: "2" in the Marlett font.
+    for (QToolButton* b : {w->Command6, w->Command7}) {
+        EXPECT_EQ(b->text(), "2");
+        EXPECT_EQ(b->font().family(), "Marlett");
+        EXPECT_FALSE(b->icon().isNull());
+        EXPECT_EQ(b->parentWidget(), w->FraStep[0]);
+    }
     EXPECT_EQ(w->OptionSTATIC[0]->text(), "动态网站");
     EXPECT_EQ(w->OptionSTATIC[1]->text(), "静态网站");
     EXPECT_EQ(w->CheckST->text(), "生成脚本");
@@ -237,9 +252,12 @@ TEST_F(WebWizardTest, StepsCarryTheirControlsCaptionsAndNotes) {
 }
 
 TEST_F(WebWizardTest, EveryStepFitsTheWindow) {
-    FrmWebWizard* w = open();
     // Long stored values must not widen anything.
     save("FtpServer", "a-rather-long-host-name.example.com");
+    FrmWebWizard* w = open();
+    goTo(w, 1);
+    ASSERT_EQ(w->txtHost->text(), "a-rather-long-host-name.example.com");
+    ASSERT_EQ(w->OptionServer[1]->text(), "a-rather-long-host-name.example.com");
     for (int step = 0; step <= 8; ++step) {
         SCOPED_TRACE(step);
         for (QFrame* f : w->FraStep) f->hide();
@@ -264,6 +282,28 @@ TEST_F(WebWizardTest, EveryStepFitsTheWindow) {
         EXPECT_GE(b->width(), b->sizeHint().width()) << b->text().toStdString();
         EXPECT_TRUE(w->rect().contains(QRect(b->mapTo(w, QPoint(0, 0)), b->size())));
     }
+}
+
+TEST_F(WebWizardTest, AHostTooLongForTheClosingPageIsShortenedThere) {
+    const QString host = QStringLiteral("a-much-longer-host-name-than-the-closing-page-has-room-for.shop.example.com");
+    save("FtpServer", host);
+    FrmWebWizard* w = open();
+    goTo(w, 7);
+    QRadioButton* option = w->OptionServer[1];
+    EXPECT_TRUE(option->isChecked());
+    EXPECT_LT(option->text().size(), host.size());
+    EXPECT_TRUE(option->text().contains(QChar(0x2026))) << option->text().toStdString(); // "…"
+    EXPECT_TRUE(option->text().startsWith("a-much")) << option->text().toStdString();
+    EXPECT_TRUE(option->text().endsWith("example.com")) << option->text().toStdString();
+    EXPECT_EQ(option->toolTip(), host);
+    EXPECT_GE(option->width(), option->sizeHint().width());
+    EXPECT_TRUE(w->FraStep[7]->rect().contains(QRect(option->mapTo(w->FraStep[7], QPoint(0, 0)), option->size())));
+    // A host that fits shows whole, without a tip.
+    EXPECT_EQ(w->OptionServer[0]->text(), service.host());
+    EXPECT_TRUE(w->OptionServer[0]->toolTip().isEmpty());
+    // What is stored is the host itself.
+    goTo(w, 6);
+    EXPECT_EQ(setting("ActivateServer"), host);
 }
 
 TEST_F(WebWizardTest, NothingStoredButTheHostGivesTheDefaults) {
@@ -647,8 +687,44 @@ TEST_F(WebWizardTest, QuitEscapeAndTheCloseBoxUnload) {
     EXPECT_EQ(w->CurrentStep, 0);
 }
 
+TEST_F(WebWizardTest, TheMenuItemAndTheToolbarButtonLoadIt) {
+    App::Login.OnlineMode = 1;
+    main->MakeEnabled();
+    QAction* item = main->menuItem("mnuUpdate");
+    ASSERT_NE(item, nullptr);
+    EXPECT_EQ(item->text(), "建站向导");
+    EXPECT_TRUE(item->isEnabled());
+    item->trigger();
+    QPointer<FrmWebWizard> w = WindowRegistry::find<FrmWebWizard>();
+    ASSERT_FALSE(w.isNull());
+    EXPECT_TRUE(QTest::qWaitForWindowExposed(WindowRegistry::frameOf(w)));
+    EXPECT_EQ(w->CurrentStep, 0);
+    // Loaded once: the item again keeps the wizard on its step.
+    goTo(w, 2);
+    item->trigger();
+    EXPECT_EQ(WindowRegistry::find<FrmWebWizard>(), w);
+    EXPECT_EQ(w->CurrentStep, 2);
+    click(w->cmdNav[1]);
+    ASSERT_TRUE(gone(w));
+
+    QToolButton* button = main->toolButton("Update");
+    ASSERT_NE(button, nullptr);
+    EXPECT_EQ(button->text(), "建站向导");
+    EXPECT_TRUE(button->isEnabled());
+    click(button);
+    w = WindowRegistry::find<FrmWebWizard>();
+    ASSERT_FALSE(w.isNull());
+    EXPECT_TRUE(w->isVisible());
+
+    // Offline neither is offered.
+    App::Login.OnlineMode = 0;
+    main->MakeEnabled();
+    EXPECT_FALSE(item->isEnabled());
+    EXPECT_FALSE(button->isEnabled());
+}
+
 TEST_F(WebWizardTest, NewUserOnTheLoginWindowShowsTheWizard) {
-    frmLOGIN_WEB::RegisterOpener = [] { WindowRegistry::show<FrmWebWizard>(); };
+    // As the program has wired the login window at start.
     QPointer<frmLOGIN_WEB> login = ShowLoginWindow();
     ASSERT_NE(login, nullptr);
     QTest::mouseClick(login->CmdRegister, Qt::LeftButton);
@@ -702,9 +778,10 @@ TEST_F(WebWizardTest, TheIndustryIsChosenInItsPicker) {
     service.replyTable("/link/select_fields.asp", {{"3", "农业"}, {"7", "工业"}});
     FrmWebWizard* w = open();
     QLineEdit* industry = w->TxtField0[7];
-    auto choose = [](int row, const char* button) {
-        ModalScript::expect([row, button](QDialog* d) {
+    auto choose = [this](int row, const char* button) {
+        ModalScript::expect([this, row, button](QDialog* d) {
             EXPECT_EQ(d->windowTitle(), "行业选择");
+            EXPECT_EQ(d->parentWidget(), main); // the pickers belong to the main window
             EXPECT_EQ(TrayIcon::shared().picture(), TrayIcon::Waiting);
             EXPECT_EQ(TrayIcon::shared().tip(), "正在等待：禾木公司");
             auto* list = d->findChild<QTreeWidget*>("ListView1");
@@ -763,4 +840,140 @@ TEST_F(WebWizardTest, AClickedStyleIsChosen) {
     goTo(w, 5);
     EXPECT_EQ(w->StyleKey, "blue");
     EXPECT_EQ(list->count(), 2);
+}
+
+TEST_F(WebWizardTest, TheStartOptionsAreInvisibleAndTickedInTheForm) {
+    // Stored as empty texts, the settings leave the boxes as the form has them.
+    for (const char* key : {"AutoDial", "AutoPeer", "ViewPict"}) save(QString::fromLatin1(key), "");
+    FrmWebWizard* w = open();
+    for (QCheckBox* box : {w->CheckAutoDial, w->CheckAutoPeer, w->CheckViewPict}) {
+        EXPECT_TRUE(box->isChecked()) << box->objectName().toStdString();
+        EXPECT_TRUE(box->isHidden()) << box->objectName().toStdString();
+        EXPECT_EQ(box->parentWidget(), w->FraStep[9]);
+    }
+    for (int step = 0; step <= 7; ++step) {
+        goTo(w, step);
+        EXPECT_FALSE(w->FraStep[9]->isVisible());
+    }
+}
+
+TEST_F(WebWizardTest, TheHourglassShowsOnTheMainWindowWhileTheServiceIsAsked) {
+    // The styles are asked while the wizard is being made, before it shows.
+    std::optional<bool> atLoad;
+    service.hold("/view/style.asp");
+    service.whenHeld("/view/style.asp", [&] {
+        atLoad = mainShowsTheHourglass();
+        service.release("/view/style.asp");
+    });
+    FrmWebWizard* w = open();
+    ASSERT_TRUE(atLoad.has_value());
+    EXPECT_TRUE(*atLoad);
+    EXPECT_FALSE(mainShowsTheHourglass());
+    EXPECT_EQ(w->ListViewStyle->count(), 2);
+
+    // Each list of step 5, also over the wizard's own buttons.
+    goTo(w, 4);
+    QStringList seen;
+    for (const QString page : {"/view/link.asp", "/view/tefa.asp", "/view/images.asp"}) {
+        service.hold(page);
+        service.whenHeld(page, [&, page] {
+            const bool overWizard = w->cmdNav[3]->cursor().shape() == Qt::WaitCursor;
+            seen << page + (mainShowsTheHourglass() && overWizard ? " hourglass" : " normal");
+            service.release(page);
+        });
+    }
+    next(w);
+    EXPECT_EQ(seen, QStringList({"/view/link.asp hourglass", "/view/tefa.asp hourglass", "/view/images.asp hourglass"}));
+    EXPECT_FALSE(mainShowsTheHourglass());
+    EXPECT_EQ(w->CurrentStep, 5);
+}
+
+TEST_F(WebWizardTest, AfterAListRequestThatFailsTheOtherListsAreNotAsked) {
+    service.replyTable("/view/link.asp", {{"about"}});
+    service.replyTable("/view/tefa.asp", {{"index"}});
+    service.replyTable("/view/images.asp", {{"logo.gif"}});
+    FrmWebWizard* w = open();
+    goTo(w, 5);
+    // What the lists would bring now.
+    service.replyTable("/view/tefa.asp", {{"index"}, {"shop"}});
+    service.replyTable("/view/images.asp", {{"logo.gif"}, {"bg.jpg"}});
+    auto listRequests = [this] {
+        QStringList pages;
+        for (const auto& r : service.requests())
+            if (r.path != "/view/style.asp") pages << r.path;
+        return pages;
+    };
+    struct Case {
+        const char* what;
+        std::function<void()> fail;
+    };
+    const Case failures[] = {
+        {"an error status", [this] { service.refuse("/view/link.asp"); }},
+        {"a connection ended without an answer",
+         [this] {
+             service.replyTable("/view/link.asp", {{"news"}});
+             service.hold("/view/link.asp");
+             service.whenHeld("/view/link.asp", [this] { service.release("/view/link.asp", true); });
+         }},
+    };
+    for (const Case& c : failures) {
+        SCOPED_TRACE(c.what);
+        goTo(w, 4);
+        c.fail();
+        service.clearRequests();
+        next(w);
+        EXPECT_EQ(w->CurrentStep, 5);
+        EXPECT_EQ(listRequests(), QStringList({"/view/link.asp"}));
+        // Every list is as it was.
+        EXPECT_EQ(w->LinkPageNames.rowBound(), 1);
+        EXPECT_EQ(w->LinkPageNames.at(1, 1), "about");
+        EXPECT_EQ(w->FrontPageNames.rowBound(), 1);
+        EXPECT_EQ(w->PictureNames.rowBound(), 1);
+        EXPECT_TRUE(DialogScript::shown().isEmpty());
+    }
+
+    // A reply that reached the wizard but cannot be read stops nothing.
+    service.reply("/view/link.asp", "<table><tr><td>news</td></tr>");
+    goTo(w, 4);
+    service.clearRequests();
+    next(w);
+    EXPECT_EQ(listRequests(), QStringList({"/view/link.asp", "/view/tefa.asp", "/view/images.asp"}));
+    EXPECT_EQ(w->LinkPageNames.at(1, 1), "about");
+    EXPECT_EQ(w->FrontPageNames.rowBound(), 2);
+    EXPECT_EQ(w->PictureNames.rowBound(), 2);
+}
+
+TEST_F(WebWizardTest, AClickMadeWhileTheListsLoadActsOnceTheyHaveLoaded) {
+    FrmWebWizard* w = open();
+    goTo(w, 4);
+    followWrites();
+    // The user clicks 下一步 once more while the first list is asked.
+    service.hold("/view/link.asp");
+    service.whenHeld("/view/link.asp", [&] {
+        WindowSystemInput::queueClick(w->cmdNav[3], w->cmdNav[3]->rect().center());
+        service.release("/view/link.asp");
+    });
+    // While the next list is asked, the click has not acted: step 6 (which stores the settings)
+    // has not been entered, and the first list was asked once.
+    std::optional<QStringList> duringLoad;
+    service.hold("/view/tefa.asp");
+    service.whenHeld("/view/tefa.asp", [&] {
+        duringLoad = writes;
+        duringLoad->append(QString::number(service.requestsTo("/view/link.asp").size()));
+        service.release("/view/tefa.asp");
+    });
+    next(w);
+    ASSERT_TRUE(duringLoad.has_value());
+    EXPECT_EQ(*duringLoad, QStringList({"1"}));
+    EXPECT_EQ(w->CurrentStep, 5);
+    for (const char* page : {"/view/link.asp", "/view/tefa.asp", "/view/images.asp"})
+        EXPECT_EQ(service.requestsTo(page).size(), 1) << page;
+
+    // Then it acts, on step 5: one step on.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return w->CurrentStep == 6; }, 5000));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(w->CurrentStep, 6);
+    EXPECT_EQ(shownSteps(w), QList<int>({6}));
+    EXPECT_FALSE(writes.isEmpty());
+    EXPECT_EQ(service.requestsTo("/view/link.asp").size(), 1);
 }
