@@ -107,7 +107,6 @@ struct HttpTransfer::Request {
     QList<QByteArray> headers;
     int accessType = 0;
     QByteArray proxy;
-    bool failOnErrorStatus = false; // an answer of 400 and above fails the transfer
 };
 
 HttpTransfer::HttpTransfer() {
@@ -145,7 +144,6 @@ QByteArray HttpTransfer::perform(const Request& r, std::chrono::seconds timeout)
     curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, collect);
     curl_easy_setopt(curl, CURLOPT_WRITEDATA, &reply);
     curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, errorText);
-    if (r.failOnErrorStatus) curl_easy_setopt(curl, CURLOPT_FAILONERROR, 1L);
 
     switch (r.accessType) {
     case Direct:
@@ -226,7 +224,6 @@ std::shared_ptr<const HttpTransfer::Outcome> HttpTransfer::Execute(const QString
     }
     r.accessType = AccessType;
     r.proxy = proxyAddress(Proxy);
-    r.failOnErrorStatus = true;
 
     {
         std::lock_guard guard(lock_);
