@@ -2,6 +2,7 @@
 
 #include "DialogScript.h"
 #include "ProgramFolder.h"
+#include "UmaskScope.h"
 #include "core/localdb/GetData.h"
 #include "platform/Database.h"
 
@@ -13,6 +14,8 @@
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
+
+#include <sys/stat.h>
 
 #include <functional>
 
@@ -202,4 +205,29 @@ TEST_F(DatabaseSchemaTest, UpgradeThatCannotBeDoneChangesNothing) {
     EXPECT_NE(sqlite3_get_autocommit(db.handle()), 0); // no transaction left open
     EXPECT_EQ(rows(file, "PRAGMA user_version"), QStringList({"0"}));  // not marked as brought up to date
     EXPECT_THROW(DatabaseSchema("CREATE TABLE").upgrade(db.handle()), DbError); // a broken script
+}
+
+TEST_F(DatabaseSchemaTest, NewFileHasThePermissionsTheUmaskAllows) {
+    struct Case {
+        mode_t umask;
+        mode_t mode;
+    };
+    const Case cases[] = {{022, 0644}, {002, 0664}, {077, 0600}, {0, 0666}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE("umask " + QString::number(c.umask, 8).toStdString());
+        QTemporaryDir dir;
+        const QString built = dir.filePath("built.mdb"), byTool = dir.filePath("data.mdb");
+        {
+            UmaskScope mask(c.umask);
+            EXPECT_EQ(DatabaseSchema::fromFile(QStringLiteral(HEMUSHOP_DATA_SQL)).apply(built),
+                      DatabaseSchema::Outcome::Created);
+            EXPECT_TRUE(runBuildTool(byTool).contains("built"));
+        }
+        for (const QString& file : {built, byTool}) {
+            struct stat status {};
+            ASSERT_EQ(::stat(QFile::encodeName(file).constData(), &status), 0);
+            EXPECT_EQ(status.st_mode & 0777, c.mode) << file.toStdString();
+        }
+        EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList({"built.mdb", "data.mdb"}));
+    }
 }

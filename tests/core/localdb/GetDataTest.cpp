@@ -3,6 +3,7 @@
 #include "DialogScript.h"
 #include "OrdinaryUser.h"
 #include "ProgramFolder.h"
+#include "UmaskScope.h"
 #include "core/AppInfo.h"
 #include "core/AppPaths.h"
 #include "platform/Settings.h"
@@ -13,6 +14,7 @@
 
 #include <QElapsedTimer>
 #include <QFile>
+#include <QProcess>
 #include <QTemporaryDir>
 
 #include <memory>
@@ -244,7 +246,16 @@ TEST_F(GetDataTest, LockThatEndsWithinTheWaitIsRiddenOut) {
 }
 
 TEST_F(GetDataTest, UnwritableProgramFolderKeepsTheDatabaseInTheUsersDataFolder) {
-    // The delivered file holds a row of its own.
+    // The delivered file as the build's tool makes it (with the permissions it gives), holding a
+    // row of its own.
+    ASSERT_TRUE(QFile::remove(folder.databasePath()));
+    {
+        UmaskScope mask(022);
+        QProcess tool;
+        tool.start(QStringLiteral(HEMUSHOP_MAKEDB), {QStringLiteral(HEMUSHOP_DATA_SQL), folder.databasePath()});
+        ASSERT_TRUE(tool.waitForFinished(60000));
+        ASSERT_EQ(tool.exitCode(), 0) << tool.readAllStandardError().toStdString();
+    }
     {
         Database delivered;
         delivered.Open(folder.databasePath());
@@ -254,7 +265,6 @@ TEST_F(GetDataTest, UnwritableProgramFolderKeepsTheDatabaseInTheUsersDataFolder)
     const QString dataFolder = userData.filePath("hemushop");
     AppPaths::setUserDataFolder(dataFolder);
     OrdinaryUser::setMode(userData.path(), 0777);
-    OrdinaryUser::setMode(folder.databasePath(), 0444);
     OrdinaryUser::setMode(folder.path(), 0555); // an installed program
     Settings::setFile(userData.filePath("settings.ini"));
     const QString copy = dataFolder + "/data.mdb";
