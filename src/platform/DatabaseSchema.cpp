@@ -235,18 +235,27 @@ int DatabaseSchema::stamp() const {
     return value == 0 ? 1 : static_cast<int>(value);
 }
 
+namespace {
+// The objects the script makes, as it makes them in a database in memory.
+std::vector<SchemaObject> objectsOfScript(const QByteArray& script) {
+    sqlite3* memory = nullptr;
+    const int rc = sqlite3_open_v2(":memory:", &memory, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    Handle target(memory, sqlite3_close);
+    if (rc != SQLITE_OK) throw DbError::fromSqlite(memory, rc);
+    run(memory, QString::fromUtf8(script));
+    return objectsOf(memory);
+}
+} // namespace
+
+void DatabaseSchema::check() const { objectsOfScript(script_); }
+
 QStringList DatabaseSchema::upgrade(sqlite3* db) const {
     const QString stampIt = QStringLiteral("PRAGMA user_version = %1").arg(stamp());
     {
         SqlStatement version(db, QStringLiteral("PRAGMA user_version"));
         if (version.step() && version.column(0).toLongLong() == stamp()) return {}; // made by this schema
     }
-    sqlite3* memory = nullptr;
-    const int rc = sqlite3_open_v2(":memory:", &memory, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
-    Handle target(memory, sqlite3_close);
-    if (rc != SQLITE_OK) throw DbError::fromSqlite(memory, rc);
-    run(memory, QString::fromUtf8(script_));
-    const std::vector<SchemaObject> wanted = objectsOf(memory);
+    const std::vector<SchemaObject> wanted = objectsOfScript(script_);
 
     run(db, QStringLiteral("BEGIN IMMEDIATE"));
     QStringList done;

@@ -35,6 +35,9 @@ public:
     // ...); empty when nothing was missing.
     QStringList upgrade(sqlite3* db) const;
 
+    // Runs the script on a database in memory: throws DbError when the script itself is broken.
+    void check() const;
+
     // The script's stamp: a positive number that changes with the script's text.
     int stamp() const;
 
