@@ -350,6 +350,14 @@ TEST_F(GetDataTest, UnwritableProgramFolderKeepsTheDatabaseInTheUsersDataFolder)
     }
     EXPECT_TRUE(DialogScript::shown().isEmpty());
     OrdinaryUser::setMode(folder.path(), 0700);
+    {
+        // The program's folder may be written again (say, the program was moved or its rights
+        // changed): the user's copy with the user's rows stays the one in use.
+        GetData data;
+        EXPECT_EQ(GetData::LocalConnection()->path(), copy);
+        EXPECT_EQ(dbAddress(), copy);
+        EXPECT_EQ(data.GetXIMU("SELECT * FROM XIMU ORDER BY id").RecordCount(), 2);
+    }
     Database delivered;
     delivered.Open(folder.databasePath(), std::chrono::milliseconds(0));
     SqlStatement count(delivered.handle(), "SELECT count(*) FROM XIMU");
