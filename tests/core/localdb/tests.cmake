@@ -9,6 +9,7 @@ hemushop_test(test_localdb
   core/localdb/ShapedRecordsetTest.cpp
   core/localdb/GetDataTest.cpp
   core/localdb/DatabaseSchemaTest.cpp
+  core/localdb/RowStoreTest.cpp
 )
 # The build's tool that makes "data.mdb" (tests run it on files of their own, never on the
 # build's).
