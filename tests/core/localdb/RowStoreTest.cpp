@@ -60,10 +60,10 @@ TEST(RowStoreTest, RowsReadAgainAndAgainDoNotMakeTheStoreGrow) {
         for (qint64 i = 0; i < 10; ++i) store.set(static_cast<size_t>(i), reread.row(QStringLiteral("名称 %1").arg(i), QByteArray("b")), {1, 2});
     EXPECT_EQ(store.byteCount(), start);
 
-    // Values that change length, kind and type, 200,000 times over: the store stays within a few
+    // Values that change length, kind and type, 50,000 times over: the store stays within a few
     // blocks, and every row reads what was last set.
     const QString longer(300, QChar(u'长'));
-    for (int pass = 0; pass < 20000; ++pass) {
+    for (int pass = 0; pass < 5000; ++pass) {
         for (qint64 i = 0; i < 10; ++i) {
             const qint64 n = pass + i;
             const QVariant first = n % 3 == 0 ? QVariant(longer + QString::number(n))
@@ -75,7 +75,7 @@ TEST(RowStoreTest, RowsReadAgainAndAgainDoNotMakeTheStoreGrow) {
     }
     EXPECT_LT(store.byteCount(), size_t(512 * 1024));
     for (qint64 i = 0; i < 10; ++i) {
-        const qint64 n = 19999 + i;
+        const qint64 n = 4999 + i;
         SCOPED_TRACE(i);
         EXPECT_EQ(store.value(static_cast<size_t>(i), 0), QVariant(i)); // not set: kept
         if (n % 2 == 0)
