@@ -7,6 +7,7 @@ list(APPEND HEMUSHOP_SERVICES
   platform/DbError.cpp
   platform/Database.cpp
   platform/DatabaseSchema.cpp
+  platform/NoReplaceMove.cpp
   platform/RowStore.cpp
   platform/Recordset.cpp
   platform/ShapedRecordset.cpp

@@ -18,6 +18,7 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QFile>
 #include <QInputMethodEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -527,6 +528,35 @@ TEST_F(LoginWindowTest, DatabaseErrorDuringTheLoginClosesTheWindowWithoutAReques
     EXPECT_TRUE(service.requests().isEmpty());
     expectNobodyLoggedIn();
     EXPECT_EQ(App::Login.OnlineMode, 1); // no failed login: the program stays online
+}
+
+TEST_F(LoginWindowTest, UnusableDatabaseIsToldOnceAtEveryLaterLogin) {
+    {
+        QFile file(folder.databasePath());
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(QByteArray(4096, 'x'));
+    }
+    // The start-up: a window that keeps its access object while it is open (as the message
+    // window's log does) finds the file damaged and says so, once.
+    DialogScript::expect(Dialogs::Ok);
+    auto kept = std::make_unique<GetData>();
+    const auto startUp = DialogScript::shown();
+    ASSERT_EQ(startUp.size(), 1);
+    const QString told = startUp[0].text;
+    EXPECT_TRUE(told.startsWith(QStringLiteral("本地数据库文件已损坏"))) << told.toStdString();
+
+    // Every later login: the window cannot load, and says why in the same box, once.
+    for (int attempt = 1; attempt <= 2; ++attempt) {
+        SCOPED_TRACE(attempt);
+        DialogScript::reset();
+        DialogScript::expect(Dialogs::Ok);
+        EXPECT_EQ(ShowLoginWindow(), nullptr);
+        const auto boxes = DialogScript::shown();
+        ASSERT_EQ(boxes.size(), 1);
+        expectBox(boxes[0], told, AppInfo::Title());
+        EXPECT_EQ(WindowRegistry::find<frmLOGIN_WEB>(), nullptr);
+    }
+    EXPECT_TRUE(service.requests().isEmpty());
 }
 
 TEST_F(LoginWindowTest, CancelClosesAndOnlyClearsLoggedIn) {
