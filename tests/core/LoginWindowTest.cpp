@@ -24,8 +24,11 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPushButton>
+#include <QStatusBar>
 #include <QTest>
+#include <QToolBar>
 #include <QToolButton>
+#include <QTreeWidget>
 
 #include <functional>
 #include <memory>
@@ -33,6 +36,7 @@
 namespace {
 
 const QString loginPage = QStringLiteral("/link/login.asp");
+const QString updatePage = QStringLiteral("/link/update.asp");
 const QString failureText = QStringLiteral("无效的用户名或密码，请重试!");
 
 QString successText(const QString& userNo, const QString& name) {
@@ -117,6 +121,40 @@ protected:
         EXPECT_EQ(box.text, text);
         EXPECT_EQ(box.title, title);
         EXPECT_EQ(box.style, Dialogs::OkOnly);
+    }
+
+    // A window the registry loaded, by its class name.
+    static QWidget* loadedWindow(const QString& className) {
+        for (QWidget* window : WindowRegistry::loaded())
+            if (window->metaObject()->className() == className) return window;
+        return nullptr;
+    }
+    // In an editor showing its first row: the price typed anew, then 保存 on its toolbar, and
+    // any long-text post it starts let through.
+    static void changePriceAndSave(QWidget* editor, const QString& price) {
+        auto* rows = editor->findChild<QTreeWidget*>("ListView1");
+        ASSERT_NE(rows, nullptr);
+        const QRect row = rows->visualItemRect(rows->topLevelItem(0));
+        QTest::mouseClick(rows->viewport(), Qt::LeftButton, {}, QPoint(row.left() + 60, row.center().y()));
+        auto* box = editor->findChild<QLineEdit*>("txtFields(4)");
+        ASSERT_NE(box, nullptr);
+        replaceText(box, price);
+        QToolBar* bar = editor->findChild<QToolBar*>("Toolbar1");
+        ASSERT_NE(bar, nullptr);
+        QAction* save = bar->findChild<QAction*>("Update");
+        ASSERT_NE(save, nullptr);
+        QTest::mouseClick(bar->widgetForAction(save), Qt::LeftButton);
+        while (HttpTransfer::shared().StillExecuting()) {
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+            HttpTransfer::shared().waitIdle(std::chrono::milliseconds(10));
+        }
+    }
+    // The updates the editor sent (its long-text posts left aside).
+    QList<StandInService::Request> updates() const {
+        QList<StandInService::Request> out;
+        for (const auto& r : service.requestsTo(updatePage))
+            if (r.method == QLatin1String("GET")) out.append(r);
+        return out;
     }
 
     ProgramFolder folder;
@@ -221,6 +259,22 @@ TEST_F(LoginWindowTest, RefusedSecondLoginShowsTheMainWindowLoggedOutAndOffline)
     EXPECT_EQ(main->panel("UserName")->text(), QStringLiteral("禾木商行"));
     EXPECT_EQ(main->panel("Link")->text(), "在线");
 
+    // Logged in, the user opens the product editor from the menu, changes a price and saves:
+    // the save goes to the server.
+    service.replyTable("/link/select_page.asp", {{"1"}});
+    service.replyTable("/link/select_onepage.asp", {{"12", QStringLiteral("瓷器"), "0", "True"}});
+    service.replyTable("/link/select_fields.asp",
+                       {{"12", "P-12", QStringLiteral("瓷器"), "88", "99", "7", QStringLiteral("餐具"),
+                         QStringLiteral("介绍"), "", QStringLiteral("留言")}});
+    service.replyTable(updatePage, {{"12"}});
+    main->menuItem("mnuXimu_WEB")->trigger();
+    QPointer<QWidget> editor = loadedWindow("FrmXIMU_WEB");
+    ASSERT_TRUE(editor);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(editor));
+    changePriceAndSave(editor, "66");
+    ASSERT_EQ(updates().size(), 1);
+    EXPECT_EQ(updates()[0].value("ZHKO"), "66");
+
     // The second is refused: it ends the first, and the main window shows nobody, offline.
     service.replyTable(loginPage, {{"0", "U200", QStringLiteral("禾木商行")}});
     w = open();
@@ -238,6 +292,15 @@ TEST_F(LoginWindowTest, RefusedSecondLoginShowsTheMainWindowLoggedOutAndOffline)
     EXPECT_EQ(main->panel("UserName")->text(), "");
     EXPECT_EQ(main->panel("Link")->text(), "脱机");
     EXPECT_EQ(DialogScript::shownTexts().last(), failureText);
+
+    // The editor opened during the first login is still open, but it saves nothing now.
+    ASSERT_TRUE(editor);
+    ASSERT_TRUE(editor->isVisible());
+    changePriceAndSave(editor, "77");
+    EXPECT_EQ(updates().size(), 1);
+    EXPECT_EQ(editor->findChild<QStatusBar*>("StatusBar1")->currentMessage(), "保存失败！！！");
+    DialogScript::expect(Dialogs::No); // its unsaved price: not saved, closed
+    EXPECT_TRUE(WindowRegistry::frameOf(editor)->close());
 }
 
 TEST_F(LoginWindowTest, SeveralReplyRowsLeaveTheLastRowsValues) {
