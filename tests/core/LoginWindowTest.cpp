@@ -576,9 +576,12 @@ TEST_F(LoginWindowTest, DatabaseErrorDuringTheLoginClosesTheWindowWithoutAReques
     QPointer<frmLOGIN_WEB> w = open();
     ASSERT_TRUE(w);
     { GetData().DBExec("DROP TABLE QYXX"); }
+    // An earlier login stands, online: the online items are enabled.
     App::Login.QiyeId = 9;
     App::Login.UserNo = "OLD";
     App::Login.LoggedIn = true;
+    main->MakeEnabled();
+    ASSERT_TRUE(main->isItemEnabled("mnuXimu_WEB"));
     DialogScript::expect(Dialogs::Ok);
     DialogScript::expect(Dialogs::Ok);
     logIn(w, "U100", "pw");
@@ -590,6 +593,14 @@ TEST_F(LoginWindowTest, DatabaseErrorDuringTheLoginClosesTheWindowWithoutAReques
     EXPECT_TRUE(service.requests().isEmpty());
     expectNobodyLoggedIn();
     EXPECT_EQ(App::Login.OnlineMode, 1); // no failed login: the program stays online
+    // But nobody is logged in: no online window can be opened, and the panels show nobody.
+    for (const QString item : {"mnuXimu_WEB", "mnuFuwu_WEB", "mnuRegister_QY", "mnuHTTP_WEB", "mnuUpdate"})
+        EXPECT_FALSE(main->isItemEnabled(item)) << item.toStdString();
+    for (const QString key : {"Qyxx", "Update", "Ximu", "Fuwu", "Docu"})
+        EXPECT_FALSE(main->toolButton(key)->isEnabled()) << key.toStdString();
+    EXPECT_TRUE(main->isItemEnabled("mnuXimu"));
+    EXPECT_EQ(main->panel("UserNo")->text(), "");
+    EXPECT_EQ(main->panel("Link")->text(), "在线");
 }
 
 TEST_F(LoginWindowTest, CancelClosesAndOnlyClearsLoggedIn) {
