@@ -1,6 +1,8 @@
 list(APPEND HEMUSHOP_SERVICES
   platform/Gbk.cpp
   platform/HttpTransfer.cpp
+  platform/OutsideCloseFilter.cpp
+  platform/WaitScope.cpp
   platform/Dialogs.cpp
   platform/BusyPointer.cpp
   platform/FtpSession.cpp
