@@ -441,7 +441,9 @@ void MDIFrmMAIN::MakeSetting() {
 }
 
 void MDIFrmMAIN::ShowLoggedOut() {
-    MakeEnabled();
+    // A login that failed at the local database leaves the OnlineMode as the probe found it;
+    // the online windows still stay closed to a program where nobody is logged in.
+    enableFor(0);
     showLinkPanel();
     setPanel(QStringLiteral("UserNo"), {});
     setPanel(QStringLiteral("UserName"), {});
@@ -454,8 +456,9 @@ void MDIFrmMAIN::showLinkPanel() {
         setPanel(QStringLiteral("Link"), QStringLiteral("在线"));
 }
 
-void MDIFrmMAIN::MakeEnabled() {
-    const int mode = App::Login.OnlineMode;
+void MDIFrmMAIN::MakeEnabled() { enableFor(App::Login.OnlineMode); }
+
+void MDIFrmMAIN::enableFor(int mode) {
     if (mode != 0 && mode != 1) return;
     const bool online = mode == 1;
     for (const MenuRow& row : std::as_const(rows_)) {

@@ -55,8 +55,9 @@ public:
     // Enables and disables the menus and toolbar for the current OnlineMode.
     void MakeEnabled();
     // After a login attempt that left nobody logged in, also one that ended an earlier login:
-    // the menus and toolbar follow the OnlineMode (MakeEnabled), the panel "Link" tells it, and
-    // the panels of the user ("UserNo", "UserName") are emptied.
+    // the menus and toolbar take their state for OnlineMode 0, whatever the OnlineMode (nobody
+    // may open an online window), the panel "Link" tells the OnlineMode, and the panels of the
+    // user ("UserNo", "UserName") are emptied.
     void ShowLoggedOut();
 
     QMdiArea* mdiArea() const { return mdiArea_; }
@@ -121,6 +122,8 @@ private:
     QAction* addItem(QMenu* menu, const MenuRow& row);
     void runCommand(const QString& item);
     void setItemEnabled(const QString& name, bool enabled);
+    // The menus and toolbar as MakeEnabled leaves them for OnlineMode `mode` (0 or 1).
+    void enableFor(int mode);
     void refreshWindowList();
     void createToolbar();
     void createStatusBar();
