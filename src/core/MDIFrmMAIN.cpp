@@ -30,6 +30,7 @@
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QScopeGuard>
 #include <QStandardPaths>
 #include <QStatusBar>
 #include <QTime>
@@ -573,6 +574,20 @@ bool MDIFrmMAIN::LoadTemplateMenu() {
 // Exit
 
 void MDIFrmMAIN::closeEvent(QCloseEvent* event) {
+    // The program is ending: nothing more to ask or undo.
+    if (unloaded_) {
+        event->accept();
+        return;
+    }
+    // A close that arrives while an exit is under way (a child window's save waits for the
+    // server, and events run meanwhile) is not a second exit: the first one decides.
+    if (closing_) {
+        event->ignore();
+        return;
+    }
+    closing_ = true;
+    const auto done = qScopeGuard([this] { closing_ = false; });
+
     const int answer = Dialogs::MsgBox(QStringLiteral("是否要退出本系统！！！"),
                                        int(Dialogs::YesNo) | int(Dialogs::Critical) | int(Dialogs::DefaultButton2));
     if (answer != Dialogs::Yes) {
@@ -599,6 +614,8 @@ void MDIFrmMAIN::closeEvent(QCloseEvent* event) {
 }
 
 void MDIFrmMAIN::Unload() {
+    if (unloaded_) return;
+    unloaded_ = true;
     Timer1->stop();
     if (ProbeOnline()) Logout();
     TrayRemove();

@@ -163,6 +163,10 @@ private:
     QTimer* clock_ = nullptr;
     std::unique_ptr<QLockFile> instanceLock_;
     int loadExitCode_ = 0;
+    // An exit is being asked or carried out (its question, the child windows' own saves).
+    bool closing_ = false;
+    // The exit's unload has run: the program is ending.
+    bool unloaded_ = false;
 };
 
 // The third panel of the main status bar (keyed "UserNo"), set at start-up; the local data
