@@ -58,6 +58,11 @@ QString& lockFilePath() {
     return path;
 }
 
+std::chrono::seconds& probeLimit() {
+    static std::chrono::seconds limit = MDIFrmMAIN::DefaultProbeTimeout;
+    return limit;
+}
+
 // A caption shown as it is: "&" in a host or template name is no access key.
 QString plainCaption(QString text) { return text.replace(QLatin1Char('&'), QStringLiteral("&&")); }
 } // namespace
@@ -95,6 +100,10 @@ MDIFrmMAIN::~MDIFrmMAIN() {
 MDIFrmMAIN* MDIFrmMAIN::instance() { return current(); }
 
 void MDIFrmMAIN::setInstanceLockFile(const QString& path) { lockFilePath() = path; }
+
+void MDIFrmMAIN::setProbeTimeout(std::chrono::seconds limit) { probeLimit() = limit; }
+
+std::chrono::seconds MDIFrmMAIN::probeTimeout() { return probeLimit(); }
 
 QString MDIFrmMAIN::instanceLockFile() {
     if (!lockFilePath().isEmpty()) return lockFilePath();
@@ -527,7 +536,7 @@ void MDIFrmMAIN::TrayIcon_MouseDown() {
 // Requests to the central service
 
 bool MDIFrmMAIN::ProbeOnline() {
-    const HttpTransfer::ShortWait quick(HttpTransfer::shared(), ProbeTimeout);
+    const HttpTransfer::ShortWait quick(HttpTransfer::shared(), probeTimeout());
     const ServerAddressing& a = App::Addressing;
     bool online = false;
     const bool ok = ServerRequest(
@@ -541,7 +550,7 @@ bool MDIFrmMAIN::ProbeOnline() {
 }
 
 bool MDIFrmMAIN::Logout() {
-    const HttpTransfer::ShortWait quick(HttpTransfer::shared(), ProbeTimeout);
+    const HttpTransfer::ShortWait quick(HttpTransfer::shared(), probeTimeout());
     const ServerAddressing& a = App::Addressing;
     return ServerRequest(
         this,
@@ -551,7 +560,7 @@ bool MDIFrmMAIN::Logout() {
 }
 
 bool MDIFrmMAIN::LoadTemplateMenu() {
-    const HttpTransfer::ShortWait quick(HttpTransfer::shared(), ProbeTimeout);
+    const HttpTransfer::ShortWait quick(HttpTransfer::shared(), probeTimeout());
     const ServerAddressing& a = App::Addressing;
     QList<TemplateRow> rows;
     const bool ok =
