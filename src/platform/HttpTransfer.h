@@ -64,6 +64,10 @@ public:
     // zero-delay single shots, which must not start another request of the control.
     QByteArray OpenURL(const QString& url);
 
+    // The time a GET of the control waits for its answer now: GetTimeout, or the limit of the
+    // ShortWait that lives.
+    std::chrono::seconds getLimit() const { return getLimit_; }
+
     // While it lives, a GET of the control that gets no answer ends after `limit` instead of
     // GetTimeout: a probe of a server that does not answer holds the program for seconds.
     class ShortWait {
