@@ -357,6 +357,10 @@ MDIFrmMAIN::InstanceLock MDIFrmMAIN::TakeInstanceLock() {
 }
 
 void MDIFrmMAIN::Timer1_Timer() {
+    // While an exit is under way (a child window's save waits for the server) the login window
+    // is not opened: it would appear after the children were closed and keep the program from
+    // ending. The timer tries again; the unload stops it, an exit that is cancelled lets it run.
+    if (closing_) return;
     Timer1->stop();
     ShowLoginAtStart();
     UnloadSplash();

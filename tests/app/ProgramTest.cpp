@@ -159,7 +159,12 @@ TEST_F(ProgramTest, ACloseThatArrivesWhileTheExitsSaveWaitsIsNoSecondExit) {
             QCoreApplication::sendEvent(&w, &again);
             refusedMeanwhile = !again.isAccepted();
             boxesMeanwhile = DialogScript::shownTexts();
-            service.release(update);
+            // The start timer fires meanwhile too (on a slow machine the login window is still
+            // to come): it must not open a window that keeps the program from ending.
+            auto* start = w.findChild<QTimer*>("Timer1");
+            ASSERT_NE(start, nullptr);
+            start->start(0);
+            QTimer::singleShot(0, [&] { service.release(update); });
         });
         DialogScript::expect(Dialogs::Yes); // to the exit
         DialogScript::expect(Dialogs::Yes); // to the editor's question: save
