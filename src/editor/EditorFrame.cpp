@@ -3,6 +3,7 @@
 #include "core/SplitterLayout.h"
 #include "editor/FieldBoxes.h"
 #include "editor/UnsavedChangesPrompt.h"
+#include "platform/KeyedItems.h"
 #include "platform/Twips.h"
 
 #include <QCloseEvent>
@@ -44,6 +45,8 @@ void EditorFrame::setBody(QWidget* body) { status_ = SplitterLayout::placeInWind
 
 void EditorFrame::toolClicked(const QString&) {}
 
+void EditorFrame::saveEnded(SaveCause, SaveRunner::Result) {}
+
 void EditorFrame::setStatus(const QString& text) {
     if (status_) status_->showMessage(text);
 }
@@ -70,6 +73,14 @@ QTreeWidgetItem* EditorFrame::shownRecord() const {
     return shownView_->itemFromIndex(shown_);
 }
 
+void EditorFrame::showFetched(QTreeWidgetItem* row, bool arrived, FieldBoxes* boxes, int nameBox) {
+    if (row && !arrived && KeyedItems::key(row).isEmpty()) {
+        boxes->setText(nameBox, row->text(0));
+        arrived = true;
+    }
+    setShownRecord(arrived ? row : nullptr);
+}
+
 bool EditorFrame::mayLeaveRecord() {
     if (!askBeforeLeaving_ || !modified_) return true;
     switch (UnsavedChangesPrompt::ask()) {
@@ -84,6 +95,13 @@ bool EditorFrame::mayLeaveRecord() {
 }
 
 SaveRunner::Result EditorFrame::save(SaveCause cause) {
+    const QPointer<EditorFrame> self(this);
+    const SaveRunner::Result result = runSave(cause);
+    if (self && result != SaveRunner::Result::Gone) saveEnded(cause, result);
+    return self ? result : SaveRunner::Result::Gone;
+}
+
+SaveRunner::Result EditorFrame::runSave(SaveCause cause) {
     if (runner_->isRunning()) return SaveRunner::Result::Busy;
     const std::optional<SavePlan> plan = planSave(cause);
     if (!plan) {

@@ -45,7 +45,9 @@ public:
     static const QString NotSaved; // "保存失败！！！"
 
 protected:
-    enum class SaveCause { Button, Closing, LeavingRecord };
+    // Why a save runs: 保存, the closing question, the question on leaving a record, or the
+    // editor saving a record it has just made.
+    enum class SaveCause { Button, Closing, LeavingRecord, NewRecord };
 
     explicit EditorFrame(QWidget* parent);
 
@@ -68,6 +70,11 @@ protected:
     // The record whose fields the detail pane shows (nullptr: none); saves are for it alone.
     void setShownRecord(QTreeWidgetItem* row);
     QTreeWidgetItem* shownRecord() const;
+    // After the fields of `row` were asked for: `row` is shown when they arrived. A row without a
+    // key (a record not yet saved) has no fields on the server: box `nameBox` takes the row's own
+    // text and the row is shown. Otherwise no record is shown, since the boxes still hold another
+    // record's fields and a save would write them into this one.
+    void showFetched(QTreeWidgetItem* row, bool arrived, FieldBoxes* boxes, int nameBox);
 
     // 保存 acts only while the window is modified.
     void setSaveOnlyWhenModified(bool on) { saveOnlyWhenModified_ = on; }
@@ -86,11 +93,15 @@ protected:
     // Runs one save of the shown record and writes its result into the status bar. Gone: the
     // window was deleted while the save waited.
     SaveRunner::Result save(SaveCause cause);
+    // A save ended (saved, failed or refused as busy; not when the window is gone): the editor
+    // follows what the save changed, such as the key its record took.
+    virtual void saveEnded(SaveCause cause, SaveRunner::Result result);
 
     void closeEvent(QCloseEvent* event) override;
     void showEvent(QShowEvent* event) override;
 
 private:
+    SaveRunner::Result runSave(SaveCause cause);
     void saveClicked();
 
     EditorToolbar* toolbar_ = nullptr;
