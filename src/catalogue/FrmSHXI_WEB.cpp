@@ -47,6 +47,7 @@ FrmSHXI_WEB::FrmSHXI_WEB(QWidget* parent) : EditorFrame(parent) {
     boxes->addLine(0, Picture1, QRect(1200, 240, 3000, 360), QStringLiteral("Label1"), QStringLiteral("属    性"),
                    QRect(240, 285, 900, 300));
     watch(boxes);
+    setSaveOnlyWhenModified(true);
     // The scope: hidden with its label, so the user never sees or changes it.
     scopeLabel = new QLabel(QStringLiteral("选    择"), Picture1);
     scopeLabel->setObjectName(QStringLiteral("Label2"));
