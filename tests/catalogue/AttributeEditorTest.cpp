@@ -83,8 +83,7 @@ TEST_F(AttributeEditorTest, TheListKeepsWhatArrivedAndTheWindowOpensAllTheSame) 
         WindowRegistry::unloadAll();
         c.serve();
         FrmSHXI_WEB* w = nullptr;
-        if (c.serverDown) withServerDown([&] { w = openEditor<FrmSHXI_WEB>(); });
-        else w = openEditor<FrmSHXI_WEB>();
+        serverDownIf(c.serverDown, [&] { w = openEditor<FrmSHXI_WEB>(); });
         EXPECT_TRUE(w->isVisible());
         QStringList keys;
         for (int i = 0; i < list(w)->topLevelItemCount(); ++i) keys.append(KeyedItems::key(list(w)->topLevelItem(i)));
@@ -113,8 +112,7 @@ TEST_F(AttributeEditorTest, TheScopeIsSentBackAsItWasStored) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.stored.toStdString());
-        WindowRegistry::unloadAll();
-        service.clearRequests();
+        startAfresh();
         FrmSHXI_WEB* w = openAttributes();
         service.replyTableWhen(FieldsPage, "STOTHER", "id=12", {{"尺寸", c.stored}});
         clickRow(w, 1);
@@ -143,23 +141,6 @@ TEST_F(AttributeEditorTest, TheScopeIsSentBackAsItWasStored) {
             EXPECT_TRUE(w->close());
         }
     }
-}
-
-TEST_F(AttributeEditorTest, AnItemWithAScopeThatIsNotANumberCannotBeSavedAfterAnother) {
-    FrmSHXI_WEB* w = openAttributes();
-    service.replyTableWhen(FieldsPage, "STOTHER", "id=12", {{"尺寸", "不详"}});
-    clickRow(w, 0);
-    clickRow(w, 1);
-    EXPECT_TRUE(action(w, "Update")->isEnabled());
-    EXPECT_EQ(text(w, 0), "尺寸");
-    rename(w, "尺码");
-    clickTool(w, "Update");
-    EXPECT_EQ(status(w), "保存失败！！！");
-    EXPECT_TRUE(updates().isEmpty());
-    EXPECT_EQ(list(w)->topLevelItem(0)->text(0), "颜色");
-    EXPECT_EQ(list(w)->topLevelItem(1)->text(0), "尺寸");
-    DialogScript::expect(Dialogs::No);
-    EXPECT_TRUE(w->close());
 }
 
 TEST_F(AttributeEditorTest, ANewAttributeTakesTheLastScopeAndKeepsItsIdWhenSavedAgain) {
@@ -228,24 +209,19 @@ TEST_F(AttributeEditorTest, AFailedSaveKeepsTheItemAndTheEditAndYesToTheQuestion
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        WindowRegistry::unloadAll();
-        service.clearRequests();
+        startAfresh();
         FrmSHXI_WEB* w = openAttributes();
         clickRow(w, 1);
         rename(w, "尺码");
         c.serve();
-        auto attempt = [&](const std::function<void()>& act) {
-            if (c.serverDown) withServerDown(act);
-            else act();
-        };
-        attempt([&] { clickTool(w, "Update"); });
+        serverDownIf(c.serverDown, [&] { clickTool(w, "Update"); });
         EXPECT_EQ(status(w), "保存失败！！！");
         EXPECT_EQ(KeyedItems::key(list(w)->topLevelItem(1)), "12 ID");
         EXPECT_EQ(list(w)->topLevelItem(1)->text(0), "尺寸");
         EXPECT_EQ(text(w, 0), "尺码");
         // Still modified: Yes saves again, fails, and the window stays open with the edit.
         DialogScript::expect(Dialogs::Yes);
-        attempt([&] { EXPECT_FALSE(w->close()); });
+        serverDownIf(c.serverDown, [&] { EXPECT_FALSE(w->close()); });
         EXPECT_EQ(status(w), "保存失败！！！");
         EXPECT_EQ(text(w, 0), "尺码");
         // Cancel keeps it open; a save that goes through then closes it without a question.
@@ -263,21 +239,23 @@ TEST_F(AttributeEditorTest, AnItemWhoseFieldsDidNotArriveIsNotWrittenWithAnother
         const char* name;
         std::function<void()> serve;
         bool serverDown;
+        QString shown; // the name box after the click
     };
     const QList<Case> cases = {
-        {"no server", [] {}, true},
-        {"no row", [this] { service.replyTableWhen(FieldsPage, "STOTHER", "id=12", {}); }, false},
+        {"no server", [] {}, true, "颜色"},
+        {"no row", [this] { service.replyTableWhen(FieldsPage, "STOTHER", "id=12", {}); }, false, "颜色"},
+        // The name came, the scope stopped the load.
+        {"a scope that is not a number",
+         [this] { service.replyTableWhen(FieldsPage, "STOTHER", "id=12", {{"尺寸", "不详"}}); }, false, "尺寸"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        WindowRegistry::unloadAll();
-        service.clearRequests();
+        startAfresh();
         FrmSHXI_WEB* w = openAttributes();
         clickRow(w, 0);
         c.serve();
-        if (c.serverDown) withServerDown([&] { clickRow(w, 1); });
-        else clickRow(w, 1);
-        EXPECT_EQ(text(w, 0), "颜色");
+        serverDownIf(c.serverDown, [&] { clickRow(w, 1); });
+        EXPECT_EQ(text(w, 0), c.shown);
         EXPECT_TRUE(action(w, "Update")->isEnabled());
         rename(w, "颜色二");
         clickTool(w, "Update");

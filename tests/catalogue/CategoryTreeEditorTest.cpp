@@ -26,18 +26,16 @@ TEST_F(CategoryTreeEditorTest, ANodeIsAskedForItsChildrenOnlyWhileItHasNone) {
     frmLEBI_WEB* w = openCategories();
     clickNode(w, root(w));
     EXPECT_EQ(filters(), QStringList({"P_ID=0", "ID=0"}));
-    const auto children = asked("P_ID=0");
-    ASSERT_EQ(children.size(), 1);
-    EXPECT_EQ(children[0].names(), QStringList({"STABLE", "STRDATA", "STOTHER", "STORDER"}));
-    EXPECT_EQ(children[0].value("STABLE"), "lebi");
-    EXPECT_EQ(children[0].value("STRDATA"), "id,lebi,noth,");
-    EXPECT_EQ(children[0].value("STORDER"), "ID");
-    const auto name = asked("ID=0");
-    ASSERT_EQ(name.size(), 1);
-    EXPECT_EQ(name[0].names(), QStringList({"STABLE", "STRDATA", "STOTHER", "STORDER"}));
-    EXPECT_EQ(name[0].value("STABLE"), "lebi");
-    EXPECT_EQ(name[0].value("STRDATA"), "lebi,");
-    EXPECT_EQ(name[0].value("STORDER"), "ID");
+    // The children's request and the name's: the table, the fields asked, the condition, the order.
+    for (const auto& [filter, fields] : {std::pair{"P_ID=0", "id,lebi,noth,"}, std::pair{"ID=0", "lebi,"}}) {
+        SCOPED_TRACE(filter);
+        const auto requests = asked(filter);
+        ASSERT_EQ(requests.size(), 1);
+        EXPECT_EQ(requests[0].names(), QStringList({"STABLE", "STRDATA", "STOTHER", "STORDER"}));
+        EXPECT_EQ(requests[0].value("STABLE"), "lebi");
+        EXPECT_EQ(requests[0].value("STRDATA"), fields);
+        EXPECT_EQ(requests[0].value("STORDER"), "ID");
+    }
 
     ASSERT_EQ(root(w)->childCount(), 2);
     QTreeWidgetItem* tea = root(w)->child(0);
@@ -177,8 +175,7 @@ TEST_F(CategoryTreeEditorTest, ARenameReachesTheNodeOnlyWithASuccessfulSave) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        WindowRegistry::unloadAll();
-        service.clearRequests();
+        startAfresh();
         frmLEBI_WEB* w = openCategories();
         clickNode(w, root(w));
         QTreeWidgetItem* china = node(w, "6 ID");
@@ -187,8 +184,7 @@ TEST_F(CategoryTreeEditorTest, ARenameReachesTheNodeOnlyWithASuccessfulSave) {
         tickNode(w, china); // the selected node: its flag goes with the save
         EXPECT_EQ(china->text(0), "瓷");
         c.serve();
-        if (c.serverDown) withServerDown([&] { clickTool(w, "Update"); });
-        else clickTool(w, "Update");
+        serverDownIf(c.serverDown, [&] { clickTool(w, "Update"); });
         EXPECT_EQ(status(w), c.saved ? "保存成功！！！" : "保存失败！！！");
         EXPECT_EQ(china->text(0), c.saved ? "瓷器" : "瓷");
         EXPECT_EQ(KeyedItems::key(china), "6 ID");
@@ -218,14 +214,12 @@ TEST_F(CategoryTreeEditorTest, ACategoryWhoseNameDidNotArriveIsNotRenamedToTheOn
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        WindowRegistry::unloadAll();
-        service.clearRequests();
+        startAfresh();
         frmLEBI_WEB* w = openCategories();
         clickNode(w, root(w));
         clickNode(w, node(w, "5 ID"));
         c.serve();
-        if (c.serverDown) withServerDown([&] { clickNode(w, node(w, "6 ID")); });
-        else clickNode(w, node(w, "6 ID"));
+        serverDownIf(c.serverDown, [&] { clickNode(w, node(w, "6 ID")); });
         EXPECT_EQ(text(w, 0), "茶");
         EXPECT_TRUE(action(w, "Update")->isEnabled());
         service.replyTable(UpdatePage, {{"6"}});

@@ -79,11 +79,17 @@ protected:
     }
     static void rename(QWidget* w, const QString& name) { replaceText(w, 0, name); }
 
-    // Runs `act` with no server at the active server's address: its requests fail as transfers.
-    static void withServerDown(const std::function<void()>& act) {
+    // Runs `act` with no server at the active server's address when `down`: its requests then
+    // fail as transfers.
+    static void serverDownIf(bool down, const std::function<void()>& act) {
         const QString up = App::Addressing.ActiveServerUrl;
-        App::Addressing.ActiveServerUrl = QStringLiteral("http://127.0.0.1:1");
+        if (down) App::Addressing.ActiveServerUrl = QStringLiteral("http://127.0.0.1:1");
         act();
         App::Addressing.ActiveServerUrl = up;
+    }
+    // A case of a table starts afresh: no window, no requests.
+    void startAfresh() {
+        WindowRegistry::unloadAll();
+        service.clearRequests();
     }
 };
