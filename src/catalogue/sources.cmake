@@ -11,4 +11,6 @@ list(APPEND HEMUSHOP_WINDOWS
   catalogue/OnlineCatalogueEditor.cpp
   catalogue/FrmXIMU_WEB.cpp
   catalogue/FrmFUWU_WEB.cpp
+  catalogue/FrmSHXI_WEB.cpp
+  catalogue/frmLEBI_WEB.cpp
 )

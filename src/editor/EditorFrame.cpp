@@ -3,6 +3,7 @@
 #include "core/SplitterLayout.h"
 #include "editor/FieldBoxes.h"
 #include "editor/UnsavedChangesPrompt.h"
+#include "platform/KeyedItems.h"
 #include "platform/Twips.h"
 
 #include <QCloseEvent>
@@ -55,6 +56,8 @@ void EditorFrame::toolClicked(const QString&) {}
 
 EditorFrame::AfterError EditorFrame::localDatabaseFailed(const DbError&) { return AfterError::Stay; }
 
+void EditorFrame::saveEnded(SaveCause, SaveRunner::Result) {}
+
 void EditorFrame::setStatus(const QString& text) {
     if (status_) status_->showMessage(text);
 }
@@ -95,6 +98,14 @@ void EditorFrame::restoreShownRow() {
     restoring_ = false;
 }
 
+void EditorFrame::showFetched(QTreeWidgetItem* row, bool arrived, FieldBoxes* boxes, int nameBox) {
+    if (row && !arrived && KeyedItems::key(row).isEmpty()) {
+        boxes->setText(nameBox, row->text(0));
+        arrived = true;
+    }
+    setShownRecord(arrived ? row : nullptr);
+}
+
 bool EditorFrame::mayLeaveRecord() {
     if (restoring_) return false;
     if (runner_->isRunning()) {
@@ -125,6 +136,13 @@ bool EditorFrame::mayLeaveRecord() {
 }
 
 SaveRunner::Result EditorFrame::save(SaveCause cause) {
+    const QPointer<EditorFrame> self(this);
+    const SaveRunner::Result result = runSave(cause);
+    if (self && result != SaveRunner::Result::Gone) saveEnded(cause, result);
+    return self ? result : SaveRunner::Result::Gone;
+}
+
+SaveRunner::Result EditorFrame::runSave(SaveCause cause) {
     if (runner_->isRunning()) return SaveRunner::Result::Busy;
     const std::optional<SavePlan> plan = planSave(cause);
     if (!plan) {

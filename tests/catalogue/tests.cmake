@@ -7,3 +7,7 @@ hemushop_test(test_catalogue_editors
   catalogue/CatalogueEditorsTest.cpp
   catalogue/EditorSavesTest.cpp
 )
+hemushop_test(test_structure_editors
+  catalogue/AttributeEditorTest.cpp
+  catalogue/CategoryTreeEditorTest.cpp
+)
