@@ -34,7 +34,7 @@ FrmXIMU_WEB::FrmXIMU_WEB(QWidget* parent)
     QAbstractButton* picture = addFieldButton(QStringLiteral("Command4"), QStringLiteral("图片"), 6, 2600);
     connect(category, &QAbstractButton::clicked, this,
             [this] { pickInto<frmGetLEBI>(this, boxes, 6, PickerLife::UnloadAfterUse); });
-    connect(attributes, &QAbstractButton::clicked, this, [this] { chooseAttributes(0, false); });
+    connect(attributes, &QAbstractButton::clicked, this, [this] { chooseAttributes(AttributeRows::OfScope, 0); });
     connect(picture, &QAbstractButton::clicked, this, [this] { openPicture(); });
     Open();
 }
