@@ -2,8 +2,10 @@
 
 #include "catalogue/PickerPictures.h"
 #include "catalogue/frmGetAREA.h"
+#include "catalogue/frmGetCYXX.h"
 #include "catalogue/frmGetHAYE.h"
 #include "catalogue/frmGetLEBI.h"
+#include "catalogue/frmGetMUMU.h"
 #include "catalogue/frmGetSHEN.h"
 #include "catalogue/frmGetSHXI.h"
 #include "platform/KeyedItems.h"
@@ -180,7 +182,11 @@ TEST_F(PickerTest, EveryWayOfLeavingSetsIsChoice) {
 TEST_F(PickerTest, EscapeAndTheWindowManagersCloseDoNothing) {
     QList<PickerKind> pickers = allPickers();
     pickers << PickerKind{"frmGetSHXI", OwnHost, [] { return WindowRegistry::load<frmGetSHXI>(); },
-                          [] { WindowRegistry::unload<frmGetSHXI>(); }, {}, {}};
+                          [] { WindowRegistry::unload<frmGetSHXI>(); }, {}, {}}
+            << PickerKind{"frmGetMUMU", OwnHost, [] { return WindowRegistry::load<frmGetMUMU>(); },
+                          [] { WindowRegistry::unload<frmGetMUMU>(); }, {}, {}}
+            << PickerKind{"frmGetCYXX", OwnHost, [] { return WindowRegistry::load<frmGetCYXX>(); },
+                          [] { WindowRegistry::unload<frmGetCYXX>(); }, {}, {}};
     for (const PickerKind& picker : pickers) {
         SCOPED_TRACE(picker.name);
         QDialog* d = picker.load();

@@ -2,6 +2,7 @@ hemushop_test(test_pickers
   catalogue/PickerDialogsTest.cpp
   catalogue/AttributePickerTest.cpp
   catalogue/PickIntoTest.cpp
+  catalogue/PagedPickerTest.cpp
 )
 hemushop_test(test_catalogue_editors
   catalogue/CatalogueEditorsTest.cpp
