@@ -7,4 +7,7 @@ hemushop_test(test_pickers
 hemushop_test(test_catalogue_editors
   catalogue/CatalogueEditorsTest.cpp
   catalogue/EditorSavesTest.cpp
+  catalogue/OtherItemsEditorTest.cpp
+  catalogue/PictureRecordEditorTest.cpp
+  catalogue/OtherEditorsSavesTest.cpp
 )
