@@ -1,6 +1,6 @@
 // The other-items editor: its list, fields and save; the pickers it keeps loaded; the buttons
 // that stay disabled while the enterprise has no industry.
-#include "OtherEditorsTestSupport.h"
+#include "EditorTestSupport.h"
 
 #include "catalogue/frmGetAREA.h"
 #include "catalogue/frmGetLEBI.h"
@@ -21,10 +21,10 @@ void choose(QDialog* d, int row) {
 }
 } // namespace
 
-class OtherItemsTest : public OtherEditorsTest {};
+class OtherItemsTest : public EditorTest {};
 
 TEST_F(OtherItemsTest, ANewItemIsInsertedThenUpdatedUnderTheIdTheServerGave) {
-    auto* w = static_cast<FrmMUMU_WEB*>(openOn(Kind::OtherItems));
+    auto* w = static_cast<FrmMUMU_WEB*>(openOn(Editor::OtherItems));
     EXPECT_EQ(w->windowTitle(), "其他登记");
     EXPECT_EQ(w->size(), QSize(640, 461));
     const auto count = service.requestsTo(CountPage);
@@ -98,7 +98,7 @@ TEST_F(OtherItemsTest, ANewItemIsInsertedThenUpdatedUnderTheIdTheServerGave) {
 }
 
 TEST_F(OtherItemsTest, ARowsFieldsFillTheBoxesAndTheirTagsAndAnUnchangedSaveSendsNothing) {
-    auto* w = openOn(Kind::OtherItems);
+    auto* w = openOn(Editor::OtherItems);
     clickRow(w, 1);
     const auto asked = service.requestsTo(FieldsPage);
     ASSERT_EQ(asked.size(), 1);
@@ -155,7 +155,7 @@ TEST_F(OtherItemsTest, WithoutAnIndustryThePickerButtonsStayDisabled) {
     for (const Case c : {Case{0, false}, Case{5, true}}) {
         SCOPED_TRACE(c.hayeId);
         App::Login.HayeId = c.hayeId;
-        QWidget* w = reopenOn(Kind::OtherItems);
+        QWidget* w = reopen(Editor::OtherItems);
         // Nothing that happens in the window changes them.
         clickRow(w, 1);
         clickTool(w, "Add");
@@ -185,7 +185,7 @@ TEST_F(OtherItemsTest, TheProvinceAndAreaPickersStayLoadedAndAreShownAgainWithou
     service.replyTableWhen(CentralPage, "STABLE", "SHEN", {{"3", "北京"}, {"12", "河北"}});
     service.replyTableWhen(CentralPage, "STABLE", "AREA", {{"31", "朝阳"}, {"32", "海淀"}});
     service.replyTableWhen(FieldsPage, "STABLE", "LEBI", {{"41", "绿茶"}});
-    QWidget* w = openOn(Kind::OtherItems);
+    QWidget* w = openOn(Editor::OtherItems);
     clickTool(w, "Add");
 
     ModalScript::expect([](QDialog* d) { choose(d, 1); });
@@ -236,7 +236,7 @@ TEST_F(OtherItemsTest, TheProvinceAndAreaPickersStayLoadedAndAreShownAgainWithou
 
     // Opened again, the editor shows them again: no request, the earlier choice still selected.
     service.clearRequests();
-    w = openOn(Kind::OtherItems);
+    w = openOn(Editor::OtherItems);
     clickRow(w, 1);
     ModalScript::expect([](QDialog* d) {
         EXPECT_EQ(static_cast<frmGetSHEN*>(d)->selectedItem()->text(0), "河北");
@@ -259,7 +259,7 @@ TEST_F(OtherItemsTest, TheProvinceAndAreaPickersStayLoadedAndAreShownAgainWithou
 
 TEST_F(OtherItemsTest, TheAttributeButtonShowsTheRowsAnotherEditorLeftInThePicker) {
     App::Login.HayeId = 5;
-    QWidget* w = openOn(Kind::OtherItems);
+    QWidget* w = openOn(Editor::OtherItems);
     clickRow(w, 1);
     // A picker just loaded holds no rows: the window asks for none, and 确认 changes nothing.
     ModalScript::expect([](QDialog* d) {
@@ -295,7 +295,7 @@ TEST_F(OtherItemsTest, TheAttributeButtonShowsTheRowsAnotherEditorLeftInThePicke
 }
 
 TEST_F(OtherItemsTest, TickingModifiesTheWindowAndATickedRowIsLoadedWithoutAQuestion) {
-    QWidget* w = openOn(Kind::OtherItems);
+    QWidget* w = openOn(Editor::OtherItems);
     clickRow(w, 1);
     // The shown row: its fields stay, the window is modified, 保存 sends the tick.
     tickRow(w, 1);

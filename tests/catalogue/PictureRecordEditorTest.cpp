@@ -1,6 +1,6 @@
 // The picture-record editor: its whole list, its fields, the question before leaving a modified
 // record for another row, the picture opened for each record loaded, and its save.
-#include "OtherEditorsTestSupport.h"
+#include "EditorTestSupport.h"
 
 #include <QLabel>
 #include <QTabWidget>
@@ -9,11 +9,11 @@ namespace {
 const QString Question = QStringLiteral("数据尚未保存，是否保存");
 } // namespace
 
-class PictureRecordsTest : public OtherEditorsTest {};
+class PictureRecordsTest : public EditorTest {};
 
 TEST_F(PictureRecordsTest, OpeningAsksOnceForTheWholeListAndLoadsNoRecord) {
     App::Login.HayeName = "食品饮料";
-    QWidget* w = openOn(Kind::PictureRecords,
+    QWidget* w = openOn(Editor::PictureRecords,
                         {{"11", "茶园", "5", "True"}, {"12", "瓷器图", "0", "False"}, {"11", "重复", "1", "True"},
                          {"14", "后面", "1", "True"}});
     EXPECT_EQ(w->windowTitle(), "图片登记");
@@ -73,7 +73,7 @@ TEST_F(PictureRecordsTest, OpeningAsksOnceForTheWholeListAndLoadsNoRecord) {
 
 TEST_F(PictureRecordsTest, ANewRecordStartsEmptyAndIsInsertedThenUpdated) {
     App::Login.HayeName = "食品饮料";
-    QWidget* w = openOn(Kind::PictureRecords);
+    QWidget* w = openOn(Editor::PictureRecords);
     clickRow(w, 1);
     replaceText(w, 2, "http://img/改");
     clickTool(w, "Add");
@@ -141,7 +141,7 @@ TEST_F(PictureRecordsTest, LeavingAModifiedRecordForAnotherRowAsksFirst) {
         for (const Case& c : cases) {
             SCOPED_TRACE(std::string(move == Move::Click ? "click: " : move == Move::Keyboard ? "keyboard: " : "tick: ") +
                          c.name);
-            QWidget* w = reopenOn(Kind::PictureRecords);
+            QWidget* w = reopen(Editor::PictureRecords);
             QTreeWidget* v = list(w);
             clickRow(w, 1);
             replaceText(w, 1, "改名");
@@ -208,7 +208,7 @@ TEST_F(PictureRecordsTest, LeavingAModifiedRecordForAnotherRowAsksFirst) {
 }
 
 TEST_F(PictureRecordsTest, TickingTheRowShownSavesItsNewTickWithItsOwnFields) {
-    QWidget* w = openOn(Kind::PictureRecords);
+    QWidget* w = openOn(Editor::PictureRecords);
     clickRow(w, 1);
     tickRow(w, 1);
     EXPECT_TRUE(DialogScript::shownTexts().isEmpty());
@@ -236,7 +236,7 @@ TEST_F(PictureRecordsTest, EveryRecordLoadedOpensItsPictureWhenViewPictFlagIsOne
         SCOPED_TRACE(flag);
         App::Settings.ViewPictFlag = flag;
         opened.clear();
-        QWidget* w = reopenOn(Kind::PictureRecords);
+        QWidget* w = reopen(Editor::PictureRecords);
         EXPECT_TRUE(opened.isEmpty());
         clickRow(w, 1);
         clickRow(w, 2);

@@ -9,5 +9,4 @@ hemushop_test(test_catalogue_editors
   catalogue/EditorSavesTest.cpp
   catalogue/OtherItemsEditorTest.cpp
   catalogue/PictureRecordEditorTest.cpp
-  catalogue/OtherEditorsSavesTest.cpp
 )
