@@ -44,23 +44,22 @@ void FrmFUWU_WEB::fillNewItem() {
 }
 
 std::optional<SavePlan> FrmFUWU_WEB::planSave(SaveCause) {
-    QTreeWidgetItem* row = shownRecord();
-    if (!row || !updateEnabled_) return std::nullopt;
+    std::optional<SavePlan> plan = shownRecordPlan();
+    if (!plan) return plan;
     const bool ticked = shownTicked();
-    SavePlan plan(ListView1, row);
-    plan.update(QStringLiteral("FUWU"), QString(),
-                {{QStringLiteral("QIYE_ID"), App::Login.QiyeId},
-                 {QStringLiteral("QIYE"), App::Login.QiyeName},
-                 boxes->field(QStringLiteral("XIMU_NO"), 1),
-                 boxes->field(QStringLiteral("XIMU"), 2),
-                 boxes->field(QStringLiteral("SHXI"), 9),
-                 boxes->field(QStringLiteral("JIGEX"), 3),
-                 boxes->field(QStringLiteral("ZHKO"), 4),
-                 {QStringLiteral("NOTH"), ticked ? QStringLiteral("True") : QStringLiteral("False")}})
+    const SavePlan::Fields fields = ownerFields() + SavePlan::Fields{
+        boxes->field(QStringLiteral("XIMU_NO"), 1),
+        boxes->field(QStringLiteral("XIMU"), 2),
+        boxes->field(QStringLiteral("SHXI"), 9),
+        boxes->field(QStringLiteral("JIGEX"), 3),
+        boxes->field(QStringLiteral("ZHKO"), 4),
+        tickField(),
+    };
+    plan->update(QStringLiteral("FUWU"), QString(), fields)
         .rowText(boxes->text(2));
     // The update carries no owner's condition; the posts do.
-    addLongTextPosts(plan, QStringLiteral("FUWU"), ownerCondition());
-    plan.localCopy(mirror(
+    addLongTextPosts(*plan, QStringLiteral("FUWU"), ownerCondition());
+    plan->localCopy(mirror(
         [](GetData& data, qint64 id) {
             return data.GetFUWU(QStringLiteral("SELECT * FROM FUWU WHERE R_ID=?"), {id});
         },

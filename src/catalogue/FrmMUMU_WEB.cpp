@@ -68,27 +68,26 @@ void FrmMUMU_WEB::fillNewItem() {
 }
 
 std::optional<SavePlan> FrmMUMU_WEB::planSave(SaveCause) {
-    QTreeWidgetItem* row = shownRecord();
-    if (!row || !updateEnabled_) return std::nullopt;
+    std::optional<SavePlan> plan = shownRecordPlan();
+    if (!plan) return plan;
     const auto tagId = [this](int box) { return CellValue::ValInt(boxes->tag(box)); };
-    SavePlan plan(ListView1, row);
-    plan.update(QStringLiteral("mumu"), QString(),
-                {{QStringLiteral("QIYE_ID"), App::Login.QiyeId},
-                 {QStringLiteral("QIYE"), App::Login.QiyeName},
-                 {QStringLiteral("SHEN_ID"), tagId(6)},
-                 {QStringLiteral("AREA_ID"), tagId(7)},
-                 {QStringLiteral("LEBI_ID"), tagId(8)},
-                 boxes->field(QStringLiteral("XIMU_NO"), 1),
-                 boxes->field(QStringLiteral("XIMU"), 2),
-                 boxes->field(QStringLiteral("SHEN"), 6),
-                 boxes->field(QStringLiteral("AREA"), 7),
-                 boxes->field(QStringLiteral("LEBI"), 8),
-                 boxes->field(QStringLiteral("SHXI"), 9),
-                 boxes->field(QStringLiteral("JIGEX"), 3),
-                 boxes->field(QStringLiteral("ZHKO"), 4),
-                 {QStringLiteral("NOTH"), shownTicked() ? QStringLiteral("True") : QStringLiteral("False")}})
+    const SavePlan::Fields fields = ownerFields() + SavePlan::Fields{
+        {QStringLiteral("SHEN_ID"), tagId(6)},
+        {QStringLiteral("AREA_ID"), tagId(7)},
+        {QStringLiteral("LEBI_ID"), tagId(8)},
+        boxes->field(QStringLiteral("XIMU_NO"), 1),
+        boxes->field(QStringLiteral("XIMU"), 2),
+        boxes->field(QStringLiteral("SHEN"), 6),
+        boxes->field(QStringLiteral("AREA"), 7),
+        boxes->field(QStringLiteral("LEBI"), 8),
+        boxes->field(QStringLiteral("SHXI"), 9),
+        boxes->field(QStringLiteral("JIGEX"), 3),
+        boxes->field(QStringLiteral("ZHKO"), 4),
+        tickField(),
+    };
+    plan->update(QStringLiteral("mumu"), QString(), fields)
         .rowText(boxes->text(2));
     // The posts, like the update, name the row by its id alone.
-    addLongTextPosts(plan, QStringLiteral("mumu"), QString());
+    addLongTextPosts(*plan, QStringLiteral("mumu"), QString());
     return plan;
 }

@@ -42,16 +42,15 @@ void FrmTUPI_WEB::fillNewItem() {
 }
 
 std::optional<SavePlan> FrmTUPI_WEB::planSave(SaveCause) {
-    QTreeWidgetItem* row = shownRecord();
-    if (!row || !updateEnabled_) return std::nullopt;
-    SavePlan plan(ListView1, row);
-    plan.update(QStringLiteral("tupi"), ownerCondition(),
-                {{QStringLiteral("QIYE_ID"), App::Login.QiyeId},
-                 {QStringLiteral("QIYE"), App::Login.QiyeName},
-                 boxes->field(QStringLiteral("XIMU"), 1),
-                 boxes->field(QStringLiteral("ZHKO"), 2),
-                 {QStringLiteral("NOTH"), shownTicked() ? QStringLiteral("True") : QStringLiteral("False")}})
+    std::optional<SavePlan> plan = shownRecordPlan();
+    if (!plan) return plan;
+    const SavePlan::Fields fields = ownerFields() + SavePlan::Fields{
+        boxes->field(QStringLiteral("XIMU"), 1),
+        boxes->field(QStringLiteral("ZHKO"), 2),
+        tickField(),
+    };
+    plan->update(QStringLiteral("tupi"), ownerCondition(), fields)
         .rowText(boxes->text(1));
-    addLongTextPosts(plan, QStringLiteral("tupi"), ownerCondition());
+    addLongTextPosts(*plan, QStringLiteral("tupi"), ownerCondition());
     return plan;
 }

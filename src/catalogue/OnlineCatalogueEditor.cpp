@@ -150,6 +150,20 @@ void OnlineCatalogueEditor::toolClicked(const QString& key) {
 
 bool OnlineCatalogueEditor::shownTicked() const { return ListView1->isChecked(shownRecord()); }
 
+std::optional<SavePlan> OnlineCatalogueEditor::shownRecordPlan() const {
+    QTreeWidgetItem* row = shownRecord();
+    if (!row || !updateEnabled_) return std::nullopt;
+    return SavePlan(ListView1, row);
+}
+
+SavePlan::Fields OnlineCatalogueEditor::ownerFields() {
+    return {{QStringLiteral("QIYE_ID"), App::Login.QiyeId}, {QStringLiteral("QIYE"), App::Login.QiyeName}};
+}
+
+SavePlan::Field OnlineCatalogueEditor::tickField() const {
+    return {QStringLiteral("NOTH"), shownTicked() ? QStringLiteral("True") : QStringLiteral("False")};
+}
+
 QString OnlineCatalogueEditor::ownerCondition() const {
     return QStringLiteral("qiye_id=") + RowFilter::Number(App::Login.QiyeId);
 }

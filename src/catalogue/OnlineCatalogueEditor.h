@@ -91,6 +91,12 @@ protected:
     void openPicture(qint64 id);
     // The shown row's tick (a save sends it as NOTH).
     bool shownTicked() const;
+    // A plan for the shown row, when its own fields are there to be saved; none otherwise.
+    std::optional<SavePlan> shownRecordPlan() const;
+    // The enterprise's id and name (QIYE_ID, QIYE), first in every update of these editors.
+    static SavePlan::Fields ownerFields();
+    // The shown row's tick as NOTH: "True" or "False".
+    SavePlan::Field tickField() const;
     QString ownerCondition() const;
     // The posts of the long texts, in order, each with the owner's condition.
     void addLongTextPosts(SavePlan& plan, const QString& table, const QString& ownerCondition) const;
