@@ -3,11 +3,11 @@
 #include "catalogue/PickerPictures.h"
 #include "core/AppState.h"
 #include "core/net/CellValue.h"
+#include "editor/ListColumns.h"
 #include "editor/PagedListPane.h"
 #include "platform/Dialogs.h"
 #include "platform/KeyedListView.h"
 
-#include <QHeaderView>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPushButton>
@@ -16,7 +16,6 @@ const QString PagedPicker::NoMatch = QStringLiteral("没有匹配的条目");
 
 namespace {
 QString base() { return App::Addressing.ActiveServerUrl + App::Addressing.LinkPath; }
-constexpr int ListWidth = 5400;
 } // namespace
 
 PagedPicker::PagedPicker(const Setup& setup, QWidget* owner) : PickerWindow(setup.caption, owner) {
@@ -36,7 +35,7 @@ PagedPicker::PagedPicker(const Setup& setup, QWidget* owner) : PickerWindow(setu
         {.name = QStringLiteral("Command2"), .sideTwips = 270, .shownFromStart = true});
     ListView1 = pages_->list();
     ListView1->setParent(this);
-    ListView1->setGeometry(TwipsRect(30, 30, ListWidth, 5760));
+    ListView1->setGeometry(TwipsRect(30, 30, 5400, 5760));
     ListView1->viewport()->installEventFilter(this);
 
     Text1 = new QLineEdit(this);
@@ -56,9 +55,10 @@ PagedPicker::PagedPicker(const Setup& setup, QWidget* owner) : PickerWindow(setu
     resultText_->setObjectName(setup.textBox);
     resultText_->hide();
 
+    // The one column fills the rows' width, also beside a vertical scroll bar, so that the list
+    // never scrolls sideways.
     ListView1->setColumns({QStringLiteral("名称")});
-    ListView1->header()->setStretchLastSection(false);
-    ListView1->setColumnWidth(0, Twips(ListWidth - 60));
+    ListColumns::fit(ListView1, {});
     pages_->open();
 }
 

@@ -8,6 +8,7 @@
 #include "platform/KeyedItems.h"
 
 #include <QLineEdit>
+#include <QScrollBar>
 #include <QToolButton>
 
 namespace {
@@ -100,7 +101,6 @@ TEST_F(PagedPickerTest, OpeningAsksForThePageCountAndPageOneOfTheActiveServer) {
         EXPECT_EQ(list->objectName(), "ListView1");
         EXPECT_EQ(list->columnCount(), 1);
         EXPECT_EQ(list->headerItem()->text(0), "名称");
-        EXPECT_EQ(list->columnWidth(0), (5400 - 60) / 15);
         EXPECT_EQ(texts(list), QStringList({"龙井", "碧螺春"}));
         for (int i = 0; i < 2; ++i) {
             QTreeWidgetItem* row = list->topLevelItem(i);
@@ -393,5 +393,24 @@ TEST_F(PagedPickerTest, EachStandsCentredOnItsOwner) {
             EXPECT_LE(offset.manhattanLength(), 4) << offset.x() << "," << offset.y();
             clickButton(shown, "commandT");
         });
+    }
+}
+
+TEST_F(PagedPickerTest, TheListNeverScrollsSideways) {
+    QList<QStringList> rows;
+    for (int i = 0; i < 40; ++i) rows.append({QString::number(i + 1), QStringLiteral("很长很长的名称第%1号").arg(i)});
+    for (const PagedKind& picker : BothPickers) {
+        SCOPED_TRACE(picker.name);
+        PagedPicker* d = loadOn(picker, 2, rows);
+        showModally(d, [](QDialog* shown) {
+            QTreeWidget* list = view(shown);
+            ASSERT_TRUE(list->verticalScrollBar()->isVisible());
+            EXPECT_EQ(list->columnWidth(0), list->viewport()->width());
+            EXPECT_EQ(list->horizontalScrollBar()->maximum(), 0);
+            // The next-page button stays in the rows' corner, clear of the scroll bar.
+            EXPECT_TRUE(list->viewport()->geometry().contains(nextButton(shown)->geometry()));
+            clickButton(shown, "commandT");
+        });
+        picker.unload();
     }
 }
