@@ -4,11 +4,19 @@
 
 // A list read page by page: first the number of pages, then each page as the user asks for it.
 struct PagedList {
+    // The order of the parameters:
+    // - FilterAfterTable (the editors' lists): count STABLE, STOTHER, STPAGESIZE; page STABLE,
+    //   STRDATA, STOTHER, STPAGE, STPAGESIZE, STORDER;
+    // - FilterLast (the pickers' lists): count STABLE, STPAGESIZE, STOTHER; page STABLE, STRDATA,
+    //   STPAGE, STPAGESIZE, STOTHER, STORDER; here an empty STOTHER or STORDER is not sent.
+    enum class Layout { FilterAfterTable, FilterLast };
+
     QString table;   // "STABLE"
     QString fields;  // "STRDATA"
     QString filter;  // "STOTHER"
     int pageSize = App::Settings.ListPageSize; // "STPAGESIZE"
     QString order = QStringLiteral("NOTH,ID"); // "STORDER"
+    Layout layout = Layout::FilterAfterTable;
 
     QString countAddress(const QString& base) const;
     QString pageAddress(const QString& base, int page) const;
