@@ -5,6 +5,10 @@
 -- is dropped or emptied. So a change here adds; it never changes a column that exists. A column
 -- added later must be one SQLite can add to a table with rows (no PRIMARY KEY or UNIQUE, and a
 -- NOT NULL column needs a default).
+-- A changed index, trigger, column type or column rule is NOT altered in existing files: they
+-- keep what they have, and only what is missing is added. Views alone are replaced by their
+-- new text (a view holds no rows). Such a change needs a new name (a new index, trigger or
+-- column) to reach existing files.
 --
 -- Conventions of every table:
 --   * id is INTEGER PRIMARY KEY AUTOINCREMENT: the database numbers new rows itself and never

@@ -4,9 +4,15 @@
 // Where there is no file, it is built from the script. Where there is one (the user's own
 // "data.mdb", with the user's rows in it), nothing in it is replaced, dropped or emptied: only
 // the tables, columns, views, indexes and triggers the script adds are added to it.
+//
+// A broken script, or a new file that cannot be made, fails the build. An existing file that
+// cannot be brought up to date (damaged, locked by the running program, at odds with the script)
+// does not: the tool leaves it exactly as it is and says so, and the program tells the user when
+// it opens the file.
 #include "platform/DatabaseSchema.h"
 #include "platform/DbError.h"
 
+#include <QFileInfo>
 #include <QString>
 
 #include <cstdio>
@@ -18,8 +24,12 @@ int main(int argc, char** argv) {
     }
     const QString script = QString::fromLocal8Bit(argv[1]);
     const QString file = QString::fromLocal8Bit(argv[2]);
+    bool scriptSound = false;
     try {
-        switch (DatabaseSchema::fromFile(script).apply(file)) {
+        const DatabaseSchema schema = DatabaseSchema::fromFile(script);
+        schema.check();
+        scriptSound = true;
+        switch (schema.apply(file)) {
         case DatabaseSchema::Outcome::Created:
             std::printf("%s: built from %s\n", argv[2], argv[1]);
             break;
@@ -30,6 +40,11 @@ int main(int argc, char** argv) {
             break;
         }
     } catch (const DbError& e) {
+        // A file there now is one the tool did not make (it puts a file in place only at the end).
+        if (scriptSound && QFileInfo::exists(file)) {
+            std::fprintf(stderr, "warning: %s was not brought up to date and is left as it is: %s\n", argv[2], e.what());
+            return 0;
+        }
         std::fprintf(stderr, "%s: %s\n", argv[2], e.what());
         return 1;
     }

@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QStandardPaths>
 #include <QTemporaryFile>
 
@@ -40,6 +41,11 @@ QString DataFolder() {
 }
 
 QString DataFile(const QString& name) {
+    // A copy in the user's data folder was made because the program's folder could not be
+    // written; it holds what the user has stored since, so it stays the one in use, also once
+    // the program's folder may be written.
+    const QString userCopy = QDir(UserDataFolder()).filePath(name);
+    if (QDir(UserDataFolder()) != QDir(ProgramFolder()) && QFileInfo::exists(userCopy)) return userCopy;
     const QString folder = DataFolder();
     const QString path = QDir(folder).filePath(name);
     const QString delivered = QDir(ProgramFolder()).filePath(name);

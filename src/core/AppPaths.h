@@ -13,9 +13,11 @@ void setProgramFolder(const QString& folder);
 // The folder of the files the program writes: the program's folder when the program may write
 // there; otherwise (an installed program) the user's data folder, made when it is missing.
 QString DataFolder();
-// The path of the program's file `name` in DataFolder(). When that is the user's data folder and
-// the file is not there yet, the copy delivered in the program's folder is copied there first;
-// a file already there is never replaced.
+// The path of the program's file `name`: the user's copy in the user's data folder when there is
+// one (whether or not the program's folder may be written now: it holds what the user stored),
+// otherwise the file in DataFolder(). When that is the user's data folder and the file is not
+// there yet, the copy delivered in the program's folder is copied there first; a file already
+// there is never replaced.
 QString DataFile(const QString& name);
 
 // The user's data folder: the system's per-user data folder of the application unless a test

@@ -30,6 +30,7 @@
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QScopeGuard>
 #include <QStandardPaths>
 #include <QStatusBar>
 #include <QTime>
@@ -55,6 +56,11 @@ QPointer<MDIFrmMAIN>& current() {
 QString& lockFilePath() {
     static QString path;
     return path;
+}
+
+std::chrono::seconds& probeLimit() {
+    static std::chrono::seconds limit = MDIFrmMAIN::DefaultProbeTimeout;
+    return limit;
 }
 
 // A caption shown as it is: "&" in a host or template name is no access key.
@@ -94,6 +100,10 @@ MDIFrmMAIN::~MDIFrmMAIN() {
 MDIFrmMAIN* MDIFrmMAIN::instance() { return current(); }
 
 void MDIFrmMAIN::setInstanceLockFile(const QString& path) { lockFilePath() = path; }
+
+void MDIFrmMAIN::setProbeTimeout(std::chrono::seconds limit) { probeLimit() = limit; }
+
+std::chrono::seconds MDIFrmMAIN::probeTimeout() { return probeLimit(); }
 
 QString MDIFrmMAIN::instanceLockFile() {
     if (!lockFilePath().isEmpty()) return lockFilePath();
@@ -441,7 +451,9 @@ void MDIFrmMAIN::MakeSetting() {
 }
 
 void MDIFrmMAIN::ShowLoggedOut() {
-    MakeEnabled();
+    // A login that failed at the local database leaves the OnlineMode as the probe found it;
+    // the online windows still stay closed to a program where nobody is logged in.
+    enableFor(0);
     showLinkPanel();
     setPanel(QStringLiteral("UserNo"), {});
     setPanel(QStringLiteral("UserName"), {});
@@ -454,8 +466,9 @@ void MDIFrmMAIN::showLinkPanel() {
         setPanel(QStringLiteral("Link"), QStringLiteral("在线"));
 }
 
-void MDIFrmMAIN::MakeEnabled() {
-    const int mode = App::Login.OnlineMode;
+void MDIFrmMAIN::MakeEnabled() { enableFor(App::Login.OnlineMode); }
+
+void MDIFrmMAIN::enableFor(int mode) {
     if (mode != 0 && mode != 1) return;
     const bool online = mode == 1;
     for (const MenuRow& row : std::as_const(rows_)) {
@@ -523,7 +536,7 @@ void MDIFrmMAIN::TrayIcon_MouseDown() {
 // Requests to the central service
 
 bool MDIFrmMAIN::ProbeOnline() {
-    const HttpTransfer::ShortWait quick(HttpTransfer::shared(), ProbeTimeout);
+    const HttpTransfer::ShortWait quick(HttpTransfer::shared(), probeTimeout());
     const ServerAddressing& a = App::Addressing;
     bool online = false;
     const bool ok = ServerRequest(
@@ -537,7 +550,7 @@ bool MDIFrmMAIN::ProbeOnline() {
 }
 
 bool MDIFrmMAIN::Logout() {
-    const HttpTransfer::ShortWait quick(HttpTransfer::shared(), ProbeTimeout);
+    const HttpTransfer::ShortWait quick(HttpTransfer::shared(), probeTimeout());
     const ServerAddressing& a = App::Addressing;
     return ServerRequest(
         this,
@@ -547,7 +560,7 @@ bool MDIFrmMAIN::Logout() {
 }
 
 bool MDIFrmMAIN::LoadTemplateMenu() {
-    const HttpTransfer::ShortWait quick(HttpTransfer::shared(), ProbeTimeout);
+    const HttpTransfer::ShortWait quick(HttpTransfer::shared(), probeTimeout());
     const ServerAddressing& a = App::Addressing;
     QList<TemplateRow> rows;
     const bool ok =
@@ -570,6 +583,20 @@ bool MDIFrmMAIN::LoadTemplateMenu() {
 // Exit
 
 void MDIFrmMAIN::closeEvent(QCloseEvent* event) {
+    // The program is ending: nothing more to ask or undo.
+    if (unloaded_) {
+        event->accept();
+        return;
+    }
+    // A close that arrives while an exit is under way (a child window's save waits for the
+    // server, and events run meanwhile) is not a second exit: the first one decides.
+    if (closing_) {
+        event->ignore();
+        return;
+    }
+    closing_ = true;
+    const auto done = qScopeGuard([this] { closing_ = false; });
+
     const int answer = Dialogs::MsgBox(QStringLiteral("是否要退出本系统！！！"),
                                        int(Dialogs::YesNo) | int(Dialogs::Critical) | int(Dialogs::DefaultButton2));
     if (answer != Dialogs::Yes) {
@@ -596,6 +623,8 @@ void MDIFrmMAIN::closeEvent(QCloseEvent* event) {
 }
 
 void MDIFrmMAIN::Unload() {
+    if (unloaded_) return;
+    unloaded_ = true;
     Timer1->stop();
     if (ProbeOnline()) Logout();
     TrayRemove();

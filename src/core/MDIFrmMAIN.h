@@ -32,8 +32,11 @@ public:
 
     // The time the main window's own requests to the central service (the online probe, the
     // template list, the logout) wait for an answer: a server that does not answer holds the
-    // start-up and the exit for seconds, and the program then runs offline.
-    static constexpr std::chrono::seconds ProbeTimeout{5};
+    // start-up and the exit for seconds, and the program then runs offline. 5 s unless set
+    // otherwise (tests use a shorter one).
+    static constexpr std::chrono::seconds DefaultProbeTimeout{5};
+    static void setProbeTimeout(std::chrono::seconds limit);
+    static std::chrono::seconds probeTimeout();
 
     explicit MDIFrmMAIN(QWidget* parent = nullptr);
     ~MDIFrmMAIN() override;
@@ -55,8 +58,9 @@ public:
     // Enables and disables the menus and toolbar for the current OnlineMode.
     void MakeEnabled();
     // After a login attempt that left nobody logged in, also one that ended an earlier login:
-    // the menus and toolbar follow the OnlineMode (MakeEnabled), the panel "Link" tells it, and
-    // the panels of the user ("UserNo", "UserName") are emptied.
+    // the menus and toolbar take their state for OnlineMode 0, whatever the OnlineMode (nobody
+    // may open an online window), the panel "Link" tells the OnlineMode, and the panels of the
+    // user ("UserNo", "UserName") are emptied.
     void ShowLoggedOut();
 
     QMdiArea* mdiArea() const { return mdiArea_; }
@@ -121,6 +125,8 @@ private:
     QAction* addItem(QMenu* menu, const MenuRow& row);
     void runCommand(const QString& item);
     void setItemEnabled(const QString& name, bool enabled);
+    // The menus and toolbar as MakeEnabled leaves them for OnlineMode `mode` (0 or 1).
+    void enableFor(int mode);
     void refreshWindowList();
     void createToolbar();
     void createStatusBar();
@@ -160,6 +166,10 @@ private:
     QTimer* clock_ = nullptr;
     std::unique_ptr<QLockFile> instanceLock_;
     int loadExitCode_ = 0;
+    // An exit is being asked or carried out (its question, the child windows' own saves).
+    bool closing_ = false;
+    // The exit's unload has run: the program is ending.
+    bool unloaded_ = false;
 };
 
 // The third panel of the main status bar (keyed "UserNo"), set at start-up; the local data

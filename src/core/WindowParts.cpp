@@ -1,40 +1,19 @@
 #include "core/WindowParts.h"
 
+#include "core/FixedBorder.h"
 #include "core/WindowRegistry.h"
 #include "platform/Twips.h"
 
 #include <QApplication>
-#include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMdiSubWindow>
 #include <QPushButton>
 #include <QVBoxLayout>
 
 namespace WindowParts {
-namespace {
-// Gives the frame of a child window the fixed single border each time the window is put into
-// one.
-class FixedBorder : public QObject {
-public:
-    using QObject::QObject;
-    bool eventFilter(QObject* watched, QEvent* event) override {
-        if (event->type() == QEvent::ParentChange) apply(static_cast<QWidget*>(watched));
-        return false;
-    }
-    static void apply(QWidget* window) {
-        if (auto* sub = qobject_cast<QMdiSubWindow*>(window->parentWidget()))
-            sub->setWindowFlags(Qt::SubWindow | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                                Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
-    }
-};
-} // namespace
 
-void keepFixedSingleBorder(QWidget* window) {
-    window->installEventFilter(new FixedBorder(window));
-    FixedBorder::apply(window);
-}
+void keepFixedSingleBorder(QWidget* window) { FixedBorder::keep(window); }
 
 QLabel* picture(const QString& name, QStyle::StandardPixmap picture, int size, Qt::Alignment alignment) {
     auto* label = new QLabel;

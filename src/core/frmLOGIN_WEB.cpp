@@ -96,7 +96,11 @@ bool frmLOGIN_WEB::event(QEvent* e) {
                     [this] { QTimer::singleShot(0, txtPassword, [this] { txtPassword->setFocus(); }); });
         break;
     case QEvent::WindowActivate:
-        txtPassword->setFocus();
+        // A window of its own: the system's activation. Inside the main window this event
+        // only says the main window became active again (after a menu, or another program):
+        // the login window may be behind another child window then, and must not take the
+        // focus and come to the front.
+        if (isWindow()) txtPassword->setFocus();
         break;
     default:
         break;

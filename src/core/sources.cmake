@@ -12,6 +12,7 @@ list(APPEND HEMUSHOP_WINDOWS
   core/WindowRegistry.cpp
   core/MenuRow.cpp
   core/WindowParts.cpp
+  core/FixedBorder.cpp
 )
 list(APPEND HEMUSHOP_WINDOWS
   core/Calculator.cpp

@@ -2,6 +2,7 @@
 
 #include "platform/Database.h"
 #include "platform/DbError.h"
+#include "platform/NoReplaceMove.h"
 
 #include <sqlite3.h>
 
@@ -9,11 +10,13 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
-#include <QTemporaryFile>
+#include <QRandomGenerator>
 
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstring>
 #include <memory>
 #include <vector>
 
@@ -182,6 +185,37 @@ std::vector<Change> missingFrom(sqlite3* db, const std::vector<SchemaObject>& ta
     return changes;
 }
 
+// An empty file under a new, unused name next to `target`, made with the permissions the umask
+// allows (as any file the user makes), and removed again unless it was put in place.
+class NewFile {
+public:
+    explicit NewFile(const QString& target) {
+        for (int tries = 0; tries < 100; ++tries) {
+            path_ = target + QStringLiteral(".new-%1").arg(QRandomGenerator::global()->generate(), 8, 16, QLatin1Char('0'));
+            const int fd = ::open(QFile::encodeName(path_).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+            if (fd >= 0) {
+                ::close(fd);
+                return;
+            }
+            if (errno != EEXIST) break;
+        }
+        throw DbError(DbError::EFail, QStringLiteral("cannot write a new database next to %1: %2")
+                                          .arg(target, QString::fromLocal8Bit(std::strerror(errno))));
+    }
+    ~NewFile() {
+        if (!placed_) ::unlink(QFile::encodeName(path_).constData());
+    }
+    NewFile(const NewFile&) = delete;
+    NewFile& operator=(const NewFile&) = delete;
+
+    QString path() const { return path_; }
+    void placed() { placed_ = true; }
+
+private:
+    QString path_;
+    bool placed_ = false;
+};
+
 } // namespace
 
 DatabaseSchema::DatabaseSchema(QByteArray script) : script_(std::move(script)) {}
@@ -201,18 +235,27 @@ int DatabaseSchema::stamp() const {
     return value == 0 ? 1 : static_cast<int>(value);
 }
 
+namespace {
+// The objects the script makes, as it makes them in a database in memory.
+std::vector<SchemaObject> objectsOfScript(const QByteArray& script) {
+    sqlite3* memory = nullptr;
+    const int rc = sqlite3_open_v2(":memory:", &memory, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    Handle target(memory, sqlite3_close);
+    if (rc != SQLITE_OK) throw DbError::fromSqlite(memory, rc);
+    run(memory, QString::fromUtf8(script));
+    return objectsOf(memory);
+}
+} // namespace
+
+void DatabaseSchema::check() const { objectsOfScript(script_); }
+
 QStringList DatabaseSchema::upgrade(sqlite3* db) const {
     const QString stampIt = QStringLiteral("PRAGMA user_version = %1").arg(stamp());
     {
         SqlStatement version(db, QStringLiteral("PRAGMA user_version"));
         if (version.step() && version.column(0).toLongLong() == stamp()) return {}; // made by this schema
     }
-    sqlite3* memory = nullptr;
-    const int rc = sqlite3_open_v2(":memory:", &memory, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
-    Handle target(memory, sqlite3_close);
-    if (rc != SQLITE_OK) throw DbError::fromSqlite(memory, rc);
-    run(memory, QString::fromUtf8(script_));
-    const std::vector<SchemaObject> wanted = objectsOf(memory);
+    const std::vector<SchemaObject> wanted = objectsOfScript(script_);
 
     run(db, QStringLiteral("BEGIN IMMEDIATE"));
     QStringList done;
@@ -232,24 +275,26 @@ QStringList DatabaseSchema::upgrade(sqlite3* db) const {
 
 DatabaseSchema::Outcome DatabaseSchema::apply(const QString& file) const {
     if (!QFileInfo::exists(file)) {
-        QTemporaryFile temporary(file + QStringLiteral(".new-XXXXXX"));
-        if (!temporary.open())
-            throw DbError(DbError::EFail, QStringLiteral("cannot write a new database next to %1").arg(file));
-        temporary.close();
+        NewFile built(file);
         {
             sqlite3* db = nullptr;
-            const int rc = sqlite3_open_v2(temporary.fileName().toUtf8().constData(), &db, SQLITE_OPEN_READWRITE, nullptr);
-            Handle built(db, sqlite3_close);
+            const int rc = sqlite3_open_v2(built.path().toUtf8().constData(), &db, SQLITE_OPEN_READWRITE, nullptr);
+            Handle handle(db, sqlite3_close);
             if (rc != SQLITE_OK) throw DbError::fromSqlite(db, rc);
             run(db, QString::fromUtf8(script_));
             run(db, QStringLiteral("PRAGMA user_version = %1").arg(stamp()));
         }
-        // Put in place only while no file of that name exists (a link never replaces one).
-        if (::link(QFile::encodeName(temporary.fileName()).constData(), QFile::encodeName(file).constData()) == 0)
+        // Put in place only while no file of that name exists.
+        switch (NoReplaceMove::move(built.path(), file)) {
+        case NoReplaceMove::Result::Moved:
+            built.placed();
             return Outcome::Created;
-        if (errno != EEXIST)
-            throw DbError(DbError::EFail, QStringLiteral("cannot put the new database in place: %1").arg(file));
-        // Someone made the file meanwhile: it is brought up to date like any other.
+        case NoReplaceMove::Result::TargetExists:
+            break; // someone made the file meanwhile: it is brought up to date like any other
+        case NoReplaceMove::Result::Failed:
+            throw DbError(DbError::EFail, QStringLiteral("cannot put the new database in place: %1: %2")
+                                              .arg(file, QString::fromLocal8Bit(std::strerror(errno))));
+        }
     }
     Database db;
     db.Open(file);

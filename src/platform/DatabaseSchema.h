@@ -25,14 +25,18 @@ public:
     enum class Outcome { Created, Upgraded, Current };
 
     // Builds `file` from the script when there is no such file, else brings it up to date (see
-    // above). A new file is written under a temporary name and put in place only while no file
-    // of that name exists, so a file that appears meanwhile is never replaced.
+    // above). A new file gets the permissions the umask allows (as any file the user makes); it
+    // is written under a temporary name and put in place only while no file of that name
+    // exists, so a file that appears meanwhile is never replaced.
     Outcome apply(const QString& file) const;
 
     // Brings an open database up to date in one transaction, unless it already bears this
     // script's stamp. Returns what it added, one line each ("table FUWU", "column XIMU.GESH",
     // ...); empty when nothing was missing.
     QStringList upgrade(sqlite3* db) const;
+
+    // Runs the script on a database in memory: throws DbError when the script itself is broken.
+    void check() const;
 
     // The script's stamp: a positive number that changes with the script's text.
     int stamp() const;

@@ -1,11 +1,11 @@
 #include "platform/HttpTransfer.h"
 
 #include "platform/Gbk.h"
+#include "platform/WaitScope.h"
 
 #include <curl/curl.h>
 
 #include <QCoreApplication>
-#include <QEvent>
 #include <QThread>
 
 #include <future>
@@ -52,42 +52,11 @@ bool onEventThread() {
 
 // Lets the windows repaint while a transfer is waited for. User input is held until the wait
 // ends, and so are the timers: nothing the user or a timer starts (another request above all,
-// which would share the one reply buffer) runs in the middle of a request.
+// which would share the one reply buffer) runs in the middle of a request. Posted events still
+// arrive: queued calls and zero-delay single shots (which Qt posts) run during the wait.
 void keepWindowsAlive() {
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents | QEventLoop::X11ExcludeTimers);
 }
-
-// While a transfer is waited for, a window's close asked for from outside (the window manager's
-// close box) is refused like any other input: the user closes the window once the request has
-// ended.
-class OutsideCloseFilter : public QObject {
-public:
-    bool eventFilter(QObject*, QEvent* event) override {
-        if (event->type() != QEvent::Close || !event->spontaneous()) return false;
-        event->ignore();
-        return true;
-    }
-};
-
-// The time of one wait for a transfer on the event thread (waits can nest).
-struct WaitScope {
-    WaitScope() {
-        if (depth()++ == 0) QCoreApplication::instance()->installEventFilter(&filter());
-    }
-    ~WaitScope() {
-        if (--depth() == 0) QCoreApplication::instance()->removeEventFilter(&filter());
-    }
-    WaitScope(const WaitScope&) = delete;
-    WaitScope& operator=(const WaitScope&) = delete;
-    static int& depth() {
-        static int d = 0;
-        return d;
-    }
-    static OutsideCloseFilter& filter() {
-        static OutsideCloseFilter f;
-        return f;
-    }
-};
 
 constexpr std::chrono::milliseconds EventSlice{10};
 
@@ -107,7 +76,6 @@ struct HttpTransfer::Request {
     QList<QByteArray> headers;
     int accessType = 0;
     QByteArray proxy;
-    bool failOnErrorStatus = false; // an answer of 400 and above fails the transfer
 };
 
 HttpTransfer::HttpTransfer() {
@@ -145,7 +113,6 @@ QByteArray HttpTransfer::perform(const Request& r, std::chrono::seconds timeout)
     curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, collect);
     curl_easy_setopt(curl, CURLOPT_WRITEDATA, &reply);
     curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, errorText);
-    if (r.failOnErrorStatus) curl_easy_setopt(curl, CURLOPT_FAILONERROR, 1L);
 
     switch (r.accessType) {
     case Direct:
@@ -226,7 +193,6 @@ std::shared_ptr<const HttpTransfer::Outcome> HttpTransfer::Execute(const QString
     }
     r.accessType = AccessType;
     r.proxy = proxyAddress(Proxy);
-    r.failOnErrorStatus = true;
 
     {
         std::lock_guard guard(lock_);

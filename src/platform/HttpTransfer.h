@@ -58,9 +58,15 @@ public:
     // Synchronous GET. While a transfer started by Execute still runs, waits for it to end
     // (at most its own time-out) first. Throws TransferError.
     // Called on the thread of the application's event loop, it never freezes the windows: the
-    // transfer runs on a thread of its own while this thread goes on repainting and running its
-    // timers; the user's input is held until the GET has ended.
+    // transfer runs on a thread of its own while this thread goes on repainting. The user's input
+    // and the timers are held until the GET has ended, and a window's close from the window
+    // system is refused meanwhile; posted events still run, among them queued calls and
+    // zero-delay single shots, which must not start another request of the control.
     QByteArray OpenURL(const QString& url);
+
+    // The time a GET of the control waits for its answer now: GetTimeout, or the limit of the
+    // ShortWait that lives.
+    std::chrono::seconds getLimit() const { return getLimit_; }
 
     // While it lives, a GET of the control that gets no answer ends after `limit` instead of
     // GetTimeout: a probe of a server that does not answer holds the program for seconds.

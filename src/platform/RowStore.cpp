@@ -53,18 +53,27 @@ RowStore::ByteBlock RowStore::takeByteBlock(qsizetype needed) {
 }
 
 RowStore::~RowStore() {
+    {
+        Kept& k = kept();
+        std::lock_guard guard(k.lock);
+        for (std::unique_ptr<CellBlock>& block : cellBlocks_) {
+            if (k.bytes + sizeof(CellBlock) > kKeptBytes) break;
+            k.bytes += sizeof(CellBlock);
+            k.cells.push_back(std::move(block));
+        }
+    }
+    giveBack(byteBlocks_);
+}
+
+void RowStore::giveBack(std::vector<ByteBlock>& blocks) {
     Kept& k = kept();
     std::lock_guard guard(k.lock);
-    for (std::unique_ptr<CellBlock>& block : cellBlocks_) {
-        if (k.bytes + sizeof(CellBlock) > kKeptBytes) break;
-        k.bytes += sizeof(CellBlock);
-        k.cells.push_back(std::move(block));
-    }
-    for (ByteBlock& block : byteBlocks_) {
+    for (ByteBlock& block : blocks) {
         if (block.capacity != kBytesPerBlock || k.bytes + static_cast<size_t>(block.capacity) > kKeptBytes) continue;
         k.bytes += static_cast<size_t>(block.capacity);
         k.byteBlocks.push_back(std::move(block));
     }
+    blocks.clear();
 }
 
 void RowStore::put(size_t cell, Type type, qint64 payload) {
@@ -84,11 +93,12 @@ qint64 RowStore::keepBytes(const char* data, qsizetype size) {
     std::memcpy(block.data.get() + block.size, &length, sizeof length);
     if (size > 0) std::memcpy(block.data.get() + block.size + sizeof length, data, static_cast<size_t>(size));
     block.size += needed;
+    bytesHeld_ += needed;
     return place;
 }
 
-qsizetype RowStore::bytesAt(qint64 place, const char** data) const {
-    const char* at = byteBlocks_[static_cast<size_t>(place >> 32)].data.get() + (place & 0xFFFFFFFF);
+qsizetype RowStore::bytesIn(const std::vector<ByteBlock>& blocks, qint64 place, const char** data) {
+    const char* at = blocks[static_cast<size_t>(place >> 32)].data.get() + (place & 0xFFFFFFFF);
     quint32 length = 0;
     std::memcpy(&length, at, sizeof length);
     *data = at + sizeof length;
@@ -150,9 +160,52 @@ void RowStore::append(const QVariantList& values) {
 }
 
 void RowStore::set(size_t row, sqlite3_stmt* statement, const QList<int>& targets) {
-    // The bytes of the values replaced stay in their block until the store goes.
     for (int i = 0; i < targets.size(); ++i)
-        putFrom(row * static_cast<size_t>(columns_) + static_cast<size_t>(targets.at(i)), statement, i);
+        replaceFrom(row * static_cast<size_t>(columns_) + static_cast<size_t>(targets.at(i)), statement, i);
+    if (bytesUnused_ > kBytesPerBlock && bytesUnused_ > bytesHeld_ - bytesUnused_) compact();
+}
+
+void RowStore::replaceFrom(size_t cell, sqlite3_stmt* statement, int column) {
+    CellBlock& block = *cellBlocks_[cell / kCellsPerBlock];
+    const size_t at = cell % kCellsPerBlock;
+    if (block.type[at] != Text && block.type[at] != Blob) return putFrom(cell, statement, column);
+    const qint64 place = block.payload[at];
+    const char* old = nullptr;
+    const qsizetype room = bytesAt(place, &old);
+    const int type = sqlite3_column_type(statement, column);
+    if (type == SQLITE_TEXT || type == SQLITE_BLOB) {
+        // The bytes first, then their count (the count of the bytes as given).
+        const char* data = type == SQLITE_TEXT ? reinterpret_cast<const char*>(sqlite3_column_text(statement, column))
+                                               : static_cast<const char*>(sqlite3_column_blob(statement, column));
+        const qsizetype size = sqlite3_column_bytes(statement, column);
+        if (size <= room) {
+            char* slot = byteBlocks_[static_cast<size_t>(place >> 32)].data.get() + (place & 0xFFFFFFFF);
+            const quint32 length = static_cast<quint32>(size);
+            std::memcpy(slot, &length, sizeof length);
+            if (size > 0) std::memcpy(slot + sizeof length, data, static_cast<size_t>(size));
+            block.type[at] = type == SQLITE_TEXT ? Text : Blob;
+            bytesUnused_ += room - size;
+            return;
+        }
+    }
+    bytesUnused_ += static_cast<qsizetype>(sizeof(quint32)) + room;
+    putFrom(cell, statement, column);
+}
+
+void RowStore::compact() {
+    std::vector<ByteBlock> old;
+    old.swap(byteBlocks_);
+    bytesHeld_ = 0;
+    bytesUnused_ = 0;
+    for (size_t cell = 0; cell < cells_; ++cell) {
+        CellBlock& block = *cellBlocks_[cell / kCellsPerBlock];
+        const size_t at = cell % kCellsPerBlock;
+        if (block.type[at] != Text && block.type[at] != Blob) continue;
+        const char* data = nullptr;
+        const qsizetype size = bytesIn(old, block.payload[at], &data);
+        block.payload[at] = keepBytes(data, size);
+    }
+    giveBack(old);
 }
 
 QVariant RowStore::value(size_t row, int column) const {

@@ -33,8 +33,13 @@ public:
     // Adds a row of values (a row added by the program).
     void append(const QVariantList& values);
     // Sets columns of a row from the statement's current row: column i of the statement goes
-    // to column targets[i] of the row.
+    // to column targets[i] of the row. A text or blob that fits where the value it replaces lay
+    // takes its place; the bytes left unused are gathered up (the store compacted) once they
+    // outweigh the bytes in use, so rows read again and again do not make the store grow.
     void set(size_t row, sqlite3_stmt* statement, const QList<int>& targets);
+
+    // The bytes the store's blocks hold for texts and blobs, in use or not.
+    size_t byteCount() const { return static_cast<size_t>(bytesHeld_); }
 
     QVariant value(size_t row, int column) const;
     QVariantList row(size_t row) const;
@@ -65,12 +70,21 @@ private:
     void putValue(size_t cell, const QVariant& value);
     // Keeps the bytes (after their length) and returns their place: block << 32 | offset.
     qint64 keepBytes(const char* data, qsizetype size);
-    // The length and the first byte of the bytes kept at `place`.
-    qsizetype bytesAt(qint64 place, const char** data) const;
+    // The length and the first byte of the bytes kept at `place` in `blocks`.
+    static qsizetype bytesIn(const std::vector<ByteBlock>& blocks, qint64 place, const char** data);
+    qsizetype bytesAt(qint64 place, const char** data) const { return bytesIn(byteBlocks_, place, data); }
+    // Sets one cell from the statement, into the place of the bytes it held where they fit.
+    void replaceFrom(size_t cell, sqlite3_stmt* statement, int column);
+    // Copies the texts and blobs in use into fresh blocks, leaving out what no cell uses.
+    void compact();
+    // Gives blocks of the usual size to the kept ones (up to kKeptBytes); frees the others.
+    static void giveBack(std::vector<ByteBlock>& blocks);
 
     int columns_;
     size_t rows_ = 0;
     size_t cells_ = 0;
     std::vector<std::unique_ptr<CellBlock>> cellBlocks_;
     std::vector<ByteBlock> byteBlocks_;
+    qsizetype bytesHeld_ = 0;   // the sizes of byteBlocks_ summed
+    qsizetype bytesUnused_ = 0; // of those, the bytes no cell uses any longer
 };

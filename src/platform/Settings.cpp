@@ -27,6 +27,25 @@ QString applicationName() {
     return base.isEmpty() ? QStringLiteral("hemushop") : base;
 }
 
+// The file can hold a proxy's account: only its user may read it. A file of an earlier version
+// (or one made by hand) gets these rights when it is first read; a new file is made with them
+// before anything is written into it, and a rewrite keeps them.
+constexpr QFile::Permissions Private = QFile::ReadOwner | QFile::WriteOwner;
+void closeToOthers(const QString& path) {
+    if ((QFile::permissions(path) & ~(QFile::ReadUser | QFile::WriteUser | QFile::ExeUser)) != Private)
+        QFile::setPermissions(path, Private);
+}
+
+void keepPrivate(const QString& path) {
+    if (QFile::exists(path)) {
+        closeToOthers(path);
+        return;
+    }
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile file(path);
+    if (file.open(QIODevice::WriteOnly | QIODevice::NewOnly, Private)) file.close();
+}
+
 QSettings& open() {
     std::unique_ptr<QSettings>& s = kept();
     if (!s) {
@@ -36,23 +55,9 @@ QSettings& open() {
             const QString app = applicationName();
             s = std::make_unique<QSettings>(QSettings::IniFormat, QSettings::UserScope, app, app);
         }
+        if (QFile::exists(s->fileName())) closeToOthers(s->fileName());
     }
     return *s;
-}
-
-// The file can hold a proxy's account: only its user may read it. A new file is made with these
-// rights before anything is written into it (a rewrite keeps them), and a file of an earlier
-// version gets them at its next write.
-constexpr QFile::Permissions Private = QFile::ReadOwner | QFile::WriteOwner;
-void keepPrivate(const QString& path) {
-    if (QFile::exists(path)) {
-        if ((QFile::permissions(path) & ~(QFile::ReadUser | QFile::WriteUser | QFile::ExeUser)) != Private)
-            QFile::setPermissions(path, Private);
-        return;
-    }
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile file(path);
-    if (file.open(QIODevice::WriteOnly | QIODevice::NewOnly, Private)) file.close();
 }
 
 void write(QSettings& s) {

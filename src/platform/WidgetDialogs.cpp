@@ -14,8 +14,11 @@
 #include <QSpacerItem>
 #include <QWidget>
 
-int WidgetDialogs::titleWidth(const QString& title, const QFont& font) {
-    // The title bar shows the title in a bold face next to the window's icon and its buttons.
+namespace {
+
+// The width a message box needs for its title bar to show `title` whole: the title bar shows
+// the title in a bold face next to the window's icon and its buttons.
+int titleWidth(const QString& title, const QFont& font) {
     QFont bold = font;
     bold.setBold(true);
     constexpr int iconAndButtons = 4 * 32;
@@ -23,14 +26,12 @@ int WidgetDialogs::titleWidth(const QString& title, const QFont& font) {
     return QFontMetrics(bold).horizontalAdvance(title) + iconAndButtons + margins;
 }
 
-namespace {
-
 // A message box sizes itself to its text and buttons; a short text under a long title would cut
 // the title off. A strut as wide as the title bar needs widens the box.
 void makeRoomForTitle(QMessageBox& m) {
     auto* grid = qobject_cast<QGridLayout*>(m.layout());
     if (!grid) return;
-    const int width = WidgetDialogs::titleWidth(m.windowTitle(), m.font());
+    const int width = titleWidth(m.windowTitle(), m.font());
     grid->addItem(new QSpacerItem(width, 0, QSizePolicy::Fixed, QSizePolicy::Minimum), grid->rowCount(), 0, 1,
                   grid->columnCount());
 }

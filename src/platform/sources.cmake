@@ -1,12 +1,15 @@
 list(APPEND HEMUSHOP_SERVICES
   platform/Gbk.cpp
   platform/HttpTransfer.cpp
+  platform/OutsideCloseFilter.cpp
+  platform/WaitScope.cpp
   platform/Dialogs.cpp
   platform/BusyPointer.cpp
   platform/FtpSession.cpp
   platform/DbError.cpp
   platform/Database.cpp
   platform/DatabaseSchema.cpp
+  platform/NoReplaceMove.cpp
   platform/RowStore.cpp
   platform/Recordset.cpp
   platform/ShapedRecordset.cpp

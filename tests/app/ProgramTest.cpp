@@ -6,12 +6,15 @@
 #include "core/WindowRegistry.h"
 
 #include <QAction>
+#include <QCloseEvent>
+#include <QLineEdit>
 #include <QLockFile>
 #include <QMdiArea>
 #include <QTest>
 #include <QThread>
 #include <QTimer>
 #include <QToolButton>
+#include <QTreeWidget>
 
 #include <functional>
 
@@ -115,6 +118,72 @@ TEST_F(ProgramTest, AnEditorThatStaysOpenCancelsTheExit) {
         QCoreApplication::exit(7); // the run goes on until something ends it
     });
     EXPECT_EQ(status, 7);
+}
+
+TEST_F(ProgramTest, ACloseThatArrivesWhileTheExitsSaveWaitsIsNoSecondExit) {
+    const QString update = "/link/update.asp";
+    service.replyTable("/link/select_page.asp", {{"1"}});
+    service.replyTable("/link/select_onepage.asp", {{"12", "瓷器", "0", "True"}});
+    service.replyTable("/link/select_fields.asp",
+                       {{"12", "P-12", "瓷器", "88", "99", "7", "餐具", "介绍", "", "留言"}});
+    service.replyTable(update, {{"12"}});
+    const QStringList questions = {"是否要退出本系统！！！", "数据尚未保存，是否保存"};
+    MDIFrmMAIN& w = newWindow();
+    bool refusedMeanwhile = false;
+    QStringList boxesMeanwhile;
+    const int status = run(w, [&] {
+        App::Login.QiyeId = 4711; // logged in
+        App::Login.OnlineMode = 1;
+        w.MakeEnabled();
+        w.menuItem("mnuXimu_WEB")->trigger();
+        QWidget* editor = loadedWindow("FrmXIMU_WEB");
+        ASSERT_NE(editor, nullptr);
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(editor));
+        // A changed price, unsaved.
+        auto* rows = editor->findChild<QTreeWidget*>("ListView1");
+        ASSERT_NE(rows, nullptr);
+        const QRect row = rows->visualItemRect(rows->topLevelItem(0));
+        QTest::mouseClick(rows->viewport(), Qt::LeftButton, {}, QPoint(row.left() + 60, row.center().y()));
+        auto* price = editor->findChild<QLineEdit*>("txtFields(4)");
+        ASSERT_NE(price, nullptr);
+        price->setFocus();
+        price->selectAll();
+        QTest::keyClicks(price, "66");
+
+        // The exit asks the editor, whose save waits for its post at the server; meanwhile a
+        // close event reaches the main window. Qt's own close() does not nest, so the event is
+        // sent to the window as it is.
+        service.hold(update, "POST");
+        service.whenHeld(update, [&] {
+            QCloseEvent again;
+            QCoreApplication::sendEvent(&w, &again);
+            refusedMeanwhile = !again.isAccepted();
+            boxesMeanwhile = DialogScript::shownTexts();
+            service.release(update);
+        });
+        DialogScript::expect(Dialogs::Yes); // to the exit
+        DialogScript::expect(Dialogs::Yes); // to the editor's question: save
+        w.menuItem("mnuExit")->trigger();
+    });
+    // The first exit ran to its end, once: the save went through, the program logged out once
+    // and ended.
+    EXPECT_EQ(status, 0);
+    EXPECT_TRUE(refusedMeanwhile);
+    EXPECT_EQ(boxesMeanwhile, questions);
+    EXPECT_EQ(DialogScript::shownTexts(), questions);
+    int updates = 0;
+    for (const auto& r : service.requestsTo(update)) updates += r.method == "GET" ? 1 : 0;
+    EXPECT_EQ(updates, 1);
+    EXPECT_EQ(service.requestsTo("/link/logout.asp").size(), 1);
+    EXPECT_FALSE(w.isVisible());
+    EXPECT_TRUE(lockIsFree());
+
+    // A close that comes after the end asks nothing and unloads nothing again.
+    QCloseEvent late;
+    QCoreApplication::sendEvent(&w, &late);
+    EXPECT_TRUE(late.isAccepted());
+    EXPECT_EQ(DialogScript::shownTexts(), questions);
+    EXPECT_EQ(service.requestsTo("/link/logout.asp").size(), 1);
 }
 
 TEST_F(ProgramTest, ALockThatCannotBeMadeSaysWhyAndEndsWithAnErrorStatus) {

@@ -18,14 +18,18 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QFile>
 #include <QInputMethodEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPushButton>
+#include <QStatusBar>
 #include <QTest>
+#include <QToolBar>
 #include <QToolButton>
+#include <QTreeWidget>
 
 #include <functional>
 #include <memory>
@@ -33,6 +37,7 @@
 namespace {
 
 const QString loginPage = QStringLiteral("/link/login.asp");
+const QString updatePage = QStringLiteral("/link/update.asp");
 const QString failureText = QStringLiteral("无效的用户名或密码，请重试!");
 
 QString successText(const QString& userNo, const QString& name) {
@@ -117,6 +122,40 @@ protected:
         EXPECT_EQ(box.text, text);
         EXPECT_EQ(box.title, title);
         EXPECT_EQ(box.style, Dialogs::OkOnly);
+    }
+
+    // A window the registry loaded, by its class name.
+    static QWidget* loadedWindow(const QString& className) {
+        for (QWidget* window : WindowRegistry::loaded())
+            if (window->metaObject()->className() == className) return window;
+        return nullptr;
+    }
+    // In an editor showing its first row: the price typed anew, then 保存 on its toolbar, and
+    // any long-text post it starts let through.
+    static void changePriceAndSave(QWidget* editor, const QString& price) {
+        auto* rows = editor->findChild<QTreeWidget*>("ListView1");
+        ASSERT_NE(rows, nullptr);
+        const QRect row = rows->visualItemRect(rows->topLevelItem(0));
+        QTest::mouseClick(rows->viewport(), Qt::LeftButton, {}, QPoint(row.left() + 60, row.center().y()));
+        auto* box = editor->findChild<QLineEdit*>("txtFields(4)");
+        ASSERT_NE(box, nullptr);
+        replaceText(box, price);
+        QToolBar* bar = editor->findChild<QToolBar*>("Toolbar1");
+        ASSERT_NE(bar, nullptr);
+        QAction* save = bar->findChild<QAction*>("Update");
+        ASSERT_NE(save, nullptr);
+        QTest::mouseClick(bar->widgetForAction(save), Qt::LeftButton);
+        while (HttpTransfer::shared().StillExecuting()) {
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+            HttpTransfer::shared().waitIdle(std::chrono::milliseconds(10));
+        }
+    }
+    // The updates the editor sent (its long-text posts left aside).
+    QList<StandInService::Request> updates() const {
+        QList<StandInService::Request> out;
+        for (const auto& r : service.requestsTo(updatePage))
+            if (r.method == QLatin1String("GET")) out.append(r);
+        return out;
     }
 
     ProgramFolder folder;
@@ -221,6 +260,22 @@ TEST_F(LoginWindowTest, RefusedSecondLoginShowsTheMainWindowLoggedOutAndOffline)
     EXPECT_EQ(main->panel("UserName")->text(), QStringLiteral("禾木商行"));
     EXPECT_EQ(main->panel("Link")->text(), "在线");
 
+    // Logged in, the user opens the product editor from the menu, changes a price and saves:
+    // the save goes to the server.
+    service.replyTable("/link/select_page.asp", {{"1"}});
+    service.replyTable("/link/select_onepage.asp", {{"12", QStringLiteral("瓷器"), "0", "True"}});
+    service.replyTable("/link/select_fields.asp",
+                       {{"12", "P-12", QStringLiteral("瓷器"), "88", "99", "7", QStringLiteral("餐具"),
+                         QStringLiteral("介绍"), "", QStringLiteral("留言")}});
+    service.replyTable(updatePage, {{"12"}});
+    main->menuItem("mnuXimu_WEB")->trigger();
+    QPointer<QWidget> editor = loadedWindow("FrmXIMU_WEB");
+    ASSERT_TRUE(editor);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(editor));
+    changePriceAndSave(editor, "66");
+    ASSERT_EQ(updates().size(), 1);
+    EXPECT_EQ(updates()[0].value("ZHKO"), "66");
+
     // The second is refused: it ends the first, and the main window shows nobody, offline.
     service.replyTable(loginPage, {{"0", "U200", QStringLiteral("禾木商行")}});
     w = open();
@@ -238,6 +293,15 @@ TEST_F(LoginWindowTest, RefusedSecondLoginShowsTheMainWindowLoggedOutAndOffline)
     EXPECT_EQ(main->panel("UserName")->text(), "");
     EXPECT_EQ(main->panel("Link")->text(), "脱机");
     EXPECT_EQ(DialogScript::shownTexts().last(), failureText);
+
+    // The editor opened during the first login is still open, but it saves nothing now.
+    ASSERT_TRUE(editor);
+    ASSERT_TRUE(editor->isVisible());
+    changePriceAndSave(editor, "77");
+    EXPECT_EQ(updates().size(), 1);
+    EXPECT_EQ(editor->findChild<QStatusBar*>("StatusBar1")->currentMessage(), "保存失败！！！");
+    DialogScript::expect(Dialogs::No); // its unsaved price: not saved, closed
+    EXPECT_TRUE(WindowRegistry::frameOf(editor)->close());
 }
 
 TEST_F(LoginWindowTest, SeveralReplyRowsLeaveTheLastRowsValues) {
@@ -513,9 +577,12 @@ TEST_F(LoginWindowTest, DatabaseErrorDuringTheLoginClosesTheWindowWithoutAReques
     QPointer<frmLOGIN_WEB> w = open();
     ASSERT_TRUE(w);
     { GetData().DBExec("DROP TABLE QYXX"); }
+    // An earlier login stands, online: the online items are enabled.
     App::Login.QiyeId = 9;
     App::Login.UserNo = "OLD";
     App::Login.LoggedIn = true;
+    main->MakeEnabled();
+    ASSERT_TRUE(main->isItemEnabled("mnuXimu_WEB"));
     DialogScript::expect(Dialogs::Ok);
     DialogScript::expect(Dialogs::Ok);
     logIn(w, "U100", "pw");
@@ -527,6 +594,43 @@ TEST_F(LoginWindowTest, DatabaseErrorDuringTheLoginClosesTheWindowWithoutAReques
     EXPECT_TRUE(service.requests().isEmpty());
     expectNobodyLoggedIn();
     EXPECT_EQ(App::Login.OnlineMode, 1); // no failed login: the program stays online
+    // But nobody is logged in: no online window can be opened, and the panels show nobody.
+    for (const QString item : {"mnuXimu_WEB", "mnuFuwu_WEB", "mnuRegister_QY", "mnuHTTP_WEB", "mnuUpdate"})
+        EXPECT_FALSE(main->isItemEnabled(item)) << item.toStdString();
+    for (const QString key : {"Qyxx", "Update", "Ximu", "Fuwu", "Docu"})
+        EXPECT_FALSE(main->toolButton(key)->isEnabled()) << key.toStdString();
+    EXPECT_TRUE(main->isItemEnabled("mnuXimu"));
+    EXPECT_EQ(main->panel("UserNo")->text(), "");
+    EXPECT_EQ(main->panel("Link")->text(), "在线");
+}
+
+TEST_F(LoginWindowTest, UnusableDatabaseIsToldOnceAtEveryLaterLogin) {
+    {
+        QFile file(folder.databasePath());
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(QByteArray(4096, 'x'));
+    }
+    // The start-up: a window that keeps its access object while it is open (as the message
+    // window's log does) finds the file damaged and says so, once.
+    DialogScript::expect(Dialogs::Ok);
+    auto kept = std::make_unique<GetData>();
+    const auto startUp = DialogScript::shown();
+    ASSERT_EQ(startUp.size(), 1);
+    const QString told = startUp[0].text;
+    EXPECT_TRUE(told.startsWith(QStringLiteral("本地数据库文件已损坏"))) << told.toStdString();
+
+    // Every later login: the window cannot load, and says why in the same box, once.
+    for (int attempt = 1; attempt <= 2; ++attempt) {
+        SCOPED_TRACE(attempt);
+        DialogScript::reset();
+        DialogScript::expect(Dialogs::Ok);
+        EXPECT_EQ(ShowLoginWindow(), nullptr);
+        const auto boxes = DialogScript::shown();
+        ASSERT_EQ(boxes.size(), 1);
+        expectBox(boxes[0], told, AppInfo::Title());
+        EXPECT_EQ(WindowRegistry::find<frmLOGIN_WEB>(), nullptr);
+    }
+    EXPECT_TRUE(service.requests().isEmpty());
 }
 
 TEST_F(LoginWindowTest, CancelClosesAndOnlyClearsLoggedIn) {

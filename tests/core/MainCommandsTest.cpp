@@ -17,6 +17,7 @@
 #include "ModalScript.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
@@ -796,6 +797,36 @@ TEST_F(MainCommandsTest, SystemMenuListsTheOpenChildWindows) {
     WindowRegistry::unload<SecondWindow>();
     EXPECT_EQ(windowEntries(), QStringList());
     EXPECT_EQ(hiddenShown(w), QStringList());
+}
+
+TEST_F(MainCommandsTest, AWindowShownFromTheMenuStaysInFrontOfTheLoginWindow) {
+    MDIFrmMAIN& w = shownWindow();
+    w.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+    frmLOGIN_WEB* login = ShowLoginWindow();
+    ASSERT_NE(login, nullptr);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(WindowRegistry::frameOf(login)));
+    QCoreApplication::processEvents();
+    ASSERT_EQ(QApplication::focusWidget(), login->txtPassword);
+
+    // 系统管理(&S) → 网络设置, with the mouse.
+    QMenuBar* bar = w.menuBar();
+    QTest::mouseClick(bar, Qt::LeftButton, {}, bar->actionGeometry(w.mnuSystem->menuAction()).center());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return w.mnuSystem->isVisible(); }, 10000));
+    QTest::mouseClick(w.mnuSystem, Qt::LeftButton, {}, w.mnuSystem->actionGeometry(w.menuItem("mnuInternet")).center());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !w.mnuSystem->isVisible(); }, 10000));
+    // The menu has closed: the window system gives the main window its activation back.
+    w.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+    QCoreApplication::processEvents();
+
+    // The settings window is in front and has the focus; the login window stays open behind it.
+    FrmSetting* shown = WindowRegistry::find<FrmSetting>();
+    ASSERT_NE(shown, nullptr);
+    EXPECT_EQ(activeChild(w), WindowRegistry::frameOf(shown));
+    EXPECT_EQ(w.mdiArea()->subWindowList(QMdiArea::StackingOrder).last(), WindowRegistry::frameOf(shown));
+    EXPECT_TRUE(shown->isAncestorOf(QApplication::focusWidget()));
+    EXPECT_TRUE(login->isVisible());
 }
 
 TEST_F(MainCommandsTest, OnlineHelpItemStaysHiddenAndShowsTheHelpWindow) {

@@ -6,7 +6,6 @@
 
 #include <QAction>
 #include <QCloseEvent>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QLabel>
 #include <QMdiArea>
@@ -264,16 +263,23 @@ TEST_F(MainWindowTest, ProbeDecidesTheOnlineMode) {
     }
 }
 
-TEST_F(MainWindowTest, StartUpAgainstAServerThatDoesNotAnswerRunsOfflineAfterSeconds) {
-    // The central host takes connections and never answers.
+TEST_F(MainWindowTest, StartUpAgainstAServerThatDoesNotAnswerGivesUpAfterItsShortTimeOutAndRunsOffline) {
+    // The central host takes connections and never answers; the start-up's requests give up
+    // after the probe's time-out, set short here.
     QTcpServer silent;
     ASSERT_TRUE(silent.listen(QHostAddress::LocalHost));
     App::CentralHost = QStringLiteral("127.0.0.1:%1").arg(silent.serverPort());
+    struct ShortProbe {
+        ShortProbe() { MDIFrmMAIN::setProbeTimeout(std::chrono::seconds(1)); }
+        ~ShortProbe() { MDIFrmMAIN::setProbeTimeout(MDIFrmMAIN::DefaultProbeTimeout); }
+    } shortProbe;
     MDIFrmMAIN& w = newWindow();
 
-    // Meanwhile the window keeps painting, under the hourglass.
+    // Meanwhile the window keeps painting, under the hourglass, and the requests wait under the
+    // probe's time-out, not the long one of other requests.
     int paints = 0;
     bool hourglass = false;
+    QList<std::chrono::seconds> limits;
     struct PaintWatch : QObject {
         std::function<void()> onPaint;
         bool eventFilter(QObject*, QEvent* e) override {
@@ -283,23 +289,24 @@ TEST_F(MainWindowTest, StartUpAgainstAServerThatDoesNotAnswerRunsOfflineAfterSec
     } watch;
     watch.onPaint = [&] {
         ++paints;
-        if (w.cursor().shape() == Qt::WaitCursor) hourglass = true;
+        if (w.cursor().shape() == Qt::WaitCursor) {
+            hourglass = true;
+            limits.append(HttpTransfer::shared().getLimit());
+        }
     };
     w.mdiArea()->viewport()->installEventFilter(&watch);
 
-    QElapsedTimer clock;
-    clock.start();
     ASSERT_TRUE(w.Load());
-    const qint64 took = clock.elapsed();
     w.mdiArea()->viewport()->removeEventFilter(&watch);
-    // Two requests (the probe and the template list), each given up after the short time.
-    EXPECT_LT(took, std::chrono::milliseconds(3 * MDIFrmMAIN::ProbeTimeout).count());
     EXPECT_EQ(App::Login.OnlineMode, 0);
     EXPECT_EQ(panelText(w, "Link"), "脱机");
     EXPECT_TRUE(w.toolButton("Http")->menu()->actions().isEmpty());
     EXPECT_TRUE(DialogScript::shown().isEmpty());
     EXPECT_GT(paints, 0);
     EXPECT_TRUE(hourglass);
+    ASSERT_FALSE(limits.isEmpty());
+    for (const std::chrono::seconds limit : limits) EXPECT_EQ(limit.count(), 1);
+    EXPECT_EQ(HttpTransfer::shared().getLimit(), HttpTransfer::GetTimeout); // and back afterwards
     EXPECT_EQ(w.cursor().shape(), Qt::ArrowCursor);
 }
 

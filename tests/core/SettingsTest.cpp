@@ -3,7 +3,9 @@
 
 #include "DialogScript.h"
 
+#include <QDateTime>
 #include <QFile>
+#include <QFileInfo>
 #include <QSettings>
 #include <QTemporaryDir>
 
@@ -81,15 +83,22 @@ TEST_F(SettingsTest, FileIsReadableByItsUserOnly) {
     EXPECT_TRUE(QFile::permissions(nested) & QFile::ReadOwner);
     EXPECT_TRUE(QFile::permissions(nested) & QFile::WriteOwner);
 
-    // A file that an earlier version left readable by everyone is closed at the next write.
+    // A file that an earlier version left readable by everyone (0644) is closed when the
+    // program first reads it, before anything is written.
     {
         QFile f(path);
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
         f.write("[config]\nFtpUser=shop\n");
     }
     ASSERT_TRUE(QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther));
+    const QDateTime written = QFileInfo(path).lastModified();
     Settings::setFile(path);
     EXPECT_EQ(Settings::GetSetting("config", "FtpUser"), "shop");
+    EXPECT_EQ(QFile::permissions(path) & others, QFile::Permissions());
+    EXPECT_TRUE(QFile::permissions(path) & QFile::ReadOwner);
+    EXPECT_TRUE(QFile::permissions(path) & QFile::WriteOwner);
+    EXPECT_EQ(QFileInfo(path).lastModified(), written); // only read
+    // And they stay closed through the writes.
     Settings::DeleteSetting("config", "HttpProxyIP");
     EXPECT_EQ(QFile::permissions(path) & others, QFile::Permissions());
     Settings::SaveSetting("config", "PageSize", "30");

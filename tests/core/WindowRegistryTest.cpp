@@ -74,9 +74,7 @@ TEST_F(WindowRegistryTest, AWindowIsAskedOnceWhetherItsFrameOrItselfCloses) {
         else
             w->close();
         // The frame follows the window; the window is not asked a second time.
-        QTest::qWait(0);
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        EXPECT_TRUE(guard.isNull());
+        EXPECT_TRUE(QTest::qWaitFor([&guard] { return guard.isNull(); }));
         EXPECT_EQ(asked, 1);
         EXPECT_TRUE(area.subWindowList().isEmpty());
     }

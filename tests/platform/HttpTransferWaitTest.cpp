@@ -4,14 +4,13 @@
 
 #include <gtest/gtest.h>
 
-#include <QCloseEvent>
 #include <QElapsedTimer>
 #include <QEvent>
-#include <QSpontaneKeyEvent>
 #include <QTcpServer>
 #include <QTest>
 #include <QTimer>
 #include <QWidget>
+#include <QWindow>
 
 namespace {
 // A widget that counts how often it was painted and was asked to close.
@@ -60,15 +59,28 @@ TEST_F(HttpTransferWaitTest, AWaitingGetRepaintsTheWindowsAndHoldsTheTimers) {
 }
 
 TEST_F(HttpTransferWaitTest, ACloseFromOutsideWhileAGetWaitsIsRefused) {
-    // The window manager's close box, pressed while the request waits.
-    auto* close = new QCloseEvent;
-    QSpontaneKeyEvent::setSpontaneous(close);
-    QCoreApplication::postEvent(&window, close);
+    // The window manager's close box, pressed while the request waits: the window system asks
+    // the window to close through its platform window, as the close box does.
+    bool asked = false;
+    bool closedThen = true;
+    QMetaObject::invokeMethod(
+        &window,
+        [&] {
+            asked = true;
+            closedThen = window.windowHandle()->close();
+        },
+        Qt::QueuedConnection);
     EXPECT_EQ(slowGet(), QByteArray("<p>\xC2\xFD</p>"));
-    EXPECT_EQ(window.closes, 1);
+    // Asked during the wait (nothing else ran the event loop), and refused: the window never
+    // heard of it.
+    ASSERT_TRUE(asked);
+    EXPECT_FALSE(closedThen);
+    EXPECT_EQ(window.closes, 0);
     EXPECT_TRUE(window.isVisible());
-    // Afterwards a close goes through as ever.
-    EXPECT_TRUE(window.close());
+    // Afterwards the same close goes through as ever.
+    EXPECT_TRUE(window.windowHandle()->close());
+    EXPECT_EQ(window.closes, 1);
+    EXPECT_FALSE(window.isVisible());
 }
 
 TEST_F(HttpTransferWaitTest, AShortWaitEndsAGetThatGetsNoAnswer) {

@@ -7,6 +7,8 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QFont>
+#include <QFontMetrics>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QRegularExpression>
@@ -24,6 +26,7 @@ protected:
         QString defaultButton;
         QString title;
         int width = 0;
+        int titleTextWidth = 0; // of the box's title, in the bold face title bars use
     };
 
     // Shows a box; once it is up, reads it and clicks the button whose text starts `answer`.
@@ -36,6 +39,9 @@ protected:
             }
             seen.title = box->windowTitle();
             seen.width = box->width();
+            QFont bold = box->font();
+            bold.setBold(true);
+            seen.titleTextWidth = QFontMetrics(bold).horizontalAdvance(box->windowTitle());
             QAbstractButton* chosen = nullptr;
             for (QAbstractButton* b : box->buttons()) {
                 const QString shown = plain(b->text());
@@ -93,6 +99,11 @@ TEST_F(WidgetDialogsTest, BoxIsWideEnoughForItsTitle) {
         Seen seen;
         show("好", Dialogs::OkOnly, title, "确定", seen);
         EXPECT_EQ(seen.title, title);
-        EXPECT_GE(seen.width, WidgetDialogs::titleWidth(title, QApplication::font()));
+        // The title's text, and room beside it for the window's icon and three buttons of the
+        // title bar (24 pixels each) with some padding.
+        constexpr int iconButtonsAndPadding = 4 * 24 + 16;
+        ASSERT_GT(seen.titleTextWidth, 0);
+        EXPECT_GE(seen.width, seen.titleTextWidth + iconButtonsAndPadding)
+            << "title " << seen.titleTextWidth << " px, box " << seen.width << " px";
     }
 }

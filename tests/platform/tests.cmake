@@ -4,6 +4,7 @@ hemushop_test(test_platform
   platform/HttpTransferWaitTest.cpp
   platform/WidgetDialogsTest.cpp
   platform/KeyedViewsTest.cpp
+  platform/NoReplaceMoveTest.cpp
 )
 hemushop_test(test_peer_socket
   platform/PeerSocketTest.cpp

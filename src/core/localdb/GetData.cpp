@@ -17,13 +17,13 @@ namespace {
 qint64 dataEnvCount = 0;
 Connection localConnection;
 Connection shapeConnection;
-// Set while the connections stand unopened after a failure the user has been told of: the
-// text of that box, which the accessors' errors then carry.
-QString reportedOpenFailure;
+// Set while the connections stand unopened after a failure: the text of the box that tells the
+// user of it, which the accessors' errors then carry.
+QString openFailureBox;
 
 std::function<void()> programEnd = [] { std::exit(EXIT_FAILURE); };
 std::function<void()> creationCheck;
-std::function<void(const QString&)> openAttemptHook;
+std::function<void(const QString&, std::chrono::milliseconds)> openAttemptHook;
 
 const QString kDatabaseFile = QStringLiteral("data.mdb");
 // An open that fails with DbError::EFail is retried this often, with the path determined anew
@@ -57,10 +57,25 @@ QString openFailureText(const DbError& error, const QString& path) {
     return QStringLiteral("无法打开本地数据库文件：\n%1").arg(path);
 }
 
-// The error of an accessor on a connection that is not open.
-DbError notOpenError() {
-    if (reportedOpenFailure.isEmpty()) return DbError::connectionClosed();
-    return DbError(DbError::ConnectionClosed, reportedOpenFailure).markReported();
+// What the user is told of a database file that opened but could not be brought up to date with
+// this version's schema (the attempt changed nothing in it).
+QString upgradeFailureText(const DbError& error, const QString& path) {
+    QString why;
+    switch (error.problem()) {
+    case DbError::FileProblem::Locked:
+        why = QStringLiteral("该文件正被另一个程序使用，请关闭那个程序后重新启动本系统。");
+        break;
+    case DbError::FileProblem::ReadOnly:
+        why = QStringLiteral("该文件是只读的，请允许写入该文件后重新启动本系统。");
+        break;
+    case DbError::FileProblem::Damaged:
+        why = QStringLiteral("该文件已损坏，请用备份的数据库文件替换它。");
+        break;
+    default:
+        why = QStringLiteral("该文件中的结构与本版本所需的不相容。");
+        break;
+    }
+    return QStringLiteral("本地数据库文件无法更新到本版本所需的结构：\n%1\n%2\n文件中的数据没有改动。").arg(path, why);
 }
 } // namespace
 
@@ -72,6 +87,7 @@ GetData::GetData() {
             // A lock that another program holds is waited for this long in all, not per attempt.
             lockDeadline_ = std::chrono::steady_clock::now() + Database::LockWait;
             openFailure_.reset();
+            upgradeFailed_ = false;
             OpenLocalConnection(kDatabaseFile);
             OpenShapeConnection(kDatabaseFile);
             reportOpenFailure();
@@ -98,13 +114,20 @@ void GetData::openConnection(Connection& connection, const QString& fileName, bo
     // A new connection object takes the place of the previous one; record sets still open on
     // the previous one keep it alive until they go.
     connection = std::make_shared<Database>();
+    // A file that could not be brought up to date is not read at all: the program would meet
+    // tables and columns other than its own.
+    if (upgradeFailed_) return;
     QString path = GetDataPath(fileName);
     for (int retries = 0;; ++retries) {
+        bool opened = false;
         try {
-            if (openAttemptHook) openAttemptHook(Settings::GetSetting(QStringLiteral("config"), QStringLiteral("dbAddress")));
-            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(lockDeadline_ -
-                                                                                    std::chrono::steady_clock::now());
-            connection->Open(path, std::max(left, std::chrono::milliseconds(0)));
+            const auto left = std::max(std::chrono::duration_cast<std::chrono::milliseconds>(
+                                           lockDeadline_ - std::chrono::steady_clock::now()),
+                                       std::chrono::milliseconds(0));
+            if (openAttemptHook)
+                openAttemptHook(Settings::GetSetting(QStringLiteral("config"), QStringLiteral("dbAddress")), left);
+            connection->Open(path, left);
+            opened = true;
             if (upgrade) DatabaseSchema(Schema()).upgrade(connection->handle());
             return;
         } catch (const DbError& e) {
@@ -116,7 +139,10 @@ void GetData::openConnection(Connection& connection, const QString& fileName, bo
                 continue;
             }
             // The connection stays unopened; the accessors on it fail in their callers.
-            if (!openFailure_) openFailure_ = DbError(e.number(), openFailureText(e, path), e.problem());
+            if (!openFailure_)
+                openFailure_ = DbError(e.number(), opened ? upgradeFailureText(e, path) : openFailureText(e, path),
+                                       e.problem());
+            upgradeFailed_ = opened;
             return;
         }
     }
@@ -124,12 +150,24 @@ void GetData::openConnection(Connection& connection, const QString& fileName, bo
 
 void GetData::reportOpenFailure() {
     if (!openFailure_) {
-        reportedOpenFailure.clear();
+        openFailureBox.clear();
         return;
     }
     // Both connections are to the same file: one box says what is wrong with it.
-    reportedOpenFailure = openFailure_->text();
-    Dialogs::MsgBox(reportedOpenFailure);
+    openFailureBox = openFailure_->text();
+    told_ = true;
+    Dialogs::MsgBox(openFailureBox);
+}
+
+DbError GetData::notOpenError() {
+    if (openFailureBox.isEmpty()) return DbError::connectionClosed();
+    // Each instance tells the user once (each window's attempt creates its own): an instance
+    // created while the connections stand unopened has not told anyone yet.
+    if (!told_) {
+        told_ = true;
+        Dialogs::MsgBox(openFailureBox);
+    }
+    return DbError(DbError::ConnectionClosed, openFailureBox).markReported();
 }
 
 QByteArray GetData::Schema() {
@@ -258,4 +296,6 @@ void GetData::setProgramEnd(std::function<void()> end) {
 }
 
 void GetData::setCreationCheck(std::function<void()> check) { creationCheck = std::move(check); }
-void GetData::setOpenAttemptHook(std::function<void(const QString&)> hook) { openAttemptHook = std::move(hook); }
+void GetData::setOpenAttemptHook(std::function<void(const QString&, std::chrono::milliseconds)> hook) {
+    openAttemptHook = std::move(hook);
+}

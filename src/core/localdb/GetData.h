@@ -23,8 +23,11 @@
 //
 // A file that cannot be opened (missing, damaged, read-only, locked by another program) is
 // reported once, in one box that says what is wrong and where the file is; a lock is waited for
-// a few seconds at most. The accessors then fail with an error marked as reported
-// (DbError::reported), so that their callers need not say it again.
+// a few seconds at most. A file that opens but cannot be brought up to date has a box of its own
+// and is not used either: both connections stay unopened. The accessors then fail with an error
+// marked as reported (DbError::reported), so that their callers need not say it again; an
+// instance created while the connections stand unopened (another one lives) shows the same box
+// at its first failing accessor, so every attempt of a window tells the user once.
 //
 // Each accessor puts a new record set into its member, opens it (keyset, with the member's lock
 // type; values in `params` are bound to the "?" of the SQL) and returns it; the caller and the
@@ -134,8 +137,9 @@ public:
     // Runs at the start of every creation; a test makes it throw to reach the start-up failure.
     static void setCreationCheck(std::function<void()> check);
     // Runs before every attempt to open a connection, with the "dbAddress" setting as it then
-    // stands (tests count the attempts and see the setting written anew).
-    static void setOpenAttemptHook(std::function<void(const QString& dbAddress)> hook);
+    // stands and how long the attempt will wait for a lock held by another program (tests count
+    // the attempts, see the setting written anew and the waits shrink to what is left).
+    static void setOpenAttemptHook(std::function<void(const QString& dbAddress, std::chrono::milliseconds lockWait)> hook);
 
 private:
     // The schema built into the program (resources/data.sql): a file made by an earlier version
@@ -146,6 +150,8 @@ private:
     void OpenShapeConnection(const QString& fileName);
     void openConnection(Connection& connection, const QString& fileName, bool upgrade);
     void reportOpenFailure();
+    // The error of an accessor on a connection that is not open (see above).
+    DbError notOpenError();
 
     // The one helper of every accessor: a new record set into `member`, opened on `connection`.
     template <typename Set, typename Source>
@@ -157,4 +163,6 @@ private:
     // waited for, and the first failure (reported once, when both openers are done).
     std::chrono::steady_clock::time_point lockDeadline_;
     std::optional<DbError> openFailure_;
+    bool upgradeFailed_ = false; // the file opened but could not be brought up to date
+    bool told_ = false;          // this instance has shown the box of the failure
 };

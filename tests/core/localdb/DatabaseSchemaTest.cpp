@@ -1,7 +1,9 @@
 #include "platform/DatabaseSchema.h"
 
 #include "DialogScript.h"
+#include "LockHolder.h"
 #include "ProgramFolder.h"
+#include "UmaskScope.h"
 #include "core/localdb/GetData.h"
 #include "platform/Database.h"
 
@@ -14,7 +16,10 @@
 #include <QProcess>
 #include <QTemporaryDir>
 
+#include <sys/stat.h>
+
 #include <functional>
+#include <memory>
 
 namespace {
 // "data.mdb" as an earlier version delivered it: no services table, products without the brand,
@@ -58,13 +63,31 @@ QStringList columns(const QString& file, const QString& table) {
     return rows(file, QStringLiteral("SELECT name FROM pragma_table_info('%1')").arg(table));
 }
 
+struct ToolRun {
+    int status = -1;
+    QString out, err;
+};
+
 // Runs the build's own tool on a file, as the build does.
-QString runBuildTool(const QString& file) {
+ToolRun runTool(const QString& file, const QString& script = QStringLiteral(HEMUSHOP_DATA_SQL)) {
     QProcess tool;
-    tool.start(QStringLiteral(HEMUSHOP_MAKEDB), {QStringLiteral(HEMUSHOP_DATA_SQL), file});
+    tool.start(QStringLiteral(HEMUSHOP_MAKEDB), {script, file});
     EXPECT_TRUE(tool.waitForFinished(60000));
-    EXPECT_EQ(tool.exitCode(), 0) << tool.readAllStandardError().toStdString();
-    return QString::fromLocal8Bit(tool.readAllStandardOutput());
+    EXPECT_EQ(tool.exitStatus(), QProcess::NormalExit);
+    return {tool.exitCode(), QString::fromLocal8Bit(tool.readAllStandardOutput()),
+            QString::fromLocal8Bit(tool.readAllStandardError())};
+}
+
+// The same, for a run that must succeed; what it printed.
+QString runBuildTool(const QString& file) {
+    const ToolRun run = runTool(file);
+    EXPECT_EQ(run.status, 0) << run.err.toStdString();
+    return run.out;
+}
+
+QByteArray bytesOf(const QString& file) {
+    QFile f(file);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
 class DatabaseSchemaTest : public ScriptedTest {
@@ -202,4 +225,84 @@ TEST_F(DatabaseSchemaTest, UpgradeThatCannotBeDoneChangesNothing) {
     EXPECT_NE(sqlite3_get_autocommit(db.handle()), 0); // no transaction left open
     EXPECT_EQ(rows(file, "PRAGMA user_version"), QStringList({"0"}));  // not marked as brought up to date
     EXPECT_THROW(DatabaseSchema("CREATE TABLE").upgrade(db.handle()), DbError); // a broken script
+}
+
+TEST_F(DatabaseSchemaTest, NewFileHasThePermissionsTheUmaskAllows) {
+    struct Case {
+        mode_t umask;
+        mode_t mode;
+    };
+    const Case cases[] = {{022, 0644}, {002, 0664}, {077, 0600}, {0, 0666}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE("umask " + QString::number(c.umask, 8).toStdString());
+        QTemporaryDir dir;
+        const QString built = dir.filePath("built.mdb"), byTool = dir.filePath("data.mdb");
+        {
+            UmaskScope mask(c.umask);
+            EXPECT_EQ(DatabaseSchema::fromFile(QStringLiteral(HEMUSHOP_DATA_SQL)).apply(built),
+                      DatabaseSchema::Outcome::Created);
+            EXPECT_TRUE(runBuildTool(byTool).contains("built"));
+        }
+        for (const QString& file : {built, byTool}) {
+            struct stat status {};
+            ASSERT_EQ(::stat(QFile::encodeName(file).constData(), &status), 0);
+            EXPECT_EQ(status.st_mode & 0777, c.mode) << file.toStdString();
+        }
+        EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList({"built.mdb", "data.mdb"}));
+    }
+}
+
+TEST_F(DatabaseSchemaTest, ExistingFileThatCannotBeBroughtUpToDateIsLeftAloneAndTheBuildGoesOn) {
+    struct Case {
+        const char* what;
+        std::function<void(const QString& file)> spoil;
+        std::function<std::shared_ptr<void>(const QString& file)> hold; // kept while the tool runs
+    };
+    const auto none = [](const QString&) { return std::shared_ptr<void>(); };
+    const Case cases[] = {
+        {"damaged",
+         [](const QString& file) {
+             QFile f(file);
+             ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+             f.write(QByteArray(4096, 'x'));
+         },
+         none},
+        {"at odds with the script (a view where a table goes)",
+         [](const QString& file) { writeDatabase(file, "CREATE TABLE MINE (n TEXT); CREATE VIEW FUWU AS SELECT n FROM MINE;"); },
+         none},
+        {"locked by the running program", [](const QString& file) { writeDatabase(file, kEarlierSchema); },
+         [](const QString& file) { return std::make_shared<LockHolder>(file); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QTemporaryDir dir;
+        const QString file = dir.filePath("data.mdb");
+        c.spoil(file);
+        const QByteArray before = bytesOf(file);
+        ToolRun run;
+        {
+            const std::shared_ptr<void> held = c.hold(file);
+            run = runTool(file);
+        }
+        EXPECT_EQ(run.status, 0);
+        EXPECT_TRUE(run.err.startsWith("warning: " + file + " was not brought up to date and is left as it is"))
+            << run.err.toStdString();
+        EXPECT_EQ(run.out, "");
+        EXPECT_EQ(bytesOf(file), before);
+        EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList({"data.mdb"}));
+    }
+
+    // What the build itself gets wrong still fails it: a broken script (the file is not touched
+    // then either), a new file that cannot be made.
+    QTemporaryDir dir;
+    const QString broken = dir.filePath("broken.sql"), file = dir.filePath("data.mdb");
+    QFile script(broken);
+    ASSERT_TRUE(script.open(QIODevice::WriteOnly));
+    script.write("CREATE TABLE");
+    script.close();
+    writeDatabase(file, kEarlierSchema);
+    const QByteArray before = bytesOf(file);
+    EXPECT_EQ(runTool(file, broken).status, 1);
+    EXPECT_EQ(bytesOf(file), before);
+    EXPECT_EQ(runTool(dir.filePath("no such folder/data.mdb")).status, 1);
 }

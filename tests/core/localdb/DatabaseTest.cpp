@@ -1,19 +1,54 @@
 #include "platform/Database.h"
+#include "platform/DatabaseSchema.h"
 
 #include "ProgramFolder.h"
 
 #include <gtest/gtest.h>
 
 #include <QFile>
+#include <QRegularExpression>
+#include <QTemporaryDir>
 
-TEST(DatabaseTest, BuiltDatabaseLiesNextToTheProgramWithTheSchema) {
+#include <sqlite3.h>
+
+TEST(DatabaseTest, NewlyBuiltDatabaseHasTheSchemaAndNoRows) {
+    // Built by the build's own code into a folder of the test's; the script itself, run on a
+    // database in memory, says what the file must hold.
+    QTemporaryDir dir;
+    const QString file = dir.filePath("data.mdb");
+    ProgramFolder::buildDatabase(file);
+    QFile script(QStringLiteral(HEMUSHOP_DATA_SQL));
+    ASSERT_TRUE(script.open(QIODevice::ReadOnly));
+    const QByteArray text = script.readAll();
+    sqlite3* memory = nullptr;
+    ASSERT_EQ(sqlite3_open(":memory:", &memory), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(memory, text.constData(), nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(memory);
+
+    const QString objects = QStringLiteral("SELECT type, name, sql FROM sqlite_master WHERE name NOT LIKE 'sqlite%' "
+                                           "ORDER BY type, name");
+    const auto listOf = [&](sqlite3* db) {
+        QStringList list;
+        SqlStatement read(db, objects);
+        while (read.step()) list << read.column(0).toString() + " " + read.column(1).toString() + ": " + read.column(2).toString();
+        return list;
+    };
     Database db;
-    db.Open(QStringLiteral(HEMUSHOP_BUILT_DATABASE));
-    for (const char* table : {"QYXX", "XIMU", "FUWU"}) {
-        SqlStatement count(db.handle(), QStringLiteral("SELECT count(*) FROM %1").arg(table));
-        ASSERT_TRUE(count.step()) << table;
-        EXPECT_EQ(count.column(0).toLongLong(), 0) << table; // delivered empty
+    db.Open(file);
+    const QStringList want = listOf(memory);
+    sqlite3_close(memory);
+    EXPECT_EQ(listOf(db.handle()), want);
+    EXPECT_TRUE(want.filter(QRegularExpression("^table XIMU: ")).size() == 1); // the script was read
+
+    SqlStatement tables(db.handle(), "SELECT name FROM sqlite_master WHERE type = 'table' AND name NOT LIKE 'sqlite%'");
+    while (tables.step()) {
+        const QString table = tables.column(0).toString();
+        SqlStatement count(db.handle(), QStringLiteral("SELECT count(*) FROM \"%1\"").arg(table));
+        ASSERT_TRUE(count.step()) << table.toStdString();
+        EXPECT_EQ(count.column(0).toLongLong(), 0) << table.toStdString(); // delivered empty
     }
+    SqlStatement version(db.handle(), "PRAGMA user_version");
+    ASSERT_TRUE(version.step());
+    EXPECT_EQ(version.column(0).toLongLong(), DatabaseSchema(text).stamp()); // not upgraded again at the open
 }
 
 TEST(DatabaseTest, MissingOrDamagedFileFailsWithEFailAndIsNotCreated) {

@@ -1,8 +1,10 @@
 #include "core/localdb/GetData.h"
 
 #include "DialogScript.h"
+#include "LockHolder.h"
 #include "OrdinaryUser.h"
 #include "ProgramFolder.h"
+#include "UmaskScope.h"
 #include "core/AppInfo.h"
 #include "core/AppPaths.h"
 #include "platform/Settings.h"
@@ -11,37 +13,23 @@
 
 #include <sqlite3.h>
 
-#include <QElapsedTimer>
 #include <QFile>
+#include <QProcess>
 #include <QTemporaryDir>
 
 #include <memory>
 #include <optional>
-#include <thread>
+#include <vector>
 
 namespace {
-// Another program that holds the file's lock while it lives: no other connection can read or
-// write the file meanwhile.
-class LockHolder {
-public:
-    explicit LockHolder(const QString& path) {
-        sqlite3_open_v2(path.toUtf8().constData(), &db_, SQLITE_OPEN_READWRITE, nullptr);
-        EXPECT_EQ(sqlite3_exec(db_, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
-    }
-    ~LockHolder() {
-        sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
-        sqlite3_close(db_);
-    }
-
-private:
-    sqlite3* db_ = nullptr;
-};
+using std::chrono::milliseconds;
 
 class GetDataTest : public ScriptedTest {
 protected:
     void TearDown() override {
         GetData::setCreationCheck({});
         GetData::setProgramEnd({});
+        GetData::setOpenAttemptHook({});
         ScriptedTest::TearDown();
     }
     QString dbAddress() const { return Settings::GetSetting("config", "dbAddress", "(none)"); }
@@ -172,16 +160,17 @@ TEST_F(GetDataTest, UnusableDatabaseGivesOneClearBoxAndFailsTheAccessors) {
         Settings::SaveSetting("config", "dbAddress", "stale");
         DialogScript::reset();
         DialogScript::expect(Dialogs::Ok);
-        QStringList attempts; // "dbAddress" as each attempt to open finds it
-        GetData::setOpenAttemptHook([&](const QString& address) { attempts << address; });
+        QStringList attempts;            // "dbAddress" as each attempt to open finds it
+        std::vector<milliseconds> waits; // how long each attempt may wait for a lock
+        GetData::setOpenAttemptHook([&](const QString& address, milliseconds wait) {
+            attempts << address;
+            waits.push_back(wait);
+        });
         std::optional<GetData> data;
-        QElapsedTimer clock;
         {
             std::shared_ptr<void> spoiled = c.spoil(own);
-            clock.start();
             data.emplace();
         }
-        const qint64 waited = clock.elapsed();
         GetData::setOpenAttemptHook({});
         EXPECT_EQ(GetData::DataEnvCount(), 1); // the instance exists all the same
 
@@ -196,7 +185,15 @@ TEST_F(GetDataTest, UnusableDatabaseGivesOneClearBoxAndFailsTheAccessors) {
         // time (never the stale value again); a lock is waited for a few seconds in all.
         EXPECT_EQ(attempts, QStringList(8, own.databasePath()));
         EXPECT_EQ(dbAddress(), own.databasePath());
-        EXPECT_LT(waited, Database::LockWait.count() + 2000);
+        // All attempts share one wait: each is handed what is left of it.
+        ASSERT_EQ(waits.size(), 8u);
+        EXPECT_GT(waits[0], milliseconds(0));
+        EXPECT_LE(waits[0], Database::LockWait);
+        for (size_t i = 1; i < waits.size(); ++i) EXPECT_LE(waits[i], waits[i - 1]) << i;
+        if (c.says.endsWith(QStringLiteral("使用"))) {
+            // The first attempt waited out all of it: nothing is left for the others.
+            EXPECT_EQ(std::vector<milliseconds>(waits.begin() + 1, waits.end()), std::vector<milliseconds>(7, milliseconds(0)));
+        }
         EXPECT_FALSE(GetData::LocalConnection()->isOpen());
         EXPECT_FALSE(GetData::ShapeConnection()->isOpen());
 
@@ -215,6 +212,22 @@ TEST_F(GetDataTest, UnusableDatabaseGivesOneClearBoxAndFailsTheAccessors) {
         EXPECT_FALSE(data->rsQYXX.sameAs(before)); // the new, unopened record set
         EXPECT_EQ(errorOf([&] { data->GetCmdXimu("SELECT * FROM XIMU"); }), DbError::ConnectionClosed);
         EXPECT_EQ(errorOf([&] { data->DBExec("DELETE FROM XIMU"); }), DbError::ConnectionClosed);
+        EXPECT_EQ(DialogScript::shown().size(), 1); // told once
+
+        // Another instance meanwhile (another window's attempt) opens nothing anew: its first
+        // failing accessor shows the same box, once.
+        DialogScript::expect(Dialogs::Ok);
+        {
+            GetData other;
+            EXPECT_EQ(DialogScript::shown().size(), 1);
+            QString text;
+            EXPECT_EQ(errorOf([&] { other.GetLOGIN("SELECT * FROM QYXX"); }, &text), DbError::ConnectionClosed);
+            EXPECT_EQ(text, boxes[0].text);
+            EXPECT_EQ(errorOf([&] { other.DBExec("DELETE FROM XIMU"); }), DbError::ConnectionClosed);
+        }
+        const auto after = DialogScript::shown();
+        ASSERT_EQ(after.size(), 2);
+        EXPECT_EQ(after[1].text, boxes[0].text);
         data.reset();
     }
     // A usable file again: it opens, and its errors are the ordinary ones.
@@ -232,19 +245,82 @@ TEST_F(GetDataTest, UnusableDatabaseGivesOneClearBoxAndFailsTheAccessors) {
 
 TEST_F(GetDataTest, LockThatEndsWithinTheWaitIsRiddenOut) {
     auto holder = std::make_unique<LockHolder>(folder.databasePath());
-    std::thread release([&] {
-        std::this_thread::sleep_for(std::chrono::milliseconds(300)); // the other program's write
-        holder.reset();
+    std::vector<milliseconds> waits;
+    GetData::setOpenAttemptHook([&](const QString&, milliseconds wait) {
+        // The other program ends its write once the first attempt has found the file locked.
+        if (!waits.empty()) holder.reset();
+        waits.push_back(wait);
     });
     GetData data;
-    release.join();
+    GetData::setOpenAttemptHook({});
+    EXPECT_FALSE(holder);
+    // The plain connection's first attempt, its retry, the shape connection's attempt.
+    ASSERT_EQ(waits.size(), 3u);
+    EXPECT_GT(waits[0], milliseconds(0));
+    EXPECT_LE(waits[0], Database::LockWait);
+    EXPECT_EQ(waits[1], milliseconds(0)); // the first attempt waited for the lock all the time it had
     EXPECT_TRUE(GetData::LocalConnection()->isOpen());
     EXPECT_TRUE(GetData::ShapeConnection()->isOpen());
     EXPECT_TRUE(DialogScript::shown().isEmpty());
 }
 
+TEST_F(GetDataTest, FileThatCannotBeBroughtUpToDateGetsItsOwnBoxAndIsNotUsed) {
+    // A file of the user's in which the services' table name is taken by a view of their own:
+    // the table cannot be added.
+    const QString path = folder.databasePath();
+    ASSERT_TRUE(QFile::remove(path));
+    {
+        sqlite3* db = nullptr;
+        ASSERT_EQ(sqlite3_open(path.toUtf8().constData(), &db), SQLITE_OK);
+        EXPECT_EQ(sqlite3_exec(db, "CREATE TABLE MINE (note TEXT); INSERT INTO MINE VALUES ('kept');"
+                                   "CREATE VIEW FUWU AS SELECT note FROM MINE;",
+                               nullptr, nullptr, nullptr),
+                  SQLITE_OK);
+        sqlite3_close(db);
+    }
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray before = file.readAll();
+    file.close();
+
+    int attempts = 0;
+    GetData::setOpenAttemptHook([&](const QString&, milliseconds) { ++attempts; });
+    DialogScript::expect(Dialogs::Ok);
+    GetData data;
+    GetData::setOpenAttemptHook({});
+    const auto boxes = DialogScript::shown();
+    ASSERT_EQ(boxes.size(), 1);
+    EXPECT_TRUE(boxes[0].text.startsWith(QStringLiteral("本地数据库文件无法更新到本版本所需的结构"))) << boxes[0].text.toStdString();
+    EXPECT_TRUE(boxes[0].text.contains(path));
+    EXPECT_TRUE(boxes[0].text.contains(QStringLiteral("文件中的数据没有改动")));
+    EXPECT_EQ(boxes[0].style, Dialogs::OkOnly);
+    EXPECT_EQ(attempts, 1); // tried once (it is no passing fault), and the shape connection not at all
+    EXPECT_FALSE(GetData::LocalConnection()->isOpen());
+    EXPECT_FALSE(GetData::ShapeConnection()->isOpen());
+    DbError error(0, {});
+    try {
+        data.GetCmdXimu("SELECT * FROM MINE");
+    } catch (const DbError& e) {
+        error = e;
+    }
+    EXPECT_EQ(error.number(), DbError::ConnectionClosed);
+    EXPECT_TRUE(error.reported());
+    EXPECT_EQ(error.text(), boxes[0].text);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), before); // nothing in it changed
+}
+
 TEST_F(GetDataTest, UnwritableProgramFolderKeepsTheDatabaseInTheUsersDataFolder) {
-    // The delivered file holds a row of its own.
+    // The delivered file as the build's tool makes it (with the permissions it gives), holding a
+    // row of its own.
+    ASSERT_TRUE(QFile::remove(folder.databasePath()));
+    {
+        UmaskScope mask(022);
+        QProcess tool;
+        tool.start(QStringLiteral(HEMUSHOP_MAKEDB), {QStringLiteral(HEMUSHOP_DATA_SQL), folder.databasePath()});
+        ASSERT_TRUE(tool.waitForFinished(60000));
+        ASSERT_EQ(tool.exitCode(), 0) << tool.readAllStandardError().toStdString();
+    }
     {
         Database delivered;
         delivered.Open(folder.databasePath());
@@ -254,7 +330,6 @@ TEST_F(GetDataTest, UnwritableProgramFolderKeepsTheDatabaseInTheUsersDataFolder)
     const QString dataFolder = userData.filePath("hemushop");
     AppPaths::setUserDataFolder(dataFolder);
     OrdinaryUser::setMode(userData.path(), 0777);
-    OrdinaryUser::setMode(folder.databasePath(), 0444);
     OrdinaryUser::setMode(folder.path(), 0555); // an installed program
     Settings::setFile(userData.filePath("settings.ini"));
     const QString copy = dataFolder + "/data.mdb";
@@ -275,6 +350,14 @@ TEST_F(GetDataTest, UnwritableProgramFolderKeepsTheDatabaseInTheUsersDataFolder)
     }
     EXPECT_TRUE(DialogScript::shown().isEmpty());
     OrdinaryUser::setMode(folder.path(), 0700);
+    {
+        // The program's folder may be written again (say, the program was moved or its rights
+        // changed): the user's copy with the user's rows stays the one in use.
+        GetData data;
+        EXPECT_EQ(GetData::LocalConnection()->path(), copy);
+        EXPECT_EQ(dbAddress(), copy);
+        EXPECT_EQ(data.GetXIMU("SELECT * FROM XIMU ORDER BY id").RecordCount(), 2);
+    }
     Database delivered;
     delivered.Open(folder.databasePath(), std::chrono::milliseconds(0));
     SqlStatement count(delivered.handle(), "SELECT count(*) FROM XIMU");

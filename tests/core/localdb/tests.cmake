@@ -9,10 +9,11 @@ hemushop_test(test_localdb
   core/localdb/ShapedRecordsetTest.cpp
   core/localdb/GetDataTest.cpp
   core/localdb/DatabaseSchemaTest.cpp
+  core/localdb/RowStoreTest.cpp
 )
-# The database that the build puts next to the program, and the build's tool that makes it.
-add_dependencies(test_localdb hemushop_data)
+# The build's tool that makes "data.mdb" (tests run it on files of their own, never on the
+# build's).
+add_dependencies(test_localdb hemushop_makedb)
 target_compile_definitions(test_localdb PRIVATE
-  HEMUSHOP_BUILT_DATABASE="$<TARGET_FILE_DIR:hemushop>/data.mdb"
   HEMUSHOP_MAKEDB="$<TARGET_FILE:hemushop_makedb>"
   HEMUSHOP_DATA_SQL="${PROJECT_SOURCE_DIR}/resources/data.sql")
