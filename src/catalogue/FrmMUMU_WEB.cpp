@@ -43,12 +43,16 @@ FrmMUMU_WEB::FrmMUMU_WEB(QWidget* parent)
     QAbstractButton* category = addPickerButton(QStringLiteral("Command4"), 6);
     QAbstractButton* attributes = addFieldButton(QStringLiteral("Command3"), QStringLiteral("其它"), 7, 1300);
     QAbstractButton* picture = addFieldButton(QStringLiteral("Command6"), QStringLiteral("图片"), 7, 2600);
-    connect(province, &QAbstractButton::clicked, this,
-            [this] { pickInto<frmGetSHEN>(this, boxes, 6, PickerLife::StayLoaded); });
-    connect(area, &QAbstractButton::clicked, this,
-            [this] { pickInto<frmGetAREA>(this, boxes, 7, PickerLife::StayLoaded); });
-    connect(category, &QAbstractButton::clicked, this,
-            [this] { pickInto<frmGetLEBI>(this, boxes, 8, PickerLife::UnloadAfterUse); });
+    // A choice modifies the window even when only the id changed (a name the box shows already).
+    connect(province, &QAbstractButton::clicked, this, [this] {
+        if (pickInto<frmGetSHEN>(this, boxes, 6, PickerLife::StayLoaded)) markModified();
+    });
+    connect(area, &QAbstractButton::clicked, this, [this] {
+        if (pickInto<frmGetAREA>(this, boxes, 7, PickerLife::StayLoaded)) markModified();
+    });
+    connect(category, &QAbstractButton::clicked, this, [this] {
+        if (pickInto<frmGetLEBI>(this, boxes, 8, PickerLife::UnloadAfterUse)) markModified();
+    });
     // The attribute picker is never filled here: it shows what another editor left in it.
     connect(attributes, &QAbstractButton::clicked, this, [this] { chooseAttributes(AttributeRows::Kept); });
     connect(picture, &QAbstractButton::clicked, this, [this] { openPicture(); });

@@ -32,8 +32,10 @@ FrmXIMU_WEB::FrmXIMU_WEB(QWidget* parent)
     QAbstractButton* category = addPickerButton(QStringLiteral("Command1"), 4);
     QAbstractButton* attributes = addFieldButton(QStringLiteral("Command3"), QStringLiteral("其它属性"), 6, 1300);
     QAbstractButton* picture = addFieldButton(QStringLiteral("Command4"), QStringLiteral("图片"), 6, 2600);
-    connect(category, &QAbstractButton::clicked, this,
-            [this] { pickInto<frmGetLEBI>(this, boxes, 6, PickerLife::UnloadAfterUse); });
+    // A choice modifies the window even when only the id changed (a name the box shows already).
+    connect(category, &QAbstractButton::clicked, this, [this] {
+        if (pickInto<frmGetLEBI>(this, boxes, 6, PickerLife::UnloadAfterUse)) markModified();
+    });
     connect(attributes, &QAbstractButton::clicked, this, [this] { chooseAttributes(AttributeRows::OfScope, 0); });
     connect(picture, &QAbstractButton::clicked, this, [this] { openPicture(); });
     Open();

@@ -22,8 +22,9 @@ inline QWidget* pickerOwner() {
 // Chooses from a picker into a box: loads the picker (owned by the main window), announces the
 // wait in the tray, shows it modally; when the user chose (isChoice -1 and an item or node
 // selected), the box's tag becomes the number at the start of the chosen key and its text the
-// chosen text. Anything else leaves the box as it was. True when a choice was written; false
-// also when the editor was closed meanwhile. A picker used once is unloaded in every case.
+// chosen text. Anything else leaves the box as it was. True when a choice was written (the
+// editor then counts itself modified: the choice may change the tag alone); false also when the
+// editor was closed meanwhile. A picker used once is unloaded in every case.
 template <class Picker>
 bool pickInto(QWidget* editor, FieldBoxes* boxes, int box, PickerLife life) {
     const QPointer<QWidget> alive(editor);

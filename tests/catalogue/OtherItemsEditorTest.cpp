@@ -318,3 +318,58 @@ TEST_F(OtherItemsTest, TickingModifiesTheWindowAndATickedRowIsLoadedWithoutAQues
     EXPECT_EQ(updates()[1].value("XIMU"), "丝绸");
     EXPECT_TRUE(w->close());
 }
+
+TEST_F(OtherItemsTest, APickerChoiceThatChangesOnlyTheIdModifiesTheWindow) {
+    App::Login.HayeId = 5;
+    App::Selection.SelShenId = 0;
+    // The pickers offer the names the loaded records show, under other ids.
+    service.replyTableWhen(CentralPage, "STABLE", "SHEN", {{"9", "北京"}});
+    service.replyTableWhen(CentralPage, "STABLE", "AREA", {{"35", "朝阳"}});
+    service.replyTableWhen(FieldsPage, "STABLE", "LEBI", {{"44", "餐具"}});
+    struct Case {
+        const char* name;
+        Editor editor;
+        const char* button;
+        int box;
+        QString shown; // the name in the box, before and after the choice
+        QString loadedId;
+        QString chosenId;
+        QString idField;
+    };
+    const QList<Case> cases = {
+        {"province", Editor::OtherItems, "Command1", 6, "北京", "3", "9", "SHEN_ID"},
+        {"area", Editor::OtherItems, "Command2", 7, "朝阳", "31", "35", "AREA_ID"},
+        {"category", Editor::OtherItems, "Command4", 8, "餐具", "7", "44", "LEBI_ID"},
+        {"the product editor's category", Editor::Product, "Command1", 6, "餐具", "7", "44", "LEBI_ID"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QWidget* w = reopen(c.editor);
+        clickRow(w, 1);
+        ASSERT_EQ(text(w, c.box), c.shown);
+        ASSERT_EQ(tag(w, c.box), c.loadedId);
+        ModalScript::expect([](QDialog* d) {
+            // The first row of a list picker, the first category under the tree picker's root.
+            if (auto* tree = d->findChild<QTreeWidget*>("TreeView1")) {
+                tree->setCurrentItem(tree->topLevelItem(0)->child(0));
+                QTest::mouseClick(d->findChild<QPushButton*>("commandC"), Qt::LeftButton);
+            } else {
+                choose(d, 0);
+            }
+        });
+        clickButton(w, c.button);
+        EXPECT_EQ(text(w, c.box), c.shown);
+        EXPECT_EQ(tag(w, c.box), c.chosenId);
+
+        // Modified: closing asks (Cancel keeps the window), and 保存 sends the new id.
+        DialogScript::expect(Dialogs::Cancel);
+        ASSERT_FALSE(w->close());
+        EXPECT_EQ(DialogScript::shownTexts(), QStringList({"数据尚未保存，是否保存"}));
+        saveAnswering(w, "12");
+        EXPECT_EQ(status(w), "保存成功！！！");
+        const auto ups = updates();
+        ASSERT_EQ(ups.size(), 1);
+        EXPECT_EQ(ups[0].value(c.idField), c.chosenId);
+        EXPECT_EQ(ups[0].value(c.idField.left(4)), c.shown);
+    }
+}
