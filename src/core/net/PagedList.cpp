@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <optional>
 
 QString PagedList::countAddress(const QString& base) const {
     RequestParams params{{QStringLiteral("STABLE"), table}};
@@ -33,11 +34,12 @@ QString PagedList::pageAddress(const QString& base, int page) const {
 }
 
 bool PagedList::pageCount(QObject* window, const QString& base, int& pages) const {
-    qint64 last = 0;
+    // A reply without rows tells nothing: the count stays as it was.
+    std::optional<qint64> last;
     const bool ok = ServerRequest(window, countAddress(base), [&](GetHtml& html) {
         last = CellValue::ValInt(html.GetRowItem());
     });
-    if (ok) pages = static_cast<int>(std::clamp<qint64>(last, 0, INT_MAX));
+    if (ok && last) pages = static_cast<int>(std::clamp<qint64>(*last, 0, INT_MAX));
     return ok;
 }
 

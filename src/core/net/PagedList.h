@@ -21,8 +21,8 @@ struct PagedList {
     QString countAddress(const QString& base) const;
     QString pageAddress(const QString& base, int page) const;
 
-    // Asks "select_page.asp" for the number of pages: cell 1 of the last row, as a number
-    // (0 when it is not one, and when the reply has no rows).
+    // Asks "select_page.asp" for the number of pages: cell 1 of the last row, as a number (0
+    // when it is not one). A reply without rows leaves `pages` as it was.
     bool pageCount(QObject* window, const QString& base, int& pages) const;
 
     // Asks "select_onepage.asp" for one page (counted from 1).
