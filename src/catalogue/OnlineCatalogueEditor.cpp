@@ -167,38 +167,42 @@ QString OnlineCatalogueEditor::ownerCondition() const {
     return QStringLiteral("qiye_id=") + RowFilter::Number(App::Login.QiyeId);
 }
 
-void OnlineCatalogueEditor::selectRow(QTreeWidgetItem* item) {
-    if (!item) return;
+bool OnlineCatalogueEditor::selectRow(QTreeWidgetItem* item) {
+    if (!item) return false;
+    const QPointer<OnlineCatalogueEditor> self(this);
     // Cancelled, or the save failed: the modified record stays shown, and the frame has put the
     // list's selection back on its row.
-    if (!mayLeaveRecord()) return;
-    const QPointer<OnlineCatalogueEditor> self(this);
+    if (!mayLeaveRecord()) return false;
     if (ListView1->currentItem() != item) ListView1->setCurrentItem(item);
     addEnabled_ = true;
     // 保存 waits for this row's own fields: until they arrive the boxes hold another row's.
     updateEnabled_ = false;
     UpdateToolbarState();
     const bool loaded = LoadItemDetail(KeyedItems::keyId(item));
-    if (!self) return;
+    if (!self) return false;
     if (loaded) setShownRecord(item);
     setModified(false);
+    return true;
 }
 
 void OnlineCatalogueEditor::rowTicked(QTreeWidgetItem* item) {
-    if (!shape_.tickModifies) {
-        selectRow(item);
+    const QPointer<OnlineCatalogueEditor> self(this);
+    const bool another = item != shownRecord();
+    if ((another || !shape_.tickModifies) && !selectRow(item)) {
+        // The move to another row was not let through (Cancel, a failed save, a save still
+        // waiting): that row's fields are not shown, so its new tick could never be saved. The
+        // tick goes back to what it was.
+        if (another && self && ListView1->indexOfTopLevelItem(item) >= 0)
+            ListView1->setChecked(item, !ListView1->isChecked(item));
         return;
     }
-    const QPointer<OnlineCatalogueEditor> self(this);
-    if (item != shownRecord()) {
-        selectRow(item);
-    } else {
+    if (!self || !shape_.tickModifies) return;
+    if (!another) {
         // The shown row: its fields stay, with any edits, and 保存 sends them with the new tick,
         // also after another row's fields failed to load.
         if (ListView1->currentItem() != item) ListView1->setCurrentItem(item);
         enableSave();
     }
-    if (!self) return;
     // The new check state modifies the window; 保存 sends it.
     markModified();
 }

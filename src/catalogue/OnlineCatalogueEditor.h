@@ -28,7 +28,8 @@ class QToolButton;
 // (or for a new row made by 增加), so a row is never written with the fields of another. A save
 // is always for the row whose fields are shown, whatever row is current in the list. Where the
 // editor asks before leaving a modified record, a Cancel or a failed save keeps the record shown
-// and puts the list's selection back on its row.
+// and puts the list's selection back on its row. A tick of another row whose move was not let
+// through goes back to what it was: that row's fields are not shown, so no save could send it.
 class OnlineCatalogueEditor : public EditorFrame {
     Q_OBJECT
 public:
@@ -84,7 +85,9 @@ protected:
     virtual void recordLoaded(qint64 id);
 
     // Shared actions.
-    void selectRow(QTreeWidgetItem* item);
+    // Moves to the row and loads its fields; false when the move was not let through (the
+    // shown record stays) or the window is gone.
+    bool selectRow(QTreeWidgetItem* item);
     void chooseAttributes(AttributeRows rows, qint16 scope = 0);
     // The picture page of the record shown (of the current row when none is shown).
     void openPicture();

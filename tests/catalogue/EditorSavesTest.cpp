@@ -342,6 +342,31 @@ TEST_F(EditorTest, ASaveAskedWhileOneWaitsSendsNothing) {
     }
 }
 
+TEST_F(EditorTest, ATickOfAnotherRowWhileASaveWaitsGoesBack) {
+    for (const EditorKind& e : AllEditors) {
+        SCOPED_TRACE(e.name);
+        QWidget* w = reopen(e.editor);
+        QTreeWidget* v = list(w);
+        clickRow(w, 1);
+        replaceText(w, e.editBox, "66");
+        // Row 0 is shown on the site (ticked); the user unticks it while the save waits.
+        whileAPostWaits([&] { tickRow(w, 0); });
+        clickTool(w, "Update");
+        waitForTransfers();
+        EXPECT_EQ(status(w), "保存成功！！！");
+        ASSERT_EQ(updates().size(), 1);
+        EXPECT_EQ(posts().size(), 2);
+        // The move was refused: the saved record stays shown, and row 0's tick is back, since
+        // its fields were never shown and no save could send it.
+        EXPECT_EQ(detailsAsked(), QStringList({"id=12"}));
+        EXPECT_EQ(v->currentItem(), v->topLevelItem(1));
+        EXPECT_EQ(v->topLevelItem(0)->checkState(0), Qt::Checked);
+        // Nothing is left unsaved.
+        EXPECT_TRUE(w->close());
+        EXPECT_TRUE(DialogScript::shownTexts().isEmpty());
+    }
+}
+
 TEST_F(EditorTest, ALongTextPostThatFailsFailsTheSave) {
     enum class Failure { ErrorStatus, DroppedConnection };
     for (const EditorKind& e : AllEditors) {

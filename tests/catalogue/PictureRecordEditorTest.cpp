@@ -183,6 +183,10 @@ TEST_F(PictureRecordsTest, LeavingAModifiedRecordForAnotherRowAsksFirst) {
             EXPECT_EQ(text(w, 1), c.moves ? "丝绸图" : "改名");
             EXPECT_EQ(text(w, 8), c.moves ? "丝绸介绍" : "瓷器介绍新");
             EXPECT_EQ(detailsAsked(), c.moves ? QStringList({"id=12", "id=13"}) : QStringList({"id=12"}));
+            // The ticked row (shown on the site, ticked) keeps its new tick when it became the
+            // record shown; otherwise the tick is back as it was, since no save could send it.
+            EXPECT_EQ(v->topLevelItem(2)->checkState(0),
+                      move == Move::Tick && c.moves ? Qt::Unchecked : Qt::Checked);
             if (c.answer == Dialogs::Yes && !c.saveWorks) {
                 EXPECT_EQ(status(w), "保存失败！！！");
             }
@@ -249,5 +253,100 @@ TEST_F(PictureRecordsTest, EveryRecordLoadedOpensItsPictureWhenViewPictFlagIsOne
         EXPECT_EQ(opened.size(), flag == 1 ? 3 : 0);
         DialogScript::expect(Dialogs::No);
         w->close();
+    }
+}
+
+TEST_F(PictureRecordsTest, ACloseOrAnotherMoveWhileTheRowClickSaveWaitsIsHandled) {
+    enum class Meanwhile { Exit, FrameClose, ClickAnotherRow, TickAnotherRow, EditAndClose };
+    struct Case {
+        const char* name;
+        Meanwhile act;
+        bool closes;
+    };
+    const QList<Case> cases = {
+        {"退出", Meanwhile::Exit, true},
+        {"the frame's close", Meanwhile::FrameClose, true},
+        {"a click on a third row", Meanwhile::ClickAnotherRow, false},
+        {"a tick of a third row", Meanwhile::TickAnotherRow, false},
+        {"an edit, then 退出 answered with cancel", Meanwhile::EditAndClose, false},
+    };
+    useMdiArea();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QWidget* w = reopen(Editor::PictureRecords);
+        QPointer<QWidget> alive(w);
+        QPointer<QWidget> frame(WindowRegistry::frameOf(w));
+        QTreeWidget* v = list(w);
+        clickRow(w, 1);
+        replaceText(w, 1, "改名");
+
+        // Yes to the question on the click on row 2 saves row 1; the act comes while its first
+        // post waits.
+        bool stayedDuringTheSave = false;
+        whileAPostWaits([&] {
+            switch (c.act) {
+            case Meanwhile::Exit: action(w, "Exit")->trigger(); break;
+            case Meanwhile::FrameClose: frame->close(); break;
+            case Meanwhile::ClickAnotherRow: clickRow(w, 0); break;
+            case Meanwhile::TickAnotherRow: tickRow(w, 0); break;
+            case Meanwhile::EditAndClose:
+                replaceText(w, 2, "http://img/后改");
+                action(w, "Exit")->trigger();
+                break;
+            }
+            stayedDuringTheSave = alive && frame && w->isVisible();
+        });
+        DialogScript::expect(Dialogs::Yes);
+        // The edit made meanwhile asks at the close after the save (cancel), and again before
+        // the move to row 2 (cancel: it stays on the edited record).
+        if (c.act == Meanwhile::EditAndClose) {
+            DialogScript::expect(Dialogs::Cancel);
+            DialogScript::expect(Dialogs::Cancel);
+        }
+        clickRow(w, 2);
+        waitForTransfers();
+        settle();
+
+        EXPECT_TRUE(stayedDuringTheSave);
+        EXPECT_EQ(alive.isNull(), c.closes);
+        EXPECT_EQ(frame.isNull(), c.closes);
+        EXPECT_EQ(DialogScript::shownTexts(), QStringList(c.act == Meanwhile::EditAndClose ? 3 : 1, Question));
+        // One save, with the values of its start, all of it sent.
+        const auto ups = updates();
+        ASSERT_EQ(ups.size(), 1);
+        EXPECT_EQ(ups[0].value("stother"), "id=12 and qiye_id=4711");
+        EXPECT_EQ(ups[0].value("XIMU"), "改名");
+        EXPECT_EQ(ups[0].value("ZHKO"), "http://img/12");
+        EXPECT_EQ(posts().size(), 2);
+        if (!alive) {
+            EXPECT_EQ(detailsAsked(), QStringList({"id=12"}));
+            continue;
+        }
+        // The tick of the third row is back: its fields were never shown.
+        EXPECT_EQ(v->topLevelItem(0)->checkState(0), Qt::Checked);
+        if (c.act == Meanwhile::EditAndClose) {
+            EXPECT_EQ(status(w), "保存成功！！！");
+            // The edited record stays shown, its row current, its edit still to be saved.
+            EXPECT_EQ(detailsAsked(), QStringList({"id=12"}));
+            EXPECT_EQ(v->currentItem(), v->topLevelItem(1));
+            EXPECT_EQ(text(w, 1), "改名");
+            EXPECT_EQ(text(w, 2), "http://img/后改");
+            DialogScript::reset();
+            saveAnswering(w, "12");
+            ASSERT_EQ(updates().size(), 2);
+            EXPECT_EQ(updates()[1].value("ZHKO"), "http://img/后改");
+        } else {
+            // The move asked for first went on after the save; the one made meanwhile was refused.
+            EXPECT_EQ(detailsAsked(), QStringList({"id=12", "id=13"}));
+            EXPECT_EQ(v->currentItem(), v->topLevelItem(2));
+            EXPECT_EQ(text(w, 1), "丝绸图");
+            EXPECT_EQ(KeyedItems::key(v->topLevelItem(1)), "12 ID");
+            EXPECT_EQ(v->topLevelItem(1)->text(0), "改名");
+        }
+        // Nothing is left unsaved.
+        DialogScript::reset();
+        EXPECT_TRUE(frame->close());
+        EXPECT_TRUE(DialogScript::shownTexts().isEmpty());
+        settle();
     }
 }
