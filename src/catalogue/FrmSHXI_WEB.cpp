@@ -164,6 +164,15 @@ void FrmSHXI_WEB::addItem() {
     setShownRecord(item);
 }
 
+bool FrmSHXI_WEB::SendItemUpdate(SaveCause cause) { return save(cause) == SaveRunner::Result::Saved; }
+
+SaveRunner::Result FrmSHXI_WEB::saveShown(SaveCause cause) {
+    const QPointer<FrmSHXI_WEB> self(this);
+    const bool saved = SendItemUpdate(cause);
+    if (!self) return SaveRunner::Result::Gone;
+    return saved ? SaveRunner::Result::Saved : SaveRunner::Result::Failed;
+}
+
 std::optional<SavePlan> FrmSHXI_WEB::planSave(SaveCause) {
     QTreeWidgetItem* item = shownRecord();
     if (!item) return std::nullopt;

@@ -22,8 +22,12 @@ public:
     explicit FrmSHXI_WEB(QWidget* parent = nullptr);
 
 protected:
-    // SendItemUpdate: the name and the scope of the shown record.
+    // Saves the shown item, its name and its scope (保存 and the closing question run it); true
+    // on success.
+    bool SendItemUpdate(SaveCause cause = SaveCause::Button);
+    // The request SendItemUpdate sends: the name and the scope of the shown record.
     std::optional<SavePlan> planSave(SaveCause cause) override;
+    SaveRunner::Result saveShown(SaveCause cause) override;
     void toolClicked(const QString& key) override;
 
 private:

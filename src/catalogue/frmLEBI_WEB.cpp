@@ -155,7 +155,7 @@ void frmLEBI_WEB::addCategory() {
     // Saved at once; the result is not reported (the status is cleared below). On success the
     // node has its key.
     const QPointer<frmLEBI_WEB> self(this);
-    save(SaveCause::NewRecord);
+    SaveLebi(SaveCause::NewRecord);
     if (!self) return;
     // The current node stays: 增加 again adds a sibling.
     updateEnabled_ = true;
@@ -165,6 +165,15 @@ void frmLEBI_WEB::addCategory() {
 void frmLEBI_WEB::saveEnded(SaveCause, SaveRunner::Result) {
     // A save may have given the current node its key: it can take children from now on.
     applyAddState();
+}
+
+bool frmLEBI_WEB::SaveLebi(SaveCause cause) { return save(cause) == SaveRunner::Result::Saved; }
+
+SaveRunner::Result frmLEBI_WEB::saveShown(SaveCause cause) {
+    const QPointer<frmLEBI_WEB> self(this);
+    const bool saved = SaveLebi(cause);
+    if (!self) return SaveRunner::Result::Gone;
+    return saved ? SaveRunner::Result::Saved : SaveRunner::Result::Failed;
 }
 
 std::optional<SavePlan> frmLEBI_WEB::planSave(SaveCause) {

@@ -19,8 +19,13 @@ public:
     explicit frmLEBI_WEB(QWidget* parent = nullptr);
 
 protected:
-    // SaveLebi: the shown category with its parent's id, the name box and its flag.
+    // Writes the shown category to the server (保存, and 增加 for the new category); true on
+    // success.
+    bool SaveLebi(SaveCause cause = SaveCause::Button);
+    // The request SaveLebi sends: the shown category with its parent's id, the name box and its
+    // flag.
     std::optional<SavePlan> planSave(SaveCause cause) override;
+    SaveRunner::Result saveShown(SaveCause cause) override;
     void toolClicked(const QString& key) override;
     void saveEnded(SaveCause cause, SaveRunner::Result result) override;
 

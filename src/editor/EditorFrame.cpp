@@ -58,6 +58,8 @@ EditorFrame::AfterError EditorFrame::localDatabaseFailed(const DbError&) { retur
 
 void EditorFrame::saveEnded(SaveCause, SaveRunner::Result) {}
 
+SaveRunner::Result EditorFrame::saveShown(SaveCause cause) { return save(cause); }
+
 void EditorFrame::setStatus(const QString& text) {
     if (status_) status_->showMessage(text);
 }
@@ -123,7 +125,7 @@ bool EditorFrame::mayLeaveRecord() {
         case UnsavedChangesPrompt::Answer::Save:
             break;
         }
-        const SaveRunner::Result result = save(SaveCause::LeavingRecord);
+        const SaveRunner::Result result = saveShown(SaveCause::LeavingRecord);
         if (!self || result == SaveRunner::Result::Gone) return false;
         if (closeAccepted_) return false; // a close asked for meanwhile closed the window
         if (result != SaveRunner::Result::Saved) {
@@ -188,7 +190,7 @@ SaveRunner::Result EditorFrame::run(const SavePlan& plan, SaveCause cause) {
 void EditorFrame::saveClicked() {
     if (runner_->isRunning() || !toolbar_->isEnabled(saveKey_)) return;
     if (saveOnlyWhenModified_ && !modified_) return;
-    save(SaveCause::Button);
+    saveShown(SaveCause::Button);
 }
 
 void EditorFrame::closeEvent(QCloseEvent* event) {
@@ -217,7 +219,7 @@ void EditorFrame::closeEvent(QCloseEvent* event) {
         case UnsavedChangesPrompt::Answer::Save:
             break;
         }
-        const SaveRunner::Result result = save(SaveCause::Closing);
+        const SaveRunner::Result result = saveShown(SaveCause::Closing);
         if (!self || result == SaveRunner::Result::Gone) return;
         // The window closes with its save; a failed save keeps it open, the edits in it (unless
         // the editor asked to close after a local database error). Edits made while the save

@@ -109,6 +109,9 @@ protected:
     // window was deleted while the save waited. A close asked for while it waited is handled
     // before it returns.
     SaveRunner::Result save(SaveCause cause);
+    // The save that 保存, the closing question and the question on leaving a record run: save()
+    // unless the editor runs it through an operation of its own (which calls save()).
+    virtual SaveRunner::Result saveShown(SaveCause cause);
     // A save run by save() ended (saved, failed or refused as busy; not when the window is
     // gone, and after a close asked for while it waited was handled): the editor follows what
     // the save changed, such as the key its record took.

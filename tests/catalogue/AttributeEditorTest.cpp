@@ -4,6 +4,15 @@
 
 using AttributeEditorTest = StructureEditorTest;
 
+namespace {
+// The attribute editor with its save operation in reach of the test.
+class AttributeEditorWithSave : public FrmSHXI_WEB {
+public:
+    using FrmSHXI_WEB::FrmSHXI_WEB;
+    using FrmSHXI_WEB::SendItemUpdate;
+};
+} // namespace
+
 TEST_F(AttributeEditorTest, OpeningListsEveryAttributeAndOnlyAClickEnablesSaving) {
     FrmSHXI_WEB* w = openAttributes();
     EXPECT_EQ(w->windowTitle(), "商品属性管理");
@@ -351,4 +360,30 @@ TEST_F(AttributeEditorTest, ARightClickOpensNothingAndAClickWhileAnItemLoadsFoll
     EXPECT_EQ(w->findChild<QComboBox*>("ComboXZ")->currentIndex(), 1);
     EXPECT_FALSE(w->isModified());
     EXPECT_TRUE(w->close());
+}
+
+TEST_F(AttributeEditorTest, SendItemUpdateSavesTheShownItemAndTellsWhetherItWasSaved) {
+    auto* w = openAttributes<AttributeEditorWithSave>();
+    QTreeWidgetItem* size = list(w)->topLevelItem(1);
+    clickRow(w, 1);
+    rename(w, "大小");
+    service.replyTable(UpdatePage, {{"12"}});
+    EXPECT_TRUE(w->SendItemUpdate());
+    EXPECT_EQ(status(w), "保存成功！！！");
+    ASSERT_EQ(updates().size(), 1);
+    EXPECT_EQ(updates()[0].value("stother"), "id=12");
+    EXPECT_EQ(updates()[0].value("SHXI"), "大小");
+    EXPECT_EQ(updates()[0].value("XUZE"), "0");
+    EXPECT_EQ(size->text(0), "大小");
+
+    // A reply without an id: false, the item as it was, the edit still unsaved.
+    rename(w, "规格");
+    service.replyTable(UpdatePage, {{"0"}});
+    EXPECT_FALSE(w->SendItemUpdate());
+    EXPECT_EQ(status(w), "保存失败！！！");
+    EXPECT_EQ(updates().size(), 2);
+    EXPECT_EQ(size->text(0), "大小");
+    DialogScript::expect(Dialogs::No);
+    EXPECT_TRUE(w->close());
+    EXPECT_EQ(DialogScript::shownTexts(), QStringList({"数据尚未保存，是否保存"}));
 }

@@ -4,6 +4,15 @@
 
 using CategoryTreeEditorTest = StructureEditorTest;
 
+namespace {
+// The category editor with its save operation in reach of the test.
+class CategoryEditorWithSave : public frmLEBI_WEB {
+public:
+    using frmLEBI_WEB::frmLEBI_WEB;
+    using frmLEBI_WEB::SaveLebi;
+};
+} // namespace
+
 TEST_F(CategoryTreeEditorTest, OpeningAsksNothingAndShowsTheRootOnly) {
     frmLEBI_WEB* w = openCategories();
     EXPECT_EQ(w->windowTitle(), "商品类别管理");
@@ -358,4 +367,30 @@ TEST_F(CategoryTreeEditorTest, ClosingNeverAsks) {
     // No question (an unexpected box would fail the test): the edit is lost.
     EXPECT_TRUE(w->close());
     EXPECT_TRUE(updates().isEmpty());
+}
+
+TEST_F(CategoryTreeEditorTest, SaveLebiWritesTheShownCategoryAndTellsWhetherItWasSaved) {
+    auto* w = openCategories<CategoryEditorWithSave>();
+    clickNode(w, root(w));
+    QTreeWidgetItem* china = node(w, "6 ID");
+    clickNode(w, china);
+    rename(w, "瓷器");
+    service.replyTable(UpdatePage, {{"6"}});
+    EXPECT_TRUE(w->SaveLebi());
+    EXPECT_EQ(status(w), "保存成功！！！");
+    ASSERT_EQ(updates().size(), 1);
+    EXPECT_EQ(updates()[0].value("stother"), "id=6");
+    EXPECT_EQ(updates()[0].value("P_ID"), "0");
+    EXPECT_EQ(updates()[0].value("LEBI"), "瓷器");
+    EXPECT_EQ(updates()[0].value("NOTH"), "False");
+    EXPECT_EQ(china->text(0), "瓷器");
+
+    // A reply without a table: false, the node as it was.
+    rename(w, "陶瓷");
+    service.reply(UpdatePage, "<p>错误</p>");
+    EXPECT_FALSE(w->SaveLebi());
+    EXPECT_EQ(status(w), "保存失败！！！");
+    EXPECT_EQ(updates().size(), 2);
+    EXPECT_EQ(china->text(0), "瓷器");
+    EXPECT_EQ(KeyedItems::key(china), "6 ID");
 }

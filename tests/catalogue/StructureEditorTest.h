@@ -18,17 +18,19 @@ protected:
 
     // The attribute editor on these rows, each attribute's name and scope answered to its own
     // detail request.
-    FrmSHXI_WEB* openAttributes(const QList<QStringList>& rows = Attributes) {
+    template <class Window = FrmSHXI_WEB>
+    Window* openAttributes(const QList<QStringList>& rows = Attributes) {
         service.replyTableWhen(FieldsPage, "STRDATA", "id,shxi,", rows);
         service.replyTableWhen(FieldsPage, "STOTHER", "id=11", {{"颜色", "0"}});
         service.replyTableWhen(FieldsPage, "STOTHER", "id=12", {{"尺寸", "0"}});
         service.replyTableWhen(FieldsPage, "STOTHER", "id=13", {{"时长", "1"}});
-        return openEditor<FrmSHXI_WEB>();
+        return openEditor<Window>();
     }
 
     // The category tree: two top-level categories (茶 flagged, 瓷 not), 茶 has one child 绿茶,
     // the others have none. Each category's name is answered to its own name request.
-    frmLEBI_WEB* openCategories() {
+    template <class Window = frmLEBI_WEB>
+    Window* openCategories() {
         service.replyTableWhen(FieldsPage, "STOTHER", "P_ID=0", {{"5", "茶", "True"}, {"6", "瓷", "False"}});
         service.replyTableWhen(FieldsPage, "STOTHER", "P_ID=5", {{"7", "绿茶", "False"}});
         for (const char* id : {"6", "7", "30", "31"})
@@ -37,7 +39,7 @@ protected:
         service.replyTableWhen(FieldsPage, "STOTHER", "ID=6", {{"瓷"}});
         service.replyTableWhen(FieldsPage, "STOTHER", "ID=7", {{"绿茶"}});
         service.replyTableWhen(FieldsPage, "STOTHER", "ID=0", {});
-        return openEditor<frmLEBI_WEB>();
+        return openEditor<Window>();
     }
 
     // The requests to the data page whose condition is `filter` ("P_ID=0", "ID=5", "id=12").
