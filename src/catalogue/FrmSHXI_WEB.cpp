@@ -2,6 +2,7 @@
 
 #include "catalogue/PickerPictures.h"
 #include "core/AppState.h"
+#include "core/FixedBorder.h"
 #include "core/net/CellValue.h"
 #include "core/net/FieldsQuery.h"
 #include "core/net/RequestError.h"
@@ -26,9 +27,11 @@ constexpr int ListTwips = 3000;
 FrmSHXI_WEB::FrmSHXI_WEB(QWidget* parent) : EditorFrame(parent) {
     setObjectName(QStringLiteral("FrmSHXI_WEB"));
     setWindowTitle(QStringLiteral("商品属性管理"));
-    // A fixed size that can still be maximised; the panes follow.
+    // A fixed border that can be maximised: the frame is not resized by dragging, the window
+    // grows only while maximised, and the panes follow.
     resize(Twips::size(9600, 6915));
     setMinimumSize(Twips::size(9600, 6915));
+    FixedBorder::keep(this, FixedBorder::Boxes::CloseAndMaximise);
 
     setToolbar({{QStringLiteral("Add"), QStringLiteral("增加")},
                 {QStringLiteral("Update"), QStringLiteral("保存"), false},

@@ -2,6 +2,10 @@
 
 #include "QueuedInput.h"
 
+#include "platform/Twips.h"
+
+#include <QMdiSubWindow>
+
 using AttributeEditorTest = StructureEditorTest;
 
 namespace {
@@ -386,4 +390,39 @@ TEST_F(AttributeEditorTest, SendItemUpdateSavesTheShownItemAndTellsWhetherItWasS
     DialogScript::expect(Dialogs::No);
     EXPECT_TRUE(w->close());
     EXPECT_EQ(DialogScript::shownTexts(), QStringList({"数据尚未保存，是否保存"}));
+}
+
+TEST_F(AttributeEditorTest, TheFixedBorderIsNotResizedByDraggingButTheWindowCanBeMaximised) {
+    useMdiArea();
+    FrmSHXI_WEB* w = openAttributes();
+    auto* frame = qobject_cast<QMdiSubWindow*>(WindowRegistry::frameOf(w));
+    ASSERT_NE(frame, nullptr);
+    const Qt::WindowFlags flags = frame->windowFlags();
+    EXPECT_TRUE(flags.testFlag(Qt::WindowCloseButtonHint));
+    EXPECT_TRUE(flags.testFlag(Qt::WindowMaximizeButtonHint));
+    EXPECT_FALSE(flags.testFlag(Qt::WindowMinimizeButtonHint));
+    const QSize designed = Twips::size(9600, 6915);
+    EXPECT_EQ(w->size(), designed);
+
+    // A drag of the frame's lower right corner (the pointer brought there first) leaves the size.
+    const QSize frameSize = frame->size();
+    const QPoint corner(frame->width() - 2, frame->height() - 2);
+    QTest::mouseMove(frame, corner);
+    QTest::mousePress(frame, Qt::LeftButton, {}, corner);
+    QTest::mouseMove(frame, corner + QPoint(60, 40));
+    QTest::mouseRelease(frame, Qt::LeftButton, {}, corner + QPoint(60, 40));
+    EXPECT_EQ(frame->size(), frameSize);
+    EXPECT_EQ(w->size(), designed);
+
+    // Maximised it fills the client area, the list growing with it; restored it has its size
+    // again.
+    const int listHeight = list(w)->height();
+    frame->showMaximized();
+    EXPECT_EQ(frame->geometry(), area->viewport()->rect());
+    EXPECT_GT(w->width(), designed.width());
+    EXPECT_GT(list(w)->height(), listHeight);
+    frame->showNormal();
+    EXPECT_EQ(w->size(), designed);
+    EXPECT_EQ(list(w)->height(), listHeight);
+    EXPECT_TRUE(w->close());
 }
