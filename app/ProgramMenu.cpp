@@ -1,7 +1,11 @@
 #include "ProgramMenu.h"
 
 #include "catalogue/FrmFUWU_WEB.h"
+#include "catalogue/FrmMUMU_WEB.h"
+#include "catalogue/FrmSHXI_WEB.h"
+#include "catalogue/FrmTUPI_WEB.h"
 #include "catalogue/FrmXIMU_WEB.h"
+#include "catalogue/frmLEBI_WEB.h"
 #include "content/FrmView.h"
 #include "content/FrmView2.h"
 #include "content/frmPeer.h"
@@ -14,7 +18,7 @@
 #include "site/FrmWebWizard.h"
 
 // A window that is not yet part of the program has a `pending` row: its item does nothing.
-// It joins the program when its row becomes `window<ItsClass>` (with its header included
+// It joins the program when its row becomes `opens<ItsClass>` (with its header included
 // above); its toolbar button follows the item.
 const QList<MenuRow>& ProgramMenu::rows() {
     using R = MenuRow;
@@ -48,12 +52,12 @@ const QList<MenuRow>& ProgramMenu::rows() {
         R::opens<FrmFUWU_WEB>("mnuFuwu_WEB", "服务管理", R::Load).online(),
         R::pending("mnuDocu_WEB", "文件管理", "frmDOCU_WEB", R::Load).online(),
         R::pending("mnuQust_WEB", "调查管理", "FrmQUST_WEB", R::Load).online(),
-        R::pending("mnuMumu_WEB", "其他管理", "FrmMUMU_WEB", R::Load).online(),
+        R::opens<FrmMUMU_WEB>("mnuMumu_WEB", "其他管理", R::Load).online(),
         R::pending("mnuForum_WEB", "论坛管理", "frmPUBL_WEB", R::Load).online(),
-        R::pending("mnuTupi_WEB", "图片管理", "FrmTUPI_WEB", R::Load).online().hide(),
+        R::opens<FrmTUPI_WEB>("mnuTupi_WEB", "图片管理", R::Load).online().hide(),
         R::separator(),
-        R::pending("mnuLebi_WEB", "商品类别管理", "frmLEBI_WEB", R::Load).online(),
-        R::pending("mnuShxi_WEB", "商品属性管理", "FrmSHXI_WEB", R::Load).online(),
+        R::opens<frmLEBI_WEB>("mnuLebi_WEB", "商品类别管理", R::Load).online(),
+        R::opens<FrmSHXI_WEB>("mnuShxi_WEB", "商品属性管理", R::Load).online(),
         R::separator(),
         R::command("mnuHTTP_WEB", "查看网站", &M::mnuHTTP_WEB_Click).online(),
 

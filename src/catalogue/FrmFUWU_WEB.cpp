@@ -5,7 +5,6 @@
 #include "platform/KeyedListView.h"
 
 #include <QAbstractButton>
-#include <QPointer>
 
 FrmFUWU_WEB::FrmFUWU_WEB(QWidget* parent)
     : OnlineCatalogueEditor({.caption = QStringLiteral("服务登记"),
@@ -19,7 +18,8 @@ FrmFUWU_WEB::FrmFUWU_WEB(QWidget* parent)
                              .detailBoxes = {1, 2, 3, 4, 8, 9, 10},
                              .longTexts = {{8, QStringLiteral("JISH")}, {10, QStringLiteral("LIUY")}},
                              .valuesBox = 9,
-                             .pictureTable = QStringLiteral("fuwu")},
+                             .pictureTable = QStringLiteral("fuwu"),
+                             .tickModifies = true},
                             parent) {
     setObjectName(QStringLiteral("FrmFUWU_WEB"));
     addShortField(1, QStringLiteral("Label3"), QStringLiteral("编    号"), 0);
@@ -30,7 +30,8 @@ FrmFUWU_WEB::FrmFUWU_WEB(QWidget* parent)
     setSaveOnlyWhenModified(true);
     QAbstractButton* attributes = addFieldButton(QStringLiteral("Command3"), QStringLiteral("其它"), 5, 1300);
     QAbstractButton* picture = addFieldButton(QStringLiteral("Command1"), QStringLiteral("图片"), 5, 2600);
-    connect(attributes, &QAbstractButton::clicked, this, [this] { chooseAttributes(1, true); });
+    connect(attributes, &QAbstractButton::clicked, this,
+            [this] { chooseAttributes(AttributeRows::AskedEveryTime, 1); });
     connect(picture, &QAbstractButton::clicked, this, [this] { openPicture(); });
     Open();
 }
@@ -42,39 +43,23 @@ void FrmFUWU_WEB::fillNewItem() {
     for (const int box : {4, 8, 9, 10}) boxes->setText(box, QString());
 }
 
-void FrmFUWU_WEB::rowTicked(QTreeWidgetItem* item) {
-    const QPointer<FrmFUWU_WEB> self(this);
-    if (item != shownRecord()) {
-        selectRow(item);
-    } else {
-        // The shown row: its fields stay, with any edits, and 保存 sends them with the new tick,
-        // also after another row's fields failed to load.
-        if (ListView1->currentItem() != item) ListView1->setCurrentItem(item);
-        enableSave();
-    }
-    if (!self) return;
-    // The new check state modifies the window; 保存 sends it.
-    markModified();
-}
-
 std::optional<SavePlan> FrmFUWU_WEB::planSave(SaveCause) {
-    QTreeWidgetItem* row = shownRecord();
-    if (!row || !updateEnabled_) return std::nullopt;
+    std::optional<SavePlan> plan = shownRecordPlan();
+    if (!plan) return plan;
     const bool ticked = shownTicked();
-    SavePlan plan(ListView1, row);
-    plan.update(QStringLiteral("FUWU"), QString(),
-                {{QStringLiteral("QIYE_ID"), App::Login.QiyeId},
-                 {QStringLiteral("QIYE"), App::Login.QiyeName},
-                 boxes->field(QStringLiteral("XIMU_NO"), 1),
-                 boxes->field(QStringLiteral("XIMU"), 2),
-                 boxes->field(QStringLiteral("SHXI"), 9),
-                 boxes->field(QStringLiteral("JIGEX"), 3),
-                 boxes->field(QStringLiteral("ZHKO"), 4),
-                 {QStringLiteral("NOTH"), ticked ? QStringLiteral("True") : QStringLiteral("False")}})
+    const SavePlan::Fields fields = ownerFields() + SavePlan::Fields{
+        boxes->field(QStringLiteral("XIMU_NO"), 1),
+        boxes->field(QStringLiteral("XIMU"), 2),
+        boxes->field(QStringLiteral("SHXI"), 9),
+        boxes->field(QStringLiteral("JIGEX"), 3),
+        boxes->field(QStringLiteral("ZHKO"), 4),
+        tickField(),
+    };
+    plan->update(QStringLiteral("FUWU"), QString(), fields)
         .rowText(boxes->text(2));
     // The update carries no owner's condition; the posts do.
-    addLongTextPosts(plan, QStringLiteral("FUWU"), ownerCondition());
-    plan.localCopy(mirror(
+    addLongTextPosts(*plan, QStringLiteral("FUWU"), ownerCondition());
+    plan->localCopy(mirror(
         [](GetData& data, qint64 id) {
             return data.GetFUWU(QStringLiteral("SELECT * FROM FUWU WHERE R_ID=?"), {id});
         },

@@ -14,7 +14,6 @@ public:
 protected:
     void fillNewItem() override;
     std::optional<SavePlan> planSave(SaveCause cause) override;
-    void rowTicked(QTreeWidgetItem* item) override;
 
 private:
     // The local copy's values, taken from the boxes as they are now.

@@ -32,9 +32,11 @@ FrmXIMU_WEB::FrmXIMU_WEB(QWidget* parent)
     QAbstractButton* category = addPickerButton(QStringLiteral("Command1"), 4);
     QAbstractButton* attributes = addFieldButton(QStringLiteral("Command3"), QStringLiteral("其它属性"), 6, 1300);
     QAbstractButton* picture = addFieldButton(QStringLiteral("Command4"), QStringLiteral("图片"), 6, 2600);
-    connect(category, &QAbstractButton::clicked, this,
-            [this] { pickInto<frmGetLEBI>(this, boxes, 6, PickerLife::UnloadAfterUse); });
-    connect(attributes, &QAbstractButton::clicked, this, [this] { chooseAttributes(0, false); });
+    // A choice modifies the window even when only the id changed (a name the box shows already).
+    connect(category, &QAbstractButton::clicked, this, [this] {
+        if (pickInto<frmGetLEBI>(this, boxes, 6, PickerLife::UnloadAfterUse)) markModified();
+    });
+    connect(attributes, &QAbstractButton::clicked, this, [this] { chooseAttributes(AttributeRows::OfScope, 0); });
     connect(picture, &QAbstractButton::clicked, this, [this] { openPicture(); });
     Open();
 }
@@ -49,28 +51,27 @@ void FrmXIMU_WEB::fillNewItem() {
 }
 
 std::optional<SavePlan> FrmXIMU_WEB::planSave(SaveCause) {
-    QTreeWidgetItem* row = shownRecord();
-    if (!row || !updateEnabled_) return std::nullopt;
+    std::optional<SavePlan> plan = shownRecordPlan();
+    if (!plan) return plan;
     const bool ticked = shownTicked();
-    SavePlan plan(ListView1, row);
-    plan.update(QStringLiteral("ximu"), ownerCondition(),
-                {{QStringLiteral("QIYE_ID"), App::Login.QiyeId},
-                 {QStringLiteral("QIYE"), App::Login.QiyeName},
-                 {QStringLiteral("LEBI_ID"), CellValue::ValInt(boxes->tag(6))},
-                 boxes->field(QStringLiteral("XIMU_NO"), 1),
-                 boxes->field(QStringLiteral("XIMU"), 2),
-                 boxes->field(QStringLiteral("LEBI"), 6),
-                 boxes->field(QStringLiteral("SHXI"), 9),
-                 boxes->field(QStringLiteral("JIGEX"), 3),
-                 boxes->field(QStringLiteral("ZHKO"), 4),
-                 {QStringLiteral("NOTH"), ticked ? QStringLiteral("True") : QStringLiteral("False")}})
+    const SavePlan::Fields fields = ownerFields() + SavePlan::Fields{
+        {QStringLiteral("LEBI_ID"), CellValue::ValInt(boxes->tag(6))},
+        boxes->field(QStringLiteral("XIMU_NO"), 1),
+        boxes->field(QStringLiteral("XIMU"), 2),
+        boxes->field(QStringLiteral("LEBI"), 6),
+        boxes->field(QStringLiteral("SHXI"), 9),
+        boxes->field(QStringLiteral("JIGEX"), 3),
+        boxes->field(QStringLiteral("ZHKO"), 4),
+        tickField(),
+    };
+    plan->update(QStringLiteral("ximu"), ownerCondition(), fields)
         .rowText(boxes->text(2))
         .localCopy(mirror(
             [](GetData& data, qint64 id) {
                 return data.GetXIMU(QStringLiteral("SELECT * FROM XIMU WHERE R_ID=?"), {id});
             },
             localValues(ticked)));
-    addLongTextPosts(plan, QStringLiteral("ximu"), ownerCondition());
+    addLongTextPosts(*plan, QStringLiteral("ximu"), ownerCondition());
     return plan;
 }
 

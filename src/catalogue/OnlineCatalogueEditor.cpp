@@ -38,22 +38,17 @@ OnlineCatalogueEditor::OnlineCatalogueEditor(const Shape& shape, QWidget* parent
                 {QStringLiteral("Exit"), QStringLiteral("退出")}},
                QStringLiteral("Update"), QStringLiteral("Exit"));
 
-    const PagedList list{shape.table, shape.listFields,
-                         QStringLiteral("QIYE_ID=") + RowFilter::Number(App::Login.QiyeId),
-                         App::Settings.ListPageSize, QStringLiteral("NOTH,ID")};
-    const int cells = static_cast<int>(shape.listColumns.size());
-    pages_ = new PagedListPane(list, base, [cells](GetHtml& html, KeyedListView* view) {
-        // A row of the list: the id, one cell per column, the tick ("True" when shown on the site).
-        const QString id = html.GetRowItem();
-        QStringList texts;
-        for (int i = 0; i < cells; ++i) texts.append(html.GetRowItem());
-        const bool shown = html.GetRowItem() == QLatin1String("True");
-        // A key already listed raises and ends the page.
-        QTreeWidgetItem* item = view->addItem(id + QStringLiteral(" ID"), texts);
-        view->setChecked(item, shown);
-        EditorPictures::showTick(item, shown);
-    }, this);
-    ListView1 = pages_->list();
+    if (shape.paged) {
+        const PagedList list{shape.table, shape.listFields,
+                             QStringLiteral("QIYE_ID=") + RowFilter::Number(App::Login.QiyeId),
+                             App::Settings.ListPageSize, QStringLiteral("NOTH,ID")};
+        pages_ = new PagedListPane(
+            list, base, [this](GetHtml& html, KeyedListView* view) { addListRow(html, view); }, this);
+        ListView1 = pages_->list();
+    } else {
+        ListView1 = new KeyedListView;
+        ListView1->setObjectName(QStringLiteral("ListView1"));
+    }
     ListView1->setCheckBoxes(true);
     ListView1->setColumns(shape.listColumns);
     EditorPictures::followTicks(ListView1);
@@ -69,7 +64,7 @@ OnlineCatalogueEditor::OnlineCatalogueEditor(const Shape& shape, QWidget* parent
         boxes->addText(shape.longTexts[i].box, TabStrip1->addPage(caption), caption);
     }
     // The attribute values: edited only through the attribute picker.
-    boxes->addHidden(shape.valuesBox, fields);
+    if (shape.valuesBox >= 0) boxes->addHidden(shape.valuesBox, fields);
 
     setPanes(ListView1, TabStrip1);
 }
@@ -112,9 +107,29 @@ void OnlineCatalogueEditor::Open() {
     addEnabled_ = true;
     setModified(false);
     UpdateToolbarState();
-    pages_->open();
+    if (pages_) pages_->open();
+    else LoadItemList();
     TabStrip1->setCurrentIndex(0);
     setModified(false);
+}
+
+void OnlineCatalogueEditor::addListRow(GetHtml& html, KeyedListView* view) const {
+    // The tick is "True" when the item shows on the site.
+    const QString id = html.GetRowItem();
+    QStringList texts;
+    for (qsizetype i = 0; i < shape_.listColumns.size(); ++i) texts.append(html.GetRowItem());
+    const bool shown = html.GetRowItem() == QLatin1String("True");
+    // A key already listed raises and ends the loading.
+    QTreeWidgetItem* item = view->addItem(id + QStringLiteral(" ID"), texts);
+    view->setChecked(item, shown);
+    EditorPictures::showTick(item, shown);
+}
+
+bool OnlineCatalogueEditor::LoadItemList() {
+    const FieldsQuery query{shape_.table, shape_.listFields,
+                            QStringLiteral("QIYE_ID=") + RowFilter::Number(App::Login.QiyeId),
+                            QStringLiteral("NOTH,ID")};
+    return query.run(this, base(), [this](GetHtml& html) { addListRow(html, ListView1); });
 }
 
 void OnlineCatalogueEditor::UpdateToolbarState() {
@@ -134,34 +149,77 @@ void OnlineCatalogueEditor::toolClicked(const QString& key) {
 
 bool OnlineCatalogueEditor::shownTicked() const { return ListView1->isChecked(shownRecord()); }
 
+std::optional<SavePlan> OnlineCatalogueEditor::shownRecordPlan() const {
+    QTreeWidgetItem* row = shownRecord();
+    if (!row || !updateEnabled_) return std::nullopt;
+    return SavePlan(ListView1, row);
+}
+
+SavePlan::Fields OnlineCatalogueEditor::ownerFields() {
+    return {{QStringLiteral("QIYE_ID"), App::Login.QiyeId}, {QStringLiteral("QIYE"), App::Login.QiyeName}};
+}
+
+SavePlan::Field OnlineCatalogueEditor::tickField() const {
+    return {QStringLiteral("NOTH"), shownTicked() ? QStringLiteral("True") : QStringLiteral("False")};
+}
+
 QString OnlineCatalogueEditor::ownerCondition() const {
     return QStringLiteral("qiye_id=") + RowFilter::Number(App::Login.QiyeId);
 }
 
-void OnlineCatalogueEditor::selectRow(QTreeWidgetItem* item) {
-    if (!item) return;
+bool OnlineCatalogueEditor::selectRow(QTreeWidgetItem* item) {
+    if (!item) return false;
+    const QPointer<OnlineCatalogueEditor> self(this);
+    // Cancelled, or the save failed: the modified record stays shown, and the frame has put the
+    // list's selection back on its row.
+    if (!mayLeaveRecord()) return false;
     if (ListView1->currentItem() != item) ListView1->setCurrentItem(item);
     addEnabled_ = true;
     // 保存 waits for this row's own fields: until they arrive the boxes hold another row's.
     updateEnabled_ = false;
     UpdateToolbarState();
-    const QPointer<OnlineCatalogueEditor> self(this);
     const bool loaded = LoadItemDetail(KeyedItems::keyId(item));
-    if (!self) return;
+    if (!self) return false;
     if (loaded) setShownRecord(item);
     setModified(false);
+    return true;
 }
 
-void OnlineCatalogueEditor::rowTicked(QTreeWidgetItem* item) { selectRow(item); }
+void OnlineCatalogueEditor::rowTicked(QTreeWidgetItem* item) {
+    const QPointer<OnlineCatalogueEditor> self(this);
+    const bool another = item != shownRecord();
+    if ((another || !shape_.tickModifies) && !selectRow(item)) {
+        // The move to another row was not let through (Cancel, a failed save, a save still
+        // waiting): that row's fields are not shown, so its new tick could never be saved. The
+        // tick goes back to what it was.
+        if (another && self && ListView1->indexOfTopLevelItem(item) >= 0)
+            ListView1->setChecked(item, !ListView1->isChecked(item));
+        return;
+    }
+    if (!self || !shape_.tickModifies) return;
+    if (!another) {
+        // The shown row: its fields stay, with any edits, and 保存 sends them with the new tick,
+        // also after another row's fields failed to load.
+        if (ListView1->currentItem() != item) ListView1->setCurrentItem(item);
+        enableSave();
+    }
+    // The new check state modifies the window; 保存 sends it.
+    markModified();
+}
+
+void OnlineCatalogueEditor::recordLoaded(qint64) {}
 
 bool OnlineCatalogueEditor::LoadItemDetail(qint64 id) {
     const FieldsQuery query{shape_.table, shape_.detailFields, QStringLiteral("id=") + RowFilter::Number(id), {}};
     bool arrived = false;
-    const bool ok = query.run(this, base(), [this, &arrived](GetHtml& html) {
+    const QPointer<OnlineCatalogueEditor> self(this);
+    const bool ok = query.run(this, base(), [this, id, &arrived](GetHtml& html) {
         html.GetRowItem(); // id
         boxes->readCells(html, shape_.detailBoxes);
         arrived = true;
+        recordLoaded(id);
     });
+    if (!self) return false;
     if (ok && arrived) {
         updateEnabled_ = true;
         UpdateToolbarState();
@@ -182,10 +240,11 @@ void OnlineCatalogueEditor::addItem() {
     UpdateToolbarState();
 }
 
-void OnlineCatalogueEditor::chooseAttributes(qint16 scope, bool fillEveryTime) {
+void OnlineCatalogueEditor::chooseAttributes(AttributeRows rows, qint16 scope) {
     const QPointer<OnlineCatalogueEditor> self(this);
     auto* picker = WindowRegistry::load<frmGetSHXI>(pickerOwner());
-    if (fillEveryTime || !picker->holdsScope(scope)) picker->GetSHXI(scope);
+    if (rows == AttributeRows::AskedEveryTime || (rows == AttributeRows::OfScope && !picker->holdsScope(scope)))
+        picker->GetSHXI(scope);
     picker->setTag(boxes->text(shape_.valuesBox));
     TrayWaiting();
     Modal::exec(picker);
@@ -196,11 +255,13 @@ void OnlineCatalogueEditor::chooseAttributes(qint16 scope, bool fillEveryTime) {
 }
 
 void OnlineCatalogueEditor::openPicture() {
-    // The picture of the record shown; with none shown, of the current row.
     QTreeWidgetItem* row = shownRecord() ? shownRecord() : ListView1->currentItem();
-    if (!row) return;
+    if (row) openPicture(KeyedItems::keyId(row));
+}
+
+void OnlineCatalogueEditor::openPicture(qint64 id) {
     ShellOpen(this, base() + QStringLiteral("image.asp?stable=") + shape_.pictureTable + QStringLiteral("&id=") +
-                        QString::number(KeyedItems::keyId(row)));
+                        QString::number(id));
 }
 
 void OnlineCatalogueEditor::addLongTextPosts(SavePlan& plan, const QString& table, const QString& owner) const {

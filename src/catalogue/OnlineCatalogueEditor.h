@@ -15,17 +15,21 @@ class QAbstractButton;
 class QLineEdit;
 class QToolButton;
 
-// The catalogue's online editors (products, services, other items) on the editor frame: the
-// enterprise's rows of one server table listed page by page (keyed "<id> ID", ticked when the
-// item shows on the site, appended by the next-page button), one record's fields on three tabs
-// (the short fields, then two long texts), the toolbar 增加, 保存, 退出, and the status bar.
-// An editor names its table and field lists, places its short fields and buttons, turns on
-// the options it has (the price rule, the category picker, the attribute picker, the picture
-// page) and writes its save's field list and steps.
+// The catalogue's online editors (products, services, other items, picture records) on the
+// editor frame: the enterprise's rows of one server table (keyed "<id> ID", ticked when the item
+// shows on the site), listed page by page and appended by the next-page button, or all at once;
+// one record's fields on three tabs (the short fields, then two long texts), the toolbar 增加,
+// 保存, 退出, and the status bar. An editor names its table and field lists, places its short
+// fields and buttons, turns on the options it has (the price rule, the pickers, the picture
+// page, a tick that modifies, the question before leaving a modified record) and writes its
+// save's field list and steps.
 //
 // Selecting a row loads its fields; 保存 becomes usable for a row once its fields have arrived
 // (or for a new row made by 增加), so a row is never written with the fields of another. A save
-// is always for the row whose fields are shown, whatever row is current in the list.
+// is always for the row whose fields are shown, whatever row is current in the list. Where the
+// editor asks before leaving a modified record, a Cancel or a failed save keeps the record shown
+// and puts the list's selection back on its row. A tick of another row whose move was not let
+// through goes back to what it was: that row's fields are not shown, so no save could send it.
 class OnlineCatalogueEditor : public EditorFrame {
     Q_OBJECT
 public:
@@ -49,9 +53,15 @@ protected:
         QString detailFields;      // field list of the detail query, id first
         QList<int> detailBoxes;    // the box of each detail field after the id; TagOf(n) for a tag
         QList<LongText> longTexts; // the boxes on the second and third tab
-        int valuesBox = 0;         // the hidden box of the attribute values
+        int valuesBox = -1;        // the hidden box of the attribute values; -1: none
         QString pictureTable;      // "ximu" in "image.asp?stable=ximu&id="
+        bool paged = true;         // false: the whole list at once, in one request
+        bool tickModifies = false; // a tick modifies the window (保存 then sends it)
     };
+    // Where the attribute picker's rows come from when this editor shows it: kept as another
+    // editor left them (none in a picker just loaded), asked for the editor's scope when the
+    // picker holds none of it, or asked for at every showing.
+    enum class AttributeRows { Kept, OfScope, AskedEveryTime };
     static constexpr int TagOf(int box) { return FieldBoxes::TagOf(box); }
 
     OnlineCatalogueEditor(const Shape& shape, QWidget* parent);
@@ -71,15 +81,25 @@ protected:
 
     // The new row's boxes (增加).
     virtual void fillNewItem() = 0;
-    // The user ticked or unticked a row.
-    virtual void rowTicked(QTreeWidgetItem* item);
+    // A record's fields have arrived in the boxes (once per reply row).
+    virtual void recordLoaded(qint64 id);
 
     // Shared actions.
-    void selectRow(QTreeWidgetItem* item);
-    void chooseAttributes(qint16 scope, bool fillEveryTime);
+    // Moves to the row and loads its fields; false when the move was not let through (the
+    // shown record stays) or the window is gone.
+    bool selectRow(QTreeWidgetItem* item);
+    void chooseAttributes(AttributeRows rows, qint16 scope = 0);
+    // The picture page of the record shown (of the current row when none is shown).
     void openPicture();
+    void openPicture(qint64 id);
     // The shown row's tick (a save sends it as NOTH).
     bool shownTicked() const;
+    // A plan for the shown row, when its own fields are there to be saved; none otherwise.
+    std::optional<SavePlan> shownRecordPlan() const;
+    // The enterprise's id and name (QIYE_ID, QIYE), first in every update of these editors.
+    static SavePlan::Fields ownerFields();
+    // The shown row's tick as NOTH: "True" or "False".
+    SavePlan::Field tickField() const;
     QString ownerCondition() const;
     // The posts of the long texts, in order, each with the owner's condition.
     void addLongTextPosts(SavePlan& plan, const QString& table, const QString& ownerCondition) const;
@@ -105,9 +125,13 @@ protected:
     bool attributesUsed_ = false;
 
 private:
+    // Adds one reply row of the list: the id, one cell per column, the tick.
+    void addListRow(GetHtml& html, KeyedListView* view) const;
+    bool LoadItemList();
     bool LoadItemDetail(qint64 id);
     void UpdateToolbarState();
     void addItem();
+    void rowTicked(QTreeWidgetItem* item);
     void toolClicked(const QString& key) override;
 
     Shape shape_;

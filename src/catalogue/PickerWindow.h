@@ -12,8 +12,11 @@ class QPushButton;
 //
 // Many window managers draw a close box on every window whatever the window asks for, so the
 // picker draws its border and caption itself (the caption moves the window). Its controls stand
-// on its client area of 5535 x 6915 twips, placed in twips from the client area's corner
-// (platform/Twips.h).
+// on its client area of 5535 x 6915 twips (or the width the picker gives), placed in twips from
+// the client area's corner (platform/Twips.h).
+//
+// A picker with a sizable border gets a wider border whose edges and corners the user drags to
+// resize the window; nothing in the window moves or grows with it.
 class PickerWindow : public QDialog {
     Q_OBJECT
 public:
@@ -21,6 +24,9 @@ public:
     static constexpr int ClientHeightTwips = 6915;
     static constexpr int CaptionTwips = 330;
     static constexpr int BorderPixels = 1;
+    static constexpr int SizableBorderPixels = 4;
+
+    enum class Border { Fixed, Sizable };
 
     // The area below the caption that the picker's controls stand on.
     QWidget* client() const { return client_; }
@@ -29,6 +35,7 @@ public:
 
 protected:
     PickerWindow(const QString& caption, QWidget* owner);
+    PickerWindow(const QString& caption, QWidget* owner, int clientWidthTwips, Border border);
 
     // A push button of 1170 x 375 twips at the given place, named for the callers' tests.
     QPushButton* addButton(const QString& name, const QString& caption, int leftTwips, int topTwips);
@@ -40,11 +47,24 @@ protected:
     void paintEvent(QPaintEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
 
 private:
+    // The edges of a sizable border under a point of the window (none off the border).
+    Qt::Edges edgesAt(const QPoint& at) const;
+
+    Border border_ = Border::Fixed;
+    int borderPixels_ = BorderPixels;
     QLabel* caption_ = nullptr;
     QWidget* client_ = nullptr;
     // Where the caption was pressed, from the window's corner, while it is dragged.
     QPoint dragOffset_;
     bool dragging_ = false;
+    // The edges dragged while the user resizes the window, where the drag began, and the
+    // window's geometry then.
+    Qt::Edges resizing_;
+    QPoint resizeFrom_;
+    QRect resizeStart_;
 };

@@ -11,4 +11,11 @@ list(APPEND HEMUSHOP_WINDOWS
   catalogue/OnlineCatalogueEditor.cpp
   catalogue/FrmXIMU_WEB.cpp
   catalogue/FrmFUWU_WEB.cpp
+  catalogue/FrmSHXI_WEB.cpp
+  catalogue/frmLEBI_WEB.cpp
+  catalogue/FrmMUMU_WEB.cpp
+  catalogue/FrmTUPI_WEB.cpp
+  catalogue/PagedPicker.cpp
+  catalogue/frmGetMUMU.cpp
+  catalogue/frmGetCYXX.cpp
 )

@@ -4,20 +4,24 @@
 #include <QMdiSubWindow>
 #include <QWidget>
 
-FixedBorder::FixedBorder(QWidget* window) : QObject(window) {}
+FixedBorder::FixedBorder(QWidget* window, Boxes boxes) : QObject(window), boxes_(boxes) {}
 
-void FixedBorder::keep(QWidget* window) {
-    window->installEventFilter(new FixedBorder(window));
-    apply(window);
+void FixedBorder::keep(QWidget* window, Boxes boxes) {
+    window->installEventFilter(new FixedBorder(window, boxes));
+    apply(window, boxes);
 }
 
 bool FixedBorder::eventFilter(QObject* watched, QEvent* event) {
-    if (event->type() == QEvent::ParentChange) apply(static_cast<QWidget*>(watched));
+    if (event->type() == QEvent::ParentChange) apply(static_cast<QWidget*>(watched), boxes_);
     return false;
 }
 
-void FixedBorder::apply(QWidget* window) {
-    if (auto* sub = qobject_cast<QMdiSubWindow*>(window->parentWidget()))
-        sub->setWindowFlags(Qt::SubWindow | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
-                            Qt::WindowCloseButtonHint);
+void FixedBorder::apply(QWidget* window, Boxes boxes) {
+    auto* sub = qobject_cast<QMdiSubWindow*>(window->parentWidget());
+    if (!sub) return;
+    Qt::WindowFlags flags = Qt::SubWindow | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                            Qt::WindowCloseButtonHint;
+    // The sub-window refuses resizing by its border under this hint; maximising stays.
+    if (boxes == Boxes::CloseAndMaximise) flags |= Qt::WindowMaximizeButtonHint | Qt::MSWindowsFixedSizeDialogHint;
+    sub->setWindowFlags(flags);
 }

@@ -16,7 +16,8 @@ class MDIFrmMAIN;
 // Rows are written with the builders and the modifiers after them:
 //   MenuRow::menu("mnuService", "信息管理(&I)"),
 //   MenuRow::opens<FrmXIMU_WEB>("mnuXimu_WEB", "商品管理", MenuRow::Load).online(),
-//   MenuRow::pending("mnuTupi_WEB", "图片管理", "FrmTUPI_WEB", MenuRow::Load).online().hide(),
+//   MenuRow::opens<FrmTUPI_WEB>("mnuTupi_WEB", "图片管理", MenuRow::Load).online().hide(),
+//   MenuRow::pending("mnuForum_WEB", "论坛管理", "frmPUBL_WEB", MenuRow::Load).online(),
 //   MenuRow::button("Ximu", "商品管理", "mnuXimu_WEB", "package-x-generic", QStyle::SP_FileIcon).online(),
 struct MenuRow {
     enum Kind {

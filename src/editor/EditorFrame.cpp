@@ -3,6 +3,7 @@
 #include "core/SplitterLayout.h"
 #include "editor/FieldBoxes.h"
 #include "editor/UnsavedChangesPrompt.h"
+#include "platform/KeyedItems.h"
 #include "platform/Twips.h"
 
 #include <QCloseEvent>
@@ -55,6 +56,10 @@ void EditorFrame::toolClicked(const QString&) {}
 
 EditorFrame::AfterError EditorFrame::localDatabaseFailed(const DbError&) { return AfterError::Stay; }
 
+void EditorFrame::saveEnded(SaveCause, SaveRunner::Result) {}
+
+SaveRunner::Result EditorFrame::saveShown(SaveCause cause) { return save(cause); }
+
 void EditorFrame::setStatus(const QString& text) {
     if (status_) status_->showMessage(text);
 }
@@ -95,6 +100,14 @@ void EditorFrame::restoreShownRow() {
     restoring_ = false;
 }
 
+void EditorFrame::showFetched(QTreeWidgetItem* row, bool arrived, FieldBoxes* boxes, int nameBox) {
+    if (row && !arrived && KeyedItems::key(row).isEmpty()) {
+        boxes->setText(nameBox, row->text(0));
+        arrived = true;
+    }
+    setShownRecord(arrived ? row : nullptr);
+}
+
 bool EditorFrame::mayLeaveRecord() {
     if (restoring_) return false;
     if (runner_->isRunning()) {
@@ -112,7 +125,7 @@ bool EditorFrame::mayLeaveRecord() {
         case UnsavedChangesPrompt::Answer::Save:
             break;
         }
-        const SaveRunner::Result result = save(SaveCause::LeavingRecord);
+        const SaveRunner::Result result = saveShown(SaveCause::LeavingRecord);
         if (!self || result == SaveRunner::Result::Gone) return false;
         if (closeAccepted_) return false; // a close asked for meanwhile closed the window
         if (result != SaveRunner::Result::Saved) {
@@ -125,6 +138,13 @@ bool EditorFrame::mayLeaveRecord() {
 }
 
 SaveRunner::Result EditorFrame::save(SaveCause cause) {
+    const QPointer<EditorFrame> self(this);
+    const SaveRunner::Result result = runSave(cause);
+    if (self && result != SaveRunner::Result::Gone) saveEnded(cause, result);
+    return self ? result : SaveRunner::Result::Gone;
+}
+
+SaveRunner::Result EditorFrame::runSave(SaveCause cause) {
     if (runner_->isRunning()) return SaveRunner::Result::Busy;
     const std::optional<SavePlan> plan = planSave(cause);
     if (!plan) {
@@ -170,7 +190,7 @@ SaveRunner::Result EditorFrame::run(const SavePlan& plan, SaveCause cause) {
 void EditorFrame::saveClicked() {
     if (runner_->isRunning() || !toolbar_->isEnabled(saveKey_)) return;
     if (saveOnlyWhenModified_ && !modified_) return;
-    save(SaveCause::Button);
+    saveShown(SaveCause::Button);
 }
 
 void EditorFrame::closeEvent(QCloseEvent* event) {
@@ -199,7 +219,7 @@ void EditorFrame::closeEvent(QCloseEvent* event) {
         case UnsavedChangesPrompt::Answer::Save:
             break;
         }
-        const SaveRunner::Result result = save(SaveCause::Closing);
+        const SaveRunner::Result result = saveShown(SaveCause::Closing);
         if (!self || result == SaveRunner::Result::Gone) return;
         // The window closes with its save; a failed save keeps it open, the edits in it (unless
         // the editor asked to close after a local database error). Edits made while the save

@@ -47,7 +47,9 @@ public:
     static const QString NotSaved; // "保存失败！！！"
 
 protected:
-    enum class SaveCause { Button, Closing, LeavingRecord };
+    // Why a save runs: 保存, the closing question, the question on leaving a record, or the
+    // editor saving a record it has just made.
+    enum class SaveCause { Button, Closing, LeavingRecord, NewRecord };
     // What the window does after the editor was told of a local database error.
     enum class AfterError { Stay, Close };
 
@@ -76,6 +78,11 @@ protected:
     // The record whose fields the detail pane shows (nullptr: none); saves are for it alone.
     void setShownRecord(QTreeWidgetItem* row);
     QTreeWidgetItem* shownRecord() const;
+    // After the fields of `row` were asked for: `row` is shown when they arrived. A row without a
+    // key (a record not yet saved) has no fields on the server: box `nameBox` takes the row's own
+    // text and the row is shown. Otherwise no record is shown, since the boxes still hold another
+    // record's fields and a save would write them into this one.
+    void showFetched(QTreeWidgetItem* row, bool arrived, FieldBoxes* boxes, int nameBox);
 
     // 保存 acts only while the window is modified.
     void setSaveOnlyWhenModified(bool on) { saveOnlyWhenModified_ = on; }
@@ -102,6 +109,13 @@ protected:
     // window was deleted while the save waited. A close asked for while it waited is handled
     // before it returns.
     SaveRunner::Result save(SaveCause cause);
+    // The save that 保存, the closing question and the question on leaving a record run: save()
+    // unless the editor runs it through an operation of its own (which calls save()).
+    virtual SaveRunner::Result saveShown(SaveCause cause);
+    // A save run by save() ended (saved, failed or refused as busy; not when the window is
+    // gone, and after a close asked for while it waited was handled): the editor follows what
+    // the save changed, such as the key its record took.
+    virtual void saveEnded(SaveCause cause, SaveRunner::Result result);
     // Runs a plan the editor made itself (a delete, or a save the editor starts), as a save.
     SaveRunner::Result runPlan(const SavePlan& plan);
 
@@ -109,6 +123,7 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
+    SaveRunner::Result runSave(SaveCause cause);
     void saveClicked();
     SaveRunner::Result run(const SavePlan& plan, SaveCause cause);
     void restoreShownRow();

@@ -6,7 +6,9 @@ LevelTree::LevelTree(KeyedTreeView* tree, LoadLevel load) : QObject(tree), tree_
 
 bool LevelTree::open(QTreeWidgetItem* node) {
     if (!node) return false;
-    if (node->childCount() == 0) load_(node, KeyedItems::keyId(node));
+    if (node->childCount() == 0 && holdsLevel(node)) load_(node, KeyedItems::keyId(node));
     if (node->childCount() > 0) node->setExpanded(true);
     return node->childCount() > 0;
 }
+
+bool LevelTree::holdsLevel(const QTreeWidgetItem* node) { return node && !KeyedItems::key(node).isEmpty(); }

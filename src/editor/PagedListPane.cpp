@@ -9,30 +9,34 @@
 #include <QToolButton>
 
 PagedListPane::PagedListPane(const PagedList& pages, Base base, RowAdder addRow, QObject* window)
+    : PagedListPane(pages, std::move(base), std::move(addRow), window, NextButton()) {}
+
+PagedListPane::PagedListPane(const PagedList& pages, Base base, RowAdder addRow, QObject* window,
+                             const NextButton& button)
     : QObject(window), pages_(pages), base_(std::move(base)), addRow_(std::move(addRow)), window_(window),
-      list_(new KeyedListView), next_(new QToolButton(list_)) {
+      list_(new KeyedListView), next_(new QToolButton(list_)), shownFromStart_(button.shownFromStart) {
     list_->setObjectName(QStringLiteral("ListView1"));
     list_->installEventFilter(this);
-    list_->viewport()->installEventFilter(this);
+    rows_ = list_->viewport();
+    rows_->installEventFilter(this);
     // The caption "2" in the Marlett font is an arrow down there; the picture shows it here.
-    next_->setObjectName(QStringLiteral("Command5"));
+    next_->setObjectName(button.name);
     next_->setText(QStringLiteral("2"));
     next_->setFont(QFont(QStringLiteral("Marlett")));
     next_->setIcon(EditorPictures::more());
     next_->setToolButtonStyle(Qt::ToolButtonIconOnly);
-    next_->setFixedSize(Twips::size(255, 255));
-    next_->hide();
+    next_->setFixedSize(Twips::size(button.sideTwips, button.sideTwips));
+    next_->setVisible(shownFromStart_);
     connect(next_, &QToolButton::clicked, this, &PagedListPane::nextPage);
 }
 
 void PagedListPane::open() {
     currentPage_ = 1;
     pages_.pageCount(window_, base_(), pageCount_);
-    if (pageCount_ > 1) {
-        next_->setToolTip(QString::number(100 / pageCount_) + QLatin1Char('%'));
-        next_->show();
-    } else {
-        next_->hide();
+    // A button shown from the start stays until a click finds no page left.
+    if (!shownFromStart_) {
+        if (pageCount_ > 1) next_->setToolTip(QString::number(100 / pageCount_) + QLatin1Char('%'));
+        next_->setVisible(pageCount_ > 1);
     }
     placeNextButton();
     loadPage(1);
@@ -61,6 +65,6 @@ void PagedListPane::placeNextButton() {
 }
 
 bool PagedListPane::eventFilter(QObject* watched, QEvent* event) {
-    if ((watched == list_ || watched == list_->viewport()) && event->type() == QEvent::Resize) placeNextButton();
+    if ((watched == list_ || watched == rows_) && event->type() == QEvent::Resize) placeNextButton();
     return QObject::eventFilter(watched, event);
 }

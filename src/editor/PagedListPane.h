@@ -6,14 +6,15 @@
 #include <functional>
 
 class KeyedListView;
+class QWidget;
 class QToolButton;
 
 // A list pane read page by page ("ListView1"): at opening the number of pages and the first
-// page; the next-page button ("Command5", kept in the lower right corner of the list's rows,
-// clear of its scroll bar) appends the
-// next page while there is one, its tip telling how much of the list is in ("33%"), and hides
-// at the click after the last page. Rows are appended behind those in the list; the list is
-// never emptied. A row whose key is listed already ends the loading of its page.
+// page; the next-page button (kept in the lower right corner of the list's rows, clear of its
+// scroll bar) appends the next page while there is one, its tip telling how much of the list is
+// in ("33%"), and hides at the click after the last page. Rows are appended behind those in the
+// list; the list is never emptied. A row whose key is listed already ends the loading of its
+// page.
 class PagedListPane : public QObject {
     Q_OBJECT
 public:
@@ -22,7 +23,17 @@ public:
     // The base of the requests (server and folder), read at each request.
     using Base = std::function<QString()>;
 
+    // The next-page button: its name, its side in twips, and whether it shows from the start
+    // (then the opening leaves it and its tip alone) or only once the page count is over 1.
+    struct NextButton {
+        QString name = QStringLiteral("Command5");
+        int sideTwips = 255;
+        bool shownFromStart = false;
+    };
+
+    // The editors' button: "Command5", 255 twips, shown once the page count is over 1.
     PagedListPane(const PagedList& pages, Base base, RowAdder addRow, QObject* window);
+    PagedListPane(const PagedList& pages, Base base, RowAdder addRow, QObject* window, const NextButton& button);
 
     KeyedListView* list() const { return list_; }
     QToolButton* nextButton() const { return next_; }
@@ -45,7 +56,11 @@ private:
     RowAdder addRow_;
     QObject* window_;
     KeyedListView* list_;
+    // The list's rows area, kept so that the filter never asks the list for it: the list may be
+    // half destroyed when its last events arrive (its window deleting its children).
+    QWidget* rows_;
     QToolButton* next_;
+    bool shownFromStart_;
     int currentPage_ = 1;
     int pageCount_ = 0;
 };

@@ -43,7 +43,8 @@ bool pickChoice(QObject* target, PickerLife life, Write write) {
 }
 
 // Chooses into box `box` of an editor: a choice gives the box its tag (the chosen number) and
-// its text. Anything else leaves the box as it was.
+// its text. Anything else leaves the box as it was. True when a choice was written: the editor
+// then counts itself modified, since a choice may change the tag alone.
 template <class Picker>
 bool pickInto(QWidget* editor, FieldBoxes* boxes, int box, PickerLife life) {
     return pickChoice<Picker>(editor, life, [boxes, box](const QString& tag, const QString& text) {

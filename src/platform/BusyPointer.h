@@ -12,6 +12,7 @@ public:
     // Called with busy=true on entry and busy=false on exit, for the window given.
     using Hook = std::function<void(QObject* window, bool busy)>;
     static void setHook(Hook hook);
+    static Hook hook();
 
     explicit BusyPointer(QObject* window);
     ~BusyPointer();

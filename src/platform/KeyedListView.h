@@ -1,8 +1,8 @@
 #pragma once
 #include "platform/KeyIndex.h"
 #include "platform/KeyedItems.h"
+#include "platform/UserTicks.h"
 
-#include <QHash>
 #include <QTreeWidget>
 
 // A report-style list with columns, keyed items, optional check boxes and icons.
@@ -17,7 +17,7 @@ public:
 
     void setColumns(const QStringList& headers);
     void setCheckBoxes(bool on);
-    bool checkBoxes() const { return checkBoxes_; }
+    bool checkBoxes() const { return ticks_->isOn(); }
 
     // Adds an item at the end; raises DuplicateKeyError for a key already present. The key is
     // looked up, not searched for: filling a list takes time linear in its rows.
@@ -43,11 +43,7 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
-    void onItemChanged(QTreeWidgetItem* item, int column);
-    bool checkBoxes_ = false;
-    int programChange_ = 0;
-    bool toggledByClick_ = false;
     bool inKey_ = false;
-    QHash<QTreeWidgetItem*, Qt::CheckState> lastState_;
     KeyIndex* keys_;
+    UserTicks* ticks_;
 };

@@ -4,12 +4,18 @@
 #include <QMouseEvent>
 #include <QTreeWidgetItemIterator>
 
-KeyedTreeView::KeyedTreeView(QWidget* parent) : QTreeWidget(parent), keys_(new KeyIndex(this)) {
+KeyedTreeView::KeyedTreeView(QWidget* parent)
+    : QTreeWidget(parent), keys_(new KeyIndex(this)), ticks_(new UserTicks(this)) {
     setHeaderHidden(true);
     setColumnCount(1);
     setSelectionMode(QAbstractItemView::SingleSelection);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
-    connect(this, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem* node) { emit nodeClick(node); });
+    connect(ticks_, &UserTicks::ticked, this, &KeyedTreeView::nodeCheck);
+    connect(this, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem* node) {
+        // A click that toggled the box is a nodeCheck only.
+        if (ticks_->toggledByInput()) return;
+        emit nodeClick(node);
+    });
     connect(this, &QTreeWidget::currentItemChanged, this, [this](QTreeWidgetItem* current) {
         if (inKey_ && current) emit nodeClick(current);
     });
@@ -19,9 +25,11 @@ QTreeWidgetItem* KeyedTreeView::findKey(const QString& key) const { return keys_
 
 QTreeWidgetItem* KeyedTreeView::addNode(QTreeWidgetItem* parent, const QString& key, const QString& text) {
     if (findKey(key)) throw DuplicateKeyError(key);
+    const UserTicks::Quiet quiet(ticks_);
     auto* node = new QTreeWidgetItem(QStringList{text});
     node->setData(0, KeyedItems::KeyRole, key);
     if (editTriggers() != QAbstractItemView::NoEditTriggers) node->setFlags(node->flags() | Qt::ItemIsEditable);
+    ticks_->adopt(node);
     if (parent)
         parent->addChild(node);
     else
@@ -33,6 +41,7 @@ QTreeWidgetItem* KeyedTreeView::addNode(QTreeWidgetItem* parent, const QString& 
 void KeyedTreeView::setKey(QTreeWidgetItem* node, const QString& key) {
     QTreeWidgetItem* holder = findKey(key);
     if (holder && holder != node) throw DuplicateKeyError(key);
+    const UserTicks::Quiet quiet(ticks_);
     const QString old = KeyedItems::key(node);
     node->setData(0, KeyedItems::KeyRole, key);
     keys_->assign(node, old, key);
@@ -47,12 +56,20 @@ void KeyedTreeView::setLabelEdit(bool on) {
         (*it)->setFlags(on ? (*it)->flags() | Qt::ItemIsEditable : (*it)->flags() & ~Qt::ItemIsEditable);
 }
 
+void KeyedTreeView::setCheckBoxes(bool on) { ticks_->setOn(on); }
+
+bool KeyedTreeView::isChecked(const QTreeWidgetItem* node) const { return ticks_->isChecked(node); }
+
+void KeyedTreeView::setChecked(QTreeWidgetItem* node, bool checked) { ticks_->setChecked(node, checked); }
+
 void KeyedTreeView::mousePressEvent(QMouseEvent* event) {
+    ticks_->inputStarts();
     emit nodePress(itemAt(event->position().toPoint()), event->button());
     QTreeWidget::mousePressEvent(event);
 }
 
 void KeyedTreeView::keyPressEvent(QKeyEvent* event) {
+    ticks_->inputStarts();
     inKey_ = true;
     QTreeWidget::keyPressEvent(event);
     inKey_ = false;

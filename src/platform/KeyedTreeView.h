@@ -1,12 +1,15 @@
 #pragma once
 #include "platform/KeyIndex.h"
 #include "platform/KeyedItems.h"
+#include "platform/UserTicks.h"
 
 #include <QTreeWidget>
 
 // A tree of keyed nodes. Keys are unique in the whole tree. Events as the windows use them:
 // - nodeClick: the user clicked a node, or moved the current node with the keyboard;
-// - nodePress: a mouse button went down over a node (or over no node: nullptr), with the button.
+// - nodePress: a mouse button went down over a node (or over no node: nullptr), with the button;
+// - nodeCheck: the user ticked or unticked a node's box (that click is no nodeClick); a tick set
+//   by the program is no event.
 class KeyedTreeView : public QTreeWidget {
     Q_OBJECT
 public:
@@ -23,9 +26,15 @@ public:
     // Labels editable in place (double-click or F2 on the current node).
     void setLabelEdit(bool on);
 
+    // A check box at every node, those added later included.
+    void setCheckBoxes(bool on);
+    bool isChecked(const QTreeWidgetItem* node) const;
+    void setChecked(QTreeWidgetItem* node, bool checked); // no nodeCheck event
+
 signals:
     void nodeClick(QTreeWidgetItem* node);
     void nodePress(QTreeWidgetItem* node, Qt::MouseButton button);
+    void nodeCheck(QTreeWidgetItem* node);
 
 protected:
     void mousePressEvent(QMouseEvent* event) override;
@@ -34,4 +43,5 @@ protected:
 private:
     bool inKey_ = false;
     KeyIndex* keys_;
+    UserTicks* ticks_;
 };

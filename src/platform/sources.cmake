@@ -20,6 +20,7 @@ list(APPEND HEMUSHOP_WINDOWS
 list(APPEND HEMUSHOP_WINDOWS
   platform/KeyedItems.cpp
   platform/KeyIndex.cpp
+  platform/UserTicks.cpp
   platform/KeyedListView.cpp
   platform/KeyedTreeView.cpp
   platform/Modal.cpp

@@ -1,6 +1,6 @@
-// Saves of the online product and service editors: which record a save is for, what an update
-// reply must give, long-text posts and the local copy that fail, texts the wire cannot carry,
-// and closing the window (the question, and a close while a save waits).
+// Saves of the online catalogue editors: which record a save is for, what an update reply must
+// give, long-text posts and the local copy that fail, texts the wire cannot carry, and closing
+// the window (the question, and a close while a save waits).
 #include "EditorTestSupport.h"
 
 #include "editor/EditorPictures.h"
@@ -14,20 +14,6 @@
 
 namespace {
 const QString Question = QStringLiteral("数据尚未保存，是否保存");
-
-struct EditorKind {
-    const char* name;
-    bool service;
-    QString table;       // the local table
-    QString owner;       // what the update's condition adds to "id=<id>"
-    QString introTab;    // the caption of the introduction's tab
-    QStringList names;   // the names of rows 12 and 13
-    QStringList intros;  // their introductions
-};
-const QList<EditorKind> BothEditors = {
-    {"product", false, "XIMU", " and qiye_id=4711", "介绍", {"瓷器", "丝绸"}, {"介绍", "丝绸介绍"}},
-    {"service", true, "FUWU", "", "简介", {"保洁", "搬家"}, {"简介", "搬家简介"}},
-};
 } // namespace
 
 TEST_F(EditorTest, ASaveIsForTheRecordShownWhereverTheCurrentRowMoved) {
@@ -42,13 +28,13 @@ TEST_F(EditorTest, ASaveIsForTheRecordShownWhereverTheCurrentRowMoved) {
         {"press on another row released outside the rows", Move::ReleasedOutsideTheRows, 1},
         {"keyboard down to the next row", Move::Keyboard, 2},
     };
-    for (const EditorKind& e : BothEditors) {
+    for (const EditorKind& e : AllEditors) {
         for (const Case& c : moves) {
             SCOPED_TRACE(std::string(e.name) + ", " + c.name);
-            QWidget* w = reopen(e.service);
+            QWidget* w = reopen(e.editor);
             QTreeWidget* v = list(w);
             clickRow(w, 1);
-            ASSERT_EQ(text(w, 2), e.names[0]);
+            ASSERT_EQ(text(w, e.nameBox), e.names[0]);
 
             QTreeWidgetItem* other = v->topLevelItem(2);
             const QPoint onOther = v->visualItemRect(other).center();
@@ -68,9 +54,9 @@ TEST_F(EditorTest, ASaveIsForTheRecordShownWhereverTheCurrentRowMoved) {
             }
             // The scenario: the other row is current; only the keyboard loaded it.
             ASSERT_EQ(v->currentItem(), other);
-            ASSERT_EQ(text(w, 2), e.names[c.savedRow - 1]);
+            ASSERT_EQ(text(w, e.nameBox), e.names[c.savedRow - 1]);
 
-            replaceText(w, 4, "66");
+            replaceText(w, e.editBox, "66");
             const QString id = c.savedRow == 1 ? "12" : "13";
             service.replyTable(UpdatePage, {{id}});
             clickTool(w, "Update");
@@ -85,16 +71,47 @@ TEST_F(EditorTest, ASaveIsForTheRecordShownWhereverTheCurrentRowMoved) {
             EXPECT_EQ(ups[0].value("NOTH"), c.savedRow == 1 ? "False" : "True");
             const auto ps = posts();
             ASSERT_EQ(ps.size(), 2);
-            for (const auto& p : ps) EXPECT_EQ(p.formValue("stother"), "id=" + id + " and qiye_id=4711");
+            for (const auto& p : ps) EXPECT_EQ(p.formValue("stother"), "id=" + id + e.postOwner);
             EXPECT_EQ(ps[0].formValue("JISH"), e.intros[c.savedRow - 1]);
-            const auto rows = localRows(e.table, "R_ID, XIMU");
-            ASSERT_EQ(rows.size(), 1);
-            EXPECT_EQ(rows[0][0].toString(), id);
-            EXPECT_EQ(rows[0][1].toString(), e.names[c.savedRow - 1]);
+            if (!e.table.isEmpty()) {
+                const auto rows = localRows(e.table, "R_ID, XIMU");
+                ASSERT_EQ(rows.size(), 1);
+                EXPECT_EQ(rows[0][0].toString(), id);
+                EXPECT_EQ(rows[0][1].toString(), e.names[c.savedRow - 1]);
+            }
             EXPECT_EQ(KeyedItems::key(v->topLevelItem(1)), "12 ID");
             EXPECT_EQ(KeyedItems::key(v->topLevelItem(2)), "13 ID");
             EXPECT_EQ(v->topLevelItem(c.savedRow == 1 ? 2 : 1)->text(0), c.savedRow == 1 ? "丝绸" : "瓷器");
         }
+    }
+}
+
+TEST_F(EditorTest, ARecordWhoseFieldsDidNotArriveIsNotSavedWithAnothersFields) {
+    for (const EditorKind& e : AllEditors) {
+        SCOPED_TRACE(e.name);
+        QWidget* w = reopen(e.editor);
+        clickRow(w, 1);
+        ASSERT_TRUE(action(w, "Update")->isEnabled());
+        // Row 13's fields do not come: the boxes still hold row 12, and 保存 is off.
+        service.replyWhen(FieldsPage, "STOTHER", "id=13", "<html>无</html>");
+        clickRow(w, 2);
+        EXPECT_EQ(list(w)->currentItem(), list(w)->topLevelItem(2));
+        EXPECT_EQ(text(w, e.nameBox), e.names[0]);
+        EXPECT_FALSE(action(w, "Update")->isEnabled());
+        replaceText(w, e.nameBox, "改");
+        clickTool(w, "Update");
+        EXPECT_TRUE(updates().isEmpty());
+
+        // Closing with Yes cannot save these fields either: the window stays, the edits in it.
+        QPointer<QWidget> alive(w);
+        DialogScript::expect(Dialogs::Yes);
+        EXPECT_FALSE(w->close());
+        ASSERT_TRUE(alive);
+        EXPECT_EQ(status(w), "保存失败！！！");
+        EXPECT_TRUE(updates().isEmpty());
+        EXPECT_EQ(text(w, e.nameBox), "改");
+        DialogScript::expect(Dialogs::No);
+        EXPECT_TRUE(w->close());
     }
 }
 
@@ -114,10 +131,10 @@ TEST_F(EditorTest, AnUpdateReplyWithoutAnIdFailsTheSave) {
         {"a second row with id 0", StandInService::tableHtml({{"501"}, {"0"}}), false},
         {"a good id", StandInService::tableHtml({{"501"}}), true},
     };
-    for (const EditorKind& e : BothEditors) {
+    for (const EditorKind& e : AllEditors) {
         for (const Reply& r : replies) {
             SCOPED_TRACE(std::string(e.name) + ", " + r.name);
-            QWidget* w = reopen(e.service);
+            QWidget* w = reopen(e.editor);
             clickTool(w, "Add");
             QTreeWidgetItem* added = list(w)->topLevelItem(3);
             service.reply(UpdatePage, r.html);
@@ -127,19 +144,21 @@ TEST_F(EditorTest, AnUpdateReplyWithoutAnIdFailsTheSave) {
             EXPECT_EQ(KeyedItems::key(added), r.saved ? "501 ID" : "");
             EXPECT_EQ(updates().size(), 1);
             EXPECT_EQ(posts().size(), r.saved ? 2 : 0);
-            EXPECT_EQ(localRows(e.table, "R_ID").size(), r.saved ? 1 : 0);
+            EXPECT_EQ(localCopies(e.table), r.saved && !e.table.isEmpty() ? 1 : 0);
 
             // The next save: a new record again after a failure, the same record after a
-            // success; either way one record on the server and one local row.
-            replaceText(w, 4, "7");
+            // success; either way one record on the server and at most one local row.
+            replaceText(w, e.editBox, "7");
             service.replyTable(UpdatePage, {{"501"}});
             clickTool(w, "Update");
             ASSERT_EQ(updates().size(), 2);
             EXPECT_EQ(updates()[1].value("stother"), QString(r.saved ? "id=501" : "id=0") + e.owner);
             EXPECT_EQ(KeyedItems::key(added), "501 ID");
-            const auto rows = localRows(e.table, "R_ID");
-            ASSERT_EQ(rows.size(), 1);
-            EXPECT_EQ(rows[0][0].toLongLong(), 501);
+            if (!e.table.isEmpty()) {
+                const auto rows = localRows(e.table, "R_ID");
+                ASSERT_EQ(rows.size(), 1);
+                EXPECT_EQ(rows[0][0].toLongLong(), 501);
+            }
         }
     }
 }
@@ -159,17 +178,17 @@ TEST_F(EditorTest, TheClosingQuestionIsAskedOnceWhicheverWayTheWindowCloses) {
         {"cancel", Answer::Cancel, false},
     };
     useMdiArea();
-    for (const EditorKind& e : BothEditors) {
+    for (const EditorKind& e : AllEditors) {
         for (const Way way : {Way::Exit, Way::Frame}) {
             for (const Case& c : answers) {
                 SCOPED_TRACE(std::string(e.name) + (way == Way::Exit ? ", 退出, " : ", the frame's close, ") + c.name);
-                QWidget* w = reopen(e.service);
+                QWidget* w = reopen(e.editor);
                 if (c.answer == Answer::YesFailed) service.refuse(UpdatePage);
                 QPointer<QWidget> alive(w);
                 QPointer<QWidget> frame(WindowRegistry::frameOf(w));
                 clickRow(w, 1);
                 w->findChild<QTabWidget*>("TabStrip1")->setCurrentIndex(1);
-                type(box(w, 8), "新");
+                type(box(w, e.introBox), "新");
 
                 DialogScript::expect(c.answer == Answer::No       ? Dialogs::No
                                      : c.answer == Answer::Cancel ? Dialogs::Cancel
@@ -189,14 +208,17 @@ TEST_F(EditorTest, TheClosingQuestionIsAskedOnceWhicheverWayTheWindowCloses) {
                 if (!ps.isEmpty()) {
                     EXPECT_EQ(ps[0].formValue("JISH"), e.intros[0] + "新");
                 }
-                const auto rows = localRows(e.table, "R_ID, JISH");
-                ASSERT_EQ(rows.size(), c.answer == Answer::YesSaved ? 1 : 0);
-                if (!rows.isEmpty()) {
-                    EXPECT_EQ(rows[0][1].toString(), e.intros[0] + "新");
+                if (!e.table.isEmpty()) {
+                    const auto rows = localRows(e.table, "R_ID, JISH");
+                    ASSERT_EQ(rows.size(), c.answer == Answer::YesSaved ? 1 : 0);
+                    if (!rows.isEmpty()) {
+                        EXPECT_EQ(rows[0][1].toString(), e.intros[0] + "新");
+                    }
                 }
                 if (alive) {
                     // Still open with the edits: the failure shows, and the window still asks.
                     EXPECT_EQ(status(w), c.answer == Answer::YesFailed ? "保存失败！！！" : "");
+                    EXPECT_EQ(text(w, e.introBox), e.intros[0] + "新");
                     DialogScript::reset();
                     DialogScript::expect(Dialogs::No);
                     frame->close();
@@ -224,18 +246,18 @@ TEST_F(EditorTest, ACloseAskedWhileASaveWaitsClosesTheWindowWhenTheSaveHasEnded)
         {"the frame's close, an edit meanwhile, cancel", false, true, Dialogs::Cancel, false},
     };
     useMdiArea();
-    for (const EditorKind& e : BothEditors) {
+    for (const EditorKind& e : AllEditors) {
         for (const Case& c : cases) {
             SCOPED_TRACE(std::string(e.name) + ", " + c.name);
-            QWidget* w = reopen(e.service);
+            QWidget* w = reopen(e.editor);
             QPointer<QWidget> alive(w);
             QPointer<QWidget> frame(WindowRegistry::frameOf(w));
             clickRow(w, 1);
-            replaceText(w, 4, "66");
+            replaceText(w, e.editBox, "66");
 
             bool stayedDuringTheSave = false;
             whileAPostWaits([&] {
-                if (c.editMeanwhile) replaceText(w, 2, "改后");
+                if (c.editMeanwhile) replaceText(w, e.nameBox, "改后");
                 if (c.viaExit) action(w, "Exit")->trigger();
                 else frame->close();
                 stayedDuringTheSave = alive && frame && w->isVisible();
@@ -253,12 +275,15 @@ TEST_F(EditorTest, ACloseAskedWhileASaveWaitsClosesTheWindowWhenTheSaveHasEnded)
             ASSERT_EQ(updates().size(), 1);
             EXPECT_EQ(updates()[0].value("XIMU"), e.names[0]);
             EXPECT_EQ(posts().size(), 2);
-            const auto rows = localRows(e.table, "R_ID, ZHKO");
-            ASSERT_EQ(rows.size(), 1);
-            EXPECT_DOUBLE_EQ(rows[0][1].toDouble(), 66);
+            EXPECT_EQ(updates()[0].value("ZHKO"), "66");
+            if (!e.table.isEmpty()) {
+                const auto rows = localRows(e.table, "R_ID, ZHKO");
+                ASSERT_EQ(rows.size(), 1);
+                EXPECT_DOUBLE_EQ(rows[0][1].toDouble(), 66);
+            }
             if (alive) {
                 EXPECT_EQ(status(w), "保存成功！！！");
-                EXPECT_EQ(text(w, 2), "改后");
+                EXPECT_EQ(text(w, e.nameBox), "改后");
                 DialogScript::reset();
                 DialogScript::expect(Dialogs::No);
                 frame->close();
@@ -269,12 +294,12 @@ TEST_F(EditorTest, ACloseAskedWhileASaveWaitsClosesTheWindowWhenTheSaveHasEnded)
 }
 
 TEST_F(EditorTest, AWindowDeletedWhileAPostWaitsLetsItsSaveEnd) {
-    for (const EditorKind& e : BothEditors) {
+    for (const EditorKind& e : AllEditors) {
         SCOPED_TRACE(e.name);
-        QWidget* w = reopen(e.service);
+        QWidget* w = reopen(e.editor);
         QPointer<QWidget> alive(w);
         clickRow(w, 1);
-        replaceText(w, 4, "66");
+        replaceText(w, e.editBox, "66");
         // The main window goes away with its windows (as at the program's end).
         whileAPostWaits([] { WindowRegistry::unloadAll(); });
         action(w, "Update")->trigger();
@@ -284,21 +309,24 @@ TEST_F(EditorTest, AWindowDeletedWhileAPostWaitsLetsItsSaveEnd) {
         EXPECT_EQ(updates().size(), 1);
         const auto ps = posts();
         ASSERT_EQ(ps.size(), 2);
-        EXPECT_EQ(ps[1].formValue("LIUY"), "留言");
-        const auto rows = localRows(e.table, "R_ID, ZHKO");
-        ASSERT_EQ(rows.size(), 1);
-        EXPECT_DOUBLE_EQ(rows[0][1].toDouble(), 66);
+        EXPECT_EQ(ps[1].formValue("LIUY"), e.comments);
+        EXPECT_EQ(updates()[0].value("ZHKO"), "66");
+        if (!e.table.isEmpty()) {
+            const auto rows = localRows(e.table, "R_ID, ZHKO");
+            ASSERT_EQ(rows.size(), 1);
+            EXPECT_DOUBLE_EQ(rows[0][1].toDouble(), 66);
+        }
     }
 }
 
 TEST_F(EditorTest, ASaveAskedWhileOneWaitsSendsNothing) {
-    for (const EditorKind& e : BothEditors) {
+    for (const EditorKind& e : AllEditors) {
         SCOPED_TRACE(e.name);
-        QWidget* w = reopen(e.service);
+        QWidget* w = reopen(e.editor);
         clickRow(w, 1);
-        replaceText(w, 4, "66");
+        replaceText(w, e.editBox, "66");
         whileAPostWaits([&] {
-            replaceText(w, 4, "77");
+            replaceText(w, e.editBox, "77");
             action(w, "Update")->trigger();
         });
         clickTool(w, "Update");
@@ -314,14 +342,39 @@ TEST_F(EditorTest, ASaveAskedWhileOneWaitsSendsNothing) {
     }
 }
 
+TEST_F(EditorTest, ATickOfAnotherRowWhileASaveWaitsGoesBack) {
+    for (const EditorKind& e : AllEditors) {
+        SCOPED_TRACE(e.name);
+        QWidget* w = reopen(e.editor);
+        QTreeWidget* v = list(w);
+        clickRow(w, 1);
+        replaceText(w, e.editBox, "66");
+        // Row 0 is shown on the site (ticked); the user unticks it while the save waits.
+        whileAPostWaits([&] { tickRow(w, 0); });
+        clickTool(w, "Update");
+        waitForTransfers();
+        EXPECT_EQ(status(w), "保存成功！！！");
+        ASSERT_EQ(updates().size(), 1);
+        EXPECT_EQ(posts().size(), 2);
+        // The move was refused: the saved record stays shown, and row 0's tick is back, since
+        // its fields were never shown and no save could send it.
+        EXPECT_EQ(detailsAsked(), QStringList({"id=12"}));
+        EXPECT_EQ(v->currentItem(), v->topLevelItem(1));
+        EXPECT_EQ(v->topLevelItem(0)->checkState(0), Qt::Checked);
+        // Nothing is left unsaved.
+        EXPECT_TRUE(w->close());
+        EXPECT_TRUE(DialogScript::shownTexts().isEmpty());
+    }
+}
+
 TEST_F(EditorTest, ALongTextPostThatFailsFailsTheSave) {
     enum class Failure { ErrorStatus, DroppedConnection };
-    for (const EditorKind& e : BothEditors) {
+    for (const EditorKind& e : AllEditors) {
         for (const Failure failure : {Failure::ErrorStatus, Failure::DroppedConnection}) {
             SCOPED_TRACE(std::string(e.name) + (failure == Failure::ErrorStatus ? ", 503" : ", connection dropped"));
-            QWidget* w = reopen(e.service);
+            QWidget* w = reopen(e.editor);
             clickRow(w, 1);
-            type(box(w, 8), "新");
+            type(box(w, e.introBox), "新");
             if (failure == Failure::ErrorStatus) {
                 service.refuse(UpdatePage, "POST");
             } else {
@@ -336,7 +389,7 @@ TEST_F(EditorTest, ALongTextPostThatFailsFailsTheSave) {
             // The first post failed: the second was not sent.
             EXPECT_EQ(posts().size(), 1);
             // The product's local copy comes before its posts, the service's after them.
-            EXPECT_EQ(localRows(e.table, "R_ID").size(), e.service ? 0 : 1);
+            EXPECT_EQ(localCopies(e.table), e.editor == Editor::Product ? 1 : 0);
 
             // The next 保存 sends it all again.
             service.replyTable(UpdatePage, {{"12"}});
@@ -347,7 +400,7 @@ TEST_F(EditorTest, ALongTextPostThatFailsFailsTheSave) {
             const auto ps = posts();
             ASSERT_EQ(ps.size(), 3);
             EXPECT_EQ(ps[1].formValue("JISH"), e.intros[0] + "新");
-            EXPECT_EQ(localRows(e.table, "R_ID").size(), 1);
+            EXPECT_EQ(localCopies(e.table), e.table.isEmpty() ? 0 : 1);
             // Saved: closing asks nothing.
             EXPECT_TRUE(w->close());
         }
@@ -355,9 +408,9 @@ TEST_F(EditorTest, ALongTextPostThatFailsFailsTheSave) {
 }
 
 TEST_F(EditorTest, AFailedLocalCopyIsToldAndTheServerPartOfTheSaveGoesOn) {
-    for (const EditorKind& e : BothEditors) {
+    for (const EditorKind& e : LocalCopyEditors) {
         SCOPED_TRACE(e.name);
-        QWidget* w = reopen(e.service);
+        QWidget* w = reopen(e.editor);
         service.replyTable(UpdatePage, {{"600"}});
         clickTool(w, "Add");
         GetData().DBExec(QStringLiteral("ALTER TABLE %1 RENAME TO AWAY").arg(e.table));
@@ -384,17 +437,17 @@ TEST_F(EditorTest, AFailedLocalCopyIsToldAndTheServerPartOfTheSaveGoesOn) {
 
 TEST_F(EditorTest, ATextGbkCannotCarryIsRefusedBeforeAnythingIsSent) {
     const QString emoji = QStringLiteral("\U0001F600");
-    for (const EditorKind& e : BothEditors) {
-        for (const int target : {2, 8}) {
+    for (const EditorKind& e : AllEditors) {
+        for (const int target : {e.nameBox, e.introBox}) {
             SCOPED_TRACE(std::string(e.name) + ", box " + std::to_string(target));
-            QWidget* w = reopen(e.service);
+            QWidget* w = reopen(e.editor);
             clickRow(w, 1);
-            if (target == 8) w->findChild<QTabWidget*>("TabStrip1")->setCurrentIndex(1);
+            if (target == e.introBox) w->findChild<QTabWidget*>("TabStrip1")->setCurrentIndex(1);
             commit(box(w, target), "笑" + emoji);
             DialogScript::expect(Dialogs::Ok);
             clickTool(w, "Update");
 
-            const QString where = target == 2 ? "名称" : e.introTab;
+            const QString where = target == e.nameBox ? e.nameLabel : e.introTab;
             EXPECT_EQ(DialogScript::shownTexts(),
                       QStringList({"“" + where + "”中的字符“" + emoji + "”无法保存到服务器，请修改后再保存。"}));
             expectNothingSaved(w, e.table);
@@ -415,10 +468,10 @@ TEST_F(EditorTest, WhatTheNumberBoxesHoldTheLocalCopyStores) {
         {"a price with a thousands separator", 3, "1,000", 1000.0},
         {"an empty market price", 4, "", QVariant()},
     };
-    for (const EditorKind& e : BothEditors) {
+    for (const EditorKind& e : LocalCopyEditors) {
         for (const Case& c : cases) {
             SCOPED_TRACE(std::string(e.name) + ", " + c.name);
-            QWidget* w = reopen(e.service);
+            QWidget* w = reopen(e.editor);
             clickRow(w, 1);
             replaceText(w, c.box, c.typed);
             clickTool(w, "Update");
@@ -436,9 +489,9 @@ TEST_F(EditorTest, WhatTheNumberBoxesHoldTheLocalCopyStores) {
 
 TEST_F(EditorTest, YesToTheQuestionClosesAWindowWithAMarketPriceInWords) {
     useMdiArea();
-    for (const EditorKind& e : BothEditors) {
+    for (const EditorKind& e : LocalCopyEditors) {
         SCOPED_TRACE(e.name);
-        QWidget* w = reopen(e.service);
+        QWidget* w = reopen(e.editor);
         QPointer<QWidget> alive(w);
         clickRow(w, 1);
         replaceText(w, 4, "电询");
@@ -478,10 +531,10 @@ TEST_F(EditorTest, ServiceTickOfTheShownRowAfterAnotherRowFailedToLoad) {
 }
 
 TEST_F(EditorTest, NothingIsSentWhileNobodyIsLoggedIn) {
-    for (const EditorKind& e : BothEditors) {
+    for (const EditorKind& e : AllEditors) {
         SCOPED_TRACE(e.name);
         App::Login.QiyeId = 4711;
-        QWidget* w = reopen(e.service);
+        QWidget* w = reopen(e.editor);
         clickTool(w, "Add");
         App::Login.QiyeId = 0; // logged out meanwhile
         clickTool(w, "Update");
@@ -493,13 +546,13 @@ TEST_F(EditorTest, EveryListColumnIsInViewAtTheWindowsSize) {
     QList<QStringList> rows;
     for (int i = 0; i < 40; ++i) rows.append({QString::number(100 + i), QStringLiteral("很长很长的商品名称第%1号").arg(i), "123456", "True"});
     useMdiArea();
-    for (const EditorKind& e : BothEditors) {
+    for (const EditorKind& e : AllEditors) {
         SCOPED_TRACE(e.name);
         WindowRegistry::unloadAll();
-        serveList(2, rows);
-        QWidget* w = openEditor(e.service);
+        QWidget* w = openOn(e.editor, rows, 2);
         EXPECT_EQ(w->size(), QSize(640, 461));
         QTreeWidget* v = list(w);
+        ASSERT_EQ(v->topLevelItemCount(), 40);
         ASSERT_TRUE(v->verticalScrollBar()->isVisible());
         const int last = v->columnCount() - 1;
         EXPECT_EQ(v->headerItem()->text(last), "浏览");
@@ -511,8 +564,13 @@ TEST_F(EditorTest, EveryListColumnIsInViewAtTheWindowsSize) {
         EXPECT_GE(v->header()->sectionSize(last), v->header()->sectionSizeHint(last));
         EXPECT_EQ(v->horizontalScrollBar()->maximum(), 0);
         EXPECT_FALSE(v->horizontalScrollBar()->isVisible());
-        // The next-page button stays in the rows' corner, clear of the scroll bar.
+        // The next-page button stays in the rows' corner, clear of the scroll bar; the picture
+        // records come at once, without one.
         auto* next = w->findChild<QToolButton*>("Command5");
+        if (e.editor == Editor::PictureRecords) {
+            EXPECT_EQ(next, nullptr);
+            continue;
+        }
         ASSERT_TRUE(next->isVisible());
         EXPECT_TRUE(v->viewport()->geometry().contains(next->geometry()));
     }
@@ -526,9 +584,9 @@ TEST_F(EditorTest, ButtonsAndRowsShowPicturesThatMeanWhatTheyDo) {
         const QSize size = b.availableSizes().isEmpty() ? QSize(64, 64) : b.availableSizes().last();
         return a.pixmap(size).toImage() == b.pixmap(size).toImage();
     };
-    for (const EditorKind& e : BothEditors) {
+    for (const EditorKind& e : AllEditors) {
         SCOPED_TRACE(e.name);
-        QWidget* w = reopen(e.service);
+        QWidget* w = reopen(e.editor);
         for (const char* key : {"Add", "Update", "Exit"})
             EXPECT_TRUE(same(action(w, key)->icon(), EditorPictures::button(key))) << key;
         EXPECT_FALSE(same(EditorPictures::button("Add"), EditorPictures::button("Update")));
@@ -539,6 +597,8 @@ TEST_F(EditorTest, ButtonsAndRowsShowPicturesThatMeanWhatTheyDo) {
         // A tick changes the row's picture with its check box.
         tickRow(w, 1);
         EXPECT_TRUE(same(v->topLevelItem(1)->icon(0), EditorPictures::row(true)));
+        // The picture records ask before leaving the record the tick modified.
+        if (e.editor == Editor::PictureRecords) DialogScript::expect(Dialogs::No);
         tickRow(w, 0);
         EXPECT_TRUE(same(v->topLevelItem(0)->icon(0), EditorPictures::row(false)));
         // A new row is shown on the site until unticked.
@@ -551,9 +611,9 @@ TEST_F(EditorTest, ButtonsAndRowsShowPicturesThatMeanWhatTheyDo) {
 
 TEST_F(EditorTest, AListNarrowerThanItsColumnsScrollsSidewaysToItsLastColumn) {
     useMdiArea();
-    for (const EditorKind& e : BothEditors) {
+    for (const EditorKind& e : AllEditors) {
         SCOPED_TRACE(e.name);
-        QWidget* w = reopen(e.service);
+        QWidget* w = reopen(e.editor);
         QTreeWidget* v = list(w);
         // The bar dragged to the far left: the list at its least width.
         auto* splitter = w->findChild<QSplitter*>();
@@ -578,14 +638,26 @@ TEST_F(EditorTest, AListNarrowerThanItsColumnsScrollsSidewaysToItsLastColumn) {
 }
 
 TEST_F(EditorTest, ThePictureIsTheShownRecordsWhenAnotherRowWasMadeCurrent) {
-    for (const EditorKind& e : BothEditors) {
+    // The editors with a picture button (the picture records open theirs as each loads).
+    struct WithPicture {
+        const char* name;
+        Editor editor;
+        const char* button;
+        QString table;
+    };
+    const WithPicture editors[] = {
+        {"product", Editor::Product, "Command4", "ximu"},
+        {"service", Editor::Service, "Command1", "fuwu"},
+        {"other items", Editor::OtherItems, "Command6", "mumu"},
+    };
+    for (const WithPicture& e : editors) {
         SCOPED_TRACE(e.name);
-        QWidget* w = reopen(e.service);
+        QWidget* w = reopen(e.editor);
         clickRow(w, 1);
         QTreeWidget* v = list(w);
         QTest::mouseClick(v->viewport(), Qt::RightButton, {}, v->visualItemRect(v->topLevelItem(2)).center());
         ASSERT_EQ(v->currentItem(), v->topLevelItem(2));
-        clickButton(w, e.service ? "Command1" : "Command4");
-        EXPECT_EQ(opened.last(), service.url() + "/link/image.asp?stable=" + e.table.toLower() + "&id=12");
+        clickButton(w, e.button);
+        EXPECT_EQ(opened.last(), service.url() + "/link/image.asp?stable=" + e.table + "&id=12");
     }
 }

@@ -1,9 +1,12 @@
 #pragma once
 #include "catalogue/FrmFUWU_WEB.h"
+#include "catalogue/FrmMUMU_WEB.h"
+#include "catalogue/FrmTUPI_WEB.h"
 #include "catalogue/FrmXIMU_WEB.h"
 #include "core/AppState.h"
 #include "core/WindowRegistry.h"
 #include "core/localdb/GetData.h"
+#include "editor/FieldBoxes.h"
 #include "platform/HttpTransfer.h"
 #include "platform/KeyedItems.h"
 #include "platform/Modal.h"
@@ -33,13 +36,47 @@
 #include <functional>
 #include <memory>
 
-// The online editors against a stand-in active server and a fresh "data.mdb".
+// The online editors against a stand-in that plays the active server under "/link/" and the
+// central service (the province and area pickers' rows) under "/central/", and a fresh
+// "data.mdb".
 class EditorTest : public ScriptedTest {
 protected:
     static inline const QString CountPage = QStringLiteral("/link/select_page.asp");
     static inline const QString ListPage = QStringLiteral("/link/select_onepage.asp");
     static inline const QString FieldsPage = QStringLiteral("/link/select_fields.asp");
     static inline const QString UpdatePage = QStringLiteral("/link/update.asp");
+    static inline const QString CentralPage = QStringLiteral("/central/select_fields.asp");
+
+    enum class Editor { Product, Service, OtherItems, PictureRecords };
+    // What a test table needs of each editor.
+    struct EditorKind {
+        const char* name;
+        Editor editor;
+        QString table;      // the local table of its copies; empty: it keeps none
+        QString owner;      // what the update's condition adds to "id=<id>"
+        QString postOwner;  // what the posts' condition adds to it
+        int nameBox;        // the box saved as XIMU, and its caption in messages
+        QString nameLabel;
+        int editBox;        // a short box saved as ZHKO
+        int introBox;       // the box saved as JISH, and the caption of its tab
+        QString introTab;
+        QStringList names;  // rows 12 and 13 as their fields give them
+        QStringList intros;
+        QString comments;   // of row 12
+    };
+    static inline const QString Owner = QStringLiteral(" and qiye_id=4711");
+    static inline const QList<EditorKind> LocalCopyEditors = {
+        {"product", Editor::Product, "XIMU", Owner, Owner, 2, "名称", 4, 8, "介绍", {"瓷器", "丝绸"},
+         {"介绍", "丝绸介绍"}, "留言"},
+        {"service", Editor::Service, "FUWU", "", Owner, 2, "名称", 4, 8, "简介", {"保洁", "搬家"},
+         {"简介", "搬家简介"}, "留言"},
+    };
+    static inline const QList<EditorKind> AllEditors =
+        LocalCopyEditors +
+        QList<EditorKind>{{"other items", Editor::OtherItems, "", "", "", 2, "名称", 4, 10, "介绍", {"瓷器", "丝绸"},
+                           {"介绍", "丝绸介绍"}, "留言"},
+                          {"picture records", Editor::PictureRecords, "", Owner, Owner, 1, "编号名称", 2, 8, "介绍",
+                           {"瓷器图", "丝绸图"}, {"瓷器介绍", "丝绸介绍"}, "瓷器留言"}};
 
     // Three listed rows (id, name, views, shown on the site) and the fields of row 12 and 13 in
     // each editor.
@@ -49,6 +86,12 @@ protected:
     static inline const QStringList ProductDetail13 = {"13", "P-13", "丝绸", "50", "60", "8", "布料", "丝绸介绍", "", "丝绸留言"};
     static inline const QStringList ServiceDetail = {"12", "S-12", "保洁", "50", "5", "简介", "周末,", "留言"};
     static inline const QStringList ServiceDetail13 = {"13", "S-13", "搬家", "80", "8", "搬家简介", "", "搬家留言"};
+    static inline const QStringList OtherDetail = {"12", "L-12", "瓷器", "88", "八折", "3", "北京", "31",
+                                                   "朝阳", "7", "餐具", "红,大,", "介绍", "留言"};
+    static inline const QStringList OtherDetail13 = {"13", "L-13", "丝绸", "50", "", "1", "天津", "",
+                                                     "", "8", "布料", "", "丝绸介绍", "丝绸留言"};
+    static inline const QStringList PictureDetail = {"12", "瓷器图", "http://img/12", "瓷器介绍", "瓷器留言"};
+    static inline const QStringList PictureDetail13 = {"13", "丝绸图", "http://img/13", "丝绸介绍", "丝绸留言"};
 
     // The fields of rows 12 and 13, each answered to its own detail request.
     void serveDetails(bool serviceEditor) {
@@ -63,6 +106,8 @@ protected:
         App::Login.LocalQiyeId = 3;
         App::Login.QiyeName = QStringLiteral("禾木商行");
         App::Settings.ListPageSize = 20;
+        App::Addressing.WebServerUrl = service.url();
+        App::Addressing.WebLinkPath = QStringLiteral("/central/");
         Shell::setOpener([this](const QUrl& url) {
             opened.append(url.toString());
             return true;
@@ -122,19 +167,41 @@ protected:
         EXPECT_TRUE(QTest::qWaitForWindowExposed(w));
         return w;
     }
+    // The editor opened on `rows` (id, name, views, shown) as the first of `pages` pages (the
+    // picture records come in one), the fields of rows 12 and 13 ready.
+    QWidget* openOn(Editor editor, const QList<QStringList>& rows = ThreeRows, int pages = 1) {
+        QStringList detail, detail13;
+        switch (editor) {
+        case Editor::Product: detail = ProductDetail, detail13 = ProductDetail13; break;
+        case Editor::Service: detail = ServiceDetail, detail13 = ServiceDetail13; break;
+        case Editor::OtherItems: detail = OtherDetail, detail13 = OtherDetail13; break;
+        case Editor::PictureRecords: detail = PictureDetail, detail13 = PictureDetail13; break;
+        }
+        service.replyTableWhen(FieldsPage, "STOTHER", "id=12", {detail});
+        service.replyTableWhen(FieldsPage, "STOTHER", "id=13", {detail13});
+        // The picture records come in one request of their own, the others page by page.
+        if (editor == Editor::PictureRecords) service.replyTableWhen(FieldsPage, "STOTHER", "QIYE_ID=4711", rows);
+        else serveList(pages, rows);
+        switch (editor) {
+        case Editor::Product: return openEditor<FrmXIMU_WEB>();
+        case Editor::Service: return openEditor<FrmFUWU_WEB>();
+        case Editor::OtherItems: return openEditor<FrmMUMU_WEB>();
+        case Editor::PictureRecords: break;
+        }
+        return openEditor<FrmTUPI_WEB>();
+    }
     // A case of a table starts afresh: no window, no requests, no boxes shown, no local rows; the
     // editor opens on three rows whose fields it can load, and the update answers id 12.
-    QWidget* reopen(bool serviceEditor) {
+    QWidget* reopen(Editor editor) {
         WindowRegistry::unloadAll();
         service.clearRequests();
         DialogScript::reset();
         GetData().DBExec(QStringLiteral("DELETE FROM XIMU"));
         GetData().DBExec(QStringLiteral("DELETE FROM FUWU"));
-        serveList(1, ThreeRows);
-        serveDetails(serviceEditor);
         service.replyTable(UpdatePage, {{"12"}});
-        return openEditor(serviceEditor);
+        return openOn(editor);
     }
+    QWidget* reopen(bool serviceEditor) { return reopen(serviceEditor ? Editor::Service : Editor::Product); }
     // 保存, the update answering this id, and the posts let through.
     void saveAnswering(QWidget* w, const QString& id) {
         service.replyTable(UpdatePage, {{id}});
@@ -146,7 +213,7 @@ protected:
     void expectNothingSaved(QWidget* w, const QString& localTable) {
         EXPECT_EQ(status(w), "保存失败！！！");
         EXPECT_TRUE(service.requestsTo(UpdatePage).isEmpty());
-        EXPECT_TRUE(localRows(localTable, "R_ID").isEmpty());
+        EXPECT_EQ(localCopies(localTable), 0);
         DialogScript::expect(Dialogs::No);
         EXPECT_TRUE(w->close());
     }
@@ -157,6 +224,14 @@ protected:
     }
 
     static QTreeWidget* list(QWidget* w) { return w->findChild<QTreeWidget*>("ListView1"); }
+    static QString tag(QWidget* w, int i) { return w->findChild<FieldBoxes*>()->tag(i); }
+    // The detail requests sent so far, as their conditions.
+    QStringList detailsAsked() const {
+        QStringList out;
+        for (const auto& r : service.requestsTo(FieldsPage))
+            if (r.value("STOTHER").startsWith("id=")) out << r.value("STOTHER");
+        return out;
+    }
     static QWidget* box(QWidget* w, int i) { return w->findChild<QWidget*>(QStringLiteral("txtFields(%1)").arg(i)); }
     static QString text(QWidget* w, int i) {
         QWidget* b = box(w, i);
@@ -228,6 +303,10 @@ protected:
         for (const auto& r : service.requestsTo(UpdatePage))
             if (r.method == QLatin1String("POST")) out.append(r);
         return out;
+    }
+    // The rows of a local table of copies (none for an editor that keeps none).
+    static int localCopies(const QString& table) {
+        return table.isEmpty() ? 0 : static_cast<int>(localRows(table, "R_ID").size());
     }
     static QList<QVariantList> localRows(const QString& table, const QString& columns) {
         GetData data;

@@ -2,8 +2,10 @@
 
 #include "catalogue/PickerPictures.h"
 #include "catalogue/frmGetAREA.h"
+#include "catalogue/frmGetCYXX.h"
 #include "catalogue/frmGetHAYE.h"
 #include "catalogue/frmGetLEBI.h"
+#include "catalogue/frmGetMUMU.h"
 #include "catalogue/frmGetSHEN.h"
 #include "catalogue/frmGetSHXI.h"
 #include "platform/KeyedItems.h"
@@ -186,7 +188,12 @@ TEST_F(PickerTest, EveryWayOfLeavingSetsIsChoice) {
 }
 
 TEST_F(PickerTest, EscapeAndTheWindowManagersCloseDoNothing) {
-    for (const PickerKind& picker : everyPicker()) {
+    QList<PickerKind> pickers = everyPicker();
+    pickers << PickerKind{"frmGetMUMU", OwnHost, [] { return WindowRegistry::load<frmGetMUMU>(); },
+                          [] { WindowRegistry::unload<frmGetMUMU>(); }, {}, {}}
+            << PickerKind{"frmGetCYXX", OwnHost, [] { return WindowRegistry::load<frmGetCYXX>(); },
+                          [] { WindowRegistry::unload<frmGetCYXX>(); }, {}, {}};
+    for (const PickerKind& picker : pickers) {
         SCOPED_TRACE(picker.name);
         QDialog* d = picker.load();
         showModally(d, [](QDialog* shown) {

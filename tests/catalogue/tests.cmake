@@ -2,8 +2,15 @@ hemushop_test(test_pickers
   catalogue/PickerDialogsTest.cpp
   catalogue/AttributePickerTest.cpp
   catalogue/PickIntoTest.cpp
+  catalogue/PagedPickerTest.cpp
 )
 hemushop_test(test_catalogue_editors
   catalogue/CatalogueEditorsTest.cpp
   catalogue/EditorSavesTest.cpp
+  catalogue/OtherItemsEditorTest.cpp
+  catalogue/PictureRecordEditorTest.cpp
+)
+hemushop_test(test_structure_editors
+  catalogue/AttributeEditorTest.cpp
+  catalogue/CategoryTreeEditorTest.cpp
 )

@@ -716,6 +716,55 @@ TEST_F(MainCommandsTest, ItemsOpenTheirWindows) {
     EXPECT_EQ(w.mdiArea()->subWindowList().size(), 4);
 }
 
+TEST_F(MainCommandsTest, TheCatalogueItemsLoadTheirEditors) {
+    MDIFrmMAIN& w = shownWindow();
+    App::Login.OnlineMode = 1;
+    App::Login.QiyeId = 3;
+    w.MakeEnabled();
+    service.replyTable("/link/select_page.asp", {{"0"}});
+    service.replyTable("/link/select_fields.asp", {});
+    struct Item {
+        QString name, window, title;
+        bool visible;
+    };
+    const Item items[] = {
+        {"mnuShxi_WEB", "FrmSHXI_WEB", "商品属性管理", true},
+        {"mnuLebi_WEB", "frmLEBI_WEB", "商品类别管理", true},
+        {"mnuMumu_WEB", "FrmMUMU_WEB", "其他登记", true},
+        {"mnuTupi_WEB", "FrmTUPI_WEB", "图片登记", false},
+    };
+    for (const Item& i : items) {
+        SCOPED_TRACE(i.name.toStdString());
+        QAction* entry = item(w, i.name);
+        ASSERT_NE(entry, nullptr);
+        EXPECT_EQ(entry->isVisible(), i.visible);
+        EXPECT_TRUE(w.isItemEnabled(i.name));
+        const MenuRow* row = w.menuRow(i.name);
+        ASSERT_NE(row, nullptr);
+        ASSERT_TRUE(row->action);
+        // A hidden item is reached by no visible command: its command runs as the item would.
+        const auto pick = [&] {
+            if (i.visible) choose(w, i.name);
+            else row->action(w);
+        };
+        EXPECT_EQ(loadedWindow(i.window), nullptr);
+        pick();
+        QWidget* editor = loadedWindow(i.window);
+        ASSERT_NE(editor, nullptr);
+        EXPECT_TRUE(editor->isVisible());
+        EXPECT_EQ(editor->windowTitle(), i.title);
+        EXPECT_EQ(activeChild(w), WindowRegistry::frameOf(editor));
+        // Chosen again, the item loads: the one window stays as it is.
+        const qsizetype open = w.mdiArea()->subWindowList().size();
+        pick();
+        EXPECT_EQ(loadedWindow(i.window), editor);
+        EXPECT_EQ(w.mdiArea()->subWindowList().size(), open);
+    }
+    EXPECT_EQ(w.mdiArea()->subWindowList().size(), qsizetype(std::size(items)));
+    EXPECT_TRUE(DialogScript::shown().isEmpty());
+    EXPECT_EQ(hiddenShown(w), QStringList());
+}
+
 TEST_F(MainCommandsTest, SystemMenuListsTheOpenChildWindows) {
     MDIFrmMAIN& w = shownWindow();
     auto windowEntries = [&] {

@@ -638,3 +638,25 @@ TEST_F(EditorFrameTest, TheToolbarGoesOnTopWhicheverIsGivenFirst) {
         EXPECT_EQ(w.statusBar()->geometry().bottom(), w.height() - 1);
     }
 }
+
+TEST(LevelTree, ANodeIsAskedWhileItHasNoChildrenAndANodeWithoutKeyNever) {
+    KeyedTreeView tree;
+    QList<qint64> asked;
+    LevelTree levels(&tree, [&](QTreeWidgetItem* node, qint64 id) {
+        asked.append(id);
+        if (id == 0) tree.addNode(node, QStringLiteral("1 ID"), QStringLiteral("通知"));
+        return true;
+    });
+    QTreeWidgetItem* root = tree.addNode(nullptr, QStringLiteral("0 ID"), QStringLiteral("所有文件"));
+    EXPECT_TRUE(levels.open(root));
+    EXPECT_TRUE(root->isExpanded());
+    EXPECT_TRUE(levels.open(root));
+    QTreeWidgetItem* notice = root->child(0);
+    EXPECT_FALSE(levels.open(notice));
+    EXPECT_FALSE(levels.open(notice));
+    // Not saved yet: its id would read as 0 and bring the top level under it.
+    QTreeWidgetItem* unsaved = tree.addNode(notice, QString(), QStringLiteral("新添文件"));
+    EXPECT_FALSE(levels.open(unsaved));
+    EXPECT_EQ(unsaved->childCount(), 0);
+    EXPECT_EQ(asked, QList<qint64>({0, 1, 1}));
+}

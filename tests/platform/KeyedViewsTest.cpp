@@ -142,3 +142,47 @@ TEST(KeyedTreeView, ANodeTakesItsSubtreesKeysWithIt) {
     EXPECT_NE(tree.addNode(top, "6 ID", "again"), nullptr);
     EXPECT_EQ(tree.findKey("0 ID"), top);
 }
+
+TEST(KeyedTreeView, UserTickIsOneEventAndProgramTickNone) {
+    KeyedTreeView tree;
+    tree.setCheckBoxes(true);
+    QTreeWidgetItem* top = tree.addNode(nullptr, "0 ID", "类别");
+    QTreeWidgetItem* child = tree.addNode(top, "5 ID", "茶");
+    EXPECT_EQ(child->checkState(0), Qt::Unchecked);
+    tree.resize(300, 200);
+    tree.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&tree));
+    tree.expandAll();
+    QSignalSpy clicks(&tree, &KeyedTreeView::nodeClick);
+    QSignalSpy checks(&tree, &KeyedTreeView::nodeCheck);
+
+    tree.setChecked(child, true);
+    tree.setKey(child, "6 ID");
+    child->setText(0, "红茶");
+    EXPECT_EQ(checks.count(), 0);
+    EXPECT_TRUE(tree.isChecked(child));
+
+    // The box lies at the left of the node's row.
+    const QRect r = tree.visualItemRect(child);
+    QTest::mouseClick(tree.viewport(), Qt::LeftButton, {}, QPoint(r.left() + 10, r.center().y()));
+    ASSERT_EQ(checks.count(), 1);
+    EXPECT_EQ(checks[0].at(0).value<QTreeWidgetItem*>(), child);
+    EXPECT_EQ(clicks.count(), 0);
+    EXPECT_FALSE(tree.isChecked(child));
+
+    // A click on the text is a click only.
+    QTest::mouseClick(tree.viewport(), Qt::LeftButton, {}, QPoint(r.right() - 20, r.center().y()));
+    EXPECT_EQ(clicks.count(), 1);
+    EXPECT_EQ(checks.count(), 1);
+
+    // The space key ticks the current node.
+    tree.setFocus();
+    QTest::keyClick(&tree, Qt::Key_Space);
+    EXPECT_EQ(checks.count(), 2);
+    EXPECT_TRUE(tree.isChecked(child));
+
+    // Nodes added later have boxes too; without boxes there are none.
+    EXPECT_EQ(tree.addNode(child, "7 ID", "绿茶")->checkState(0), Qt::Unchecked);
+    KeyedTreeView plain;
+    EXPECT_FALSE(plain.addNode(nullptr, "1 ID", "a")->data(0, Qt::CheckStateRole).isValid());
+}

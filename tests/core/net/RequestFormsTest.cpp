@@ -56,11 +56,11 @@ TEST_F(RequestFormsTest, PagedListCountsPagesAndReadsOnePage) {
         {{{"3"}, {"5"}}, 5},   // the last row's cell 1 wins
         {{{"abc"}}, 0},        // not a number
         {{{"2 pages"}}, 2},    // the leading number counts
-        {{}, 0},
+        {{}, 4},               // no rows: the count stays as it was
     };
     for (const Case& c : cases) {
         service.replyTable("/link/select_page.asp", c.rows);
-        int pages = -1;
+        int pages = 4;
         ASSERT_TRUE(list.pageCount(&window, base(), pages));
         EXPECT_EQ(pages, c.pages);
     }

@@ -1,0 +1,117 @@
+#include "catalogue/PagedPicker.h"
+
+#include "catalogue/PickerPictures.h"
+#include "core/AppState.h"
+#include "core/net/CellValue.h"
+#include "editor/ListColumns.h"
+#include "editor/PagedListPane.h"
+#include "platform/Dialogs.h"
+#include "platform/KeyedListView.h"
+#include "platform/Twips.h"
+
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QPushButton>
+
+const QString PagedPicker::NoMatch = QStringLiteral("没有匹配的条目");
+
+namespace {
+QString base() { return App::Addressing.ActiveServerUrl + App::Addressing.LinkPath; }
+} // namespace
+
+PagedPicker::PagedPicker(const Setup& setup, QWidget* owner)
+    : PickerWindow(setup.caption, owner, setup.widthTwips, Border::Sizable) {
+    // Placed as a dialog is, centred on its owner.
+
+    const PagedList list{.table = setup.table,
+                         .fields = setup.fields,
+                         .filter = setup.filter,
+                         .pageSize = App::Settings.ListPageSize,
+                         .order = QString(),
+                         .layout = PagedList::Layout::FilterLast};
+    pages_ = new PagedListPane(
+        list, base, [this](GetHtml& html, KeyedListView* view) { addRow(html, view); }, this,
+        {.name = QStringLiteral("Command2"), .sideTwips = 270, .shownFromStart = true});
+    ListView1 = pages_->list();
+    ListView1->setParent(client());
+    ListView1->setGeometry(Twips::rect(30, 30, 5400, 5760));
+    ListView1->viewport()->installEventFilter(this);
+
+    Text1 = new QLineEdit(client());
+    Text1->setObjectName(QStringLiteral("Text1"));
+    Text1->setGeometry(Twips::rect(30, 5895, 4125, 345));
+    command1 = addButton(QStringLiteral("command1"), QStringLiteral("搜索"), 4245, 5880);
+    commandC = addButton(QStringLiteral("commandC"), QStringLiteral("确认[&Q]"), 3090, 6480);
+    commandT = addButton(QStringLiteral("commandT"), QStringLiteral("取消[&E]"), 4245, 6480);
+    connect(command1, &QPushButton::clicked, this, &PagedPicker::search);
+    connect(commandC, &QPushButton::clicked, this, &PagedPicker::confirm);
+    connect(commandT, &QPushButton::clicked, this, &PagedPicker::cancel);
+
+    resultKey_ = new QLineEdit(client());
+    resultKey_->setObjectName(setup.keyBox);
+    resultKey_->hide();
+    resultText_ = new QLineEdit(client());
+    resultText_->setObjectName(setup.textBox);
+    resultText_->hide();
+
+    // The one column fills the rows' width, also beside a vertical scroll bar, so that the list
+    // never scrolls sideways.
+    ListView1->setColumns({QStringLiteral("名称")});
+    ListColumns::fit(ListView1, {});
+    pages_->open();
+}
+
+int PagedPicker::pageCount() const { return pages_->pageCount(); }
+int PagedPicker::currentPage() const { return pages_->currentPage(); }
+
+void PagedPicker::addRow(GetHtml& html, KeyedListView* list) {
+    const QString id = html.GetRowItem();
+    const QString name = html.GetRowItem();
+    // A key already listed raises and ends the page.
+    QTreeWidgetItem* item = list->addItem(id + QStringLiteral(" ID"), {name});
+    PickerPictures::setPicture(item, QStringLiteral("Shxi"));
+    KeyedItems::setTag(item, QString::number(pages_->currentPage()));
+    current_ = item;
+}
+
+void PagedPicker::search() {
+    if (Text1->text().isEmpty()) return;
+    const QString wanted = CellValue::TrimBlanks(Text1->text());
+    const QList<QTreeWidgetItem*> selected = ListView1->selectedItems();
+    // From the row after the selected one to the last, then from the first to the selected one.
+    const int start = selected.isEmpty() ? 0 : ListView1->indexOfTopLevelItem(selected.first()) + 1;
+    const int rows = ListView1->count();
+    QTreeWidgetItem* found = nullptr;
+    for (int i = 0; i < rows && !found; ++i) {
+        QTreeWidgetItem* row = ListView1->itemAt((start + i) % rows);
+        if (row->text(0).contains(wanted, Qt::CaseSensitive)) found = row;
+    }
+    if (found) current_ = found;
+    else Dialogs::MsgBox(NoMatch, Dialogs::OkOnly);
+    if (current_) {
+        ListView1->scrollToItem(current_);
+        ListView1->setCurrentItem(current_);
+    }
+    ListView1->setFocus();
+}
+
+void PagedPicker::confirm() {
+    resultKey_->setText(current_ ? KeyedItems::key(current_) : QString());
+    resultText_->setText(current_ ? current_->text(0) : QString());
+    done(current_ ? Accepted : Rejected);
+}
+
+void PagedPicker::cancel() {
+    resultKey_->clear();
+    resultText_->clear();
+    done(Rejected);
+}
+
+bool PagedPicker::eventFilter(QObject* watched, QEvent* event) {
+    // Any button, and a double-click too: the row under the pointer, or none.
+    if (watched == ListView1->viewport() &&
+        (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonDblClick)) {
+        current_ = ListView1->QTreeWidget::itemAt(static_cast<QMouseEvent*>(event)->position().toPoint());
+    }
+    return PickerWindow::eventFilter(watched, event);
+}
