@@ -50,7 +50,15 @@ CREATE TABLE XIMU (
     JISH    TEXT,     -- introduction
     SHXI    TEXT,     -- attribute values
     NOTH    INTEGER NOT NULL DEFAULT 0 CHECK (NOTH IN (0, 1)),  -- shown on the site
-    GESH    INTEGER CHECK (GESH IS NULL OR typeof(GESH) = 'integer')  -- pieces per box
+    GESH    INTEGER CHECK (GESH IS NULL OR typeof(GESH) = 'integer'),  -- pieces per box
+    -- The item's stock, kept by the inventory bookkeeping (see the inventory tables below).
+    jige    NUMERIC CHECK (jige IS NULL OR typeof(jige) IN ('integer', 'real')),  -- unit cost
+    qcs     NUMERIC DEFAULT 0 CHECK (qcs IS NULL OR typeof(qcs) IN ('integer', 'real')),    -- opening stock
+    rks     NUMERIC DEFAULT 0 CHECK (rks IS NULL OR typeof(rks) IN ('integer', 'real')),    -- taken in
+    cks     NUMERIC DEFAULT 0 CHECK (cks IS NULL OR typeof(cks) IN ('integer', 'real')),    -- issued
+    jcs     NUMERIC DEFAULT 0 CHECK (jcs IS NULL OR typeof(jcs) IN ('integer', 'real')),    -- closing stock
+    bjsx    NUMERIC CHECK (bjsx IS NULL OR typeof(bjsx) IN ('integer', 'real')),  -- upper stock limit
+    bjxx    NUMERIC CHECK (bjxx IS NULL OR typeof(bjxx) IN ('integer', 'real'))   -- lower stock limit
 );
 
 -- The local services: the offline services and the local copy of every service saved online.
@@ -80,3 +88,218 @@ CREATE TABLE XIXI (
     content  TEXT,
     dtime    TEXT DEFAULT (strftime('%Y-%m-%d %H:%M:%S', 'now', 'localtime'))
 );
+
+-- ---------------------------------------------------------------------------------------------
+-- The inventory bookkeeping: items (XIMU above, with its stock columns), warehouses and the
+-- stock of every item in every warehouse, purchase, sales and transfer documents with their
+-- lines, suppliers and customers with their balances, settlements, person accounts, and the
+-- documents of closed periods (the tables ending in 2). The recalculations read the documents
+-- and rewrite the derived columns (stock, balances); no part of the program adds or deletes
+-- rows here. Quantities and amounts are numbers (an empty value stays empty); ids refer to the
+-- id of the table named in their column. The indexes serve the totals, which are grouped by an
+-- item, a partner or a person and join lines to their documents.
+-- ---------------------------------------------------------------------------------------------
+
+-- Warehouses.
+CREATE TABLE KUFA (
+    id INTEGER PRIMARY KEY AUTOINCREMENT,
+    kufa TEXT  -- name
+);
+
+-- The stock of one item in one warehouse: one row for each pair.
+CREATE TABLE KUCU (
+    id INTEGER PRIMARY KEY AUTOINCREMENT,
+    kufa_id INTEGER CHECK (kufa_id IS NULL OR typeof(kufa_id) = 'integer'),
+    ximu_id INTEGER CHECK (ximu_id IS NULL OR typeof(ximu_id) = 'integer'),
+    kufa TEXT,  -- warehouse name
+    XIMU TEXT,  -- item name
+    qcs NUMERIC DEFAULT 0 CHECK (qcs IS NULL OR typeof(qcs) IN ('integer', 'real')),  -- opening stock
+    rks NUMERIC DEFAULT 0 CHECK (rks IS NULL OR typeof(rks) IN ('integer', 'real')),  -- taken in
+    cks NUMERIC DEFAULT 0 CHECK (cks IS NULL OR typeof(cks) IN ('integer', 'real')),  -- issued
+    zrs NUMERIC DEFAULT 0 CHECK (zrs IS NULL OR typeof(zrs) IN ('integer', 'real')),  -- transferred in
+    zcs NUMERIC DEFAULT 0 CHECK (zcs IS NULL OR typeof(zcs) IN ('integer', 'real')),  -- transferred out
+    jcs NUMERIC DEFAULT 0 CHECK (jcs IS NULL OR typeof(jcs) IN ('integer', 'real')),  -- closing stock
+    bjsx NUMERIC CHECK (bjsx IS NULL OR typeof(bjsx) IN ('integer', 'real')),  -- upper stock limit
+    bjxx NUMERIC CHECK (bjxx IS NULL OR typeof(bjxx) IN ('integer', 'real')),  -- lower stock limit
+    UNIQUE (kufa_id, ximu_id)
+);
+
+-- Purchase documents.
+CREATE TABLE JIHU (
+    id INTEGER PRIMARY KEY AUTOINCREMENT,
+    gosh_id INTEGER CHECK (gosh_id IS NULL OR typeof(gosh_id) = 'integer'),
+    kufa_id INTEGER CHECK (kufa_id IS NULL OR typeof(kufa_id) = 'integer'),  -- the warehouse that receives the goods
+    jine NUMERIC CHECK (jine IS NULL OR typeof(jine) IN ('integer', 'real')),  -- amount
+    ynsh NUMERIC CHECK (ynsh IS NULL OR typeof(ynsh) IN ('integer', 'real')),  -- payable
+    yish NUMERIC CHECK (yish IS NULL OR typeof(yish) IN ('integer', 'real'))  -- paid
+);
+
+-- Stock-in lines of the purchase documents.
+CREATE TABLE RUKU (
+    id INTEGER PRIMARY KEY AUTOINCREMENT,
+    jihu_id INTEGER CHECK (jihu_id IS NULL OR typeof(jihu_id) = 'integer'),
+    ximu_id INTEGER CHECK (ximu_id IS NULL OR typeof(ximu_id) = 'integer'),
+    shli NUMERIC CHECK (shli IS NULL OR typeof(shli) IN ('integer', 'real')),  -- quantity
+    jige NUMERIC CHECK (jige IS NULL OR typeof(jige) IN ('integer', 'real'))  -- unit purchase price
+);
+
+-- Sales documents.
+CREATE TABLE XISH (
+    id INTEGER PRIMARY KEY AUTOINCREMENT,
+    kehu_id INTEGER CHECK (kehu_id IS NULL OR typeof(kehu_id) = 'integer'),
+    kufa_id INTEGER CHECK (kufa_id IS NULL OR typeof(kufa_id) = 'integer'),  -- the warehouse that issues the goods
+    jine NUMERIC CHECK (jine IS NULL OR typeof(jine) IN ('integer', 'real')),  -- amount
+    ynsh NUMERIC CHECK (ynsh IS NULL OR typeof(ynsh) IN ('integer', 'real')),  -- receivable
+    yish NUMERIC CHECK (yish IS NULL OR typeof(yish) IN ('integer', 'real'))  -- received
+);
+
+-- Stock-out lines of the sales documents.
+CREATE TABLE CHKU (
+    id INTEGER PRIMARY KEY AUTOINCREMENT,
+    xish_id INTEGER CHECK (xish_id IS NULL OR typeof(xish_id) = 'integer'),
+    ximu_id INTEGER CHECK (ximu_id IS NULL OR typeof(ximu_id) = 'integer'),
+    shli NUMERIC CHECK (shli IS NULL OR typeof(shli) IN ('integer', 'real'))  -- quantity
+);
+
+-- Transfers between two warehouses.
+CREATE TABLE ZHHU (
+    id INTEGER PRIMARY KEY AUTOINCREMENT,
+    kufa_a_id INTEGER CHECK (kufa_a_id IS NULL OR typeof(kufa_a_id) = 'integer'),  -- source warehouse
+    kufa_b_id INTEGER CHECK (kufa_b_id IS NULL OR typeof(kufa_b_id) = 'integer')  -- destination warehouse
+);
+
+-- Lines of the transfers.
+CREATE TABLE ZHKU (
+    id INTEGER PRIMARY KEY AUTOINCREMENT,
+    zhhu_id INTEGER CHECK (zhhu_id IS NULL OR typeof(zhhu_id) = 'integer'),
+    ximu_id INTEGER CHECK (ximu_id IS NULL OR typeof(ximu_id) = 'integer'),
+    shli NUMERIC CHECK (shli IS NULL OR typeof(shli) IN ('integer', 'real'))  -- quantity
+);
+
+-- Suppliers.
+CREATE TABLE GOSH (
+    id INTEGER PRIMARY KEY AUTOINCREMENT,
+    gsmc TEXT,  -- name
+    qcys NUMERIC DEFAULT 0 CHECK (qcys IS NULL OR typeof(qcys) IN ('integer', 'real')),  -- opening balance
+    jine NUMERIC DEFAULT 0 CHECK (jine IS NULL OR typeof(jine) IN ('integer', 'real')),  -- amount of its documents
+    ynsh NUMERIC DEFAULT 0 CHECK (ynsh IS NULL OR typeof(ynsh) IN ('integer', 'real')),  -- due on its documents
+    yish NUMERIC DEFAULT 0 CHECK (yish IS NULL OR typeof(yish) IN ('integer', 'real')),  -- settled
+    wesh NUMERIC DEFAULT 0 CHECK (wesh IS NULL OR typeof(wesh) IN ('integer', 'real')),  -- outstanding: qcys + ynsh - yish
+    qksx NUMERIC CHECK (qksx IS NULL OR typeof(qksx) IN ('integer', 'real'))  -- upper limit of the outstanding amount
+);
+
+-- Customers.
+CREATE TABLE KEHU (
+    id INTEGER PRIMARY KEY AUTOINCREMENT,
+    khmc TEXT,  -- name
+    qcys NUMERIC DEFAULT 0 CHECK (qcys IS NULL OR typeof(qcys) IN ('integer', 'real')),  -- opening balance
+    jine NUMERIC DEFAULT 0 CHECK (jine IS NULL OR typeof(jine) IN ('integer', 'real')),  -- amount of its documents
+    ynsh NUMERIC DEFAULT 0 CHECK (ynsh IS NULL OR typeof(ynsh) IN ('integer', 'real')),  -- due on its documents
+    yish NUMERIC DEFAULT 0 CHECK (yish IS NULL OR typeof(yish) IN ('integer', 'real')),  -- settled
+    wesh NUMERIC DEFAULT 0 CHECK (wesh IS NULL OR typeof(wesh) IN ('integer', 'real')),  -- outstanding: qcys + ynsh - yish
+    qksx NUMERIC CHECK (qksx IS NULL OR typeof(qksx) IN ('integer', 'real'))  -- upper limit of the outstanding amount
+);
+
+-- Payments to suppliers.
+CREATE TABLE JHHS (
+    id INTEGER PRIMARY KEY AUTOINCREMENT,
+    gosh_id INTEGER CHECK (gosh_id IS NULL OR typeof(gosh_id) = 'integer'),
+    ynsh NUMERIC CHECK (ynsh IS NULL OR typeof(ynsh) IN ('integer', 'real')),  -- due
+    yish NUMERIC CHECK (yish IS NULL OR typeof(yish) IN ('integer', 'real'))  -- paid
+);
+
+-- Receipts from customers.
+CREATE TABLE XSHS (
+    id INTEGER PRIMARY KEY AUTOINCREMENT,
+    kehu_id INTEGER CHECK (kehu_id IS NULL OR typeof(kehu_id) = 'integer'),
+    ynsh NUMERIC CHECK (ynsh IS NULL OR typeof(ynsh) IN ('integer', 'real')),  -- due
+    yish NUMERIC CHECK (yish IS NULL OR typeof(yish) IN ('integer', 'real'))  -- received
+);
+
+-- Business records booked to a person.
+CREATE TABLE YWHS (
+    id INTEGER PRIMARY KEY AUTOINCREMENT,
+    yhxx_id INTEGER CHECK (yhxx_id IS NULL OR typeof(yhxx_id) = 'integer'),
+    jine NUMERIC CHECK (jine IS NULL OR typeof(jine) IN ('integer', 'real')),  -- amount
+    ynsh NUMERIC CHECK (ynsh IS NULL OR typeof(ynsh) IN ('integer', 'real'))  -- due
+);
+
+-- Person accounts (a table of this database, apart from the web customers of the site).
+CREATE TABLE YHXX (
+    id INTEGER PRIMARY KEY AUTOINCREMENT,
+    jine NUMERIC DEFAULT 0 CHECK (jine IS NULL OR typeof(jine) IN ('integer', 'real')),  -- amount of the person's records
+    ynsh NUMERIC DEFAULT 0 CHECK (ynsh IS NULL OR typeof(ynsh) IN ('integer', 'real'))  -- due on them
+);
+
+-- Carried over: Purchase documents.
+CREATE TABLE JIHU2 (
+    id INTEGER PRIMARY KEY AUTOINCREMENT,
+    gosh_id INTEGER CHECK (gosh_id IS NULL OR typeof(gosh_id) = 'integer'),
+    kufa_id INTEGER CHECK (kufa_id IS NULL OR typeof(kufa_id) = 'integer'),  -- the warehouse that receives the goods
+    jine NUMERIC CHECK (jine IS NULL OR typeof(jine) IN ('integer', 'real')),  -- amount
+    ynsh NUMERIC CHECK (ynsh IS NULL OR typeof(ynsh) IN ('integer', 'real')),  -- payable
+    yish NUMERIC CHECK (yish IS NULL OR typeof(yish) IN ('integer', 'real'))  -- paid
+);
+
+-- Carried over: Stock-in lines of the purchase documents.
+CREATE TABLE RUKU2 (
+    id INTEGER PRIMARY KEY AUTOINCREMENT,
+    jihu_id INTEGER CHECK (jihu_id IS NULL OR typeof(jihu_id) = 'integer'),
+    ximu_id INTEGER CHECK (ximu_id IS NULL OR typeof(ximu_id) = 'integer'),
+    shli NUMERIC CHECK (shli IS NULL OR typeof(shli) IN ('integer', 'real')),  -- quantity
+    jige NUMERIC CHECK (jige IS NULL OR typeof(jige) IN ('integer', 'real'))  -- unit purchase price
+);
+
+-- Carried over: Sales documents.
+CREATE TABLE XISH2 (
+    id INTEGER PRIMARY KEY AUTOINCREMENT,
+    kehu_id INTEGER CHECK (kehu_id IS NULL OR typeof(kehu_id) = 'integer'),
+    kufa_id INTEGER CHECK (kufa_id IS NULL OR typeof(kufa_id) = 'integer'),  -- the warehouse that issues the goods
+    jine NUMERIC CHECK (jine IS NULL OR typeof(jine) IN ('integer', 'real')),  -- amount
+    ynsh NUMERIC CHECK (ynsh IS NULL OR typeof(ynsh) IN ('integer', 'real')),  -- receivable
+    yish NUMERIC CHECK (yish IS NULL OR typeof(yish) IN ('integer', 'real'))  -- received
+);
+
+-- Carried over: Stock-out lines of the sales documents.
+CREATE TABLE CHKU2 (
+    id INTEGER PRIMARY KEY AUTOINCREMENT,
+    xish_id INTEGER CHECK (xish_id IS NULL OR typeof(xish_id) = 'integer'),
+    ximu_id INTEGER CHECK (ximu_id IS NULL OR typeof(ximu_id) = 'integer'),
+    shli NUMERIC CHECK (shli IS NULL OR typeof(shli) IN ('integer', 'real'))  -- quantity
+);
+
+-- Carried over: Transfers between two warehouses.
+CREATE TABLE ZHHU2 (
+    id INTEGER PRIMARY KEY AUTOINCREMENT,
+    kufa_a_id INTEGER CHECK (kufa_a_id IS NULL OR typeof(kufa_a_id) = 'integer'),  -- source warehouse
+    kufa_b_id INTEGER CHECK (kufa_b_id IS NULL OR typeof(kufa_b_id) = 'integer')  -- destination warehouse
+);
+
+-- Carried over: Lines of the transfers.
+CREATE TABLE ZHKU2 (
+    id INTEGER PRIMARY KEY AUTOINCREMENT,
+    zhhu_id INTEGER CHECK (zhhu_id IS NULL OR typeof(zhhu_id) = 'integer'),
+    ximu_id INTEGER CHECK (ximu_id IS NULL OR typeof(ximu_id) = 'integer'),
+    shli NUMERIC CHECK (shli IS NULL OR typeof(shli) IN ('integer', 'real'))  -- quantity
+);
+
+-- The totals' keys.
+CREATE INDEX RUKU_ximu_id ON RUKU (ximu_id);
+CREATE INDEX RUKU_jihu_id ON RUKU (jihu_id);
+CREATE INDEX CHKU_ximu_id ON CHKU (ximu_id);
+CREATE INDEX CHKU_xish_id ON CHKU (xish_id);
+CREATE INDEX ZHKU_ximu_id ON ZHKU (ximu_id);
+CREATE INDEX ZHKU_zhhu_id ON ZHKU (zhhu_id);
+CREATE INDEX RUKU2_ximu_id ON RUKU2 (ximu_id);
+CREATE INDEX RUKU2_jihu_id ON RUKU2 (jihu_id);
+CREATE INDEX CHKU2_ximu_id ON CHKU2 (ximu_id);
+CREATE INDEX CHKU2_xish_id ON CHKU2 (xish_id);
+CREATE INDEX ZHKU2_ximu_id ON ZHKU2 (ximu_id);
+CREATE INDEX ZHKU2_zhhu_id ON ZHKU2 (zhhu_id);
+CREATE INDEX JIHU_gosh_id ON JIHU (gosh_id);
+CREATE INDEX XISH_kehu_id ON XISH (kehu_id);
+CREATE INDEX JIHU2_gosh_id ON JIHU2 (gosh_id);
+CREATE INDEX XISH2_kehu_id ON XISH2 (kehu_id);
+CREATE INDEX JHHS_gosh_id ON JHHS (gosh_id);
+CREATE INDEX XSHS_kehu_id ON XSHS (kehu_id);
+CREATE INDEX YWHS_yhxx_id ON YWHS (yhxx_id);

@@ -22,6 +22,7 @@ list(APPEND HEMUSHOP_WINDOWS
 )
 list(APPEND HEMUSHOP_SERVICES
   core/SettingNumber.cpp
+  core/Currency.cpp
   core/SiteAddress.cpp
   core/ConfigSettings.cpp
 )

@@ -27,7 +27,24 @@ DbError DbError::fromSqlite(sqlite3* db, int code, const QString& what) {
     }
     QString text = db ? QString::fromUtf8(sqlite3_errmsg(db)) : QString::fromUtf8(sqlite3_errstr(code));
     if (!what.isEmpty()) text = what + QStringLiteral(": ") + text;
-    return DbError(number, text, problemOf(code));
+    DbError error(number, text, problemOf(code));
+    error.engineCode_ = code & 0xFF;
+    return error;
+}
+
+bool DbError::isLock() const { return engineCode_ == SQLITE_BUSY || engineCode_ == SQLITE_LOCKED; }
+
+DbError DbError::ofValue(int number) {
+    switch (number) {
+    case Overflow:
+        return DbError(number, QStringLiteral("Overflow"));
+    case TypeMismatch:
+        return DbError(number, QStringLiteral("Type mismatch"));
+    case InvalidUseOfNull:
+        return DbError(number, QStringLiteral("Invalid use of Null"));
+    default:
+        return DbError(number, QStringLiteral("Application-defined or object-defined error"));
+    }
 }
 
 DbError::FileProblem DbError::problemOf(int code) {

@@ -33,11 +33,19 @@ public:
     static constexpr int NotUpdatable = 3251;
     // The row to be written is no longer in its table (another connection deleted it).
     static constexpr int RowNotFound = static_cast<int>(0x80040E38u);
+    // Errors of the values read, raised by the code that computes with them: a result outside
+    // the range of its type, a value of the wrong kind (a text that is no number), no value
+    // (a null) where one is needed.
+    static constexpr int Overflow = 6;
+    static constexpr int TypeMismatch = 13;
+    static constexpr int InvalidUseOfNull = 94;
 
     // What is wrong with a database file that could not be opened (None for any other error).
     enum class FileProblem { None, Missing, Damaged, ReadOnly, Locked, Unusable };
 
     DbError(int number, QString text, FileProblem problem = FileProblem::None);
+    // An error of the values read (Overflow, TypeMismatch, InvalidUseOfNull), with its text.
+    static DbError ofValue(int number);
 
     // The error of a connection that is not open.
     static DbError connectionClosed();
@@ -51,6 +59,13 @@ public:
     int number() const { return number_; }
     QString text() const { return text_; }
     FileProblem problem() const { return problem_; }
+    // The primary SQLite result code of an error the engine reported (SQLITE_BUSY, ...); 0 for
+    // errors of another origin.
+    int engineCode() const { return engineCode_; }
+    // Whether the error is a lock of another connection that outlasted this connection's wait
+    // for it: the file busy (SQLITE_BUSY) or a table locked (SQLITE_LOCKED). Every other
+    // failure of the engine is no lock, whatever its number.
+    bool isLock() const;
     const char* what() const noexcept override { return utf8_.c_str(); }
 
     // Whether the user has already been told of this error (a database that could not be opened
@@ -66,5 +81,6 @@ private:
     QString text_;
     FileProblem problem_ = FileProblem::None;
     bool reported_ = false;
+    int engineCode_ = 0;
     std::string utf8_;
 };

@@ -133,10 +133,18 @@ struct RecordsetData {
         ++version;
     }
 
+    // A move whose read of the new row fails (the file locked by another program, say) leaves
+    // the record set on the row it stood on, so that the move can simply be tried again.
     void moveTo(qint64 index, Database::FileCheck check) {
         if (edit != Edit::None) save();
+        const qint64 from = position;
         position = index;
-        refreshCurrent(stamp(check));
+        try {
+            refreshCurrent(stamp(check));
+        } catch (...) {
+            position = from;
+            throw;
+        }
     }
 
     // The column of that name: its exact spelling first (the usual case, and cheap), then

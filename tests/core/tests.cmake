@@ -22,3 +22,6 @@ hemushop_test(test_login_settings
 hemushop_test(test_addressing
   core/SiteAddressTest.cpp
 )
+hemushop_test(test_currency
+  core/CurrencyTest.cpp
+)

@@ -1,0 +1,59 @@
+#pragma once
+#include "platform/DbError.h"
+
+#include <exception>
+#include <utility>
+
+// The error rule of the recalculation operations of the inventory bookkeeping. Each step of an
+// operation (one query, one computation, one save, one move to the next row) runs through
+// step():
+//   - a lock held by another user of the database (the file busy: 541; a table locked: 536)
+//     shows "网络锁定失败，请稍候再试" with the number, ": " and the description (OK only,
+//     the application's title) and, once the user has closed it, runs the step again, as often
+//     as it takes;
+//   - any other error shows its description, " - " and its number (a blank before a number
+//     that is not negative) in an exclamation box titled "加载窗体错误", and stops the
+//     recalculation: step() throws Stopped, which ends the operation and every recalculation
+//     that called it. run() catches it at the outermost operation.
+class RecalcErrorRule {
+public:
+    // The numbers of the two lock errors.
+    static constexpr int FileLocked = 541;
+    static constexpr int TableLocked = 536;
+
+    // A recalculation that stopped after its error box.
+    class Stopped : public std::exception {
+    public:
+        const char* what() const noexcept override { return "the recalculation stopped"; }
+    };
+
+    // Runs one step under the rule; returns what it returns.
+    template <typename Step>
+    static auto step(Step&& work) -> decltype(work()) {
+        for (;;) {
+            try {
+                return work();
+            } catch (const DbError& error) {
+                handle(error); // returns for a lock (the step runs again), else throws Stopped
+            }
+        }
+    }
+
+    // Runs a whole operation whose steps go through step(). Returns false when it stopped.
+    template <typename Operation>
+    static bool run(Operation&& operation) {
+        try {
+            std::forward<Operation>(operation)();
+            return true;
+        } catch (const Stopped&) {
+            return false;
+        }
+    }
+
+    // The number the rule shows for an error: one of the two lock numbers for a lock, the
+    // error's own number for any other.
+    static int numberOf(const DbError& error);
+
+private:
+    static void handle(const DbError& error);
+};

@@ -1,0 +1,31 @@
+#pragma once
+#include "DialogScript.h"
+#include "ProgramFolder.h"
+#include "core/MDIFrmMAIN.h"
+#include "core/localdb/GetData.h"
+#include "platform/Database.h"
+
+#include <QLabel>
+
+#include <vector>
+
+// A program folder whose "data.mdb" holds a small inventory: three items (the third without
+// any line), two warehouses with a stock row for every pair, purchase, sales and transfer
+// documents with their lines (a transfer inside one warehouse, a stock-in and a stock-out line
+// whose document does not exist), suppliers and customers with documents and settlements, and
+// carried-over documents. StatusPanel is a label of the test's own, showing "U001".
+class InventoryFixture : public ScriptedTest {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    // Runs statements through the test's own connection (as another program would).
+    void exec(const QString& sql, const QVariantList& params = {});
+    // The rows of a query through the test's own connection.
+    std::vector<QVariantList> rows(const QString& sql, const QVariantList& params = {});
+    QVariant value(const QString& sql, const QVariantList& params = {});
+
+    ProgramFolder folder;
+    Database own;
+    QLabel panel;
+};

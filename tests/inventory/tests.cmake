@@ -1,0 +1,5 @@
+hemushop_test(test_inventory
+  inventory/InventoryFixture.cpp
+  inventory/ConsolidationTest.cpp
+  inventory/RecalcRulesTest.cpp
+)
