@@ -11,4 +11,8 @@ list(APPEND HEMUSHOP_WINDOWS
   catalogue/OnlineCatalogueEditor.cpp
   catalogue/FrmXIMU_WEB.cpp
   catalogue/FrmFUWU_WEB.cpp
+  catalogue/OfflineCatalogueEditor.cpp
+  catalogue/FrmXIMU.cpp
+  catalogue/FrmFUWU.cpp
+  catalogue/rptXIMU.cpp
 )

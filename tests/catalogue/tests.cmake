@@ -6,4 +6,6 @@ hemushop_test(test_pickers
 hemushop_test(test_catalogue_editors
   catalogue/CatalogueEditorsTest.cpp
   catalogue/EditorSavesTest.cpp
+  catalogue/OfflineEditorsTest.cpp
+  catalogue/ProductListReportTest.cpp
 )

@@ -1,0 +1,14 @@
+#pragma once
+#include "catalogue/OfflineCatalogueEditor.h"
+
+// "商品登记(本地)": the enterprise's products in the local table XIMU, stored locally and, while
+// online, uploaded. The market price (box 3) must be a number; the category (box 4) is typed,
+// its tag keeping the category id. 打印 shows the local product list (rptXIMU).
+class FrmXIMU : public OfflineCatalogueEditor {
+    Q_OBJECT
+public:
+    explicit FrmXIMU(QWidget* parent = nullptr);
+
+protected:
+    void printList() override;
+};
