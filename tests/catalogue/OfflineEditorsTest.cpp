@@ -413,3 +413,47 @@ TEST_F(OfflineEditorTest, PrintStoresUnsavedEditsLocallyThenShowsTheList) {
     EXPECT_TRUE(w->isEnabled());
     EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
 }
+
+// The boxes' texts go into the local table as typed; the table decides what it takes: a price is
+// a number or empty, the market price or discount any text.
+TEST_F(OfflineEditorTest, TheLocalTableDecidesWhatTheBoxesMayHold) {
+    struct Case {
+        const char* name;
+        int box;
+        QString typed;
+        QString status;
+        QVariant stored; // null: the row keeps what it had
+    };
+    const QList<Case> cases = {
+        {"a price in words", 2, "十元", "本地保存失败！！！", {}},
+        {"an empty price", 2, "", "网络保存成功！！！", ""},
+        {"a price", 2, "8.5", "网络保存成功！！！", 8.5},
+        {"a discount in words", 3, "九折", "网络保存成功！！！", "九折"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        clearLocal();
+        addLocalRow("FUWU", 3, "S-1", "保洁");
+        App::Login.OnlineMode = 1;
+        QWidget* w = openOffline(true);
+        replaceText(w, c.box, c.typed);
+        service.reply(UpdatePage, StandInService::tableHtml({{"52"}}));
+        clickTool(w, "Save");
+        waitForTransfers();
+        EXPECT_EQ(status(w), c.status);
+        const auto rows = localRows("FUWU", c.box == 2 ? "JIGEX" : "ZHKO");
+        ASSERT_EQ(rows.size(), 1);
+        if (c.stored.isNull()) {
+            // A refused local save sends nothing, and the edits stay unsaved.
+            EXPECT_EQ(rows[0][0], 12.5);
+            EXPECT_TRUE(service.requests().isEmpty());
+            EXPECT_TRUE(static_cast<EditorFrame*>(w)->isModified());
+            DialogScript::expect(Dialogs::No);
+        } else {
+            EXPECT_EQ(rows[0][0], c.stored);
+            ASSERT_EQ(updates().size(), 1);
+            EXPECT_EQ(updates()[0].value(c.box == 2 ? "JIGEX" : "ZHKO"), c.typed);
+        }
+        EXPECT_TRUE(w->close());
+    }
+}
