@@ -46,7 +46,14 @@ void ProductListToPdf(benchmark::State& state) {
 }
 } // namespace
 
-BENCHMARK(ProductListToPdf)->Arg(1000)->Arg(10000)->ArgName("rows")->UseManualTime()->Unit(benchmark::kMillisecond);
+// Five runs each: a run of 10,000 rows takes about a second, and one run alone is too few to compare.
+BENCHMARK(ProductListToPdf)
+    ->Arg(1000)
+    ->Arg(10000)
+    ->ArgName("rows")
+    ->Iterations(5)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) {
     // Fonts and pictures need the GUI; no screen is needed.
