@@ -43,17 +43,23 @@ FrmXIMU::FrmXIMU(QWidget* parent)
 
 void FrmXIMU::printList() {
     const QPointer<FrmXIMU> self(this);
-    // Unsaved edits are stored locally first (nothing is uploaded here).
+    // Unsaved edits are stored locally first (nothing is uploaded here). A market price that is
+    // no number stops the print with the box to mend; a save the database refuses is told, and
+    // the list shows what is stored.
     if (isModified()) {
+        if (!boxes->numbersValid()) {
+            setStatus(NotSaved);
+            return;
+        }
         if (const std::optional<SavePlan> plan = planSave(SaveCause::Closing)) runPlan(*plan);
-        else setStatus(NotSaved);
         if (!self) return;
     }
     try {
         GetData data;
         const ShapedRecordset rows =
             data.GetCmdXimu(QStringLiteral("select * from ximu where qiye_id=?"), {App::Login.LocalQiyeId});
-        ShowReport(rptXIMU(), rows, window());
+        // One preview, bound anew at every print.
+        preview_ = ShowReport(rptXIMU(), rows, window(), preview_);
     } catch (const DbError& error) {
         ShowDatabaseFailure(error);
     }

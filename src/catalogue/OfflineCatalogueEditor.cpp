@@ -46,6 +46,8 @@ OfflineCatalogueEditor::OfflineCatalogueEditor(const Shape& shape, QWidget* pare
     buttons.append({QStringLiteral("Save"), QStringLiteral("保存"), false});
     buttons.append({QStringLiteral("Exit"), QStringLiteral("退出")});
     setToolbar(buttons, QStringLiteral("Save"), QStringLiteral("Exit"));
+    // Every save names its own texts; a save refused before it starts writes its own.
+    setStatusTexts(std::nullopt, std::nullopt);
 
     ListView1 = new KeyedListView;
     ListView1->setObjectName(QStringLiteral("ListView1"));
@@ -243,7 +245,16 @@ SavePlan OfflineCatalogueEditor::localSave(QTreeWidgetItem* row, const QString& 
 
 std::optional<SavePlan> OfflineCatalogueEditor::planSave(SaveCause cause) {
     QTreeWidgetItem* row = shownRecord();
-    if (!row || !saveEnabled_) return std::nullopt;
+    if (!row || !saveEnabled_) {
+        setStatus(NotSaved);
+        return std::nullopt;
+    }
+    // A box that must hold a number and does not refuses the save, whichever way it was asked
+    // for: nothing is stored, and the status tells the save of that path failed.
+    if (!boxes->numbersValid()) {
+        setStatus(cause == SaveCause::Button ? LocalFailed : NotSaved);
+        return std::nullopt;
+    }
     // The closing question's save is the local save alone.
     if (cause != SaveCause::Button) return localSave(row, Saved, NotSaved);
 

@@ -8,6 +8,7 @@
 #include "catalogue/FrmXIMU.h"
 
 #include <QPrintPreviewDialog>
+#include <QTemporaryDir>
 
 namespace {
 const QString Question = QStringLiteral("数据尚未保存，是否保存");
@@ -26,6 +27,8 @@ const QList<OfflineKind> BothOffline = {
 
 class OfflineEditorTest : public EditorTest {
 protected:
+    QTemporaryDir dir;
+
     void SetUp() override {
         EditorTest::SetUp();
         App::Login.OnlineMode = 0;
@@ -41,7 +44,7 @@ protected:
                               qint64 serverId = 0, const QString& values = {}) {
         GetData data;
         data.DBExec(QStringLiteral("INSERT INTO %1 (QIYE_ID, qiye, R_ID, XIMU_NO, XIMU, JIGEX, ZHKO, JISH, SHXI, NOTH) "
-                                   "VALUES (?, '禾木商行', ?, ?, ?, 12.5, '面议', '介绍', ?, 1)")
+                                   "VALUES (?, '禾木商行', ?, ?, ?, 12.5, '18.50', '介绍', ?, 1)")
                         .arg(table),
                     {qiye, serverId, number, name, values});
         Recordset last = data.GetCOMM(QStringLiteral("SELECT max(id) AS id FROM %1").arg(table));
@@ -91,7 +94,7 @@ TEST_F(OfflineEditorTest, ListsTheEnterprisesLocalRowsAndShowsTheFirst) {
         EXPECT_EQ(text(w, 0), "N-1");
         EXPECT_EQ(text(w, 1), "茶叶");
         EXPECT_EQ(text(w, 2), "12.5");
-        EXPECT_EQ(text(w, 3), "面议");
+        EXPECT_EQ(text(w, 3), "18.50");
         EXPECT_EQ(text(w, 9), "红,");
         EXPECT_TRUE(action(w, "Save")->isEnabled());
         EXPECT_EQ(action(w, "Print") != nullptr, !k.service);
@@ -120,6 +123,8 @@ TEST_F(OfflineEditorTest, WithoutLocalRowsSaveWaitsForAdd) {
         EXPECT_EQ(added->checkState(0), Qt::Checked);
 
         replaceText(w, 1, "  新茶 ");
+        // A new product's market price is empty, which is no number: it is typed first.
+        if (!k.service) replaceText(w, 3, "20");
         clickTool(w, "Save");
         EXPECT_EQ(status(w), "本地保存成功！！！");
         // The new row's key, and the item's text as typed; the row's name trimmed.
@@ -174,7 +179,7 @@ TEST_F(OfflineEditorTest, SaveStatesFromOfflineToUploaded) {
     QWidget* w = openOffline(false);
     clickTool(w, "Add");
     replaceText(w, 1, "白瓷杯");
-    replaceText(w, 3, "15");
+    replaceText(w, 3, "15.00");
     replaceText(w, 8, "景德镇");
     for (const Step& s : steps) {
         SCOPED_TRACE(s.name);
@@ -204,8 +209,8 @@ TEST_F(OfflineEditorTest, SaveStatesFromOfflineToUploaded) {
         // The local save came first: the window holds no unsaved edit.
         EXPECT_FALSE(static_cast<EditorFrame*>(w)->isModified());
     }
-    // One local row throughout.
-    EXPECT_EQ(localRows("XIMU", "XIMU, ZHKO"), QList<QVariantList>({{"白瓷杯", qint64(15)}}));
+    // One local row throughout, its market price as typed.
+    EXPECT_EQ(localRows("XIMU", "XIMU, ZHKO"), QList<QVariantList>({{"白瓷杯", "15.00"}}));
 }
 
 TEST_F(OfflineEditorTest, TheUploadSendsTheBoxesAsTheyStand) {
@@ -237,7 +242,7 @@ TEST_F(OfflineEditorTest, TheUploadSendsTheBoxesAsTheyStand) {
         EXPECT_EQ(ups[0].value("QIYE"), "禾木商行");
         EXPECT_EQ(ups[0].value("XIMU"), " 新茶 ");
         EXPECT_EQ(ups[0].value("JIGEX"), "12.5");
-        EXPECT_EQ(ups[0].value("ZHKO"), "面议");
+        EXPECT_EQ(ups[0].value("ZHKO"), "18.50");
         EXPECT_EQ(ups[0].value("NOTH"), "False");
         if (!k.service) {
             EXPECT_EQ(ups[0].value("LEBI_ID"), "7");
@@ -267,6 +272,19 @@ TEST_F(OfflineEditorTest, AFailedIntroductionPostFailsTheUpload) {
         // The product exists on the server now: its id is kept, so the next save changes it.
         EXPECT_EQ(localRid(k.table), 640);
         EXPECT_EQ(localRows(k.table, "JISH"), QList<QVariantList>({{"新介绍"}}));
+
+        // The next save changes that product rather than making a second one.
+        service.clearRequests();
+        service.reply(UpdatePage, StandInService::tableHtml({{"640"}}));
+        replaceText(w, 8, "再介绍");
+        clickTool(w, "Save");
+        waitForTransfers();
+        EXPECT_EQ(status(w), "网络保存成功！！！");
+        ASSERT_EQ(updates().size(), 1);
+        EXPECT_EQ(updates()[0].value("stother"), "id=640 and qiye_id=4711");
+        ASSERT_EQ(posts().size(), 1);
+        EXPECT_EQ(posts()[0].formValue("stother"), "id=640 and qiye_id=4711");
+        EXPECT_EQ(localRid(k.table), 640);
         EXPECT_TRUE(w->close());
     }
 }
@@ -402,11 +420,14 @@ TEST_F(OfflineEditorTest, PrintStoresUnsavedEditsLocallyThenShowsTheList) {
     EXPECT_EQ(localRows("XIMU", "XIMU, R_ID"), QList<QVariantList>({{"龙井", qint64(0)}}));
     EXPECT_TRUE(service.requests().isEmpty());
 
-    QPrintPreviewDialog* preview = nullptr;
-    for (QWidget* top : QApplication::topLevelWidgets())
-        if (auto* p = qobject_cast<QPrintPreviewDialog*>(top); p && p->isVisible()) preview = p;
-    ASSERT_NE(preview, nullptr);
+    const QList<QPrintPreviewDialog*> previews = shownReportPreviews();
+    ASSERT_EQ(previews.size(), 1);
+    QPrintPreviewDialog* preview = previews[0];
     EXPECT_EQ(preview->windowTitle(), "商品目录单");
+    // The list holds the row as just saved.
+    const QString printed = previewPages(preview, dir.filePath("list.pdf")).join('\f');
+    EXPECT_TRUE(printed.contains("龙井"));
+    EXPECT_FALSE(printed.contains("茶叶"));
     EXPECT_FALSE(preview->windowIcon().isNull());
     EXPECT_FALSE(preview->isModal());
     // The editor goes on working while the preview is open.
@@ -455,5 +476,139 @@ TEST_F(OfflineEditorTest, TheLocalTableDecidesWhatTheBoxesMayHold) {
             EXPECT_EQ(updates()[0].value(c.box == 2 ? "JIGEX" : "ZHKO"), c.typed);
         }
         EXPECT_TRUE(w->close());
+    }
+}
+
+TEST_F(OfflineEditorTest, PrintAfterARefusedLocalSaveStillShowsTheList) {
+    clearLocal();
+    addLocalRow("XIMU", 3, "N-1", "茶叶");
+    QWidget* w = openOffline(false);
+    replaceText(w, 1, "龙井");
+    replaceText(w, 2, "十元"); // the local table takes no price in words
+    clickTool(w, "Print");
+    EXPECT_EQ(status(w), "保存失败！！！");
+    EXPECT_TRUE(static_cast<EditorFrame*>(w)->isModified());
+    EXPECT_EQ(localRows("XIMU", "XIMU, JIGEX"), QList<QVariantList>({{"茶叶", 12.5}}));
+    // The list shows what is stored.
+    const QList<QPrintPreviewDialog*> previews = shownReportPreviews();
+    ASSERT_EQ(previews.size(), 1);
+    const QString printed = previewPages(previews[0], dir.filePath("list.pdf")).join('\f');
+    EXPECT_TRUE(printed.contains("茶叶"));
+    EXPECT_FALSE(printed.contains("龙井"));
+    DialogScript::expect(Dialogs::No);
+    EXPECT_TRUE(w->close());
+}
+
+TEST_F(OfflineEditorTest, EachPrintShowsTheNewListInTheOnePreview) {
+    clearLocal();
+    addLocalRow("XIMU", 3, "N-1", "茶叶");
+    QWidget* w = openOffline(false);
+    clickTool(w, "Print");
+    ASSERT_EQ(shownReportPreviews().size(), 1);
+    QPointer<QPrintPreviewDialog> first = shownReportPreviews()[0];
+    EXPECT_TRUE(previewPages(first, dir.filePath("first.pdf")).join('\f').contains("茶叶"));
+
+    replaceText(w, 1, "龙井");
+    clickTool(w, "Print");
+    EXPECT_EQ(status(w), "保存成功！！！");
+    const QList<QPrintPreviewDialog*> previews = shownReportPreviews();
+    ASSERT_EQ(previews.size(), 1);
+    EXPECT_EQ(previews[0], first.data());
+    EXPECT_FALSE(previews[0]->isModal());
+    const QString printed = previewPages(previews[0], dir.filePath("second.pdf")).join('\f');
+    EXPECT_TRUE(printed.contains("龙井"));
+    EXPECT_FALSE(printed.contains("茶叶"));
+
+    // Once the preview is closed, the next print opens one again.
+    first->close();
+    settle();
+    EXPECT_TRUE(first.isNull());
+    clickTool(w, "Print");
+    EXPECT_EQ(shownReportPreviews().size(), 1);
+}
+
+// The market price must be a number whichever way the product is saved: 保存, 打印's local save
+// and Yes to the closing question. The toolbar takes no focus, so the check runs before the save.
+TEST_F(OfflineEditorTest, EverySaveChecksTheMarketPrice) {
+    enum class Path { Save, Print, CloseYes };
+    struct Case {
+        const char* name;
+        Path path;
+        QString price;
+        bool accepted;
+        QString status;
+    };
+    const QList<Case> cases = {
+        {"保存, a number", Path::Save, "12", true, "网络保存成功！！！"},
+        {"保存, a word", Path::Save, "面议", false, "本地保存失败！！！"},
+        {"保存, empty", Path::Save, "", false, "本地保存失败！！！"},
+        {"打印, a number", Path::Print, "12", true, "保存成功！！！"},
+        {"打印, a word", Path::Print, "面议", false, "保存失败！！！"},
+        {"打印, empty", Path::Print, "", false, "保存失败！！！"},
+        {"Yes on closing, a number", Path::CloseYes, "12", true, ""},
+        {"Yes on closing, a word", Path::CloseYes, "面议", false, "保存失败！！！"},
+        {"Yes on closing, empty", Path::CloseYes, "", false, "保存失败！！！"},
+    };
+    useMdiArea();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        clearLocal();
+        closeReportPreviews();
+        addLocalRow("XIMU", 3, "N-1", "茶叶");
+        App::Login.OnlineMode = 1;
+        QWidget* w = openOffline(false);
+        QPointer<QWidget> alive(w);
+        replaceText(w, 1, "龙井");
+        replaceText(w, 3, c.price);
+        service.reply(UpdatePage, StandInService::tableHtml({{"70"}}));
+        switch (c.path) {
+        case Path::Save:
+            if (!c.accepted) DialogScript::expect(Dialogs::Ok);
+            clickTool(w, "Save");
+            break;
+        case Path::Print:
+            if (!c.accepted) DialogScript::expect(Dialogs::Ok);
+            clickTool(w, "Print");
+            break;
+        case Path::CloseYes:
+            DialogScript::expect(Dialogs::Yes);
+            if (!c.accepted) DialogScript::expect(Dialogs::Ok);
+            clickTool(w, "Exit");
+            break;
+        }
+        waitForTransfers();
+        settle();
+        QStringList shown;
+        if (c.path == Path::CloseYes) shown << Question;
+        if (!c.accepted) shown << "必须是数值,请重新输入";
+        EXPECT_EQ(DialogScript::shownTexts(), shown);
+        if (c.accepted) {
+            EXPECT_EQ(localRows("XIMU", "XIMU, ZHKO"), QList<QVariantList>({{"龙井", "12"}}));
+            EXPECT_EQ(alive.isNull(), c.path == Path::CloseYes);
+            // Only 保存 uploads.
+            EXPECT_EQ(updates().size(), c.path == Path::Save ? 1 : 0);
+            EXPECT_EQ(shownReportPreviews().size(), c.path == Path::Print ? 1 : 0);
+        } else {
+            // Nothing is stored or sent, the window stays open with the edits and the focus in
+            // the market price's box, and no list is shown.
+            EXPECT_EQ(localRows("XIMU", "XIMU, ZHKO"), QList<QVariantList>({{"茶叶", "18.50"}}));
+            EXPECT_TRUE(service.requests().isEmpty());
+            EXPECT_TRUE(shownReportPreviews().isEmpty());
+            ASSERT_FALSE(alive.isNull());
+            EXPECT_TRUE(static_cast<EditorFrame*>(w)->isModified());
+            EXPECT_EQ(text(w, 3), c.price);
+            EXPECT_EQ(box(w, 3)->window()->focusWidget(), box(w, 3));
+        }
+        if (alive) {
+            if (!c.accepted || c.path != Path::CloseYes) {
+                EXPECT_EQ(status(w), c.status);
+            }
+            DialogScript::reset();
+            DialogScript::expect(Dialogs::No);
+            EXPECT_TRUE(w->close());
+        }
+        DialogScript::reset();
+        service.clearRequests();
+        settle();
     }
 }

@@ -13,27 +13,10 @@
 #include <QApplication>
 #include <QLocale>
 #include <QPrintPreviewDialog>
-#include <QPrinter>
-#include <QProcess>
 #include <QRegularExpression>
-#include <QStandardPaths>
 #include <QTemporaryDir>
 
 namespace {
-// The text of a PDF file, one string per page, as pdftotext lays it out.
-QStringList pdfPages(const QString& path) {
-    const QString tool = QStandardPaths::findExecutable(QStringLiteral("pdftotext"));
-    EXPECT_FALSE(tool.isEmpty()) << "pdftotext (poppler-utils) is part of the set-up";
-    QProcess run;
-    run.start(tool, {QStringLiteral("-layout"), QStringLiteral("-enc"), QStringLiteral("UTF-8"), path,
-                     QStringLiteral("-")});
-    EXPECT_TRUE(run.waitForFinished(60000));
-    EXPECT_EQ(run.exitCode(), 0) << run.readAllStandardError().toStdString();
-    QStringList pages = QString::fromUtf8(run.readAllStandardOutput()).split(QLatin1Char('\f'));
-    if (!pages.isEmpty() && pages.last().trimmed().isEmpty()) pages.removeLast();
-    return pages;
-}
-
 QStringList words(const QString& line) {
     return line.split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts);
 }
@@ -65,14 +48,7 @@ protected:
             data.GetCmdXimu(QStringLiteral("select * from ximu where qiye_id=?"), {App::Login.LocalQiyeId});
         QPrintPreviewDialog* preview = ShowReport(rptXIMU(), rows);
         EXPECT_TRUE(preview->isVisible());
-        const QString pdf = dir.filePath(QStringLiteral("list.pdf"));
-        QPrinter printer(QPrinter::HighResolution);
-        printer.setOutputFormat(QPrinter::PdfFormat);
-        printer.setOutputFileName(pdf);
-        printer.setPageLayout(preview->printer()->pageLayout());
-        // What the preview's print command does: the report draws itself on the printer.
-        emit preview->paintRequested(&printer);
-        return pdfPages(pdf);
+        return previewPages(preview, dir.filePath(QStringLiteral("list.pdf")));
     }
 
     ProgramFolder folder;
