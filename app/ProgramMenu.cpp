@@ -1,9 +1,11 @@
 #include "ProgramMenu.h"
 
+#include "catalogue/FrmFUWU.h"
 #include "catalogue/FrmFUWU_WEB.h"
 #include "catalogue/FrmMUMU_WEB.h"
 #include "catalogue/FrmSHXI_WEB.h"
 #include "catalogue/FrmTUPI_WEB.h"
+#include "catalogue/FrmXIMU.h"
 #include "catalogue/FrmXIMU_WEB.h"
 #include "catalogue/frmLEBI_WEB.h"
 #include "content/FrmView.h"
@@ -45,8 +47,8 @@ const QList<MenuRow>& ProgramMenu::rows() {
         R::pending("mnuSave", "数据备份和恢复", "FrmSave", R::Load).online(),
 
         R::menu("mnuService", "信息管理(&I)"),
-        R::pending("mnuXimu", "商品管理(脱机)", "FrmXIMU", R::Load).always(),
-        R::pending("mnuFuwu", "服务管理(脱机)", "FrmFUWU", R::Load).always(),
+        R::opens<FrmXIMU>("mnuXimu", "商品管理(脱机)", R::Load).always(),
+        R::opens<FrmFUWU>("mnuFuwu", "服务管理(脱机)", R::Load).always(),
         R::separator(),
         R::opens<FrmXIMU_WEB>("mnuXimu_WEB", "商品管理", R::Load).online(),
         R::opens<FrmFUWU_WEB>("mnuFuwu_WEB", "服务管理", R::Load).online(),

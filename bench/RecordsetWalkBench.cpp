@@ -2,19 +2,14 @@
 // each) beside the same walk on the SQLite API itself: one statement prepared, stepped through
 // and finalized. A record set reads a row anew only when the database changed, so a walk costs
 // close to the API's, and in proportion to the rows.
+#include "LocalProducts.h"
 #include "TimedInTurns.h"
-#include "platform/DatabaseSchema.h"
 #include "platform/Recordset.h"
 
 #include <benchmark/benchmark.h>
 
 #include <sqlite3.h>
 
-#include <QTemporaryDir>
-
-#ifndef HEMUSHOP_DATA_SQL
-#error "HEMUSHOP_DATA_SQL must name resources/data.sql"
-#endif
 
 namespace {
 // The walks read five fields of each row: the id, the product's number and name, its price and
@@ -28,24 +23,7 @@ const Query kQueries[] = {
     {QStringLiteral("SELECT * FROM XIMU ORDER BY id"), 4, 5, 6, 14},
 };
 
-// A database of the program's schema with `rows` products.
-struct Products {
-    QTemporaryDir dir;
-    Connection connection = std::make_shared<Database>();
-
-    explicit Products(int rows) {
-        const QString file = dir.filePath(QStringLiteral("data.mdb"));
-        DatabaseSchema::fromFile(QStringLiteral(HEMUSHOP_DATA_SQL)).apply(file);
-        connection->Open(file);
-        connection->BeginTrans();
-        for (int i = 0; i < rows; ++i)
-            connection->Execute(QStringLiteral("INSERT INTO XIMU (QIYE_ID, qiye, XIMU_NO, XIMU, JIGEX, ZHKO, LEBI_ID, "
-                                               "LEBI, JISH, NOTH) VALUES (7, '禾木', ?, ?, ?, ?, 3, '茶具', ?, ?)"),
-                                {QStringLiteral("P-%1").arg(i), QStringLiteral("白瓷茶杯 %1").arg(i), 12.5 + i % 100,
-                                 20.0, QStringLiteral("景德镇白瓷茶杯，容量 200 毫升。"), i % 2});
-        connection->CommitTrans();
-    }
-};
+using Products = LocalProducts;
 
 struct Sum {
     qint64 ids = 0;

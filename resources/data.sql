@@ -42,7 +42,7 @@ CREATE TABLE XIMU (
     XIMU_NO TEXT,
     XIMU    TEXT,
     JIGEX   REAL CHECK (JIGEX IS NULL OR JIGEX = '' OR typeof(JIGEX) IN ('integer', 'real')),  -- price
-    ZHKO    NUMERIC,  -- market price: a number, or the text as typed ("面议")
+    ZHKO    TEXT,     -- market price: the text as typed ("15.00", "面议")
     LEBI_ID INTEGER CHECK (LEBI_ID IS NULL OR typeof(LEBI_ID) = 'integer'),
     LEBI    TEXT,
     CHYE_ID INTEGER CHECK (CHYE_ID IS NULL OR typeof(CHYE_ID) = 'integer'),
@@ -71,7 +71,7 @@ CREATE TABLE FUWU (
     XIMU_NO TEXT,     -- service number
     XIMU    TEXT,     -- service name
     JIGEX   REAL CHECK (JIGEX IS NULL OR JIGEX = '' OR typeof(JIGEX) IN ('integer', 'real')),  -- price
-    ZHKO    NUMERIC,  -- discount: a number, or the text as typed
+    ZHKO    TEXT,     -- discount: the text as typed
     JISH    TEXT,
     SHXI    TEXT,
     NOTH    INTEGER NOT NULL DEFAULT 0 CHECK (NOTH IN (0, 1))

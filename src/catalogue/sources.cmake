@@ -18,4 +18,8 @@ list(APPEND HEMUSHOP_WINDOWS
   catalogue/PagedPicker.cpp
   catalogue/frmGetMUMU.cpp
   catalogue/frmGetCYXX.cpp
+  catalogue/OfflineCatalogueEditor.cpp
+  catalogue/FrmXIMU.cpp
+  catalogue/FrmFUWU.cpp
+  catalogue/rptXIMU.cpp
 )

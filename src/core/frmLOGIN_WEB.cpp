@@ -5,6 +5,7 @@
 #include "core/PasswordHash.h"
 #include "core/WindowParts.h"
 #include "core/WindowRegistry.h"
+#include "core/localdb/DatabaseFailure.h"
 #include "core/localdb/GetData.h"
 #include "core/net/LoginReplyRow.h"
 #include "core/net/ServerRequest.h"
@@ -139,7 +140,7 @@ bool frmLOGIN_WEB::FillUserList() {
         }
         return true;
     } catch (const DbError& e) {
-        DatabaseFailure(e);
+        ShowDatabaseFailure(e);
         return false;
     }
 }
@@ -223,7 +224,7 @@ void frmLOGIN_WEB::cmdOK_Click() {
 
     if (failure) {
         clearLogin(login);
-        DatabaseFailure(*failure);
+        ShowDatabaseFailure(*failure);
         showLoggedOut();
         closeWindow();
         return;
@@ -267,14 +268,6 @@ void frmLOGIN_WEB::cmdCancel_Click() {
 void frmLOGIN_WEB::CmdRegister_Click() {
     closeWindow();
     if (const std::function<void()>& open = registerOpener()) open();
-}
-
-void frmLOGIN_WEB::DatabaseFailure(const DbError& error) {
-    // A database file that could not be opened has been reported once already, saying why.
-    if (error.reported()) return;
-    Dialogs::MsgBox(QStringLiteral("网络锁定失败，操作无效"), Dialogs::OkOnly, AppInfo::Title());
-    Dialogs::MsgBox(QString::number(error.number()) + QStringLiteral(": ") + error.text(), Dialogs::OkOnly,
-                    AppInfo::Title());
 }
 
 void frmLOGIN_WEB::closeWindow() {

@@ -63,7 +63,6 @@ private:
     void cmdOK_Click();
     void cmdCancel_Click();
     void CmdRegister_Click();
-    void DatabaseFailure(const DbError& error);
     void showLoggedOut();
     void closeWindow();
 

@@ -107,6 +107,16 @@ void FieldBoxes::requireNumber(int b) {
     }
 }
 
+bool FieldBoxes::numbersValid() const {
+    for (const int b : numeric_) {
+        if (CellValue::IsNumber(text(b))) continue;
+        Dialogs::MsgBox(NotNumeric, Dialogs::OkOnly);
+        if (QWidget* w = box(b)) w->setFocus(Qt::OtherFocusReason);
+        return false;
+    }
+    return true;
+}
+
 bool FieldBoxes::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::FocusOut) {
         for (const int b : numeric_) {

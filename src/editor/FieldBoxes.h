@@ -17,6 +17,8 @@ class QWidget;
 // shows). Any change of a box's text, typed or made by the program, is reported as an edit.
 // A box can be made to hold a number: when the focus leaves it for another control of the
 // window with a text that is not a number, "必须是数值,请重新输入" shows and the focus stays.
+// A save checks the same before it stores anything (numbersValid), since a toolbar button
+// saves without taking the focus.
 class FieldBoxes : public QObject {
     Q_OBJECT
 public:
@@ -53,6 +55,9 @@ public:
     void readCells(GetHtml& html, const QList<int>& targets);
 
     void requireNumber(int box);
+    // Whether every box made to hold a number holds one; when one does not, "必须是数值,请重新输入"
+    // shows and the focus goes into that box.
+    bool numbersValid() const;
 
 signals:
     void edited();

@@ -38,4 +38,6 @@ list(APPEND HEMUSHOP_WINDOWS
   platform/QtTranslations.cpp
   platform/IconTheme.cpp
   platform/PeerSocket.cpp
+  platform/Report.cpp
+  platform/ShowReport.cpp
 )

@@ -14,3 +14,7 @@ hemushop_test(test_structure_editors
   catalogue/AttributeEditorTest.cpp
   catalogue/CategoryTreeEditorTest.cpp
 )
+hemushop_test(test_offline_editors
+  catalogue/OfflineEditorsTest.cpp
+  catalogue/ProductListReportTest.cpp
+)

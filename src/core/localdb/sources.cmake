@@ -1,3 +1,4 @@
 list(APPEND HEMUSHOP_SERVICES
   core/localdb/GetData.cpp
+  core/localdb/DatabaseFailure.cpp
 )

@@ -293,8 +293,11 @@ TEST_F(RecordsetTest, NumberColumnsRefuseTextsThatAreNoNumbers) {
         {"XIMU", "JIGEX", "abc", {}},
         {"XIMU", "JIGEX", "", ""}, // a price box left empty
         {"FUWU", "ZHKO", "", ""},
-        {"XIMU", "ZHKO", "9.9", 9.9},
-        {"XIMU", "ZHKO", "面议", "面议"}, // the market price takes any text
+        // The market price and the discount are kept as typed, never turned into numbers.
+        {"XIMU", "ZHKO", "9.9", "9.9"},
+        {"XIMU", "ZHKO", "15.00", "15.00"},
+        {"XIMU", "ZHKO", "0012", "0012"},
+        {"XIMU", "ZHKO", "面议", "面议"},
         {"XIMU", "R_ID", "42", qint64(42)},
         {"XIMU", "R_ID", "4.5", {}},
         {"XIMU", "LEBI_ID", "x", {}},
@@ -302,7 +305,8 @@ TEST_F(RecordsetTest, NumberColumnsRefuseTextsThatAreNoNumbers) {
         {"XIMU", "NOTH", false, qint64(0)},
         {"XIMU", "NOTH", 2, {}},
         {"FUWU", "JIGEX", "abc", {}},
-        {"FUWU", "ZHKO", "3", 3.0},
+        {"FUWU", "ZHKO", "3", "3"},
+        {"FUWU", "ZHKO", "1.50", "1.50"},
         {"FUWU", "NOTH", true, qint64(1)},
         {"QYXX", "R_ID", "x", {}},
         {"QYXX", "R_ID", 31000, qint64(31000)},

@@ -1,0 +1,282 @@
+#include "catalogue/OfflineCatalogueEditor.h"
+
+#include "catalogue/PickerPictures.h"
+#include "core/AppState.h"
+#include "core/SplitterLayout.h"
+#include "core/localdb/DatabaseFailure.h"
+#include "core/net/CellValue.h"
+#include "core/net/RowFilter.h"
+#include "editor/ListColumns.h"
+#include "platform/KeyedItems.h"
+#include "platform/Twips.h"
+
+#include <QEvent>
+#include <QFrame>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPointer>
+
+#include <algorithm>
+
+const QString OfflineCatalogueEditor::LocalSaved = QStringLiteral("本地保存成功！！！");
+const QString OfflineCatalogueEditor::LocalFailed = QStringLiteral("本地保存失败！！！");
+const QString OfflineCatalogueEditor::NetSaved = QStringLiteral("网络保存成功！！！");
+const QString OfflineCatalogueEditor::NetFailed = QStringLiteral("网络保存失败！！！");
+
+namespace {
+// The twips of the detail pane: the boxes stand one under the other from the top, 360 twips
+// apart, their labels to their left; the boxes are as wide as the pane less 1000 twips.
+constexpr int BoxLeft = 960;
+constexpr int BoxStep = 360;
+constexpr int BoxHeight = 300;
+constexpr int LessWidth = 1000;
+constexpr int ListWidth = 4110;
+// The record of the server's row in a save (its id is the local row's R_ID).
+const QString ServerRecord = QStringLiteral("server");
+} // namespace
+
+OfflineCatalogueEditor::OfflineCatalogueEditor(const Shape& shape, QWidget* parent)
+    : EditorFrame(parent), shape_(shape) {
+    setWindowTitle(shape.caption);
+    setFixedSize(Twips::size(9600, 6915));
+
+    QList<EditorToolbar::Button> buttons;
+    if (shape.printable) buttons.append({QStringLiteral("Print"), QStringLiteral("打印")});
+    buttons.append({QStringLiteral("Add"), QStringLiteral("增加")});
+    buttons.append({QStringLiteral("Save"), QStringLiteral("保存"), false});
+    buttons.append({QStringLiteral("Exit"), QStringLiteral("退出")});
+    setToolbar(buttons, QStringLiteral("Save"), QStringLiteral("Exit"));
+    // Every save names its own texts; a save refused before it starts writes its own.
+    setStatusTexts(std::nullopt, std::nullopt);
+
+    ListView1 = new KeyedListView;
+    ListView1->setObjectName(QStringLiteral("ListView1"));
+    ListView1->setCheckBoxes(true);
+    ListView1->setColumns({QStringLiteral("商品名称")});
+    connect(ListView1, &KeyedListView::itemClick, this, &OfflineCatalogueEditor::selectItem);
+    connect(ListView1, &KeyedListView::itemCheck, this, &OfflineCatalogueEditor::tickItem);
+
+    Picture1 = new QFrame;
+    Picture1->setObjectName(QStringLiteral("Picture1"));
+    boxes = new FieldBoxes(ValuesBox + 1, this);
+    for (qsizetype i = 0; i < shape.lines.size(); ++i) {
+        const LineBox& line = shape.lines[i];
+        const int top = static_cast<int>(i) * BoxStep;
+        boxes->addLine(line.box, Picture1, QRect(BoxLeft, top, 4000, BoxHeight), line.labelName, line.label,
+                       QRect(0, top + 30, BoxLeft - 60, BoxHeight - 30));
+    }
+    auto* intro = new QWidget(Picture1);
+    intro->setObjectName(QStringLiteral("IntroPage"));
+    boxes->addText(IntroBox, intro, QStringLiteral("介    绍"));
+    boxes->addHidden(ValuesBox, Picture1);
+    Picture1->installEventFilter(this);
+    watch(boxes);
+
+    setPanes(ListView1, Picture1);
+    splitter()->setSizes({Twips::pixels(ListWidth), Twips::pixels(9600 - ListWidth)});
+
+    // The opening.
+    ListColumns::fit(ListView1, {});
+    addEnabled_ = true;
+    saveEnabled_ = false;
+    UpdateToolbarState();
+    LoadLocalList();
+    if (QTreeWidgetItem* first = ListView1->itemAt(0)) {
+        ListView1->setCurrentItem(first);
+        ShowLocalItem(KeyedItems::keyId(first));
+        setShownRecord(first);
+    }
+    setModified(false);
+}
+
+OfflineCatalogueEditor::~OfflineCatalogueEditor() = default;
+
+bool OfflineCatalogueEditor::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == Picture1 && event->type() == QEvent::Resize) layOutBoxes();
+    return EditorFrame::eventFilter(watched, event);
+}
+
+void OfflineCatalogueEditor::layOutBoxes() {
+    const int width = std::max(0, Picture1->width() - Twips::pixels(LessWidth));
+    for (qsizetype i = 0; i < shape_.lines.size(); ++i) {
+        QWidget* box = boxes->box(shape_.lines[i].box);
+        box->setGeometry(Twips::pixels(BoxLeft), box->y(), width, box->height());
+    }
+    if (QWidget* intro = boxes->box(IntroBox)->parentWidget())
+        intro->setGeometry(Twips::pixels(BoxLeft), Twips::pixels(static_cast<int>(shape_.lines.size()) * BoxStep), width,
+                           Twips::pixels(shape_.introHeightTwips));
+}
+
+void OfflineCatalogueEditor::UpdateToolbarState() {
+    toolbar()->setEnabled(QStringLiteral("Add"), addEnabled_);
+    toolbar()->setEnabled(QStringLiteral("Save"), saveEnabled_);
+    setStatus({});
+}
+
+void OfflineCatalogueEditor::LoadLocalList() {
+    try {
+        GetData data;
+        rows_ = (data.*shape_.open)(QStringLiteral("SELECT * FROM %1 WHERE QIYE_ID=?").arg(shape_.table),
+                                    {App::Login.LocalQiyeId});
+        for (rows_.MoveFirst(); !rows_.Eof(); rows_.MoveNext()) {
+            QTreeWidgetItem* item =
+                ListView1->addItem(QString::number(rows_.value(QStringLiteral("id")).toLongLong()) + QStringLiteral(" ID"),
+                                   {rows_.value(QStringLiteral("XIMU")).toString()});
+            ListView1->setChecked(item, rows_.value(QStringLiteral("NOTH")).toLongLong() != 0);
+            PickerPictures::setPicture(item, QStringLiteral("Ximu"));
+        }
+    } catch (const DbError& error) {
+        ShowDatabaseFailure(error);
+    }
+}
+
+void OfflineCatalogueEditor::ShowLocalItem(qint64 id) {
+    try {
+        if (rows_.RecordCount() > 0) {
+            rows_.MoveFirst();
+            if (rows_.Find(QStringLiteral("ID=") + QString::number(id))) {
+                for (const Column& column : shape_.columns) {
+                    const QString value = CellValue::TrimBlanks(rows_.value(column.name).toString());
+                    if (column.box >= TagOf(0)) boxes->setTag(column.box - TagOf(0), value);
+                    else boxes->setText(column.box, value);
+                }
+            }
+        }
+    } catch (const DbError&) {
+        // Showing a row ends at an error of the record set, without a message.
+        return;
+    }
+    addEnabled_ = true;
+    saveEnabled_ = true;
+    UpdateToolbarState();
+}
+
+void OfflineCatalogueEditor::selectItem(QTreeWidgetItem* item) {
+    if (!item) return;
+    if (ListView1->currentItem() != item) ListView1->setCurrentItem(item);
+    addEnabled_ = true;
+    saveEnabled_ = true;
+    UpdateToolbarState();
+    // Edits of the item shown before are dropped without a question.
+    ShowLocalItem(KeyedItems::keyId(item));
+    setShownRecord(item);
+    setModified(false);
+}
+
+void OfflineCatalogueEditor::tickItem(QTreeWidgetItem* item) {
+    if (!item) return;
+    if (item != shownRecord()) {
+        ListView1->setCurrentItem(item);
+        ShowLocalItem(KeyedItems::keyId(item));
+        setShownRecord(item);
+    }
+    // The check box is the row's NOTH.
+    markModified();
+}
+
+void OfflineCatalogueEditor::addItem() {
+    QTreeWidgetItem* item = ListView1->addItem(QString(), {shape_.newItemText});
+    ListView1->setChecked(item, true);
+    PickerPictures::setPicture(item, PickerPictures::keys().value(0));
+    ListView1->setCurrentItem(item);
+    setShownRecord(item);
+    boxes->setText(0, QStringLiteral("NO"));
+    boxes->setText(1, shape_.newItemText);
+    boxes->setText(2, QStringLiteral("0"));
+    for (const Column& column : shape_.columns) {
+        if (column.box >= TagOf(0)) boxes->setTag(column.box - TagOf(0), QStringLiteral("0"));
+        else if (column.box > 2) boxes->setText(column.box, QString());
+    }
+    saveEnabled_ = true;
+    UpdateToolbarState();
+}
+
+void OfflineCatalogueEditor::toolClicked(const QString& key) {
+    if (key == QLatin1String("Add")) addItem();
+    else if (key == QLatin1String("Print")) printList();
+}
+
+void OfflineCatalogueEditor::printList() {}
+
+SavePlan OfflineCatalogueEditor::localSave(QTreeWidgetItem* row, const QString& saved, const QString& failed) const {
+    // The values as they are now; the row is found by the item's key (none: a new row).
+    QList<QPair<QString, QVariant>> values{{QStringLiteral("QIYE_ID"), App::Login.LocalQiyeId},
+                                           {QStringLiteral("qiye"), App::Login.QiyeName}};
+    for (const Column& column : shape_.columns) {
+        switch (column.saved) {
+        case Column::Saved::Trimmed:
+            values.append({column.name, CellValue::TrimBlanks(boxes->text(column.box))});
+            break;
+        case Column::Saved::AsTyped:
+            values.append({column.name, boxes->text(column.box)});
+            break;
+        case Column::Saved::Number:
+            values.append({column.name, CellValue::ValInt(boxes->tag(column.box - TagOf(0)))});
+            break;
+        case Column::Saved::Not:
+            break;
+        }
+    }
+    values.append({QStringLiteral("NOTH"), ListView1->isChecked(row) ? 1 : 0});
+
+    SavePlan plan(ListView1, row);
+    plan.statusTexts(saved, failed);
+    Recordset rows = rows_;
+    plan.localStore(
+            [rows, values](GetData&, SavePlan::Ids& ids) mutable -> std::optional<qint64> {
+                const qint64 id = ids.value(QString());
+                bool found = false;
+                if (rows.RecordCount() > 0) {
+                    rows.MoveFirst();
+                    found = rows.Find(QStringLiteral("id = ") + QString::number(id));
+                }
+                if (!found) rows.AddNew();
+                for (const auto& [column, value] : values) rows.setValue(column, value);
+                rows.Update();
+                // The server's row is named by the R_ID the local row holds.
+                ids.set(ServerRecord, rows.value(QStringLiteral("R_ID")).toLongLong());
+                return rows.value(QStringLiteral("id")).toLongLong();
+            },
+            SavePlan::LocalFailure::FailsSave)
+        .rowText(boxes->text(1))
+        .storesFields();
+    return plan;
+}
+
+std::optional<SavePlan> OfflineCatalogueEditor::planSave(SaveCause cause) {
+    QTreeWidgetItem* row = shownRecord();
+    if (!row || !saveEnabled_) {
+        setStatus(NotSaved);
+        return std::nullopt;
+    }
+    // A box that must hold a number and does not refuses the save, whichever way it was asked
+    // for: nothing is stored, and the status tells the save of that path failed.
+    if (!boxes->numbersValid()) {
+        setStatus(cause == SaveCause::Button ? LocalFailed : NotSaved);
+        return std::nullopt;
+    }
+    // The closing question's save is the local save alone.
+    if (cause != SaveCause::Button) return localSave(row, Saved, NotSaved);
+
+    SavePlan plan = localSave(row, LocalSaved, LocalFailed);
+    if (App::Login.OnlineMode != 1) return plan;
+
+    // The upload: the server's row named by R_ID, whose reply id goes back into R_ID; then the
+    // introduction. Box texts go as they stand.
+    const QString owner = QStringLiteral("qiye_id=") + RowFilter::Number(App::Login.QiyeId);
+    SavePlan::Fields fields{{QStringLiteral("QIYE_ID"), App::Login.QiyeId},
+                            {QStringLiteral("QIYE"), App::Login.QiyeName}};
+    for (const Column& column : shape_.uploaded) {
+        if (column.box >= TagOf(0))
+            fields.append({column.name, CellValue::ValInt(boxes->tag(column.box - TagOf(0))), boxes->label(column.box - TagOf(0))});
+        else
+            fields.append(boxes->field(column.name, column.box));
+    }
+    fields.append({QStringLiteral("NOTH"), ListView1->isChecked(row) ? QStringLiteral("True") : QStringLiteral("False")});
+    plan.statusTexts(NetSaved, NetFailed)
+        .record(ServerRecord)
+        .update(shape_.serverTable, owner, fields, 18)
+        .replyIdToLocal({shape_.table, QStringLiteral("R_ID"), QString()})
+        .post(shape_.serverTable, owner, boxes->field(QStringLiteral("JISH"), IntroBox));
+    return plan;
+}

@@ -1,0 +1,96 @@
+#pragma once
+#include "core/localdb/GetData.h"
+#include "editor/EditorFrame.h"
+#include "editor/FieldBoxes.h"
+#include "platform/KeyedListView.h"
+#include "platform/Recordset.h"
+
+#include <QList>
+#include <QString>
+
+class QFrame;
+
+// The catalogue's offline editors (products, services) on the editor frame: the enterprise's
+// rows of a local table listed whole (keyed "<local id> ID", ticked when the item shows on the
+// site), one row's fields in the boxes beside the list, the toolbar (增加, 保存, 退出, and where
+// the editor has it 打印) and the status bar.
+//
+// The rows come from one record set, opened when the window opens and kept while it lives:
+// showing a row finds it there, and the local save writes through it (the row shown, or a new
+// row for an item made by 增加, which takes the new row's key). While the program is online a
+// save that stored the row locally then sends it to the server: the update names the server's
+// row by the local row's R_ID (0 until a first upload succeeds) with the owner's condition, its
+// reply id goes into R_ID, and the introduction follows by post. The two steps report
+// separately: "本地保存成功！！！"/"本地保存失败！！！", then "网络保存成功！！！"/"网络保存失败！！！".
+// The save of the closing question, and of 打印, is the local save alone, reported as
+// "保存成功！！！"/"保存失败！！！"; when it fails the window stays open.
+class OfflineCatalogueEditor : public EditorFrame {
+    Q_OBJECT
+public:
+    ~OfflineCatalogueEditor() override;
+
+    static const QString LocalSaved;  // "本地保存成功！！！"
+    static const QString LocalFailed; // "本地保存失败！！！"
+    static const QString NetSaved;    // "网络保存成功！！！"
+    static const QString NetFailed;   // "网络保存失败！！！"
+
+protected:
+    // A labelled one-line box of the detail pane, in the column of boxes from the top.
+    struct LineBox {
+        int box = 0;
+        QString labelName;
+        QString label;
+    };
+    // A local column and the box it is shown in and saved from.
+    struct Column {
+        QString name; // "XIMU_NO"
+        int box = 0;  // FieldBoxes::TagOf(n) for a box's tag
+        enum class Saved { Trimmed, AsTyped, Number, Not } saved = Saved::Trimmed;
+    };
+    struct Shape {
+        QString caption;               // "商品登记(本地)"
+        QString table;                 // the local table ("XIMU")
+        QString serverTable;           // the table the upload names ("ximu")
+        QString newItemText;           // "新添商品"
+        // The accessor of the local table (GetData::GetXIMU).
+        Recordset (GetData::*open)(const QString&, const QVariantList&) = nullptr;
+        bool printable = false;        // the toolbar has 打印
+        QList<LineBox> lines;          // the boxes one under the other
+        int introHeightTwips = 0;      // the introduction box (box 8)
+        QList<Column> columns;         // shown from and saved into the local row
+        // The upload's fields after QIYE_ID and QIYE, in order: a column's box (its tag sent as
+        // a number), as typed.
+        QList<Column> uploaded;
+    };
+    static constexpr int TagOf(int box) { return FieldBoxes::TagOf(box); }
+    static constexpr int IntroBox = 8;
+    static constexpr int ValuesBox = 9;
+
+    OfflineCatalogueEditor(const Shape& shape, QWidget* parent);
+
+    std::optional<SavePlan> planSave(SaveCause cause) override;
+    void toolClicked(const QString& key) override;
+    // 打印: the editor's report, after the local save of unsaved edits.
+    virtual void printList();
+
+    FieldBoxes* boxes = nullptr;
+    KeyedListView* ListView1 = nullptr;
+    QFrame* Picture1 = nullptr;
+
+private:
+    void LoadLocalList();
+    void ShowLocalItem(qint64 id);
+    void UpdateToolbarState();
+    void selectItem(QTreeWidgetItem* item);
+    void tickItem(QTreeWidgetItem* item);
+    void addItem();
+    void layOutBoxes();
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    // The local save of the shown item, with the values as they are now.
+    SavePlan localSave(QTreeWidgetItem* row, const QString& saved, const QString& failed) const;
+
+    Shape shape_;
+    Recordset rows_; // the enterprise's local rows, kept while the window lives
+    bool addEnabled_ = false;
+    bool saveEnabled_ = false;
+};

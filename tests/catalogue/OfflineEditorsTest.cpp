@@ -1,0 +1,614 @@
+// The offline product and service editors: the enterprise's local rows, the local save, the
+// upload while online (the server's row named by R_ID, the reply's id kept in R_ID), the closing
+// question, the market price's check and 打印.
+#include "EditorTestSupport.h"
+#include "ReportPreviews.h"
+
+#include "catalogue/FrmFUWU.h"
+#include "catalogue/FrmXIMU.h"
+
+#include <QPrintPreviewDialog>
+#include <QTemporaryDir>
+
+namespace {
+const QString Question = QStringLiteral("数据尚未保存，是否保存");
+
+struct OfflineKind {
+    const char* name;
+    bool service;
+    QString table;
+    QString serverTable;
+};
+const QList<OfflineKind> BothOffline = {
+    {"product", false, "XIMU", "ximu"},
+    {"service", true, "FUWU", "FUWU"},
+};
+} // namespace
+
+class OfflineEditorTest : public EditorTest {
+protected:
+    QTemporaryDir dir;
+
+    void SetUp() override {
+        EditorTest::SetUp();
+        App::Login.OnlineMode = 0;
+    }
+    void TearDown() override {
+        closeReportPreviews();
+        App::Login.OnlineMode = 0;
+        EditorTest::TearDown();
+    }
+
+    // A local row of an enterprise; returns its id.
+    static qint64 addLocalRow(const QString& table, qint64 qiye, const QString& number, const QString& name,
+                              qint64 serverId = 0, const QString& values = {}) {
+        GetData data;
+        data.DBExec(QStringLiteral("INSERT INTO %1 (QIYE_ID, qiye, R_ID, XIMU_NO, XIMU, JIGEX, ZHKO, JISH, SHXI, NOTH) "
+                                   "VALUES (?, '禾木商行', ?, ?, ?, 12.5, '18.50', '介绍', ?, 1)")
+                        .arg(table),
+                    {qiye, serverId, number, name, values});
+        Recordset last = data.GetCOMM(QStringLiteral("SELECT max(id) AS id FROM %1").arg(table));
+        return last.value(QStringLiteral("id")).toLongLong();
+    }
+    // A case starts afresh: no window, no requests, no boxes shown.
+    QWidget* openOffline(bool service) {
+        WindowRegistry::unloadAll();
+        this->service.clearRequests();
+        DialogScript::reset();
+        service ? static_cast<QWidget*>(WindowRegistry::load<FrmFUWU>())
+                : static_cast<QWidget*>(WindowRegistry::load<FrmXIMU>());
+        QWidget* w = service ? static_cast<QWidget*>(WindowRegistry::find<FrmFUWU>())
+                             : static_cast<QWidget*>(WindowRegistry::find<FrmXIMU>());
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(w));
+        return w;
+    }
+    static void clearLocal() {
+        GetData().DBExec(QStringLiteral("DELETE FROM XIMU"));
+        GetData().DBExec(QStringLiteral("DELETE FROM FUWU"));
+    }
+    static qint64 localRid(const QString& table) {
+        const auto rows = localRows(table, "R_ID");
+        return rows.size() == 1 ? rows[0][0].toLongLong() : -1;
+    }
+};
+
+TEST_F(OfflineEditorTest, ListsTheEnterprisesLocalRowsAndShowsTheFirst) {
+    for (const OfflineKind& k : BothOffline) {
+        SCOPED_TRACE(k.name);
+        clearLocal();
+        const qint64 first = addLocalRow(k.table, 3, " N-1 ", " 茶叶 ", 0, "红,");
+        addLocalRow(k.table, 5, "N-X", "别家的");
+        const qint64 second = addLocalRow(k.table, 3, "N-2", "瓷器", 77);
+        GetData().DBExec(QStringLiteral("UPDATE %1 SET NOTH=0 WHERE id=?").arg(k.table), {second});
+        QWidget* w = openOffline(k.service);
+
+        EXPECT_EQ(w->windowTitle(), k.service ? "服务登记(本地)" : "商品登记(本地)");
+        QTreeWidget* v = list(w);
+        ASSERT_EQ(v->topLevelItemCount(), 2);
+        EXPECT_EQ(v->headerItem()->text(0), "商品名称");
+        EXPECT_EQ(KeyedItems::key(v->topLevelItem(0)), QString::number(first) + " ID");
+        EXPECT_EQ(KeyedItems::key(v->topLevelItem(1)), QString::number(second) + " ID");
+        EXPECT_EQ(v->topLevelItem(0)->checkState(0), Qt::Checked);
+        EXPECT_EQ(v->topLevelItem(1)->checkState(0), Qt::Unchecked);
+        // The first row is shown, trimmed of blanks.
+        EXPECT_EQ(text(w, 0), "N-1");
+        EXPECT_EQ(text(w, 1), "茶叶");
+        EXPECT_EQ(text(w, 2), "12.5");
+        EXPECT_EQ(text(w, 3), "18.50");
+        EXPECT_EQ(text(w, 9), "红,");
+        EXPECT_TRUE(action(w, "Save")->isEnabled());
+        EXPECT_EQ(action(w, "Print") != nullptr, !k.service);
+
+        clickRow(w, 1);
+        EXPECT_EQ(text(w, 1), "瓷器");
+        EXPECT_TRUE(DialogScript::shownTexts().isEmpty());
+    }
+}
+
+TEST_F(OfflineEditorTest, WithoutLocalRowsSaveWaitsForAdd) {
+    for (const OfflineKind& k : BothOffline) {
+        SCOPED_TRACE(k.name);
+        clearLocal();
+        QWidget* w = openOffline(k.service);
+        EXPECT_EQ(list(w)->topLevelItemCount(), 0);
+        EXPECT_FALSE(action(w, "Save")->isEnabled());
+        clickTool(w, "Add");
+        EXPECT_TRUE(action(w, "Save")->isEnabled());
+        EXPECT_EQ(text(w, 0), "NO");
+        EXPECT_EQ(text(w, 1), k.service ? "新添服务" : "新添商品");
+        EXPECT_EQ(text(w, 2), "0");
+        EXPECT_EQ(text(w, 3), "");
+        QTreeWidgetItem* added = list(w)->topLevelItem(0);
+        EXPECT_EQ(KeyedItems::key(added), "");
+        EXPECT_EQ(added->checkState(0), Qt::Checked);
+
+        replaceText(w, 1, "  新茶 ");
+        // A new product's market price is empty, which is no number: it is typed first.
+        if (!k.service) replaceText(w, 3, "20");
+        clickTool(w, "Save");
+        EXPECT_EQ(status(w), "本地保存成功！！！");
+        // The new row's key, and the item's text as typed; the row's name trimmed.
+        const auto rows = localRows(k.table, "id, QIYE_ID, qiye, R_ID, XIMU_NO, XIMU, NOTH");
+        ASSERT_EQ(rows.size(), 1);
+        EXPECT_EQ(KeyedItems::key(added), QString::number(rows[0][0].toLongLong()) + " ID");
+        EXPECT_EQ(added->text(0), "  新茶 ");
+        EXPECT_EQ(rows[0][1], qint64(3));
+        EXPECT_EQ(rows[0][2], "禾木商行");
+        EXPECT_EQ(rows[0][3], qint64(0));
+        EXPECT_EQ(rows[0][4], "NO");
+        EXPECT_EQ(rows[0][5], "新茶");
+        EXPECT_EQ(rows[0][6], qint64(1));
+        EXPECT_TRUE(service.requests().isEmpty());
+
+        // Saved again: the same row.
+        replaceText(w, 0, "N-9");
+        clickTool(w, "Save");
+        EXPECT_EQ(localRows(k.table, "XIMU_NO"), QList<QVariantList>({{"N-9"}}));
+        EXPECT_TRUE(w->close());
+    }
+}
+
+// The states of a product: new, stored locally, uploaded; and the uploads that fail.
+TEST_F(OfflineEditorTest, SaveStatesFromOfflineToUploaded) {
+    struct Step {
+        const char* name;
+        bool online;
+        QString reply;       // the update's reply page; empty: nothing is sent
+        QString status;      // the status bar afterwards
+        QString stother;     // what the update named; empty: no update
+        qint64 rid;          // R_ID afterwards
+    };
+    const QString noTable = "<html><body>busy</body></html>";
+    const QString noRows = "<table></table>";
+    const QString zero = StandInService::tableHtml({{"0"}});
+    const QString empty = StandInService::tableHtml({{""}});
+    const QString id501 = StandInService::tableHtml({{"501"}});
+    const Step steps[] = {
+        {"a new row saved offline", false, {}, "本地保存成功！！！", {}, 0},
+        {"online, a reply without a table", true, noTable, "网络保存失败！！！", "id=0 and qiye_id=4711", 0},
+        {"a retry, a table without rows", true, noRows, "网络保存失败！！！", "id=0 and qiye_id=4711", 0},
+        {"the first upload", true, id501, "网络保存成功！！！", "id=0 and qiye_id=4711", 501},
+        {"saved again", true, id501, "网络保存成功！！！", "id=501 and qiye_id=4711", 501},
+        {"a reply id 0", true, zero, "网络保存失败！！！", "id=501 and qiye_id=4711", 501},
+        {"an empty reply id", true, empty, "网络保存失败！！！", "id=501 and qiye_id=4711", 501},
+        {"no table again", true, noTable, "网络保存失败！！！", "id=501 and qiye_id=4711", 501},
+        {"the retry names the same product", true, id501, "网络保存成功！！！", "id=501 and qiye_id=4711", 501},
+        {"offline again", false, {}, "本地保存成功！！！", {}, 501},
+    };
+    clearLocal();
+    QWidget* w = openOffline(false);
+    clickTool(w, "Add");
+    replaceText(w, 1, "白瓷杯");
+    replaceText(w, 3, "15.00");
+    replaceText(w, 8, "景德镇");
+    for (const Step& s : steps) {
+        SCOPED_TRACE(s.name);
+        service.clearRequests();
+        App::Login.OnlineMode = s.online ? 1 : 0;
+        if (!s.reply.isEmpty()) service.reply(UpdatePage, s.reply);
+        clickTool(w, "Save");
+        waitForTransfers();
+        EXPECT_EQ(status(w), s.status);
+        EXPECT_EQ(localRid("XIMU"), s.rid);
+        const auto ups = updates();
+        if (s.stother.isEmpty()) {
+            EXPECT_TRUE(service.requests().isEmpty());
+            continue;
+        }
+        ASSERT_EQ(ups.size(), 1);
+        EXPECT_EQ(ups[0].value("stother"), s.stother);
+        const bool uploaded = s.status == "网络保存成功！！！";
+        const auto ps = posts();
+        ASSERT_EQ(ps.size(), uploaded ? 1 : 0);
+        if (uploaded) {
+            EXPECT_EQ(ps[0].formValue("stother"), "id=501 and qiye_id=4711");
+            EXPECT_EQ(ps[0].formValue("JISH"), "景德镇");
+            EXPECT_EQ(ps[0].formValue("stable"), "ximu");
+            for (const auto& [name, value] : ps[0].form) EXPECT_NE(name, "structn");
+        }
+        // The local save came first: the window holds no unsaved edit.
+        EXPECT_FALSE(static_cast<EditorFrame*>(w)->isModified());
+    }
+    // One local row throughout, its market price as typed.
+    EXPECT_EQ(localRows("XIMU", "XIMU, ZHKO"), QList<QVariantList>({{"白瓷杯", "15.00"}}));
+}
+
+TEST_F(OfflineEditorTest, TheUploadSendsTheBoxesAsTheyStand) {
+    for (const OfflineKind& k : BothOffline) {
+        SCOPED_TRACE(k.name);
+        clearLocal();
+        const qint64 id = addLocalRow(k.table, 3, "N-1", "茶叶", 88, "红,大,");
+        GetData().DBExec(QStringLiteral("UPDATE %1 SET NOTH=0 WHERE id=?").arg(k.table), {id});
+        if (!k.service) GetData().DBExec("UPDATE XIMU SET LEBI_ID=7, LEBI='茶' WHERE id=?", {id});
+        App::Login.OnlineMode = 1;
+        QWidget* w = openOffline(k.service);
+        replaceText(w, 1, " 新茶 ");
+        service.reply(UpdatePage, StandInService::tableHtml({{"88"}}));
+        clickTool(w, "Save");
+        waitForTransfers();
+        EXPECT_EQ(status(w), "网络保存成功！！！");
+        const auto ups = updates();
+        ASSERT_EQ(ups.size(), 1) << QString(ups[0].rawQuery).toStdString();
+        const QStringList names = k.service
+                                      ? QStringList{"stable", "structn", "stother", "QIYE_ID", "QIYE", "XIMU_NO", "XIMU",
+                                                    "JIGEX", "ZHKO", "NOTH"}
+                                      : QStringList{"stable", "structn", "stother", "QIYE_ID", "QIYE", "XIMU_NO", "XIMU",
+                                                    "JIGEX", "ZHKO", "LEBI_ID", "LEBI", "SHXI", "NOTH"};
+        EXPECT_EQ(ups[0].names(), names);
+        EXPECT_EQ(ups[0].value("stable"), k.serverTable);
+        EXPECT_EQ(ups[0].value("structn"), "18");
+        EXPECT_EQ(ups[0].value("stother"), "id=88 and qiye_id=4711");
+        EXPECT_EQ(ups[0].value("QIYE_ID"), "4711");
+        EXPECT_EQ(ups[0].value("QIYE"), "禾木商行");
+        EXPECT_EQ(ups[0].value("XIMU"), " 新茶 ");
+        EXPECT_EQ(ups[0].value("JIGEX"), "12.5");
+        EXPECT_EQ(ups[0].value("ZHKO"), "18.50");
+        EXPECT_EQ(ups[0].value("NOTH"), "False");
+        if (!k.service) {
+            EXPECT_EQ(ups[0].value("LEBI_ID"), "7");
+            EXPECT_EQ(ups[0].value("LEBI"), "茶");
+            EXPECT_EQ(ups[0].value("SHXI"), "红,大,");
+        }
+        // The service's attribute values are never stored or sent, and survive the save.
+        EXPECT_EQ(localRows(k.table, "XIMU, SHXI, R_ID"), QList<QVariantList>({{"新茶", "红,大,", qint64(88)}}));
+        EXPECT_TRUE(w->close());
+    }
+}
+
+TEST_F(OfflineEditorTest, AFailedIntroductionPostFailsTheUpload) {
+    for (const OfflineKind& k : BothOffline) {
+        SCOPED_TRACE(k.name);
+        clearLocal();
+        addLocalRow(k.table, 3, "N-1", "茶叶");
+        App::Login.OnlineMode = 1;
+        QWidget* w = openOffline(k.service);
+        replaceText(w, 8, "新介绍");
+        service.reply(UpdatePage, StandInService::tableHtml({{"640"}}));
+        service.refuse(UpdatePage, "POST");
+        clickTool(w, "Save");
+        waitForTransfers();
+        EXPECT_EQ(status(w), "网络保存失败！！！");
+        ASSERT_EQ(posts().size(), 1);
+        // The product exists on the server now: its id is kept, so the next save changes it.
+        EXPECT_EQ(localRid(k.table), 640);
+        EXPECT_EQ(localRows(k.table, "JISH"), QList<QVariantList>({{"新介绍"}}));
+
+        // The next save changes that product rather than making a second one.
+        service.clearRequests();
+        service.reply(UpdatePage, StandInService::tableHtml({{"640"}}));
+        replaceText(w, 8, "再介绍");
+        clickTool(w, "Save");
+        waitForTransfers();
+        EXPECT_EQ(status(w), "网络保存成功！！！");
+        ASSERT_EQ(updates().size(), 1);
+        EXPECT_EQ(updates()[0].value("stother"), "id=640 and qiye_id=4711");
+        ASSERT_EQ(posts().size(), 1);
+        EXPECT_EQ(posts()[0].formValue("stother"), "id=640 and qiye_id=4711");
+        EXPECT_EQ(localRid(k.table), 640);
+        EXPECT_TRUE(w->close());
+    }
+}
+
+TEST_F(OfflineEditorTest, ATextGbkCannotCarryIsStoredLocallyButNotSent) {
+    const QString emoji = QStringLiteral("\U0001F600");
+    for (const OfflineKind& k : BothOffline) {
+        SCOPED_TRACE(k.name);
+        clearLocal();
+        addLocalRow(k.table, 3, "N-1", "茶叶");
+        App::Login.OnlineMode = 1;
+        QWidget* w = openOffline(k.service);
+        commit(box(w, 1), "笑" + emoji);
+        DialogScript::expect(Dialogs::Ok);
+        clickTool(w, "Save");
+        EXPECT_EQ(DialogScript::shownTexts(),
+                  QStringList({"“名称”中的字符“" + emoji + "”无法保存到服务器，请修改后再保存。"}));
+        EXPECT_EQ(status(w), "网络保存失败！！！");
+        EXPECT_TRUE(service.requests().isEmpty());
+        EXPECT_EQ(localRows(k.table, "XIMU, R_ID"), QList<QVariantList>({{"茶叶笑" + emoji, qint64(0)}}));
+        EXPECT_TRUE(w->close());
+        DialogScript::reset();
+    }
+}
+
+TEST_F(OfflineEditorTest, TheServiceEditorSavesOnlyAChange) {
+    clearLocal();
+    addLocalRow("FUWU", 3, "S-1", "保洁", 0, "周末,");
+    App::Login.OnlineMode = 1;
+    QWidget* w = openOffline(true);
+    clickTool(w, "Save");
+    EXPECT_EQ(status(w), "");
+    EXPECT_TRUE(service.requests().isEmpty());
+    EXPECT_EQ(localRows("FUWU", "XIMU"), QList<QVariantList>({{"保洁"}}));
+
+    // A tick is a change.
+    tickRow(w, 0);
+    EXPECT_TRUE(static_cast<EditorFrame*>(w)->isModified());
+    service.reply(UpdatePage, StandInService::tableHtml({{"31"}}));
+    clickTool(w, "Save");
+    waitForTransfers();
+    EXPECT_EQ(status(w), "网络保存成功！！！");
+    ASSERT_EQ(updates().size(), 1);
+    EXPECT_EQ(updates()[0].value("NOTH"), "False");
+    EXPECT_EQ(localRows("FUWU", "NOTH, R_ID, SHXI"), QList<QVariantList>({{qint64(0), qint64(31), "周末,"}}));
+}
+
+TEST_F(OfflineEditorTest, TheClosingQuestionSavesLocallyOnly) {
+    enum class Answer { Yes, No, Cancel };
+    struct Case {
+        const char* name;
+        Answer answer;
+        bool priceRefused; // the local table refuses the typed price
+        bool closes;
+        QString status;
+        QString stored; // the row's name afterwards
+    };
+    const Case cases[] = {
+        {"Yes, stored", Answer::Yes, false, true, "保存成功！！！", "新名"},
+        {"Yes, refused", Answer::Yes, true, false, "保存失败！！！", "茶叶"},
+        {"No", Answer::No, false, true, "", "茶叶"},
+        {"Cancel", Answer::Cancel, false, false, "", "茶叶"},
+    };
+    useMdiArea();
+    for (const OfflineKind& k : BothOffline) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(k.name) + ", " + c.name);
+            clearLocal();
+            DialogScript::reset();
+            service.clearRequests();
+            addLocalRow(k.table, 3, "N-1", "茶叶");
+            App::Login.OnlineMode = 1;
+            QWidget* w = openOffline(k.service);
+            QPointer<QWidget> alive(w);
+            replaceText(w, 1, "新名");
+            if (c.priceRefused) replaceText(w, 2, "abc");
+            DialogScript::expect(c.answer == Answer::Yes ? Dialogs::Yes : c.answer == Answer::No ? Dialogs::No
+                                                                                                  : Dialogs::Cancel);
+            clickTool(w, "Exit");
+            settle();
+            EXPECT_EQ(DialogScript::shownTexts(), QStringList({Question}));
+            EXPECT_EQ(alive.isNull(), c.closes);
+            if (alive) {
+                EXPECT_EQ(status(w), c.status);
+                EXPECT_EQ(text(w, 1), "新名");
+            }
+            EXPECT_EQ(localRows(k.table, "XIMU"), QList<QVariantList>({{c.stored}}));
+            // Nothing is uploaded, online as it is.
+            EXPECT_TRUE(service.requests().isEmpty());
+            if (alive) {
+                DialogScript::expect(Dialogs::No);
+                EXPECT_TRUE(w->close());
+            }
+            settle();
+        }
+    }
+}
+
+TEST_F(OfflineEditorTest, TheMarketPriceMustBeANumber) {
+    clearLocal();
+    for (const OfflineKind& k : BothOffline) {
+        SCOPED_TRACE(k.name);
+        QWidget* w = openOffline(k.service);
+        clickTool(w, "Add");
+        w->activateWindow();
+        // The market price of a new item is empty, which is no number; the service's discount
+        // takes any text.
+        box(w, 3)->setFocus(Qt::TabFocusReason);
+        if (!k.service) DialogScript::expect(Dialogs::Ok);
+        box(w, 0)->setFocus(Qt::TabFocusReason);
+        if (k.service) {
+            EXPECT_TRUE(DialogScript::shownTexts().isEmpty()) << DialogScript::shownTexts().join("|").toStdString();
+            EXPECT_EQ(QApplication::focusWidget(), box(w, 0));
+        } else {
+            EXPECT_EQ(DialogScript::shownTexts(), QStringList({"必须是数值,请重新输入"}));
+            EXPECT_EQ(QApplication::focusWidget(), box(w, 3));
+        }
+        DialogScript::reset();
+        DialogScript::expect(Dialogs::No);
+        EXPECT_TRUE(w->close());
+    }
+}
+
+TEST_F(OfflineEditorTest, PrintStoresUnsavedEditsLocallyThenShowsTheList) {
+    clearLocal();
+    addLocalRow("XIMU", 3, "N-1", "茶叶");
+    App::Login.OnlineMode = 1;
+    QWidget* w = openOffline(false);
+    replaceText(w, 1, "龙井");
+    clickTool(w, "Print");
+    EXPECT_EQ(status(w), "保存成功！！！");
+    EXPECT_FALSE(static_cast<EditorFrame*>(w)->isModified());
+    EXPECT_EQ(localRows("XIMU", "XIMU, R_ID"), QList<QVariantList>({{"龙井", qint64(0)}}));
+    EXPECT_TRUE(service.requests().isEmpty());
+
+    const QList<QPrintPreviewDialog*> previews = shownReportPreviews();
+    ASSERT_EQ(previews.size(), 1);
+    QPrintPreviewDialog* preview = previews[0];
+    EXPECT_EQ(preview->windowTitle(), "商品目录单");
+    // The list holds the row as just saved.
+    const QString printed = previewPages(preview, dir.filePath("list.pdf")).join('\f');
+    EXPECT_TRUE(printed.contains("龙井"));
+    EXPECT_FALSE(printed.contains("茶叶"));
+    EXPECT_FALSE(preview->windowIcon().isNull());
+    EXPECT_FALSE(preview->isModal());
+    // The editor goes on working while the preview is open.
+    EXPECT_TRUE(w->isEnabled());
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+}
+
+// The boxes' texts go into the local table as typed; the table decides what it takes: a price is
+// a number or empty, the market price or discount any text.
+TEST_F(OfflineEditorTest, TheLocalTableDecidesWhatTheBoxesMayHold) {
+    struct Case {
+        const char* name;
+        int box;
+        QString typed;
+        QString status;
+        QVariant stored; // null: the row keeps what it had
+    };
+    const QList<Case> cases = {
+        {"a price in words", 2, "十元", "本地保存失败！！！", {}},
+        {"an empty price", 2, "", "网络保存成功！！！", ""},
+        {"a price", 2, "8.5", "网络保存成功！！！", 8.5},
+        {"a discount in words", 3, "九折", "网络保存成功！！！", "九折"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        clearLocal();
+        addLocalRow("FUWU", 3, "S-1", "保洁");
+        App::Login.OnlineMode = 1;
+        QWidget* w = openOffline(true);
+        replaceText(w, c.box, c.typed);
+        service.reply(UpdatePage, StandInService::tableHtml({{"52"}}));
+        clickTool(w, "Save");
+        waitForTransfers();
+        EXPECT_EQ(status(w), c.status);
+        const auto rows = localRows("FUWU", c.box == 2 ? "JIGEX" : "ZHKO");
+        ASSERT_EQ(rows.size(), 1);
+        if (c.stored.isNull()) {
+            // A refused local save sends nothing, and the edits stay unsaved.
+            EXPECT_EQ(rows[0][0], 12.5);
+            EXPECT_TRUE(service.requests().isEmpty());
+            EXPECT_TRUE(static_cast<EditorFrame*>(w)->isModified());
+            DialogScript::expect(Dialogs::No);
+        } else {
+            EXPECT_EQ(rows[0][0], c.stored);
+            ASSERT_EQ(updates().size(), 1);
+            EXPECT_EQ(updates()[0].value(c.box == 2 ? "JIGEX" : "ZHKO"), c.typed);
+        }
+        EXPECT_TRUE(w->close());
+    }
+}
+
+TEST_F(OfflineEditorTest, PrintAfterARefusedLocalSaveStillShowsTheList) {
+    clearLocal();
+    addLocalRow("XIMU", 3, "N-1", "茶叶");
+    QWidget* w = openOffline(false);
+    replaceText(w, 1, "龙井");
+    replaceText(w, 2, "十元"); // the local table takes no price in words
+    clickTool(w, "Print");
+    EXPECT_EQ(status(w), "保存失败！！！");
+    EXPECT_TRUE(static_cast<EditorFrame*>(w)->isModified());
+    EXPECT_EQ(localRows("XIMU", "XIMU, JIGEX"), QList<QVariantList>({{"茶叶", 12.5}}));
+    // The list shows what is stored.
+    const QList<QPrintPreviewDialog*> previews = shownReportPreviews();
+    ASSERT_EQ(previews.size(), 1);
+    const QString printed = previewPages(previews[0], dir.filePath("list.pdf")).join('\f');
+    EXPECT_TRUE(printed.contains("茶叶"));
+    EXPECT_FALSE(printed.contains("龙井"));
+    DialogScript::expect(Dialogs::No);
+    EXPECT_TRUE(w->close());
+}
+
+TEST_F(OfflineEditorTest, EachPrintShowsTheNewListInTheOnePreview) {
+    clearLocal();
+    addLocalRow("XIMU", 3, "N-1", "茶叶");
+    QWidget* w = openOffline(false);
+    clickTool(w, "Print");
+    ASSERT_EQ(shownReportPreviews().size(), 1);
+    QPointer<QPrintPreviewDialog> first = shownReportPreviews()[0];
+    EXPECT_TRUE(previewPages(first, dir.filePath("first.pdf")).join('\f').contains("茶叶"));
+
+    replaceText(w, 1, "龙井");
+    clickTool(w, "Print");
+    EXPECT_EQ(status(w), "保存成功！！！");
+    const QList<QPrintPreviewDialog*> previews = shownReportPreviews();
+    ASSERT_EQ(previews.size(), 1);
+    EXPECT_EQ(previews[0], first.data());
+    EXPECT_FALSE(previews[0]->isModal());
+    const QString printed = previewPages(previews[0], dir.filePath("second.pdf")).join('\f');
+    EXPECT_TRUE(printed.contains("龙井"));
+    EXPECT_FALSE(printed.contains("茶叶"));
+
+    // Once the preview is closed, the next print opens one again.
+    first->close();
+    settle();
+    EXPECT_TRUE(first.isNull());
+    clickTool(w, "Print");
+    EXPECT_EQ(shownReportPreviews().size(), 1);
+}
+
+// The market price must be a number whichever way the product is saved: 保存, 打印's local save
+// and Yes to the closing question. The toolbar takes no focus, so the check runs before the save.
+TEST_F(OfflineEditorTest, EverySaveChecksTheMarketPrice) {
+    enum class Path { Save, Print, CloseYes };
+    struct Case {
+        const char* name;
+        Path path;
+        QString price;
+        bool accepted;
+        QString status;
+    };
+    const QList<Case> cases = {
+        {"保存, a number", Path::Save, "12", true, "网络保存成功！！！"},
+        {"保存, a word", Path::Save, "面议", false, "本地保存失败！！！"},
+        {"保存, empty", Path::Save, "", false, "本地保存失败！！！"},
+        {"打印, a number", Path::Print, "12", true, "保存成功！！！"},
+        {"打印, a word", Path::Print, "面议", false, "保存失败！！！"},
+        {"打印, empty", Path::Print, "", false, "保存失败！！！"},
+        {"Yes on closing, a number", Path::CloseYes, "12", true, ""},
+        {"Yes on closing, a word", Path::CloseYes, "面议", false, "保存失败！！！"},
+        {"Yes on closing, empty", Path::CloseYes, "", false, "保存失败！！！"},
+    };
+    useMdiArea();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        clearLocal();
+        closeReportPreviews();
+        addLocalRow("XIMU", 3, "N-1", "茶叶");
+        App::Login.OnlineMode = 1;
+        QWidget* w = openOffline(false);
+        QPointer<QWidget> alive(w);
+        replaceText(w, 1, "龙井");
+        replaceText(w, 3, c.price);
+        service.reply(UpdatePage, StandInService::tableHtml({{"70"}}));
+        switch (c.path) {
+        case Path::Save:
+            if (!c.accepted) DialogScript::expect(Dialogs::Ok);
+            clickTool(w, "Save");
+            break;
+        case Path::Print:
+            if (!c.accepted) DialogScript::expect(Dialogs::Ok);
+            clickTool(w, "Print");
+            break;
+        case Path::CloseYes:
+            DialogScript::expect(Dialogs::Yes);
+            if (!c.accepted) DialogScript::expect(Dialogs::Ok);
+            clickTool(w, "Exit");
+            break;
+        }
+        waitForTransfers();
+        settle();
+        QStringList shown;
+        if (c.path == Path::CloseYes) shown << Question;
+        if (!c.accepted) shown << "必须是数值,请重新输入";
+        EXPECT_EQ(DialogScript::shownTexts(), shown);
+        if (c.accepted) {
+            EXPECT_EQ(localRows("XIMU", "XIMU, ZHKO"), QList<QVariantList>({{"龙井", "12"}}));
+            EXPECT_EQ(alive.isNull(), c.path == Path::CloseYes);
+            // Only 保存 uploads.
+            EXPECT_EQ(updates().size(), c.path == Path::Save ? 1 : 0);
+            EXPECT_EQ(shownReportPreviews().size(), c.path == Path::Print ? 1 : 0);
+        } else {
+            // Nothing is stored or sent, the window stays open with the edits and the focus in
+            // the market price's box, and no list is shown.
+            EXPECT_EQ(localRows("XIMU", "XIMU, ZHKO"), QList<QVariantList>({{"茶叶", "18.50"}}));
+            EXPECT_TRUE(service.requests().isEmpty());
+            EXPECT_TRUE(shownReportPreviews().isEmpty());
+            ASSERT_FALSE(alive.isNull());
+            EXPECT_TRUE(static_cast<EditorFrame*>(w)->isModified());
+            EXPECT_EQ(text(w, 3), c.price);
+            EXPECT_EQ(box(w, 3)->window()->focusWidget(), box(w, 3));
+        }
+        if (alive) {
+            if (!c.accepted || c.path != Path::CloseYes) {
+                EXPECT_EQ(status(w), c.status);
+            }
+            DialogScript::reset();
+            DialogScript::expect(Dialogs::No);
+            EXPECT_TRUE(w->close());
+        }
+        DialogScript::reset();
+        service.clearRequests();
+        settle();
+    }
+}

@@ -1,0 +1,116 @@
+// The product list as it prints: written to PDF through the preview's own drawing and read back
+// with pdftotext, page by page.
+#include "catalogue/rptXIMU.h"
+#include "core/AppState.h"
+#include "core/localdb/GetData.h"
+#include "platform/ShowReport.h"
+#include "DialogScript.h"
+#include "ReportPreviews.h"
+#include "ProgramFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QLocale>
+#include <QPrintPreviewDialog>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+
+namespace {
+QStringList words(const QString& line) {
+    return line.split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts);
+}
+} // namespace
+
+class ProductListReportTest : public ScriptedTest {
+protected:
+    void SetUp() override { App::Login.LocalQiyeId = 3; }
+    void TearDown() override {
+        closeReportPreviews();
+        ScriptedTest::TearDown();
+    }
+
+    // `count` products of enterprise 3 ("P-0001" 白瓷茶杯0001 ...), two of enterprise 5.
+    static void addProducts(int count) {
+        GetData data;
+        for (int i = 1; i <= count; ++i)
+            data.DBExec(QStringLiteral("INSERT INTO XIMU (QIYE_ID, XIMU_NO, XIMU, JIGEX, GESH, NOTH, R_ID) "
+                                       "VALUES (3, ?, ?, ?, ?, ?, ?)"),
+                        {QStringLiteral("P-%1").arg(i, 4, 10, QLatin1Char('0')),
+                         QStringLiteral("白瓷茶杯%1").arg(i, 4, 10, QLatin1Char('0')), 12.5, 24, i % 2, i % 3 ? 0 : 900 + i});
+        data.DBExec(QStringLiteral("INSERT INTO XIMU (QIYE_ID, XIMU_NO, XIMU) VALUES (5, 'Q-0001', '别家商品')"));
+        data.DBExec(QStringLiteral("INSERT INTO XIMU (QIYE_ID, XIMU_NO, XIMU) VALUES (5, 'Q-0002', '别家商品二')"));
+    }
+    // The list the offline product editor prints, through the preview it shows, as a PDF.
+    QStringList printedPages() {
+        GetData data;
+        const ShapedRecordset rows =
+            data.GetCmdXimu(QStringLiteral("select * from ximu where qiye_id=?"), {App::Login.LocalQiyeId});
+        QPrintPreviewDialog* preview = ShowReport(rptXIMU(), rows);
+        EXPECT_TRUE(preview->isVisible());
+        return previewPages(preview, dir.filePath(QStringLiteral("list.pdf")));
+    }
+
+    ProgramFolder folder;
+    QTemporaryDir dir;
+};
+
+TEST_F(ProductListReportTest, ALongListPrintsEveryRowOnceUnderTheHeaderOfEachPage) {
+    constexpr int Rows = 130;
+    addProducts(Rows);
+    const QStringList pages = printedPages();
+    ASSERT_GE(pages.size(), 3);
+    const QRegularExpression pageOf(QStringLiteral("(\\d+)\\s*/\\s*(\\d+)"));
+    const QString year = QString::number(QDate::currentDate().year());
+    QList<int> listed;
+    for (qsizetype p = 0; p < pages.size(); ++p) {
+        SCOPED_TRACE("page " + std::to_string(p + 1));
+        const QString& page = pages[p];
+        EXPECT_TRUE(page.contains(QStringLiteral("商品目录/报价单")));
+        for (const char* heading : {"编号:", "名称:", "价格:", "包箱:", "数量:", "金额:"})
+            EXPECT_TRUE(page.contains(QString::fromUtf8(heading))) << heading;
+        EXPECT_FALSE(page.contains(QStringLiteral("别家")));
+        // The footer: this page's number, "/", the number of pages, and the date.
+        QStringList footer;
+        for (const QString& line : page.split(QLatin1Char('\n')))
+            if (line.contains(pageOf) && !line.contains(QStringLiteral("P-"))) footer << line;
+        ASSERT_EQ(footer.size(), 1) << page.toStdString();
+        const QRegularExpressionMatch m = pageOf.match(footer[0]);
+        EXPECT_EQ(m.captured(1).toInt(), p + 1);
+        EXPECT_EQ(m.captured(2).toInt(), pages.size());
+        EXPECT_TRUE(footer[0].contains(year));
+        for (const QString& line : page.split(QLatin1Char('\n'))) {
+            if (!line.contains(QStringLiteral("P-"))) continue;
+            // Number, name, price, pieces per box; 数量 and 金额 stay empty.
+            const QStringList w = words(line);
+            ASSERT_EQ(w.size(), 4) << line.toStdString();
+            const int n = w[0].mid(2).toInt();
+            EXPECT_EQ(w[1], QStringLiteral("白瓷茶杯%1").arg(n, 4, 10, QLatin1Char('0')));
+            EXPECT_EQ(w[2], "12.5");
+            EXPECT_EQ(w[3], "24");
+            listed << n;
+        }
+    }
+    // Every local row of the enterprise, published or not, uploaded or not, once, in order.
+    QList<int> expected;
+    for (int i = 1; i <= Rows; ++i) expected << i;
+    EXPECT_EQ(listed, expected);
+}
+
+TEST_F(ProductListReportTest, AnEmptyListIsOnePageWithItsHeaderAndFooter) {
+    const QString pdf = dir.filePath(QStringLiteral("empty.pdf"));
+    rptXIMU report;
+    GetData data;
+    report.setDataSource(data.GetCmdXimu(QStringLiteral("select * from ximu where qiye_id=?"), {3}));
+    ASSERT_TRUE(report.writePdf(pdf));
+    const QStringList pages = pdfPages(pdf);
+    ASSERT_EQ(pages.size(), 1);
+    EXPECT_TRUE(pages[0].contains(QStringLiteral("商品目录/报价单")));
+    EXPECT_TRUE(pages[0].contains(QRegularExpression(QStringLiteral("\\b1\\s*/\\s*1\\b"))));
+    EXPECT_FALSE(pages[0].contains(QStringLiteral("P-")));
+}
+
+TEST_F(ProductListReportTest, AFileThatCannotBeWrittenIsAFailure) {
+    rptXIMU report;
+    EXPECT_FALSE(report.writePdf(dir.filePath(QStringLiteral("no/such/folder/list.pdf"))));
+}
