@@ -76,8 +76,8 @@ frmDOCU_WEB::frmDOCU_WEB(QWidget* parent) : EditorFrame(parent) {
     AddAllowed = false;
     SaveAllowed = false;
     UpdateToolbarState();
-    // The root's level is asked for by its first click.
     TabStrip1->setCurrentIndex(0);
+    // Nothing is asked for yet: the root's first click loads the top level.
 }
 
 void frmDOCU_WEB::UpdateToolbarState() {
