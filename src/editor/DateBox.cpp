@@ -3,6 +3,9 @@
 #include "core/net/CellValue.h"
 #include "core/net/RequestError.h"
 
+#include <QCalendarWidget>
+#include <QKeyEvent>
+#include <QLineEdit>
 #include <QRegularExpression>
 
 namespace {
@@ -17,6 +20,8 @@ DateBox::DateBox(QWidget* parent) : QDateEdit(parent) {
     setMinimumDate(NoDate);
     setSpecialValueText(QStringLiteral(" "));
     setDate(QDate::currentDate());
+    calendar_ = calendarWidget();
+    calendar_->installEventFilter(this);
 }
 
 bool DateBox::isBlank() const { return date() == NoDate; }
@@ -46,3 +51,22 @@ void DateBox::setCellText(const QString& cell) {
 }
 
 QString DateBox::wireText() const { return isBlank() ? QString() : date().toString(QStringLiteral("yyyy-MM-dd")); }
+
+void DateBox::keyPressEvent(QKeyEvent* event) {
+    // A blank box shows no sections to type into: the first digit typed starts a date of its own,
+    // written over the whole box.
+    if (isBlank() && !event->text().isEmpty() && event->text().front().isDigit()) {
+        setDate(QDate::currentDate());
+        setSelectedSection(QDateTimeEdit::YearSection);
+    }
+    QDateEdit::keyPressEvent(event);
+}
+
+bool DateBox::eventFilter(QObject* watched, QEvent* event) {
+    // The calendar of a blank box opens at this month, not at the date that stands for blank.
+    if (watched == calendar_ && event->type() == QEvent::Show && isBlank()) {
+        const QDate today = QDate::currentDate();
+        calendar_->setCurrentPage(today.year(), today.month());
+    }
+    return QDateEdit::eventFilter(watched, event);
+}
