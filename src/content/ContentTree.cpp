@@ -4,6 +4,7 @@
 #include "core/AppState.h"
 #include "core/net/CellValue.h"
 #include "core/net/FieldsQuery.h"
+#include "core/net/RequestError.h"
 #include "core/net/RowFilter.h"
 #include "editor/LevelTree.h"
 #include "platform/KeyedTreeView.h"
@@ -48,14 +49,18 @@ bool ContentTree::loadLevel(QTreeWidgetItem* parent, qint64 parentId) {
                             QStringLiteral("ID")};
     return query.run(view_->window(), App::Addressing.ActiveServerUrl + App::Addressing.LinkPath,
                      [this, parent](GetHtml& html) {
-                         const QString id = html.GetRowItem();
+                         // A row without an id of its own (empty, no number, 0) would be a
+                         // new node whose save inserts: it ends the level here.
+                         bool isId = false;
+                         const qint64 id = CellValue::TrimBlanks(html.GetRowItem()).toLongLong(&isId);
+                         if (!isId || id <= 0) throw RequestError("a row without an id");
                          const QString title = html.GetRowItem();
                          const bool published = html.GetRowItem() == QLatin1String("True");
                          const QString owner = html.GetRowItem();
                          // A qiye_id that is no number ends the level here (RequestError).
                          const bool shared = kind_.sharedByNumber ? CellValue::WholeNumber(owner) == 0
                                                                   : owner == QLatin1String("0");
-                         QTreeWidgetItem* node = view_->addNode(parent, id + QStringLiteral(" ID"), title);
+                         QTreeWidgetItem* node = view_->addNode(parent, QString::number(id) + QStringLiteral(" ID"), title);
                          KeyedItems::setTag(node, shared ? SharedTag : kind_.ownTag);
                          PickerPictures::setPicture(node, Row);
                          view_->setChecked(node, published);
@@ -65,10 +70,11 @@ bool ContentTree::loadLevel(QTreeWidgetItem* parent, qint64 parentId) {
 
 void ContentTree::open(QTreeWidgetItem* node) {
     if (!node) return;
+    // A click never opens or closes a node: a level arrives under the node as it stands (a row
+    // of a tree whose rows are made open shows it at once, one made closed shows an expander).
     const bool expanded = node->isExpanded();
     levels_->open(node);
-    // A tree whose rows are not opened shows a level that arrived under its closed node.
-    if (!kind_.rowsExpanded && node != root_) node->setExpanded(expanded);
+    node->setExpanded(expanded);
 }
 
 QTreeWidgetItem* ContentTree::addNew(QTreeWidgetItem* parent) {

@@ -31,7 +31,7 @@ public:
         QString ownersJoin;        // what joins the parent's condition and the owners': " and("
         bool sharedByNumber = false; // shared: the qiye_id cell's number is 0 (a cell that is no
                                      // number ends the level); otherwise the cell is the text "0"
-        bool rowsExpanded = false; // a row's node opens when its level arrives
+        bool rowsExpanded = false; // a row's node is made open: its level shows when it arrives
         QString newLabel;          // 增加's node: "新添文件"
         bool newTicked = false;
     };
@@ -49,9 +49,10 @@ public:
     // enterprise's own.
     QString levelFilter(qint64 parentId) const;
     // Adds the rows under `parent` in reply order; false when the request failed or a row ended
-    // the loading (a key already in the tree, a qiye_id that is no number).
+    // the loading (an id that is empty, no number or 0, a key already in the tree, a qiye_id
+    // that is no number).
     bool loadLevel(QTreeWidgetItem* parent, qint64 parentId);
-    // Loads the node's level when it has no children and a key.
+    // Loads the node's level when it has no children and a key; the node stays open or closed.
     void open(QTreeWidgetItem* node);
 
     // 增加: a node without a key under `parent`, selected.

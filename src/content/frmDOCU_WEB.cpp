@@ -117,9 +117,11 @@ void frmDOCU_WEB::nodeChosen(QTreeWidgetItem* node) {
     if (!self) return;
     const bool arrived = LoadDocuDetail(KeyedItems::keyId(node));
     if (!self) return;
-    // A document not yet saved has no fields on the server: it is shown with empty boxes.
-    const bool shown = arrived || KeyedItems::key(node).isEmpty();
-    setShownRecord(shown ? node : nullptr);
+    // A document not yet saved has no fields on the server: its title is its label and its
+    // date 增加's, so its save never blanks either.
+    showFetched(node, arrived, boxes, TitleBox);
+    const bool shown = shownRecord() == node;
+    if (shown && !arrived) DTPicker1->setDate(QDate::currentDate());
     SaveAllowed = SaveAllowed && shown && tree_->canSave(node);
     CurrentNode = node;
     UpdateToolbarState();

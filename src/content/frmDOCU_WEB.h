@@ -16,7 +16,8 @@ class DateBox;
 //
 // The boxes are emptied before the fields of a node are asked for: a node whose fields did not
 // arrive shows none, and 保存 stays disabled for it, so no document is written with another's
-// title, date or text.
+// title, date or text. A document not yet saved has no fields on the server: a click on it shows
+// its label as the title and today's date, as 增加 made it, so its save blanks neither.
 class frmDOCU_WEB : public EditorFrame {
     Q_OBJECT
 public:

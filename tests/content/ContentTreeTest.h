@@ -8,6 +8,8 @@
 #include <QTabBar>
 #include <QTabWidget>
 
+#include <functional>
+
 // The content editors (documents, news) against a stand-in active server: a tree of rows by
 // parent id, the enterprise's own (qiye_id 4711) beside the service's shared ones (qiye_id 0),
 // each row's fields answered to its own request.
@@ -71,5 +73,20 @@ protected:
         replaceText(w, target, s);
     }
     static void retitle(QWidget* w, const QString& s) { typeInto(w, 1, s); }
+    // The replies of "update.asp" that give the saved node no id of its own (22 is a row of the
+    // tree), each served for the next save.
+    struct NoIdReply {
+        const char* name;
+        std::function<void()> serve;
+    };
+    QList<NoIdReply> noIdReplies() {
+        return {
+            {"no table", [this] { service.reply(UpdatePage, "<p>错误</p>"); }},
+            {"no row", [this] { service.replyTable(UpdatePage, {}); }},
+            {"the id 0", [this] { service.replyTable(UpdatePage, {{"0"}}); }},
+            {"an empty id", [this] { service.replyTable(UpdatePage, {{""}}); }},
+            {"another node's id", [this] { service.replyTable(UpdatePage, {{"22"}}); }},
+        };
+    }
     static void pressKey(QWidget* w, Qt::Key key) { QTest::keyClick(tree(w), key); }
 };

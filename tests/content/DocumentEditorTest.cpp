@@ -153,17 +153,28 @@ TEST_F(DocumentEditorTest, EachClickAsksByTheNodesKindAndSetsTheToolbar) {
     EXPECT_TRUE(node(w, "21 ID")->isExpanded());
 
     // An unsaved document: no level is asked for, its fields are (and none come); the boxes
-    // are empty, not the document's shown before.
+    // show none of the document shown before, but its own label as the title and 增加's date.
     clickNode(w, node(w, "21 ID"));
     clickTool(w, "Add");
     QTreeWidgetItem* added = node(w, "21 ID")->child(1);
+    retitle(w, "未保存的标题");
     clickNode(w, node(w, "22 ID"));
     service.clearRequests();
     clickNode(w, added);
     EXPECT_EQ(filters(), QStringList({"ID=0"}));
-    EXPECT_EQ(documentBoxes(w), NoDetail);
+    const QString today = QDate::currentDate().toString("yyyy-MM-dd");
+    EXPECT_EQ(documentBoxes(w), QStringList({"", "新添文件", today, "", ""}));
     EXPECT_TRUE(action(w, "Add")->isEnabled());
     EXPECT_TRUE(action(w, "Update")->isEnabled());
+    // Its save keeps its label and date: nothing is blanked.
+    saveAnswering(w, "27");
+    ASSERT_EQ(updates().size(), 1);
+    EXPECT_EQ(updates()[0].value("stother"), "id=0");
+    EXPECT_EQ(updates()[0].value("DOCU_NO"), "新添文件");
+    EXPECT_EQ(updates()[0].value("ONDATE"), today);
+    EXPECT_EQ(KeyedItems::key(added), "27 ID");
+    EXPECT_EQ(added->text(0), "新添文件");
+    service.clearRequests();
 
     // The status is emptied by a click.
     service.replyTable(UpdatePage, {{"21"}});
@@ -184,6 +195,17 @@ TEST_F(DocumentEditorTest, ExpandingOrClosingANodeLoadsNothing) {
     ASSERT_TRUE(company->isExpanded());
     pressKey(w, Qt::Key_Left); // closes 公司简介
     EXPECT_FALSE(company->isExpanded());
+    // A click on a closed node with children leaves it closed and asks for its fields only; so
+    // does a click on the closed root.
+    clickNode(w, company);
+    EXPECT_FALSE(company->isExpanded());
+    EXPECT_EQ(filters(), QStringList({"ID=21"}));
+    tree(w)->collapseItem(root(w));
+    clickNode(w, root(w));
+    EXPECT_FALSE(root(w)->isExpanded());
+    tree(w)->expandItem(root(w));
+    clickNode(w, company);
+    service.clearRequests();
     pressKey(w, Qt::Key_Right); // opens it again
     EXPECT_TRUE(company->isExpanded());
     // 服务条款 has no children yet: it shows no expander, and opening it asks nothing.
@@ -252,18 +274,7 @@ TEST_F(DocumentEditorTest, ANewDocumentIsSavedThenItsTextIsPosted) {
 }
 
 TEST_F(DocumentEditorTest, ASaveWhoseReplyGivesNoIdFailsAndPostsNothing) {
-    struct Case {
-        const char* name;
-        std::function<void()> serve;
-    };
-    const QList<Case> cases = {
-        {"no table", [this] { service.reply(UpdatePage, "<p>错误</p>"); }},
-        {"no row", [this] { service.replyTable(UpdatePage, {}); }},
-        {"the id 0", [this] { service.replyTable(UpdatePage, {{"0"}}); }},
-        {"an empty id", [this] { service.replyTable(UpdatePage, {{""}}); }},
-        {"another node's id", [this] { service.replyTable(UpdatePage, {{"22"}}); }},
-    };
-    for (const Case& c : cases) {
+    for (const NoIdReply& c : noIdReplies()) {
         SCOPED_TRACE(c.name);
         startAfresh();
         frmDOCU_WEB* w = openDocuments();
@@ -481,4 +492,26 @@ TEST_F(DocumentEditorTest, ClosingNeverAsksAndAFailedLevelAddsNothing) {
     settle();
     EXPECT_EQ(WindowRegistry::find<frmDOCU_WEB>(), nullptr);
     EXPECT_TRUE(updates().isEmpty());
+}
+
+TEST_F(DocumentEditorTest, ALevelEndsAtARowWithoutAnIdOfItsOwn) {
+    // Such a row would be a node whose every save inserts a new row.
+    for (const char* id : {"", "  ", "某", "0", "-3", "12abc"}) {
+        SCOPED_TRACE(id);
+        startAfresh();
+        service.replyTableWhen(FieldsPage, "STOTHER", level("docu", 0),
+                               {{"21", "公司简介", "True", "4711"}, {id, "坏行", "False", "4711"}, {"23", "招聘", "False", "4711"}});
+        auto* w = openEditor<frmDOCU_WEB>();
+        clickNode(w, root(w));
+        ASSERT_EQ(root(w)->childCount(), 1);
+        EXPECT_EQ(KeyedItems::key(root(w)->child(0)), "21 ID");
+        EXPECT_EQ(node(w, "23 ID"), nullptr);
+    }
+    // An id with blanks around it is the number.
+    startAfresh();
+    service.replyTableWhen(FieldsPage, "STOTHER", level("docu", 0), {{" 21 ", "公司简介", "True", "4711"}});
+    auto* w = openEditor<frmDOCU_WEB>();
+    clickNode(w, root(w));
+    ASSERT_EQ(root(w)->childCount(), 1);
+    EXPECT_EQ(KeyedItems::key(root(w)->child(0)), "21 ID");
 }

@@ -109,13 +109,18 @@ TEST_F(NewsEditorTest, EachClickAsksByTheNodesKindAndSetsTheToolbar) {
     QTreeWidgetItem* opening = node(w, "21 ID");
     ASSERT_EQ(opening->childCount(), 1);
     EXPECT_FALSE(opening->isExpanded());
-    // Opening it shows the level without asking again.
+    // A click leaves it closed; opening it shows the level without asking again.
     service.clearRequests();
     clickNode(w, opening);
+    EXPECT_FALSE(opening->isExpanded());
     service.clearRequests();
     pressKey(w, Qt::Key_Right);
     EXPECT_TRUE(opening->isExpanded());
     EXPECT_TRUE(service.requests().isEmpty());
+    // Closed again, it stays closed at a click.
+    pressKey(w, Qt::Key_Left);
+    clickNode(w, opening);
+    EXPECT_FALSE(opening->isExpanded());
 }
 
 TEST_F(NewsEditorTest, ALevelStopsAtAnOwnerThatIsNoNumber) {
@@ -166,15 +171,32 @@ TEST_F(NewsEditorTest, ANewItemUnderASharedOneIsSavedWithItsLabelThenItsText) {
     EXPECT_EQ(posts()[0].form, StandInService::Params({{"stable", "xiwe"}, {"stother", "id=25"},
                                                        {"DOCU", "开业大吉<br>欢迎 & 光临"}}));
 
-    // No id in the reply: 保存失败, the key stays, nothing is posted.
+    // A second save writes row 25.
     service.clearRequests();
-    service.replyTable(UpdatePage, {{"0"}});
-    clickTool(w, "Update");
-    waitForTransfers();
-    EXPECT_EQ(status(w), "保存失败！！！");
+    replaceText(w, 0, QStringLiteral("第二版"));
+    saveAnswering(w, "25");
+    ASSERT_EQ(updates().size(), 1);
     EXPECT_EQ(updates()[0].value("stother"), "id=25");
-    EXPECT_TRUE(posts().isEmpty());
+    EXPECT_EQ(status(w), "保存成功！！！");
+    ASSERT_EQ(posts().size(), 1);
+    EXPECT_EQ(posts()[0].formValue("stother"), "id=25");
+    EXPECT_EQ(posts()[0].formValue("DOCU"), "第二版");
     EXPECT_EQ(KeyedItems::key(added), "25 ID");
+
+    // No id in the reply: 保存失败, the key stays, nothing is posted.
+    for (const NoIdReply& c : noIdReplies()) {
+        SCOPED_TRACE(c.name);
+        service.clearRequests();
+        c.serve();
+        clickTool(w, "Update");
+        waitForTransfers();
+        EXPECT_EQ(status(w), "保存失败！！！");
+        ASSERT_EQ(updates().size(), 1);
+        EXPECT_EQ(updates()[0].value("stother"), "id=25");
+        EXPECT_TRUE(posts().isEmpty());
+        EXPECT_EQ(KeyedItems::key(added), "25 ID");
+        EXPECT_EQ(added->text(0), "新添新闻");
+    }
 }
 
 TEST_F(NewsEditorTest, ALabelRenamedInPlaceGoesOutAsTheTitle) {
