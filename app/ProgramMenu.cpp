@@ -10,6 +10,7 @@
 #include "catalogue/frmLEBI_WEB.h"
 #include "content/FrmView.h"
 #include "content/FrmView2.h"
+#include "content/frmDOCU_WEB.h"
 #include "content/frmPeer.h"
 #include "content/frmXIXI.h"
 #include "core/Calculator.h"
@@ -52,7 +53,7 @@ const QList<MenuRow>& ProgramMenu::rows() {
         R::separator(),
         R::opens<FrmXIMU_WEB>("mnuXimu_WEB", "商品管理", R::Load).online(),
         R::opens<FrmFUWU_WEB>("mnuFuwu_WEB", "服务管理", R::Load).online(),
-        R::pending("mnuDocu_WEB", "文件管理", "frmDOCU_WEB", R::Load).online(),
+        R::opens<frmDOCU_WEB>("mnuDocu_WEB", "文件管理", R::Load).online(),
         R::pending("mnuQust_WEB", "调查管理", "FrmQUST_WEB", R::Load).online(),
         R::opens<FrmMUMU_WEB>("mnuMumu_WEB", "其他管理", R::Load).online(),
         R::pending("mnuForum_WEB", "论坛管理", "frmPUBL_WEB", R::Load).online(),

@@ -13,3 +13,8 @@ list(APPEND HEMUSHOP_WINDOWS
   content/frmPeer.cpp
   content/frmXIXI.cpp
 )
+list(APPEND HEMUSHOP_WINDOWS
+  content/ContentTree.cpp
+  content/frmDOCU_WEB.cpp
+  content/frmXIWE_WEB.cpp
+)

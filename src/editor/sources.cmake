@@ -4,6 +4,7 @@ list(APPEND HEMUSHOP_WINDOWS
   editor/ListColumns.cpp
   editor/DetailTabs.cpp
   editor/FieldBoxes.cpp
+  editor/DateBox.cpp
   editor/PagedListPane.cpp
   editor/LevelTree.cpp
   editor/UnsavedChangesPrompt.cpp

@@ -10,3 +10,7 @@ hemushop_test(test_peer_window
 hemushop_test(test_message_history
   content/MessageHistoryTest.cpp
 )
+hemushop_test(test_content_editors
+  content/DocumentEditorTest.cpp
+  content/NewsEditorTest.cpp
+)

@@ -676,7 +676,7 @@ TEST_F(MainCommandsTest, ItemsAndButtonsOfWindowsNotYetInTheProgramDoNothing) {
         EXPECT_TRUE(WindowRegistry::loaded().isEmpty());
         EXPECT_TRUE(w.mdiArea()->subWindowList().isEmpty());
     }
-    for (const QString key : {"Qyxx", "Docu"}) {
+    for (const QString key : {QStringLiteral("Qyxx")}) {
         SCOPED_TRACE(key.toStdString());
         click(w, key);
         EXPECT_TRUE(WindowRegistry::loaded().isEmpty());
@@ -762,6 +762,31 @@ TEST_F(MainCommandsTest, TheCatalogueItemsLoadTheirEditors) {
     }
     EXPECT_EQ(w.mdiArea()->subWindowList().size(), qsizetype(std::size(items)));
     EXPECT_TRUE(DialogScript::shown().isEmpty());
+    EXPECT_EQ(hiddenShown(w), QStringList());
+}
+
+TEST_F(MainCommandsTest, TheDocumentItemAndItsButtonLoadTheDocumentEditor) {
+    MDIFrmMAIN& w = shownWindow();
+    App::Login.OnlineMode = 1;
+    App::Login.QiyeId = 3;
+    w.MakeEnabled();
+    EXPECT_TRUE(w.isItemEnabled("mnuDocu_WEB"));
+    EXPECT_TRUE(w.toolButton("Docu")->isEnabled());
+    service.clearRequests();
+    click(w, "Docu");
+    QWidget* editor = loadedWindow("frmDOCU_WEB");
+    ASSERT_NE(editor, nullptr);
+    EXPECT_TRUE(editor->isVisible());
+    EXPECT_EQ(editor->windowTitle(), "文件登记");
+    EXPECT_EQ(activeChild(w), WindowRegistry::frameOf(editor));
+    // The item loads: the window already open stays the one window.
+    choose(w, "mnuDocu_WEB");
+    EXPECT_EQ(loadedWindow("frmDOCU_WEB"), editor);
+    EXPECT_EQ(w.mdiArea()->subWindowList().size(), 1);
+    // The news editor is opened by nothing of the main window.
+    EXPECT_EQ(loadedWindow("frmXIWE_WEB"), nullptr);
+    for (const MenuRow& row : MDIFrmMAIN::menus()) EXPECT_NE(row.window, "frmXIWE_WEB") << row.name.toStdString();
+    EXPECT_TRUE(service.requests().isEmpty()); // the editor asks nothing until a node is clicked
     EXPECT_EQ(hiddenShown(w), QStringList());
 }
 
