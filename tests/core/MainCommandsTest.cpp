@@ -676,7 +676,7 @@ TEST_F(MainCommandsTest, ItemsAndButtonsOfWindowsNotYetInTheProgramDoNothing) {
         EXPECT_TRUE(WindowRegistry::loaded().isEmpty());
         EXPECT_TRUE(w.mdiArea()->subWindowList().isEmpty());
     }
-    for (const QString key : {QStringLiteral("Qyxx")}) {
+    for (const QString key : {"Qyxx"}) {
         SCOPED_TRACE(key.toStdString());
         click(w, key);
         EXPECT_TRUE(WindowRegistry::loaded().isEmpty());
