@@ -17,7 +17,7 @@
 
 #include <algorithm>
 #include <functional>
-#include <stdexcept>
+#include <exception>
 
 namespace {
 
@@ -51,22 +51,26 @@ const Parameter Parameters[] = {
 bool isIdName(const QString& name) { return name.endsWith(QLatin1String("_id")); }
 
 // A local write after an accepted registration: a failure is told in one box ("number: text"),
-// unless the database layer has told it already (a "data.mdb" that cannot be opened).
-void runLocalWrite(const std::function<void()>& write) {
+// unless the database layer has told it already (a "data.mdb" that cannot be opened). Any other
+// failure (the password's hash could not be made) is told in plain words, once for all the writes
+// of one registration (`plainTold`); nothing leaves the click that runs the step.
+void runLocalWrite(const std::function<void()>& write, bool& plainTold) {
     try {
         write();
     } catch (const DbError& e) {
         if (!e.reported())
             Dialogs::MsgBox(QString::number(e.number()) + QStringLiteral(": ") + e.text(), Dialogs::OkOnly);
-    } catch (const std::runtime_error& e) {
-        // The password's hash could not be made (no memory for it).
-        Dialogs::MsgBox(QString::fromUtf8(e.what()), Dialogs::OkOnly);
+    } catch (const std::exception&) {
+        if (!plainTold) Dialogs::MsgBox(EnterpriseRegistration::LocalWriteFailed, Dialogs::OkOnly);
+        plainTold = true;
     }
 }
 
 } // namespace
 
 namespace EnterpriseRegistration {
+
+const QString LocalWriteFailed = QStringLiteral("本机资料保存失败！");
 
 QString FirstFailedCheck(const EnterpriseFields& f) {
     for (const QString* box : {&f.qiye, &f.dizh, &f.yobi, &f.dihu, &f.zhye, &f.email})
@@ -129,13 +133,14 @@ bool RegisterStep(QObject* window, const EnterpriseFields& fields) {
         Dialogs::MsgBox(QStringLiteral("用户注册(修改)失败！！！"), Dialogs::OkOnly);
         return false;
     }
-    runLocalWrite([&] { LocalEnterprise::SaveInventoryEnterprise(fields); });
+    bool plainTold = false;
+    runLocalWrite([&] { LocalEnterprise::SaveInventoryEnterprise(fields); }, plainTold);
     // The site database's writes end at their first failure: a missing or locked file is told
     // once.
     runLocalWrite([&] {
         LocalEnterprise::SaveLocalEnterprise(fields, Set::Wizard);
         LocalEnterprise::RekeyLocalCatalogue();
-    });
+    }, plainTold);
     const QString config = QStringLiteral("config");
     Settings::SaveSetting(config, QStringLiteral("FtpServer"), UrlHost(fields.zhye));
     Settings::SaveSetting(config, QStringLiteral("FtpFolder"), UrlPath(fields.zhye));

@@ -15,6 +15,10 @@ class QObject;
 // one.
 namespace EnterpriseRegistration {
 
+// The box of a local write that failed other than in the database (the password's hash could
+// not be made).
+extern const QString LocalWriteFailed;
+
 // The checks of the wizard's fields, on the texts as typed (lengths in characters, blanks
 // counted): the message of the first check that fails, or an empty text when all pass.
 QString FirstFailedCheck(const EnterpriseFields& fields);

@@ -534,7 +534,20 @@ void FrmWebWizard::cmdNav_Click(int index) {
         break;
     case 3: {
         const QPointer<FrmWebWizard> self(this);
-        if (CurrentStep == 0 && !RegisterStep()) return;
+        if (CurrentStep == 0) {
+            // 上一步 and 下一步 are off while the registration runs, and stay off until the input
+            // held back during its request has been delivered: a second click of a double click
+            // is dropped instead of passing over step 1.
+            cmdNav[2]->setEnabled(false);
+            cmdNav[3]->setEnabled(false);
+            const bool registered = RegisterStep();
+            QCoreApplication::processEvents();
+            if (!self) return;
+            if (!registered) {
+                SetNavButtons(CurrentStep);
+                return;
+            }
+        }
         if (CurrentStep == 6) BuildSite();
         if (!self) return;
         SetStep(CurrentStep + 1);

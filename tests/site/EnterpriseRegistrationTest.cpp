@@ -13,8 +13,10 @@
 #include "site/FrmWebWizard.h"
 #include "site/LocalEnterprise.h"
 
+#include "LockHolder.h"
 #include "OrdinaryUser.h"
 #include "UserInput.h"
+#include "WindowSystemInput.h"
 
 #include <QComboBox>
 #include <QDir>
@@ -24,6 +26,7 @@
 #include <QTest>
 
 #include <functional>
+#include <memory>
 #include <tuple>
 
 namespace {
@@ -274,13 +277,14 @@ namespace {
 
 // One reply of the service to the registration, pressed once as a new registration and once as
 // a change.
-enum class Reply { Accepted, CellZero, NoTable, NoRows, NotANumber, ServerStopped };
+enum class Reply { Accepted, WideId, CellZero, NoTable, NoRows, NotANumber, Negative, Fraction, Exponent, ServerStopped };
 
 class RegistrationOutcomeTest : public RegistrationTest,
                                 public ::testing::WithParamInterface<std::tuple<Reply, bool>> {};
 
 std::string outcomeName(const ::testing::TestParamInfo<std::tuple<Reply, bool>>& info) {
-    const char* const replies[] = {"Accepted", "CellZero", "NoTable", "NoRows", "NotANumber", "ServerStopped"};
+    const char* const replies[] = {"Accepted", "WideId",   "CellZero", "NoTable",  "NoRows",
+                                   "NotANumber", "Negative", "Fraction", "Exponent", "ServerStopped"};
     return std::string(replies[int(std::get<0>(info.param))]) + (std::get<1>(info.param) ? "_Change" : "_Register");
 }
 
@@ -288,22 +292,33 @@ std::string outcomeName(const ::testing::TestParamInfo<std::tuple<Reply, bool>>&
 
 TEST_P(RegistrationOutcomeTest, OnlyAnAcceptedRowRegisters) {
     const auto [reply, change] = GetParam();
-    if (change) loggedIn(12, "U12", "旧名");
+    // A change starts from a logged-in enterprise with a local row: a refusal must leave all of
+    // that as it was.
+    if (change) {
+        loggedIn(12, "U12", "旧名");
+        App::Login.LoggedIn = true;
+        App::Login.LocalQiyeId = 4;
+    }
     save("FtpServer", "old.example");
     save("FtpFolder", "/old");
     service.replyTable(SelectFields, {});
     switch (reply) {
     case Reply::Accepted: service.replyTable(UpdateLogin, {{"9", "U9", "新名"}}); break;
+    case Reply::WideId: service.replyTable(UpdateLogin, {{"70000", "U9", "新名"}}); break;
     case Reply::CellZero: service.replyTable(UpdateLogin, {{"0", "", ""}}); break;
     case Reply::NoTable: service.reply(UpdateLogin, "<html><body>系统忙</body></html>"); break;
     case Reply::NoRows: service.replyTable(UpdateLogin, {}); break;
     case Reply::NotANumber: service.replyTable(UpdateLogin, {{"abc", "U9", "新名"}}); break;
+    case Reply::Negative: service.replyTable(UpdateLogin, {{"-3", "U9", "新名"}}); break;
+    case Reply::Fraction: service.replyTable(UpdateLogin, {{"1.5", "U9", "新名"}}); break;
+    case Reply::Exponent: service.replyTable(UpdateLogin, {{"1e3", "U9", "新名"}}); break;
     case Reply::ServerStopped: break;
     }
     FrmWebWizard* w = open();
     type(w, Typed{});
     if (reply == Reply::ServerStopped) service.stop();
-    const bool accepted = reply == Reply::Accepted;
+    const bool accepted = reply == Reply::Accepted || reply == Reply::WideId;
+    const qint64 id = reply == Reply::WideId ? 70000 : 9;
     if (!accepted) DialogScript::expect(Dialogs::Ok);
     pressNext(w);
 
@@ -311,12 +326,12 @@ TEST_P(RegistrationOutcomeTest, OnlyAnAcceptedRowRegisters) {
     EXPECT_EQ(service.requestsTo(UpdateLogin).size(), reply == Reply::ServerStopped ? 0 : 1);
     const LoginState& login = App::Login;
     if (accepted) {
-        EXPECT_EQ(login.QiyeId, 9);
+        EXPECT_EQ(login.QiyeId, id);
         EXPECT_EQ(login.UserNo, "U9");
         EXPECT_EQ(login.QiyeName, "新名");
         ASSERT_EQ(loginRows().size(), 1);
-        EXPECT_EQ(loginRows()[0][1].toLongLong(), 9);
-        ASSERT_EQ(siteRows("id").size(), 1);
+        EXPECT_EQ(loginRows()[0][1].toLongLong(), id);
+        EXPECT_EQ(siteRows("id"), QList<QVariantList>({{id}}));
         EXPECT_EQ(setting("FtpServer"), "shop.example");
         EXPECT_EQ(setting("FtpFolder"), "/store");
         EXPECT_EQ(w->CurrentStep, 1);
@@ -330,13 +345,16 @@ TEST_P(RegistrationOutcomeTest, OnlyAnAcceptedRowRegisters) {
         EXPECT_EQ(setting("FtpFolder"), "/old");
         EXPECT_EQ(w->CurrentStep, 0);
     }
-    EXPECT_FALSE(login.LoggedIn);
-    EXPECT_EQ(login.LocalQiyeId, 0);
+    // The registration itself logs nobody in: a change keeps the login as it stood.
+    EXPECT_EQ(login.LoggedIn, change);
+    EXPECT_EQ(login.LocalQiyeId, change ? 4 : 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(RepliesToNewAndChanged, RegistrationOutcomeTest,
-                         ::testing::Combine(::testing::Values(Reply::Accepted, Reply::CellZero, Reply::NoTable,
-                                                              Reply::NoRows, Reply::NotANumber, Reply::ServerStopped),
+                         ::testing::Combine(::testing::Values(Reply::Accepted, Reply::WideId, Reply::CellZero,
+                                                              Reply::NoTable, Reply::NoRows, Reply::NotANumber,
+                                                              Reply::Negative, Reply::Fraction, Reply::Exponent,
+                                                              Reply::ServerStopped),
                                             ::testing::Bool()),
                          outcomeName);
 
@@ -527,9 +545,11 @@ TEST_F(RegistrationTest, AFaultInTheFourthReKeyLeavesEveryTableAsItWas) {
     EXPECT_EQ(w->CurrentStep, 1);
 }
 
-TEST_F(RegistrationTest, AMissingOrReadOnlySiteDatabaseIsToldOnceAndTheRegistrationStands) {
-    for (const bool readOnly : {false, true}) {
-        SCOPED_TRACE(readOnly ? "read-only" : "missing");
+TEST_F(RegistrationTest, AMissingReadOnlyOrLockedSiteDatabaseIsToldOnceAndTheRegistrationStands) {
+    enum class Site { Missing, ReadOnly, Locked };
+    for (const Site site : {Site::Missing, Site::ReadOnly, Site::Locked}) {
+        const bool readOnly = site == Site::ReadOnly;
+        SCOPED_TRACE(site == Site::Missing ? "missing" : readOnly ? "read-only" : "locked");
         ProgramFolder own;
         App::Login = LoginState{};
         DialogScript::reset();
@@ -539,7 +559,11 @@ TEST_F(RegistrationTest, AMissingOrReadOnlySiteDatabaseIsToldOnceAndTheRegistrat
         FrmWebWizard* w = open();
         type(w, Typed{});
         std::shared_ptr<OrdinaryUser> user;
-        if (readOnly) {
+        std::unique_ptr<LockHolder> other;
+        if (site == Site::Locked) {
+            // Another program writes to the site database meanwhile.
+            other = std::make_unique<LockHolder>(own.siteDatabasePath());
+        } else if (readOnly) {
             for (const QString& path : {own.path(), dir.path()}) OrdinaryUser::setMode(path, 0777);
             for (const QString& path : {own.settingsFile(), own.databasePath(), dir.filePath("hemushop.ini")})
                 if (QFile::exists(path)) OrdinaryUser::setMode(path, 0666);
@@ -551,6 +575,7 @@ TEST_F(RegistrationTest, AMissingOrReadOnlySiteDatabaseIsToldOnceAndTheRegistrat
         DialogScript::expect(Dialogs::Ok);
         pressNext(w);
         user.reset();
+        other.reset();
         ASSERT_EQ(DialogScript::shownTexts().size(), 1);
         EXPECT_TRUE(DialogScript::shownTexts()[0].startsWith(QString::number(DbError::EFail) + ": "))
             << DialogScript::shownTexts()[0].toStdString();
@@ -558,10 +583,65 @@ TEST_F(RegistrationTest, AMissingOrReadOnlySiteDatabaseIsToldOnceAndTheRegistrat
         EXPECT_EQ(rowsOf(own.databasePath(), "SELECT R_ID FROM QYXX"), QList<QVariantList>({{qint64(9)}}));
         EXPECT_EQ(setting("FtpServer"), "shop.example");
         EXPECT_EQ(w->CurrentStep, 1);
-        // The program never makes the file.
-        EXPECT_EQ(QFile::exists(own.siteDatabasePath()), readOnly);
-        if (readOnly) {
+        // The program never makes the file; one that is there is left as it was.
+        EXPECT_EQ(QFile::exists(own.siteDatabasePath()), site != Site::Missing);
+        if (site != Site::Missing) {
             EXPECT_TRUE(rowsOf(own.siteDatabasePath(), "SELECT id FROM QYXX").isEmpty());
+        }
+    }
+}
+
+TEST_F(RegistrationTest, AHashThatCannotBeMadeIsToldInPlainWordsOnce) {
+    service.replyTable(UpdateLogin, {{"9", "U9", "禾木商贸"}});
+    FrmWebWizard* w = open();
+    type(w, Typed{});
+    PasswordHash::setCost(PasswordHash::Cost::Refused);
+    DialogScript::expect(Dialogs::Ok);
+    pressNext(w);
+    PasswordHash::setCost(PasswordHash::Cost::Minimum);
+    EXPECT_EQ(DialogScript::shownTexts(), QStringList({EnterpriseRegistration::LocalWriteFailed}));
+    EXPECT_EQ(DialogScript::shownTexts()[0], "本机资料保存失败！");
+    // A row is never written without its hash: neither was written.
+    EXPECT_TRUE(loginRows().isEmpty());
+    EXPECT_TRUE(siteRows("id").isEmpty());
+    EXPECT_EQ(App::Login.QiyeId, 9);
+    EXPECT_EQ(setting("FtpServer"), "shop.example");
+    EXPECT_EQ(w->CurrentStep, 1);
+}
+
+TEST_F(RegistrationTest, ASecondClickHeldBackDuringTheRequestDoesNotActOnTheNextStep) {
+    for (const bool accepted : {true, false}) {
+        SCOPED_TRACE(accepted ? "accepted" : "refused");
+        WindowRegistry::unloadAll();
+        App::Login = LoginState{};
+        DialogScript::reset();
+        service.clearRequests();
+        service.replyTable(SelectFields, {});
+        service.replyTable(UpdateLogin, {{accepted ? "9" : "0", "U9", "禾木商贸"}});
+        FrmWebWizard* w = open();
+        type(w, Typed{});
+        // The user clicks 下一步 again while the registration is asked.
+        service.hold(UpdateLogin);
+        service.whenHeld(UpdateLogin, [&] {
+            WindowSystemInput::queueClick(w->cmdNav[3], QPoint(4, w->cmdNav[3]->height() / 2));
+            service.release(UpdateLogin);
+        });
+        if (!accepted) DialogScript::expect(Dialogs::Ok);
+        pressNext(w);
+        // Whatever input is still queued is delivered now.
+        QCoreApplication::processEvents();
+        QCoreApplication::processEvents();
+        EXPECT_EQ(w->CurrentStep, accepted ? 1 : 0);
+        EXPECT_TRUE(w->FraStep[accepted ? 1 : 0]->isVisible());
+        EXPECT_EQ(service.requestsTo(UpdateLogin).size(), 1);
+        EXPECT_EQ(DialogScript::shownTexts(), accepted ? QStringList() : QStringList({Failed}));
+        // The buttons are back for the step shown.
+        EXPECT_TRUE(w->cmdNav[3]->isEnabled());
+        EXPECT_EQ(w->cmdNav[2]->isEnabled(), accepted);
+        // A click made now acts.
+        if (accepted) {
+            QTest::mouseClick(w->cmdNav[2], Qt::LeftButton);
+            EXPECT_EQ(w->CurrentStep, 0);
         }
     }
 }
@@ -574,9 +654,9 @@ TEST_F(RegistrationTest, AFailedLoginRowWriteIsToldAndTheRegistrationStands) {
     type(w, Typed{});
     DialogScript::expect(Dialogs::Ok);
     pressNext(w);
-    ASSERT_EQ(DialogScript::shownTexts().size(), 1);
-    EXPECT_TRUE(DialogScript::shownTexts()[0].contains("no login rows")) << DialogScript::shownTexts()[0].toStdString();
-    EXPECT_TRUE(DialogScript::shownTexts()[0].contains(": "));
+    // The DbError's number and text, and nothing else.
+    EXPECT_EQ(DialogScript::shownTexts(),
+              QStringList({QString::number(DbError::IntegrityViolation) + ": no login rows"}));
     EXPECT_TRUE(loginRows().isEmpty());
     EXPECT_EQ(siteRows("id"), QList<QVariantList>({{qint64(9)}}));
     EXPECT_EQ(App::Login.QiyeId, 9);
