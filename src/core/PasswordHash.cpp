@@ -24,8 +24,12 @@ Cost cost() { return currentCost; }
 QString Hash(const QString& password) {
     initSodium();
     const QByteArray bytes = password.toUtf8();
-    const bool minimum = currentCost == Cost::Minimum;
-    const unsigned long long ops = minimum ? crypto_pwhash_OPSLIMIT_MIN : crypto_pwhash_OPSLIMIT_INTERACTIVE;
+    const Cost c = currentCost;
+    const bool minimum = c != Cost::Interactive;
+    // Beyond libsodium's limit, a cost it refuses before any work.
+    const unsigned long long ops = c == Cost::Refused   ? 1ULL + crypto_pwhash_OPSLIMIT_MAX
+                                   : minimum             ? crypto_pwhash_OPSLIMIT_MIN
+                                                         : crypto_pwhash_OPSLIMIT_INTERACTIVE;
     const size_t mem = minimum ? crypto_pwhash_MEMLIMIT_MIN : crypto_pwhash_MEMLIMIT_INTERACTIVE;
     char out[crypto_pwhash_STRBYTES];
     // crypto_pwhash_str makes Argon2id with a random salt.

@@ -21,8 +21,9 @@ bool IsHash(const QString& stored);
 
 // The cost of new hashes. The program uses libsodium's interactive limits (about 64 MiB and two
 // passes); tests may lower it to libsodium's minimum. Verification always uses the cost that
-// the stored text names.
-enum class Cost { Interactive, Minimum };
+// the stored text names. Refused is a cost libsodium will not take: every Hash then fails, as it
+// does when the memory for a hash cannot be had (for tests of that failure).
+enum class Cost { Interactive, Minimum, Refused };
 void setCost(Cost cost);
 Cost cost();
 

@@ -18,6 +18,7 @@
 #include "platform/Pictures.h"
 #include "platform/Settings.h"
 #include "platform/Twips.h"
+#include "site/EnterpriseRegistration.h"
 #include "site/GeneratorPages.h"
 
 #include <QApplication>
@@ -533,7 +534,20 @@ void FrmWebWizard::cmdNav_Click(int index) {
         break;
     case 3: {
         const QPointer<FrmWebWizard> self(this);
-        if (CurrentStep == 0 && !RegisterStep()) return;
+        if (CurrentStep == 0) {
+            // 上一步 and 下一步 are off while the registration runs, and stay off until the input
+            // held back during its request has been delivered: a second click of a double click
+            // is dropped instead of passing over step 1.
+            cmdNav[2]->setEnabled(false);
+            cmdNav[3]->setEnabled(false);
+            const bool registered = RegisterStep();
+            QCoreApplication::processEvents();
+            if (!self) return;
+            if (!registered) {
+                SetNavButtons(CurrentStep);
+                return;
+            }
+        }
         if (CurrentStep == 6) BuildSite();
         if (!self) return;
         SetStep(CurrentStep + 1);
@@ -549,9 +563,21 @@ void FrmWebWizard::cmdNav_Click(int index) {
     }
 }
 
-bool FrmWebWizard::RegisterStep() { return true; }
+bool FrmWebWizard::RegisterStep() {
+    EnterpriseFields fields;
+    fields.user_pass = TxtField0[0]->text();
+    fields.qiye = TxtField0[1]->text();
+    fields.dizh = TxtField0[2]->text();
+    fields.yobi = TxtField0[3]->text();
+    fields.dihu = TxtField0[4]->text();
+    fields.zhye = TxtField0[5]->text();
+    fields.email = TxtField0[6]->text();
+    fields.haye_id = FieldBoxes::tagOf(TxtField0[7]);
+    fields.haye = TxtField0[7]->text();
+    return EnterpriseRegistration::RegisterStep(busyWindow(), fields);
+}
 
-void FrmWebWizard::LoadEnterprise() {}
+void FrmWebWizard::LoadEnterprise() { EnterpriseRegistration::LoadEnterprise(busyWindow(), TxtField0); }
 
 void FrmWebWizard::BuildSite() {}
 

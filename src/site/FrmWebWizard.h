@@ -152,11 +152,13 @@ private:
     QObject* busyWindow();
     GeneratorPages::ListLoad loadList(const QString& page, ReplyGrid& names);
 
-    // The steps that the registration and the site build carry out. Until they are part of the
-    // program they do nothing: the registration lets the wizard move on, no enterprise is
-    // loaded and no site is built.
+    // The registration of step 0 (its checks, the request, the local copies): true when the
+    // wizard may go on.
     bool RegisterStep();
+    // Fills step 0 with the registered data of the enterprise logged in.
     void LoadEnterprise();
+    // The site build carried out by 下一步 on step 6. Until it is part of the program it does
+    // nothing: no site is built.
     void BuildSite();
 
     // A flag of the user's own settings section (named after the user number); empty when

@@ -1,4 +1,8 @@
 list(APPEND HEMUSHOP_WINDOWS
   site/GeneratorPages.cpp
   site/FrmWebWizard.cpp
+  site/EnterpriseRegistration.cpp
+)
+list(APPEND HEMUSHOP_SERVICES
+  site/LocalEnterprise.cpp
 )

@@ -371,6 +371,9 @@ TEST_F(LoginWindowTest, EveryFailedServerAnswerRefusesAndLeavesNobodyLoggedIn) {
         {"no table", [](StandInService& s) { s.reply(loginPage, "<html><body>busy</body></html>"); }},
         {"table without rows", [](StandInService& s) { s.replyTable(loginPage, {}); }},
         {"first cell not a number", [](StandInService& s) { s.replyTable(loginPage, {{"abc", "U100", "x"}}); }},
+        {"a negative id", [](StandInService& s) { s.replyTable(loginPage, {{"-3", "U100", "x"}}); }},
+        {"a fractional id", [](StandInService& s) { s.replyTable(loginPage, {{"1.5", "U100", "x"}}); }},
+        {"an id with an exponent", [](StandInService& s) { s.replyTable(loginPage, {{"1e3", "U100", "x"}}); }},
         {"server busy", [](StandInService& s) { s.refuse(loginPage); }},
         {"no such page", [](StandInService&) {}},
     };

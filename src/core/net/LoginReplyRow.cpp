@@ -1,7 +1,24 @@
 #include "core/net/LoginReplyRow.h"
 
 #include "core/net/CellValue.h"
+#include "core/net/RequestError.h"
 #include "core/net/ServerRequest.h"
+
+namespace {
+
+// Cell 1 as an enterprise id: digits only, blanks around them allowed ("0" is the refusal).
+// A sign, a fraction, an exponent or any other text is no id, and fails the request.
+qint64 enterpriseId(const QString& cell) {
+    const QString digits = CellValue::TrimBlanks(cell);
+    bool ok = !digits.isEmpty();
+    for (const QChar c : digits)
+        if (c < u'0' || c > u'9') ok = false;
+    const qint64 id = ok ? digits.toLongLong(&ok) : 0;
+    if (!ok) throw RequestError("the reply's enterprise id is not a whole number");
+    return id;
+}
+
+} // namespace
 
 LoginReplyRow::Outcome LoginReplyRow::Request(QObject* window, const QString& address, LoginReplyRow& row) {
     bool refused = false;
@@ -11,7 +28,7 @@ LoginReplyRow::Outcome LoginReplyRow::Request(QObject* window, const QString& ad
         window, address,
         [&](GetHtml& html) {
             if (refused) return; // a refusal ends the reading; later rows do not count
-            const qint64 id = CellValue::WholeNumber(html.GetRowItem());
+            const qint64 id = enterpriseId(html.GetRowItem());
             if (id == 0) {
                 refused = true;
                 return;

@@ -3,14 +3,14 @@
 #include <QString>
 
 // The reply row of "login.asp" and "update_login.asp": cell 1 the enterprise's server id
-// (0 = refused), cell 2 its user number, cell 3 its name.
+// (0 = refused; digits only, blanks around them allowed), cell 2 its user number, cell 3 its name.
 struct LoginReplyRow {
     qint64 QiyeId = 0;
     QString UserNo;
     QString QiyeName;
 
     enum class Outcome {
-        Failed,   // no reply, no table, or a cell 1 that is not a whole number
+        Failed,   // no reply, no table, or a cell 1 that is not digits
         Refused,  // a row with cell 1 equal to 0, or a table without rows
         Accepted, // the values of the last row read
     };

@@ -164,6 +164,15 @@ TEST_F(RequestFormsTest, LoginReplyRowOutcomes) {
         {StandInService::tableHtml({}), O::Refused},
         {"<html>no</html>", O::Failed},
         {StandInService::tableHtml({{"abc", "1", "x"}}), O::Failed},
+        // Cell 1 is an id only as plain digits (blanks around them allowed).
+        {StandInService::tableHtml({{"-3", "1", "x"}}), O::Failed},
+        {StandInService::tableHtml({{"1.5", "1", "x"}}), O::Failed},
+        {StandInService::tableHtml({{"1e3", "1", "x"}}), O::Failed},
+        {StandInService::tableHtml({{"+7", "1", "x"}}), O::Failed},
+        {StandInService::tableHtml({{"", "1", "x"}}), O::Failed},
+        {StandInService::tableHtml({{"99999999999999999999", "1", "x"}}), O::Failed},
+        {StandInService::tableHtml({{"7", "1", "x"}, {"7.5", "2", "y"}}), O::Failed},
+        {StandInService::tableHtml({{" 70000 ", "1", "x"}}), O::Accepted},
     };
     for (const Case& c : cases) {
         service.reply("/link/login.asp", c.reply);
@@ -179,6 +188,10 @@ TEST_F(RequestFormsTest, LoginReplyRowOutcomes) {
     EXPECT_EQ(row.QiyeId, 40000);
     EXPECT_EQ(row.UserNo, "1002");
     EXPECT_EQ(row.QiyeName, "B");
+    // Ids are wide: one above 32767 is kept whole.
+    service.reply("/link/login.asp", StandInService::tableHtml({{" 70000 ", "1003", "C"}}));
+    ASSERT_EQ(LoginReplyRow::Request(&window, base() + "login.asp", row), O::Accepted);
+    EXPECT_EQ(row.QiyeId, 70000);
 }
 
 TEST_F(RequestFormsTest, TemplateRowsAreTrimmed) {
