@@ -13,3 +13,8 @@ list(APPEND HEMUSHOP_WINDOWS
   content/frmPeer.cpp
   content/frmXIXI.cpp
 )
+list(APPEND HEMUSHOP_WINDOWS
+  content/FrmQUST_WEB.cpp
+  content/frmPUBL_WEB.cpp
+  content/FrmYHXX_WEB.cpp
+)

@@ -10,3 +10,8 @@ hemushop_test(test_peer_window
 hemushop_test(test_message_history
   content/MessageHistoryTest.cpp
 )
+hemushop_test(test_content_editors
+  content/SurveyEditorTest.cpp
+  content/ForumWindowTest.cpp
+  content/CustomerWindowTest.cpp
+)

@@ -489,7 +489,9 @@ TEST_F(SaveStepsTest, ADeleteRemovesThePostWhenTheServerSaysItIsGone) {
     };
     const QList<Case> cases = {
         {"gone", StandInService::tableHtml({{"0"}}), true, "删除成功！！！"},
-        {"answered, but not gone", StandInService::tableHtml({{"5"}}), false, "删除成功！！！"},
+        {"answered, but not gone", StandInService::tableHtml({{"5"}}), false, "删除失败！！！"},
+        {"a table without rows", StandInService::tableHtml({}), false, "删除失败！！！"},
+        {"gone among others", StandInService::tableHtml({{"5"}, {"0"}}), true, "删除成功！！！"},
         {"no table", "<html><body>出错</body></html>", false, "删除失败！！！"},
         {"a first cell that is no number", StandInService::tableHtml({{"abc"}}), false, "删除失败！！！"},
     };
