@@ -97,7 +97,7 @@ bool FrmYHXX_WEB::LoadCustomers() {
         const QString name = html.GetRowItem();
         const bool ticked = html.GetRowItem() == QLatin1String("True");
         QTreeWidgetItem* item = ListView1->addItem(id + QStringLiteral(" ID"), {name});
-        PickerPictures::setPicture(item, QStringLiteral("Cyxx"));
+        PickerPictures::setPicture(item, PickerPictures::keys().constFirst());
         ListView1->setChecked(item, ticked);
     });
 }

@@ -36,6 +36,10 @@ void setPicture(QTreeWidgetItem* node, const QString& key) {
     node->setData(0, PictureKeyRole, key);
 }
 const QString FirstPicture = QStringLiteral("Glob");
+
+// Only the enterprise's own forums (saved or new) are renamed in the tree: the root, the shared
+// forums and the posts keep their labels.
+void keepLabel(QTreeWidgetItem* node) { node->setFlags(node->flags() & ~Qt::ItemIsEditable); }
 } // namespace
 
 frmPUBL_WEB::frmPUBL_WEB(QWidget* parent) : EditorFrame(parent) {
@@ -70,6 +74,7 @@ frmPUBL_WEB::frmPUBL_WEB(QWidget* parent) : EditorFrame(parent) {
     UpdateToolbarState();
     QTreeWidgetItem* root = TreeView1->addNode(nullptr, QStringLiteral("0 ID"), QStringLiteral("所有论坛"));
     KeyedItems::setTag(root, RootTag);
+    keepLabel(root);
     setPicture(root, QStringLiteral("Bume"));
     root->setExpanded(true);
 }
@@ -97,6 +102,7 @@ bool frmPUBL_WEB::LoadForums(QTreeWidgetItem* parent) {
         const bool own = *owner != 0;
         KeyedItems::setTag(node, own ? ForumTag : SharedTag);
         setPicture(node, own ? QStringLiteral("Forum") : QStringLiteral("Glob"));
+        if (!own) keepLabel(node);
         TreeView1->setChecked(node, published);
         node->setExpanded(true);
     });
@@ -113,6 +119,7 @@ bool frmPUBL_WEB::LoadPosts(QTreeWidgetItem* parent, qint64 id) {
         const QString content = html.GetRowItem();
         QTreeWidgetItem* node = TreeView1->addNode(parent, postId + QStringLiteral(" PID"), content);
         KeyedItems::setTag(node, PostTag);
+        keepLabel(node);
         setPicture(node, FirstPicture);
         node->setExpanded(true);
     });

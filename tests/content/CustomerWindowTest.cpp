@@ -74,6 +74,8 @@ TEST_F(CustomerWindowTest, TheListTheDetailRowsAndTheTabs) {
     EXPECT_EQ(list(w)->headerItem()->text(0), "名称");
     EXPECT_EQ(list(w)->topLevelItem(0)->checkState(0), Qt::Checked);
     EXPECT_EQ(list(w)->topLevelItem(1)->checkState(0), Qt::Unchecked); // "true" is not "True"
+    // A customer shows the first picture of the list's pictures.
+    for (int i = 0; i < 2; ++i) EXPECT_EQ(PickerPictures::pictureKey(list(w)->topLevelItem(i)), "Lebi");
     EXPECT_EQ(detail(w)->headerItem()->text(0), "名称");
     EXPECT_EQ(detail(w)->headerItem()->text(1), "内容");
     QStringList captions;
@@ -188,4 +190,21 @@ TEST_F(CustomerWindowTest, AnEmptyListSendsNothing) {
     EXPECT_TRUE(siteUpdates().isEmpty());
     EXPECT_EQ(status(w), "旧");
     EXPECT_EQ(site.requests().size(), 1);
+}
+
+TEST_F(CustomerWindowTest, AnEmptiedGradeIsSentEmpty) {
+    FrmYHXX_WEB* w = openCustomers();
+    clickRow(w, 0);
+    ASSERT_EQ(grade(w)->currentText(), "★★★");
+    for (const QString& typed : {QString(), QStringLiteral("   ")}) {
+        SCOPED_TRACE(typed.size());
+        site.clearRequests();
+        setGrade(w, typed);
+        saveWith(w, StandInService::tableHtml({{"21"}}));
+        ASSERT_EQ(siteUpdates().size(), 1);
+        EXPECT_EQ(siteUpdates()[0].names(), QStringList({"stable", "stother", "XYDJ", "NOTH"}));
+        EXPECT_EQ(siteUpdates()[0].value("XYDJ"), "");
+        EXPECT_EQ(siteUpdates()[0].value("stother"), "id=21");
+        EXPECT_EQ(status(w), "保存成功！！！");
+    }
 }

@@ -263,3 +263,106 @@ TEST_F(ForumWindowTest, APostIsRemovedWithItsRepliesAndNothingElseIsDeletedAfter
     EXPECT_EQ(asked[0].value("stother"), "id=7");
     EXPECT_EQ(asked[1].value("stother"), "id=5");
 }
+
+TEST_F(ForumWindowTest, ALabelStillBeingEditedIsSavedWhen保存IsClicked) {
+    frmPUBL_WEB* w = openAll();
+    clickNode(w, node(w, "3 FID"));
+    w->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(w));
+    tree(w)->setFocus();
+    QTest::keyClick(tree(w), Qt::Key_F2);
+    auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+    ASSERT_NE(editor, nullptr);
+    editor->clear();
+    type(editor, "新茶友会");
+    // No Return: 保存 takes no focus, so the editor is still open when it is clicked.
+    ASSERT_EQ(QApplication::focusWidget(), editor);
+    service.replyTable(UpdatePage, {{"3"}});
+    clickTool(w, "Update");
+    const auto ups = updates();
+    ASSERT_EQ(ups.size(), 1);
+    EXPECT_EQ(ups[0].value("stother"), "id=3");
+    EXPECT_EQ(ups[0].value("FORUM_NAME"), "新茶友会");
+    EXPECT_EQ(node(w, "3 ID")->text(0), "新茶友会");
+    EXPECT_EQ(status(w), "保存成功！！！");
+    // The editor is closed: the label stays as saved.
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(qobject_cast<QLineEdit*>(QApplication::focusWidget()));
+    EXPECT_EQ(node(w, "3 ID")->text(0), "新茶友会");
+}
+
+TEST_F(ForumWindowTest, OnlyTheEnterprisesOwnForumsAreRenamedInTheTree) {
+    frmPUBL_WEB* w = openAll();
+    clickNode(w, root(w));
+    clickTool(w, "Add");
+    QTreeWidgetItem* added = tree(w)->currentItem();
+    ASSERT_EQ(KeyedItems::key(added), "");
+    struct Case {
+        const char* name;
+        QTreeWidgetItem* node;
+        bool editable;
+    };
+    const QList<Case> cases = {
+        {"root", root(w), false},         {"own forum", node(w, "3 FID"), true},
+        {"shared forum", node(w, "4 FID"), false}, {"post", node(w, "5 PID"), false},
+        {"reply", node(w, "7 PID"), false}, {"new forum", added, true},
+    };
+    w->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(w));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_NE(c.node, nullptr);
+        const QString label = c.node->text(0);
+        tree(w)->setCurrentItem(c.node);
+        tree(w)->setFocus();
+        QTest::keyClick(tree(w), Qt::Key_F2);
+        auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+        EXPECT_EQ(editor != nullptr, c.editable);
+        if (editor) {
+            editor->clear();
+            type(editor, "改名");
+            QTest::keyClick(editor, Qt::Key_Return);
+            QCoreApplication::processEvents();
+            EXPECT_EQ(c.node->text(0), "改名");
+        } else {
+            // A double-click opens no editor either.
+            QTest::mouseDClick(tree(w)->viewport(), Qt::LeftButton, {}, tree(w)->visualItemRect(c.node).center());
+            EXPECT_FALSE(qobject_cast<QLineEdit*>(QApplication::focusWidget()));
+            EXPECT_EQ(c.node->text(0), label);
+        }
+    }
+}
+
+TEST_F(ForumWindowTest, OnlyALeftClickOnANodeChoosesIt) {
+    enum class Move { RightClick, PressedOnOneReleasedOnAnother };
+    for (const Move move : {Move::RightClick, Move::PressedOnOneReleasedOnAnother}) {
+        SCOPED_TRACE(move == Move::RightClick ? "right-click" : "pressed on a post, released on the root");
+        startAfresh();
+        frmPUBL_WEB* w = openAll();
+        clickNode(w, node(w, "3 FID"));
+        ASSERT_EQ(buttons(w), (Buttons{false, true, false}));
+        service.clearRequests();
+        QTreeWidgetItem* post = node(w, "6 PID");
+        const QPoint onPost = tree(w)->visualItemRect(post).center();
+        if (move == Move::RightClick) {
+            QTest::mouseClick(tree(w)->viewport(), Qt::RightButton, {}, onPost);
+        } else {
+            const QPoint onRoot = tree(w)->visualItemRect(root(w)).center();
+            QTest::mousePress(tree(w)->viewport(), Qt::LeftButton, {}, onPost);
+            QTest::mouseMove(tree(w)->viewport(), onRoot);
+            QTest::mouseRelease(tree(w)->viewport(), Qt::LeftButton, {}, onRoot);
+        }
+        EXPECT_EQ(tree(w)->currentItem(), node(w, "3 FID"));
+        EXPECT_EQ(tree(w)->selectedItems(), QList<QTreeWidgetItem*>{node(w, "3 FID")});
+        EXPECT_TRUE(service.requests().isEmpty());
+        EXPECT_EQ(buttons(w), (Buttons{false, true, false}));
+        // 保存 still writes the forum chosen, and 删除 sends nothing.
+        clickTool(w, "Delete");
+        EXPECT_TRUE(service.requestsTo(DeletePage).isEmpty());
+        service.replyTable(UpdatePage, {{"3"}});
+        clickTool(w, "Update");
+        ASSERT_EQ(updates().size(), 1);
+        EXPECT_EQ(updates()[0].value("stother"), "id=3");
+        EXPECT_EQ(updates()[0].value("FORUM_NAME"), "茶友会");
+    }
+}

@@ -299,3 +299,59 @@ TEST_F(SurveyEditorTest, TextsAreSentEscapedAndWideIdsWork) {
     EXPECT_EQ(KeyedItems::key(list(w)->topLevelItem(2)), "40000 ID");
     EXPECT_TRUE(w->close());
 }
+
+TEST_F(SurveyEditorTest, OnlyALeftClickOnARowMovesTheCurrentRow) {
+    enum class Move { RightClick, MiddleClick, PressedOnOneReleasedOnAnother, PressedOnARowReleasedOutside };
+    struct Case {
+        const char* name;
+        Move move;
+    };
+    const QList<Case> cases = {
+        {"right-click on another row", Move::RightClick},
+        {"middle click on another row", Move::MiddleClick},
+        {"pressed on one row, released on another", Move::PressedOnOneReleasedOnAnother},
+        {"pressed on another row, released below the rows", Move::PressedOnARowReleasedOutside},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        FrmQUST_WEB* w = reopenSurveys();
+        QTreeWidget* v = list(w);
+        clickRow(w, 1);
+        ASSERT_EQ(boxTexts(w), QStringList({"3", "喜欢瓷器吗", "瓷器", "多谢"}));
+        replaceText(w, 1, "还喜欢吗");
+        const auto centre = [v](int row) { return v->visualItemRect(v->topLevelItem(row)).center(); };
+        switch (c.move) {
+        case Move::RightClick:
+            QTest::mouseClick(v->viewport(), Qt::RightButton, {}, centre(2));
+            break;
+        case Move::MiddleClick:
+            QTest::mouseClick(v->viewport(), Qt::MiddleButton, {}, centre(0));
+            break;
+        case Move::PressedOnOneReleasedOnAnother:
+            QTest::mousePress(v->viewport(), Qt::LeftButton, {}, centre(0));
+            QTest::mouseMove(v->viewport(), centre(2));
+            QTest::mouseRelease(v->viewport(), Qt::LeftButton, {}, centre(2));
+            break;
+        case Move::PressedOnARowReleasedOutside:
+            QTest::mousePress(v->viewport(), Qt::LeftButton, {}, centre(2));
+            QTest::mouseRelease(v->viewport(), Qt::LeftButton, {}, QPoint(centre(2).x(), v->viewport()->height() - 3));
+            break;
+        }
+        // The row shown stays current and alone selected; nothing was asked or loaded.
+        EXPECT_EQ(v->currentItem(), v->topLevelItem(1));
+        EXPECT_EQ(v->selectedItems(), QList<QTreeWidgetItem*>{v->topLevelItem(1)});
+        EXPECT_TRUE(DialogScript::shown().isEmpty());
+        EXPECT_EQ(boxTexts(w), QStringList({"3", "还喜欢吗", "瓷器", "多谢"}));
+        saveAnswering(w, "12");
+        const auto ups = updates();
+        ASSERT_EQ(ups.size(), 1);
+        EXPECT_EQ(ups[0].value("stother"), "id=12 and qiye_id=4711");
+        EXPECT_EQ(ups[0].value("QUST_NO"), "还喜欢吗");
+        EXPECT_EQ(ups[0].value("QUST"), "瓷器");
+        EXPECT_EQ(status(w), "保存成功！！！");
+        // A press and release on the same row still chooses it.
+        QTest::mouseClick(v->viewport(), Qt::LeftButton, {}, centre(2));
+        EXPECT_EQ(v->currentItem(), v->topLevelItem(2));
+        EXPECT_EQ(boxTexts(w), QStringList({"4", "喜欢丝绸吗", "丝绸", "再见"}));
+    }
+}
