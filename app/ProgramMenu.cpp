@@ -9,8 +9,11 @@
 #include "catalogue/FrmXIMU_WEB.h"
 #include "catalogue/frmLEBI_WEB.h"
 #include "content/FrmView.h"
+#include "content/FrmQUST_WEB.h"
 #include "content/FrmView2.h"
 #include "content/frmDOCU_WEB.h"
+#include "content/FrmYHXX_WEB.h"
+#include "content/frmPUBL_WEB.h"
 #include "content/frmPeer.h"
 #include "content/frmXIXI.h"
 #include "core/Calculator.h"
@@ -54,9 +57,9 @@ const QList<MenuRow>& ProgramMenu::rows() {
         R::opens<FrmXIMU_WEB>("mnuXimu_WEB", "商品管理", R::Load).online(),
         R::opens<FrmFUWU_WEB>("mnuFuwu_WEB", "服务管理", R::Load).online(),
         R::opens<frmDOCU_WEB>("mnuDocu_WEB", "文件管理", R::Load).online(),
-        R::pending("mnuQust_WEB", "调查管理", "FrmQUST_WEB", R::Load).online(),
+        R::opens<FrmQUST_WEB>("mnuQust_WEB", "调查管理", R::Load).online(),
         R::opens<FrmMUMU_WEB>("mnuMumu_WEB", "其他管理", R::Load).online(),
-        R::pending("mnuForum_WEB", "论坛管理", "frmPUBL_WEB", R::Load).online(),
+        R::opens<frmPUBL_WEB>("mnuForum_WEB", "论坛管理", R::Load).online(),
         R::opens<FrmTUPI_WEB>("mnuTupi_WEB", "图片管理", R::Load).online().hide(),
         R::separator(),
         R::opens<frmLEBI_WEB>("mnuLebi_WEB", "商品类别管理", R::Load).online(),
@@ -65,7 +68,7 @@ const QList<MenuRow>& ProgramMenu::rows() {
         R::command("mnuHTTP_WEB", "查看网站", &M::mnuHTTP_WEB_Click).online(),
 
         R::menu("mnuUSER", "客户管理(&U)"),
-        R::pending("mnuYHXX_WEB", "客户信息", "FrmYHXX_WEB", R::Load).online(),
+        R::opens<FrmYHXX_WEB>("mnuYHXX_WEB", "客户信息", R::Load).online(),
         R::pending("mnuDIHU_XS", "销售订单(BTOC)", "FrmQueryDH_XS", R::Load).online(),
 
         R::menu("mnuOrder", "订单管理(&O)").hide(),

@@ -17,4 +17,7 @@ list(APPEND HEMUSHOP_WINDOWS
   content/ContentTree.cpp
   content/frmDOCU_WEB.cpp
   content/frmXIWE_WEB.cpp
+  content/FrmQUST_WEB.cpp
+  content/frmPUBL_WEB.cpp
+  content/FrmYHXX_WEB.cpp
 )

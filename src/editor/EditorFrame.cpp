@@ -4,6 +4,7 @@
 #include "editor/FieldBoxes.h"
 #include "editor/UnsavedChangesPrompt.h"
 #include "platform/KeyedItems.h"
+#include "platform/KeyedTreeView.h"
 #include "platform/Twips.h"
 
 #include <QCloseEvent>
@@ -42,6 +43,7 @@ void EditorFrame::setToolbar(const QList<EditorToolbar::Button>& buttons, const 
 
 void EditorFrame::setPanes(QWidget* records, QWidget* detail) {
     Q_ASSERT_X(!status_, "EditorFrame::setPanes", "a window has one middle: panes or a body");
+    middle_ = records;
     splitter_ = new SplitterLayout(records, detail);
     splitter_->setContentsMargins(Twips::pixels(4), 0, Twips::pixels(4), 0);
     status_ = splitter_->placeInWindow(this, toolbar_);
@@ -49,6 +51,7 @@ void EditorFrame::setPanes(QWidget* records, QWidget* detail) {
 
 void EditorFrame::setBody(QWidget* body) {
     Q_ASSERT_X(!status_, "EditorFrame::setBody", "a window has one middle: panes or a body");
+    middle_ = body;
     status_ = SplitterLayout::placeInWindow(this, toolbar_, body);
 }
 
@@ -146,6 +149,7 @@ SaveRunner::Result EditorFrame::save(SaveCause cause) {
 
 SaveRunner::Result EditorFrame::runSave(SaveCause cause) {
     if (runner_->isRunning()) return SaveRunner::Result::Busy;
+    commitOpenEdits();
     const std::optional<SavePlan> plan = planSave(cause);
     if (!plan) {
         if (texts_.failed) setStatus(*texts_.failed);
@@ -185,6 +189,13 @@ SaveRunner::Result EditorFrame::run(const SavePlan& plan, SaveCause cause) {
         }
     }
     return result;
+}
+
+void EditorFrame::commitOpenEdits() {
+    if (!middle_) return;
+    QList<KeyedTreeView*> trees = middle_->findChildren<KeyedTreeView*>();
+    if (auto* tree = qobject_cast<KeyedTreeView*>(middle_.data())) trees.prepend(tree);
+    for (KeyedTreeView* tree : trees) tree->commitOpenEdit();
 }
 
 void EditorFrame::saveClicked() {

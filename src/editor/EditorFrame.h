@@ -29,7 +29,9 @@ class SplitterLayout;
 // optional question when the user moves to another record, the record whose fields the detail
 // pane shows, and the saves: an editor writes its field list and steps into a SavePlan
 // (planSave) and the frame runs it through the SaveRunner, one save at a time, always for the
-// record shown, writing the editor's status texts.
+// record shown, writing the editor's status texts. Before an editor is asked for its plan, a label
+// still being edited in a tree of the window's middle is taken into its node, so the save sends
+// what the user typed even when 保存 (which takes no focus) was clicked without Return.
 // A close asked for while a save waits is kept: when the save has ended the window closes,
 // asking first when it is modified by then. No move to another record is let through while a
 // save waits, and a move that is not let through leaves the shown record's row current.
@@ -127,10 +129,12 @@ private:
     void saveClicked();
     SaveRunner::Result run(const SavePlan& plan, SaveCause cause);
     void restoreShownRow();
+    void commitOpenEdits();
 
     EditorToolbar* toolbar_ = nullptr;
     QStatusBar* status_ = nullptr;
     SplitterLayout* splitter_ = nullptr;
+    QPointer<QWidget> middle_; // the records pane, or the body
     SaveRunner* runner_ = nullptr;
     QString saveKey_;
     QString exitKey_;

@@ -127,6 +127,12 @@ SavePlan& SavePlan::onReplyId(std::function<void(qint64)> take) {
     return *this;
 }
 
+SavePlan& SavePlan::replyRowOptional() {
+    Q_ASSERT_X(std::holds_alternative<Update>(last().action), "SavePlan::replyRowOptional", "an option of an update");
+    last().replyRowOptional = true;
+    return *this;
+}
+
 SavePlan& SavePlan::storesFields() {
     last().storesFields = true;
     return *this;

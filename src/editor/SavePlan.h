@@ -43,7 +43,8 @@ class GetData;
 //   the editor. A local write may give the record's id (the local row's id), which its row then
 //   carries in its key;
 // - delete: "delete.asp" with the record's id and the owner's condition; a reply row whose
-//   first cell is 0 means the record is gone, and its row leaves its list or tree.
+//   first cell is 0 means the record is gone, and its row leaves its list or tree; without one
+//   the delete has failed.
 // After a successful step the record's row takes the step's row text, when it has one.
 //
 // Status texts. A save shows in the status bar what its steps came to: the texts set by
@@ -147,6 +148,7 @@ public:
         LocalField localField;
         std::function<void(qint64)> onReplyId;
         bool storesFields = false;
+        bool replyRowOptional = false; // an update whose reply table may hold no row
     };
     struct Record {
         QString name;
@@ -186,6 +188,9 @@ public:
     SavePlan& replyIdToLocal(const LocalField& field);
     // Called with the reply's id after the step succeeded, while the editor's window lives.
     SavePlan& onReplyId(std::function<void(qint64)> take);
+    // An update of a record that exists already: a reply table without rows succeeds and the
+    // record keeps its id (a row's first cell of 0 or no number still fails).
+    SavePlan& replyRowOptional();
     // Once the step has succeeded the shown fields count as saved, also when a later step fails
     // (an offline editor's local save before its upload).
     SavePlan& storesFields();

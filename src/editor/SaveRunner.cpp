@@ -38,9 +38,9 @@ void removeRow(QTreeWidgetItem* row) {
 }
 
 // The update: true with the record's id when every reply row gives an id above 0 (the last
-// one counts).
-bool sendUpdate(QObject* window, const SavePlan& plan, const SavePlan::Update& step, const QString& condition,
-                const SavePlan::Ids& ids, qint64& written) {
+// one counts); a table without rows keeps `written` as it is where the step allows it.
+bool sendUpdate(QObject* window, const SavePlan& plan, const SavePlan::Update& step, bool rowOptional,
+                const QString& condition, const SavePlan::Ids& ids, qint64& written) {
     RequestParams fields;
     for (const SavePlan::Field& f : step.fields)
         fields.append({f.name, f.idOf.isEmpty() ? f.value : QVariant(ids.value(f.idOf))});
@@ -49,7 +49,8 @@ bool sendUpdate(QObject* window, const SavePlan& plan, const SavePlan::Update& s
     const bool ok = ServerRequest(
         window, update.address(plan.serverUrl() + plan.linkPath()),
         [&replied](GetHtml& html) { replied.append(CellValue::WholeNumber(html.GetRowItem())); }, TableRule::Required);
-    if (!ok || replied.isEmpty()) return false;
+    if (!ok) return false;
+    if (replied.isEmpty()) return rowOptional;
     for (const qint64 id : replied)
         if (id <= 0) return false;
     written = replied.last();
@@ -153,8 +154,9 @@ SaveRunner::Result SaveRunner::run(const SavePlan& plan, const SavePlan::StatusT
         if (const auto* update = std::get_if<SavePlan::Update>(&step.action)) {
             const QString condition =
                 UpdateRequest::RowCondition(ids.value(name), update->ownerCondition.resolve(ids));
-            qint64 written = 0;
-            if (!sendUpdate(window, plan, *update, condition, ids, written)) return fail(step.group);
+            qint64 written = ids.value(name);
+            if (!sendUpdate(window, plan, *update, step.replyRowOptional, condition, ids, written))
+                return fail(step.group);
             given = written;
         } else if (const auto* post = std::get_if<SavePlan::Post>(&step.action)) {
             const LongTextPost request{post->table,
@@ -181,9 +183,10 @@ SaveRunner::Result SaveRunner::run(const SavePlan& plan, const SavePlan::StatusT
         } else if (const auto* remove = std::get_if<SavePlan::Delete>(&step.action)) {
             const DeleteRequest request{remove->table,
                                         UpdateRequest::RowCondition(ids.value(name), remove->ownerCondition.resolve(ids))};
+            // A delete the server does not confirm (no reply row reads 0) has failed: the row stays.
             bool gone = false;
-            if (!request.run(window, plan.serverUrl() + plan.linkPath(), gone)) return fail(step.group);
-            if (QTreeWidgetItem* row = plan.row(step.record); gone && row) removeRow(row);
+            if (!request.run(window, plan.serverUrl() + plan.linkPath(), gone) || !gone) return fail(step.group);
+            if (QTreeWidgetItem* row = plan.row(step.record)) removeRow(row);
         }
 
         if (done) {

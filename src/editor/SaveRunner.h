@@ -15,7 +15,8 @@ class QWidget;
 //   GBK cannot carry (the user is told which, and in which box); local steps before the first
 //   request run all the same;
 // - an update's reply must give the record's id: no table, no row, or a first cell that is 0,
-//   below 0, empty or not a number is a failed save, and the record's row keeps its key;
+//   below 0, empty or not a number is a failed save, and the record's row keeps its key (an
+//   update of an existing record may allow a table without rows: the record keeps its id);
 //   otherwise the id is the record's from then on and goes where the step says (by default the
 //   row's key: the id followed by the record's key suffix), and the row takes the step's text;
 // - each long-text post is waited for (events run meanwhile); one that does not go through
@@ -23,8 +24,9 @@ class QWidget;
 // - a local write that the local database refuses does what the step says: told, and the save
 //   goes on; the save fails; or the save fails and the error is kept for the editor
 //   (handedBack);
-// - a delete needs a reply table with numbers in its first cells; a 0 among them removes the
-//   record's row from its list or tree;
+// - a delete needs a reply table with numbers in its first cells and a 0 among them, which
+//   removes the record's row from its list or tree; any other reply is a failed delete and the
+//   row stays;
 // - a failed step ends the save: the steps after it do not run.
 // The texts of the plan's groups (or the editor's) are shown as the steps come to them.
 // A second save asked for while one waits is refused; the guard is reset on every way out. The

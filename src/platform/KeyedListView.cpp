@@ -63,7 +63,17 @@ void KeyedListView::setChecked(QTreeWidgetItem* item, bool checked) { ticks_->se
 
 void KeyedListView::mousePressEvent(QMouseEvent* event) {
     ticks_->inputStarts();
-    QTreeWidget::mousePressEvent(event);
+    if (pressedRow_.pressStarts(event)) QTreeWidget::mousePressEvent(event);
+}
+
+void KeyedListView::mouseReleaseEvent(QMouseEvent* event) {
+    if (!pressedRow_.releaseStarts(event)) return;
+    QTreeWidget::mouseReleaseEvent(event);
+    pressedRow_.released(event);
+}
+
+void KeyedListView::mouseDoubleClickEvent(QMouseEvent* event) {
+    if (pressedRow_.pressStarts(event)) QTreeWidget::mouseDoubleClickEvent(event);
 }
 
 void KeyedListView::keyPressEvent(QKeyEvent* event) {

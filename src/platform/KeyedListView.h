@@ -1,6 +1,7 @@
 #pragma once
 #include "platform/KeyIndex.h"
 #include "platform/KeyedItems.h"
+#include "platform/PressedRow.h"
 #include "platform/UserTicks.h"
 
 #include <QTreeWidget>
@@ -9,7 +10,7 @@
 // Events as the windows use them:
 // - itemClick: the user clicked an item, or moved the current row with the keyboard;
 // - itemCheck: the user ticked or unticked an item's box (that click is no itemClick);
-// a tick set by the program is no event.
+// a tick set by the program is no event. Only a left click moves the current row (PressedRow).
 class KeyedListView : public QTreeWidget {
     Q_OBJECT
 public:
@@ -40,10 +41,13 @@ signals:
 
 protected:
     void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
     bool inKey_ = false;
     KeyIndex* keys_;
     UserTicks* ticks_;
+    PressedRow pressedRow_{this};
 };

@@ -56,6 +56,18 @@ void KeyedTreeView::setLabelEdit(bool on) {
         (*it)->setFlags(on ? (*it)->flags() | Qt::ItemIsEditable : (*it)->flags() & ~Qt::ItemIsEditable);
 }
 
+void KeyedTreeView::commitOpenEdit() {
+    if (state() != QAbstractItemView::EditingState) return;
+    // The view's editors are the children of its viewport; one that was closed is hidden until
+    // it is deleted.
+    const QList<QWidget*> editors = viewport()->findChildren<QWidget*>(Qt::FindDirectChildrenOnly);
+    for (QWidget* editor : editors) {
+        if (editor->isHidden()) continue;
+        commitData(editor);
+        closeEditor(editor, QAbstractItemDelegate::NoHint);
+    }
+}
+
 void KeyedTreeView::setCheckBoxes(bool on) { ticks_->setOn(on); }
 
 bool KeyedTreeView::isChecked(const QTreeWidgetItem* node) const { return ticks_->isChecked(node); }
@@ -65,7 +77,17 @@ void KeyedTreeView::setChecked(QTreeWidgetItem* node, bool checked) { ticks_->se
 void KeyedTreeView::mousePressEvent(QMouseEvent* event) {
     ticks_->inputStarts();
     emit nodePress(itemAt(event->position().toPoint()), event->button());
-    QTreeWidget::mousePressEvent(event);
+    if (pressedRow_.pressStarts(event)) QTreeWidget::mousePressEvent(event);
+}
+
+void KeyedTreeView::mouseReleaseEvent(QMouseEvent* event) {
+    if (!pressedRow_.releaseStarts(event)) return;
+    QTreeWidget::mouseReleaseEvent(event);
+    pressedRow_.released(event);
+}
+
+void KeyedTreeView::mouseDoubleClickEvent(QMouseEvent* event) {
+    if (pressedRow_.pressStarts(event)) QTreeWidget::mouseDoubleClickEvent(event);
 }
 
 void KeyedTreeView::keyPressEvent(QKeyEvent* event) {

@@ -1,6 +1,7 @@
 #pragma once
 #include "platform/KeyIndex.h"
 #include "platform/KeyedItems.h"
+#include "platform/PressedRow.h"
 #include "platform/UserTicks.h"
 
 #include <QTreeWidget>
@@ -10,6 +11,7 @@
 // - nodePress: a mouse button went down over a node (or over no node: nullptr), with the button;
 // - nodeCheck: the user ticked or unticked a node's box (that click is no nodeClick); a tick set
 //   by the program is no event.
+// Only a left click moves the current node (PressedRow).
 class KeyedTreeView : public QTreeWidget {
     Q_OBJECT
 public:
@@ -25,6 +27,9 @@ public:
 
     // Labels editable in place (double-click or F2 on the current node).
     void setLabelEdit(bool on);
+    // Ends a label edit still open (the user typed without pressing Return and then clicked a
+    // button that takes no focus): the typed text becomes the node's label and the editor closes.
+    void commitOpenEdit();
 
     // A check box at every node, those added later included.
     void setCheckBoxes(bool on);
@@ -38,10 +43,13 @@ signals:
 
 protected:
     void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
     bool inKey_ = false;
     KeyIndex* keys_;
     UserTicks* ticks_;
+    PressedRow pressedRow_{this};
 };

@@ -21,6 +21,7 @@ list(APPEND HEMUSHOP_WINDOWS
   platform/KeyedItems.cpp
   platform/KeyIndex.cpp
   platform/UserTicks.cpp
+  platform/PressedRow.cpp
   platform/KeyedListView.cpp
   platform/KeyedTreeView.cpp
   platform/Modal.cpp

@@ -52,8 +52,10 @@ TEST_F(EditorTest, ASaveIsForTheRecordShownWhereverTheCurrentRowMoved) {
                 QTest::keyClick(v, Qt::Key_Down);
                 break;
             }
-            // The scenario: the other row is current; only the keyboard loaded it.
-            ASSERT_EQ(v->currentItem(), other);
+            // Only the keyboard moves the current row and loads it: a right-click or a press
+            // released outside the rows leaves the row shown current.
+            ASSERT_EQ(v->currentItem(), c.savedRow == 1 ? v->topLevelItem(1) : other);
+            EXPECT_EQ(v->selectedItems(), QList<QTreeWidgetItem*>{v->currentItem()});
             ASSERT_EQ(text(w, e.nameBox), e.names[c.savedRow - 1]);
 
             replaceText(w, e.editBox, "66");
@@ -655,8 +657,13 @@ TEST_F(EditorTest, ThePictureIsTheShownRecordsWhenAnotherRowWasMadeCurrent) {
         QWidget* w = reopen(e.editor);
         clickRow(w, 1);
         QTreeWidget* v = list(w);
+        // A right-click leaves the shown row current; a move the view makes by itself (as
+        // after a removal) makes another row current without loading it.
         QTest::mouseClick(v->viewport(), Qt::RightButton, {}, v->visualItemRect(v->topLevelItem(2)).center());
-        ASSERT_EQ(v->currentItem(), v->topLevelItem(2));
+        EXPECT_EQ(v->currentItem(), v->topLevelItem(1));
+        clickButton(w, e.button);
+        EXPECT_EQ(opened.last(), service.url() + "/link/image.asp?stable=" + e.table + "&id=12");
+        v->setCurrentItem(v->topLevelItem(2));
         clickButton(w, e.button);
         EXPECT_EQ(opened.last(), service.url() + "/link/image.asp?stable=" + e.table + "&id=12");
     }

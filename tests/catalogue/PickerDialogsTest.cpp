@@ -156,7 +156,7 @@ TEST_F(PickerTest, EveryWayOfLeavingSetsIsChoice) {
              EXPECT_TRUE(d->isVisible()) << "only the left button chooses by double-click";
              clickButton(d, "commandT");
          },
-         0, 2},
+         0, -1}, // nor does another button select the item
         {"double-click on empty space, then 取消",
          [](QDialog* d, QTreeWidget* v) {
              doubleClick(v, emptySpace(v));

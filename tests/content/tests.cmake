@@ -14,3 +14,8 @@ hemushop_test(test_content_editors
   content/DocumentEditorTest.cpp
   content/NewsEditorTest.cpp
 )
+hemushop_test(test_content_windows
+  content/SurveyEditorTest.cpp
+  content/ForumWindowTest.cpp
+  content/CustomerWindowTest.cpp
+)

@@ -716,7 +716,7 @@ TEST_F(MainCommandsTest, ItemsOpenTheirWindows) {
     EXPECT_EQ(w.mdiArea()->subWindowList().size(), 4);
 }
 
-TEST_F(MainCommandsTest, TheCatalogueItemsLoadTheirEditors) {
+TEST_F(MainCommandsTest, TheCatalogueAndContentItemsLoadTheirWindows) {
     MDIFrmMAIN& w = shownWindow();
     App::Login.OnlineMode = 1;
     App::Login.QiyeId = 3;
@@ -732,6 +732,9 @@ TEST_F(MainCommandsTest, TheCatalogueItemsLoadTheirEditors) {
         {"mnuLebi_WEB", "frmLEBI_WEB", "商品类别管理", true},
         {"mnuMumu_WEB", "FrmMUMU_WEB", "其他登记", true},
         {"mnuTupi_WEB", "FrmTUPI_WEB", "图片登记", false},
+        {"mnuQust_WEB", "FrmQUST_WEB", "调查登记", true},
+        {"mnuForum_WEB", "frmPUBL_WEB", "论坛管理", true},
+        {"mnuYHXX_WEB", "FrmYHXX_WEB", "个人用户", true},
     };
     for (const Item& i : items) {
         SCOPED_TRACE(i.name.toStdString());

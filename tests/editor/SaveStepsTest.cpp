@@ -239,6 +239,7 @@ public:
         tree->expandAll();
     }
     bool silentSave = false;
+    bool rowOptional = false; // the update may be answered by a table without rows
     KeyedTreeView* tree;
     QTreeWidgetItem *root, *forum, *post, *reply;
 
@@ -261,6 +262,7 @@ protected:
         SavePlan plan(tree, node, QStringLiteral(" FID"));
         if (silentSave) plan.statusTexts(std::nullopt, std::nullopt);
         plan.update(QStringLiteral("forum"), QString(), {{QStringLiteral("FORUM_NAME"), node->text(0)}});
+        if (rowOptional) plan.replyRowOptional();
         return plan;
     }
 };
@@ -489,7 +491,9 @@ TEST_F(SaveStepsTest, ADeleteRemovesThePostWhenTheServerSaysItIsGone) {
     };
     const QList<Case> cases = {
         {"gone", StandInService::tableHtml({{"0"}}), true, "删除成功！！！"},
-        {"answered, but not gone", StandInService::tableHtml({{"5"}}), false, "删除成功！！！"},
+        {"answered, but not gone", StandInService::tableHtml({{"5"}}), false, "删除失败！！！"},
+        {"a table without rows", StandInService::tableHtml({}), false, "删除失败！！！"},
+        {"gone among others", StandInService::tableHtml({{"5"}, {"0"}}), true, "删除成功！！！"},
         {"no table", "<html><body>出错</body></html>", false, "删除失败！！！"},
         {"a first cell that is no number", StandInService::tableHtml({{"abc"}}), false, "删除失败！！！"},
     };
@@ -538,4 +542,37 @@ TEST_F(SaveStepsTest, AKeyTakesTheRecordsSuffixAndAGroupMayShowNothing) {
     }
     EXPECT_EQ(of("GET").size(), 3);
     EXPECT_EQ(of("GET")[1].value("stother"), "id=31");
+}
+
+TEST_F(SaveStepsTest, AnUpdateWhoseReplyRowIsOptionalSucceedsWithoutRowsAndKeepsItsKey) {
+    struct Case {
+        const char* name;
+        bool optional;
+        QString html;
+        bool saved;
+    };
+    const QList<Case> cases = {
+        {"optional: no row", true, StandInService::tableHtml({}), true},
+        {"optional: the id", true, StandInService::tableHtml({{"3"}}), true},
+        {"optional: 0", true, StandInService::tableHtml({{"0"}}), false},
+        {"optional: not a number", true, StandInService::tableHtml({{"abc"}}), false},
+        {"optional: no table", true, "<p>出错</p>", false},
+        {"required: no row", false, StandInService::tableHtml({}), false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        WindowRegistry::unloadAll();
+        service.clearRequests();
+        auto* w = WindowRegistry::load<PostTree>();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(w));
+        w->rowOptional = c.optional;
+        w->tree->setCurrentItem(w->forum);
+        service.reply(UpdatePage, c.html);
+        clickTool(w, "Update");
+        ASSERT_EQ(of("GET").size(), 1);
+        EXPECT_EQ(of("GET")[0].value("stother"), "id=3");
+        EXPECT_EQ(w->statusBar()->currentMessage(), c.saved ? "保存成功！！！" : "保存失败！！！");
+        EXPECT_EQ(KeyedItems::key(w->forum), "3 FID");
+        EXPECT_EQ(w->tree->findKey("3 FID"), w->forum);
+    }
 }

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QLineEdit>
 #include <QSignalSpy>
 
 #include <functional>
@@ -185,4 +187,59 @@ TEST(KeyedTreeView, UserTickIsOneEventAndProgramTickNone) {
     EXPECT_EQ(tree.addNode(child, "7 ID", "绿茶")->checkState(0), Qt::Unchecked);
     KeyedTreeView plain;
     EXPECT_FALSE(plain.addNode(nullptr, "1 ID", "a")->data(0, Qt::CheckStateRole).isValid());
+}
+
+TEST(KeyedListView, OnlyALeftClickOnARowMovesTheCurrentRow) {
+    KeyedListView list;
+    list.setColumns({"名称"});
+    list.resize(300, 200);
+    list.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&list));
+    QTreeWidgetItem* a = list.addItem("1 ID", {"a"});
+    QTreeWidgetItem* b = list.addItem("2 ID", {"b"});
+    QTreeWidgetItem* c = list.addItem("3 ID", {"c"});
+    const auto centre = [&list](QTreeWidgetItem* item) { return list.visualItemRect(item).center(); };
+    QSignalSpy clicks(&list, &KeyedListView::itemClick);
+    QTest::mouseClick(list.viewport(), Qt::LeftButton, {}, centre(b));
+    ASSERT_EQ(clicks.count(), 1);
+
+    QTest::mouseClick(list.viewport(), Qt::RightButton, {}, centre(a));
+    QTest::mouseDClick(list.viewport(), Qt::RightButton, {}, centre(a));
+    QTest::mouseClick(list.viewport(), Qt::MiddleButton, {}, centre(c));
+    QTest::mousePress(list.viewport(), Qt::LeftButton, {}, centre(a));
+    QTest::mouseMove(list.viewport(), centre(c));
+    QTest::mouseRelease(list.viewport(), Qt::LeftButton, {}, centre(c));
+    QTest::mousePress(list.viewport(), Qt::LeftButton, {}, centre(c));
+    QTest::mouseRelease(list.viewport(), Qt::LeftButton, {}, QPoint(150, 190)); // below the rows
+    EXPECT_EQ(list.currentItem(), b);
+    EXPECT_EQ(list.selectedItems(), QList<QTreeWidgetItem*>{b});
+    EXPECT_EQ(clicks.count(), 1);
+
+    QTest::mouseClick(list.viewport(), Qt::LeftButton, {}, centre(c));
+    EXPECT_EQ(list.currentItem(), c);
+    ASSERT_EQ(clicks.count(), 2);
+    EXPECT_EQ(clicks.last().at(0).value<QTreeWidgetItem*>(), c);
+}
+
+TEST(KeyedTreeView, AnOpenLabelEditIsCommittedOnRequest) {
+    KeyedTreeView tree;
+    tree.setLabelEdit(true);
+    QTreeWidgetItem* node = tree.addNode(nullptr, "1 ID", "旧");
+    tree.resize(300, 200);
+    tree.show();
+    tree.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&tree));
+    tree.commitOpenEdit(); // none open: nothing happens
+    EXPECT_EQ(node->text(0), "旧");
+    tree.setCurrentItem(node);
+    tree.editItem(node);
+    auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+    ASSERT_NE(editor, nullptr);
+    editor->setText("新");
+    EXPECT_EQ(node->text(0), "旧");
+    tree.commitOpenEdit();
+    EXPECT_EQ(node->text(0), "新");
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(qobject_cast<QLineEdit*>(QApplication::focusWidget()));
+    EXPECT_EQ(node->text(0), "新");
 }
