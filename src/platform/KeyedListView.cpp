@@ -105,7 +105,13 @@ void KeyedListView::onItemChanged(QTreeWidgetItem* item, int column) {
 
 void KeyedListView::mousePressEvent(QMouseEvent* event) {
     toggledByClick_ = false;
+    emit mousePressed(event);
     QTreeWidget::mousePressEvent(event);
+}
+
+void KeyedListView::mouseReleaseEvent(QMouseEvent* event) {
+    QTreeWidget::mouseReleaseEvent(event);
+    emit mouseReleased(event);
 }
 
 void KeyedListView::keyPressEvent(QKeyEvent* event) {

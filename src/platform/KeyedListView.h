@@ -37,9 +37,13 @@ public:
 signals:
     void itemClick(QTreeWidgetItem* item);
     void itemCheck(QTreeWidgetItem* item);
+    // Every mouse-button press and release on the list's rows area (positions in the viewport).
+    void mousePressed(QMouseEvent* event);
+    void mouseReleased(QMouseEvent* event);
 
 protected:
     void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
