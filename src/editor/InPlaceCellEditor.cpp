@@ -8,6 +8,7 @@
 #include <QApplication>
 #include <QHeaderView>
 #include <QLineEdit>
+#include <QMdiSubWindow>
 #include <QMouseEvent>
 #include <QTimer>
 
@@ -70,18 +71,29 @@ bool InPlaceCellEditor::eventFilter(QObject* watched, QEvent* event) {
     return QObject::eventFilter(watched, event);
 }
 
+const InPlaceCellEditor::Editor* InPlaceCellEditor::showing() const {
+    for (const Editor& e : editors_)
+        if (e.box->isVisible()) return &e;
+    return nullptr;
+}
+
+bool InPlaceCellEditor::commit() {
+    const Editor* e = showing();
+    return !e || finish(*e);
+}
+
 void InPlaceCellEditor::released(QMouseEvent* event) {
     QTreeWidgetItem* line = pointedLine();
     if (!line) return;
+    // An editor still showing (its text was refused) keeps the focus and the line its text is
+    // for: the release changes nothing.
+    if (showing()) return;
     edited_ = pointed_;
     if (event->button() == Qt::RightButton) {
         emit rightReleased(line, event->globalPosition().toPoint());
         return;
     }
     if (event->button() != Qt::LeftButton || (locked_ && locked_())) return;
-    // An editor still showing (its text was refused) keeps the focus.
-    for (const Editor& e : editors_)
-        if (e.box->isVisible()) return;
     const int x = event->position().toPoint().x();
     const QHeaderView* header = list_->header();
     for (const Editor& e : editors_) {
@@ -107,23 +119,43 @@ void InPlaceCellEditor::open(const Editor& editor, QTreeWidgetItem* line) {
     editor.box->selectAll();
 }
 
+QWidget* InPlaceCellEditor::ownWindow() const {
+    // In the main window's client area the editor's window is its frame there, not the main
+    // window that holds every other window too.
+    for (QWidget* w = host_; w; w = w->parentWidget())
+        if (qobject_cast<QMdiSubWindow*>(w)) return w;
+    return host_->window();
+}
+
 void InPlaceCellEditor::leaving(const Editor& editor) {
-    // The focus went to another control of the window; a deactivated window or a popup keeps
-    // the editor as it is.
+    // The focus went to another control of the window; another window, a deactivated window or
+    // a popup keeps the editor as it is.
     QWidget* next = QApplication::focusWidget();
-    if (!next || next == editor.box || !host_->window()->isAncestorOf(next)) return;
+    if (!next || next == editor.box || !ownWindow()->isAncestorOf(next)) return;
+    // A click that focuses no control (a toolbar button, the window's background) hands the focus
+    // to a container of the editor: the editor stays, and what the click does writes it.
+    if (next->isAncestorOf(editor.box)) return;
+    finish(editor);
+}
+
+bool InPlaceCellEditor::finish(const Editor& editor) {
     if (editor.check) {
         if (const std::optional<QString> refused = editor.check(editor.box->text())) {
             telling_ = true;
             Dialogs::MsgBox(*refused, Dialogs::OkOnly);
             telling_ = false;
             editor.box->setFocus(Qt::OtherFocusReason);
-            return;
+            return false;
         }
     }
+    // Hidden by the code: the focus it hands on is no second leaving.
+    telling_ = true;
     editor.box->hide();
+    telling_ = false;
     QTreeWidgetItem* line = editedLine();
-    if (!pointedLine() || !line) return;
+    if (!pointedLine() || !line) return true;
+    const bool changed = line->text(editor.column) != editor.box->text();
     line->setText(editor.column, editor.box->text());
-    emit written(line, editor.column);
+    emit written(line, editor.column, changed);
+    return true;
 }

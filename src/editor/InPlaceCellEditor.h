@@ -25,10 +25,12 @@ class QWidget;
 //   line's top + 60, width: the column's width - 16, height: the first line's height - 20),
 //   shows the cell's text, takes the focus and selects its whole text. A text the user types is
 //   an edit (edited).
-// - When the focus leaves an editor for another control of the window, its check runs first: a
-//   refused text shows the check's message and keeps the focus (one box at a time). Otherwise the
-//   editor hides and, when there is a pointed line and an edited line, writes its text into the
-//   edited line's cell and tells it (written).
+// - When the focus leaves an editor for another control of the window (its frame in the main
+//   window's client area), or the window commits it, its check runs first: a refused text shows
+//   the check's message and keeps the focus (one box at a time). Otherwise the editor hides and,
+//   when there is a pointed line and an edited line, writes its text into the edited line's cell
+//   and tells it (written).
+// - While an editor shows, releases on the list change neither the edited line nor the editor.
 class InPlaceCellEditor : public QObject {
     Q_OBJECT
 public:
@@ -47,6 +49,11 @@ public:
     QTreeWidgetItem* editedLine() const;
     // Hides the editors and forgets the pointed line (the list is filled anew).
     void forgetLines();
+    // Ends an editor that is showing as a leaving focus would, before the window acts on its
+    // lines (a save, a close, a toolbar button, which take no focus): false when its text is
+    // refused (the check's message was shown, the focus is back in the editor), and the action
+    // must stop.
+    bool commit();
 
     // A check that takes numbers only ("必须是数值,请重新输入"), and one that also refuses a
     // value above `most` (with its own message).
@@ -55,7 +62,8 @@ public:
 
 signals:
     void edited();
-    void written(QTreeWidgetItem* line, int column);
+    // `changed`: the cell held another text before.
+    void written(QTreeWidgetItem* line, int column, bool changed);
     void rightReleased(QTreeWidgetItem* line, const QPoint& globalPos);
 
 protected:
@@ -70,7 +78,10 @@ private:
     QTreeWidgetItem* itemOf(const QPersistentModelIndex& index) const;
     void released(QMouseEvent* event);
     void open(const Editor& editor, QTreeWidgetItem* line);
+    const Editor* showing() const;
+    QWidget* ownWindow() const;
     void leaving(const Editor& editor);
+    bool finish(const Editor& editor);
 
     KeyedListView* list_;
     QWidget* host_;

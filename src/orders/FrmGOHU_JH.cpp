@@ -79,7 +79,7 @@ FrmGOHU_JH::FrmGOHU_JH(QWidget* parent, OrderHeaderPane* pane)
     if (sel.SelGohuId != 0) {
         const qint64 id = sel.SelGohuId;
         headerArrived_ = LoadOrderHeader(id);
-        LoadOrderLines(id);
+        linesArrived_ = LoadOrderLines(id);
     } else {
         header->setOrderId(0);
         header->txtFields->setText(1, OrderMath::NewOrderNumber(QDate::currentDate()));
@@ -96,7 +96,9 @@ FrmGOHU_JH::FrmGOHU_JH(QWidget* parent, OrderHeaderPane* pane)
 
 bool FrmGOHU_JH::LoadOrderHeader(qint64 id) {
     int rows = 0;
-    return header->LoadOrderHeader(this, id, rows) && rows > 0;
+    const bool loaded = header->LoadOrderHeader(this, id, rows) && rows > 0;
+    if (header->dateUnreadable()) setStatus(QStringLiteral("订单日期无法识别，本单不能保存"));
+    return loaded;
 }
 
 bool FrmGOHU_JH::LoadOrderLines(qint64 id) {
@@ -114,7 +116,7 @@ bool FrmGOHU_JH::LoadOrderLines(qint64 id) {
         for (int cell = M::Code; cell <= M::Loose; ++cell) texts[cell] = html.GetRowItem();
         for (int cell = M::DiscountNote; cell <= M::Category; ++cell) texts[cell] = html.GetRowItem();
         ListView1->addLine(key, texts);
-    });
+    }, TableRule::Required); // no table is no answer: the emptied list is not the order's lines
 }
 
 QString FrmGOHU_JH::GetLineProductIds() const {
@@ -158,8 +160,9 @@ void FrmGOHU_JH::Refresh() {
     const bool arrived = LoadOrderHeader(id);
     if (!self) return;
     headerArrived_ = headerArrived_ || arrived;
-    LoadOrderLines(id);
+    const bool linesArrived = LoadOrderLines(id);
     if (!self) return;
+    linesArrived_ = linesArrived;
     setModified(false);
     RecalcTotals();
 }
@@ -177,7 +180,7 @@ void FrmGOHU_JH::Print() {
 }
 
 std::optional<SavePlan> FrmGOHU_JH::planSave(SaveCause) {
-    if (!headerArrived_) return std::nullopt;
+    if (!headerArrived_ || !linesArrived_) return std::nullopt;
     using M = OrderMath;
     const FieldBoxes* boxes = header->txtFields;
     const QStringList totals = totalsPane->texts();
@@ -191,7 +194,7 @@ std::optional<SavePlan> FrmGOHU_JH::planSave(SaveCause) {
                  {QStringLiteral("KEHU_ID"), App::Login.QiyeId},
                  {QStringLiteral("KEHU"), App::Login.QiyeName},
                  {QStringLiteral("GOHU_NO"), CellValue::TrimBlanks(boxes->text(1)), boxes->label(1)},
-                 {QStringLiteral("GHRQ"), M::DateText(header->DTPicker1->date())},
+                 {QStringLiteral("GHRQ"), M::DateText(header->orderDate())},
                  {QStringLiteral("JHHS"), M::FlagText(header->CheckJHHS->isChecked())},
                  {QStringLiteral("SH"), M::FlagText(header->CheckSH->isChecked())},
                  {QStringLiteral("SHLI"), total(1)},
@@ -227,8 +230,8 @@ std::optional<SavePlan> FrmGOHU_JH::planSave(SaveCause) {
     local.customerId = App::Login.QiyeId;
     local.customer = App::Login.QiyeName;
     local.number = CellValue::TrimBlanks(boxes->text(1));
-    local.orderDate = header->DTPicker1->date();
-    local.shipDate = header->DTPicker2->date();
+    local.orderDate = header->orderDate();
+    local.shipDate = header->shipDate();
     local.customerConfirmed = header->CheckJHHS->isChecked();
     local.supplierConfirmed = header->CheckXSHS->isChecked();
     local.received = header->CheckSH->isChecked();

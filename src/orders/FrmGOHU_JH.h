@@ -12,8 +12,9 @@ class QMenu;
 // factor of a line in place; 保存 stores the order on the service and then its local copy.
 // While either confirmation is ticked no line can be edited; while either goods flag is ticked
 // the order number, the date and 目录 are disabled (from the next recomputation on).
-// An order opened from the service whose header did not arrive is never saved: no empty header
-// replaces the stored one.
+// An order opened from the service whose header did not arrive, or whose lines' last load failed,
+// is never saved: no empty header and no zero totals replace the stored ones. A header date that
+// cannot be read says so in the status bar.
 class FrmGOHU_JH : public OrderEditor {
     Q_OBJECT
 public:
@@ -49,4 +50,5 @@ private:
     void lineMenu(QTreeWidgetItem* line, const QPoint& globalPos);
 
     bool headerArrived_ = true; // false: an opened order's header did not come, nothing may be saved
+    bool linesArrived_ = true;  // false: the last load of the lines failed and left the list empty
 };

@@ -37,8 +37,9 @@ void OrderEditor::addCellEditor(int column, const QString& name, InPlaceCellEdit
                                 std::function<void(QStringList& line)> recompute) {
     cellEditors->addEditor(column, name, std::move(check));
     connect(cellEditors, &InPlaceCellEditor::written, this,
-            [this, column, recompute](QTreeWidgetItem* line, int written) {
+            [this, column, recompute](QTreeWidgetItem* line, int written, bool changed) {
                 if (written != column) return;
+                if (changed) markModified();
                 QStringList texts = ListView1->texts(line);
                 recompute(texts);
                 ListView1->setTexts(line, texts);

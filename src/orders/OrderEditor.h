@@ -13,7 +13,9 @@ class OrderTotalsPane;
 // "订单保存失败！！！".
 // - The lines' in-place editors: each editable column has its editor, its check and the
 //   recomputation of the line once its text is written; the totals follow (RecalcTotals). A
-//   text typed into an editor modifies the window.
+//   text typed into an editor, and a text written into a cell that held another, modify the
+//   window. An editor still open is written before a save, the closing question and any
+//   toolbar button; a refused text stops them.
 // - RecalcTotals applies the window's locks and recomputes the totals pane from the lines and
 //   the other charges; it runs each time the window becomes the active window.
 // - A local database error in a save shows "网络锁定失败，操作无效" and then the error's number
@@ -44,6 +46,9 @@ protected:
     virtual bool editorsLocked() const { return false; }
     // The other charges that the grand total adds.
     virtual QString otherCharges() const { return {}; }
+
+    // The open in-place editor's text goes into its cell (or its refusal is shown).
+    bool commitEdits() override { return cellEditors->commit(); }
 
     // A local database error in a save: both boxes, then the window closes.
     AfterError localDatabaseFailed(const DbError& error) override;

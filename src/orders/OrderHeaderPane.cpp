@@ -33,6 +33,7 @@ QDateEdit* picker(QWidget* pane, const QString& name, int left, int row) {
     p->setObjectName(name);
     p->setCalendarPopup(true);
     p->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
+    p->setSpecialValueText(QStringLiteral(" ")); // the earliest date: no date
     p->setGeometry(Twips::rect(left, Row[row], 1500, RowHeight));
     return p;
 }
@@ -47,10 +48,8 @@ QCheckBox* flag(QWidget* pane, const QString& name, const QString& text, int lef
 // A flag's cell: ticked exactly for "True".
 void readFlag(GetHtml& html, QCheckBox* box) { box->setChecked(OrderMath::Flag(html.GetRowItem())); }
 
-void readDate(GetHtml& html, QDateEdit* picker) {
-    const std::optional<QDate> date = OrderMath::ReadDate(html.GetRowItem());
-    if (!date) throw RequestError("a date cell that holds no date");
-    picker->setDate(*date);
+QDate shownDate(const QDateEdit* picker) {
+    return picker->date() == picker->minimumDate() ? QDate() : picker->date();
 }
 } // namespace
 
@@ -100,8 +99,12 @@ qint64 OrderHeaderPane::orderId() const { return CellValue::ValInt(txtFields->ta
 
 void OrderHeaderPane::setOrderId(qint64 id) { txtFields->setTag(1, QString::number(id)); }
 
+QDate OrderHeaderPane::orderDate() const { return shownDate(DTPicker1); }
+QDate OrderHeaderPane::shipDate() const { return shownDate(DTPicker2); }
+
 bool OrderHeaderPane::LoadOrderHeader(QObject* window, qint64 id, int& rows) {
     rows = 0;
+    dateUnreadable_ = false;
     const FieldsQuery query{QStringLiteral("GOHU"), Fields, QStringLiteral("id=") + RowFilter::Number(id), QString()};
     return query.run(window, App::Addressing.ActiveServerUrl + App::Addressing.LinkPath, [this, &rows](GetHtml& html) {
         readRow(html);
@@ -111,6 +114,8 @@ bool OrderHeaderPane::LoadOrderHeader(QObject* window, qint64 id, int& rows) {
 
 void OrderHeaderPane::readRow(GetHtml& html) {
     const qint64 id = CellValue::WholeNumber(html.GetRowItem());
+    // No stored order has id 0: taken, it would make the order a new one at the next save.
+    if (id == 0) throw RequestError("an order row without its id");
     App::Selection.SelGohuId = id;
     setOrderId(id);
     txtFields->readCells(html, {1});
@@ -122,4 +127,18 @@ void OrderHeaderPane::readRow(GetHtml& html) {
     readFlag(html, CheckSH);
     readFlag(html, CheckFH);
     ComboFHFS->setEditText(html.GetRowItem());
+}
+
+void OrderHeaderPane::readDate(GetHtml& html, QDateEdit* picker) {
+    const QString cell = html.GetRowItem();
+    if (CellValue::TrimBlanks(cell).isEmpty()) {
+        picker->setDate(picker->minimumDate());
+        return;
+    }
+    const std::optional<QDate> date = OrderMath::ReadDate(cell);
+    if (!date) {
+        dateUnreadable_ = true;
+        throw RequestError("a date cell that holds no date");
+    }
+    picker->setDate(*date);
 }

@@ -1,5 +1,8 @@
 #include "orders/OrderMath.h"
 
+#include "core/net/CellValue.h"
+#include "orders/OrderMirror.h"
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -154,4 +157,28 @@ TEST(OrderMathTest, FlagsDatesAndTheNewOrderNumber) {
     EXPECT_EQ(M::ReadDate("2002/03/05"), QDate(2002, 3, 5));
     for (const char* bad : {"", "abc", "2002-02-30", "2002-3-5", "5.3.2002", "2002/3", "2002/-3/5"})
         EXPECT_FALSE(M::ReadDate(bad)) << bad;
+}
+
+TEST(OrderMathTest, TheCheckValAndTheLocalCopyReadANumberTheSameWay) {
+    const struct {
+        const char* text;
+        bool number;
+    } cases[] = {
+        {"1,000", false}, {"1,5", false},  {"12", true},    {" -3.5 ", true}, {"1e3", true},
+        {".5", true},     {"+2", true},    {"12kg", false}, {"", false},      {"1 000", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        const QString text = QString::fromUtf8(c.text);
+        EXPECT_EQ(CellValue::IsNumber(text), c.number);
+        if (!c.number) {
+            // Stored as typed (or empty), never as a number Val would not read.
+            if (!text.isEmpty()) {
+                EXPECT_EQ(OrderMirror::number(text), QVariant(text));
+            }
+            continue;
+        }
+        EXPECT_EQ(CellValue::NumberValue(text), OrderMath::Val(text));
+        EXPECT_EQ(OrderMirror::number(text), QVariant(OrderMath::Val(text)));
+    }
 }

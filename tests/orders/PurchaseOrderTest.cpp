@@ -586,3 +586,246 @@ TEST_F(PurchaseOrderTest, PrintSavesUnsavedEditsFirstAndTellsOnlyAFailure) {
     EXPECT_TRUE(w->isModified());
     EXPECT_EQ(w->statusBar()->currentMessage(), "订单保存失败！！！");
 }
+
+TEST_F(PurchaseOrderTest, AnEditStillOpenIsWrittenBeforeSaveAndBeforeTheClosingQuestion) {
+    // The toolbar's buttons and the window's frame take no focus: the editor is still open.
+    const auto typeWithoutLeaving = [this](FrmGOHU_JH* w, const char* text) {
+        click(w, 0, M::Quantity);
+        QLineEdit* e = editor(w, "TxtInputSL");
+        EXPECT_TRUE(e->hasFocus());
+        e->selectAll();
+        QTest::keyClicks(e, text);
+        return e;
+    };
+    FrmGOHU_JH* w = openStored();
+    QLineEdit* e = typeWithoutLeaving(w, "7");
+    acceptSave({"77", "501", "502"});
+    clickTool(w, "Save");
+    auto ups = updates();
+    ASSERT_EQ(ups.size(), 3);
+    EXPECT_EQ(ups[1].value("SHLI"), "7");
+    EXPECT_EQ(ups[1].value("JINE"), "17.5");
+    EXPECT_EQ(ups[0].value("SHLI"), "8") << "the totals follow the written cell";
+    EXPECT_FALSE(e->isVisible());
+    EXPECT_EQ(w->statusBar()->currentMessage(), "订单保存成功！！！");
+    EXPECT_FALSE(w->isModified());
+
+    // An editor opened and left as it was writes the same text: the window stays unmodified.
+    click(w, 0, M::Quantity);
+    ASSERT_TRUE(e->isVisible());
+    w->header->txtFields->box(1)->setFocus();
+    EXPECT_FALSE(e->isVisible());
+    EXPECT_FALSE(w->isModified());
+
+    // Typed, then the window closed: the question comes, and Yes sends the new value.
+    service.clearRequests();
+    typeWithoutLeaving(w, "9");
+    DialogScript::expect(Dialogs::Yes);
+    acceptSave({"77", "501", "502"});
+    const QPointer<FrmGOHU_JH> alive(w);
+    WindowRegistry::frameOf(w)->close();
+    settle();
+    EXPECT_EQ(DialogScript::shownTexts(), QStringList({Question}));
+    ups = updates();
+    ASSERT_EQ(ups.size(), 3);
+    EXPECT_EQ(ups[1].value("SHLI"), "9");
+    EXPECT_FALSE(alive);
+}
+
+TEST_F(PurchaseOrderTest, AWrittenCellModifiesTheWindowAndARefusedOpenEditStopsEveryAction) {
+    FrmGOHU_JH* w = openStored();
+    // A text put into the editor without typing still modifies the window once it is written.
+    click(w, 0, M::Price);
+    editor(w, "TxtInputJG")->setText(QStringLiteral("3"));
+    ASSERT_FALSE(w->isModified());
+    w->header->txtFields->box(1)->setFocus();
+    EXPECT_EQ(w->ListView1->itemAt(0)->text(M::Price), "3");
+    EXPECT_TRUE(w->isModified());
+
+    const char* actions[] = {"Save", "Print", "Refresh", "Exit", "frame"};
+    for (const char* action : actions) {
+        SCOPED_TRACE(action);
+        DialogScript::reset();
+        service.clearRequests();
+        click(w, 0, M::Quantity);
+        QLineEdit* e = editor(w, "TxtInputSL");
+        e->selectAll();
+        QTest::keyClicks(e, "abc");
+        DialogScript::expect(Dialogs::Ok);
+        if (QString::fromLatin1(action) == "frame") WindowRegistry::frameOf(w)->close();
+        else clickTool(w, action);
+        settle();
+        EXPECT_EQ(DialogScript::shownTexts(), QStringList({NotNumeric})) << "the refusal, and no question";
+        EXPECT_TRUE(service.requests().isEmpty()) << "nothing sent";
+        EXPECT_TRUE(e->isVisible());
+        EXPECT_TRUE(e->hasFocus());
+        EXPECT_EQ(w->ListView1->itemAt(0)->text(M::Quantity), "12");
+        // Corrected, the editor closes.
+        e->setText(QStringLiteral("12"));
+        w->header->txtFields->box(1)->setFocus();
+        EXPECT_FALSE(e->isVisible());
+    }
+    DialogScript::expect(Dialogs::No);
+    WindowRegistry::frameOf(w)->close();
+    settle();
+}
+
+TEST_F(PurchaseOrderTest, AReleaseOnAnotherLineLeavesARefusedEditorWithItsLine) {
+    FrmGOHU_JH* w = openStored();
+    DialogScript::expect(Dialogs::Ok);
+    typeIntoCell(w, 0, M::Quantity, "TxtInputSL", QStringLiteral("abc"));
+    QLineEdit* e = editor(w, "TxtInputSL");
+    ASSERT_TRUE(e->isVisible());
+    // A press and release on the second line: the press moves the focus away and is refused again.
+    DialogScript::expect(Dialogs::Ok);
+    click(w, 1, M::Price);
+    DialogScript::expect(Dialogs::Ok);
+    click(w, 1, M::Quantity, Qt::RightButton);
+    EXPECT_FALSE(w->mnuGohu->isVisible()) << "no popup while the editor shows";
+    EXPECT_FALSE(editor(w, "TxtInputJG")->isVisible());
+    e->setText(QStringLiteral("4"));
+    w->header->txtFields->box(1)->setFocus();
+    EXPECT_EQ(w->ListView1->itemAt(0)->text(M::Quantity), "4") << "the corrected text goes to the line it was for";
+    EXPECT_EQ(w->ListView1->itemAt(1)->text(M::Quantity), "1");
+}
+
+TEST_F(PurchaseOrderTest, ARefusedEditorDoesNotHoldTheFocusAgainstAnotherWindow) {
+    FrmGOHU_JH* w = openStored();
+    auto* other = new QLineEdit;
+    other->setObjectName(QStringLiteral("otherWindowsBox"));
+    QMdiSubWindow* otherFrame = area.addSubWindow(other);
+    otherFrame->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(otherFrame));
+    area.setActiveSubWindow(qobject_cast<QMdiSubWindow*>(WindowRegistry::frameOf(w)));
+
+    click(w, 0, M::Quantity);
+    QLineEdit* e = editor(w, "TxtInputSL");
+    e->selectAll();
+    QTest::keyClicks(e, "abc");
+    // To the other child window: no box, and the focus stays there.
+    area.setActiveSubWindow(otherFrame);
+    other->setFocus();
+    settle();
+    EXPECT_TRUE(DialogScript::shownTexts().isEmpty());
+    EXPECT_TRUE(other->hasFocus());
+    EXPECT_TRUE(e->isVisible()) << "the editor waits for its window";
+    EXPECT_EQ(w->ListView1->itemAt(0)->text(M::Quantity), "12");
+
+    // Back in its window, a move to another control there is refused as before.
+    area.setActiveSubWindow(qobject_cast<QMdiSubWindow*>(WindowRegistry::frameOf(w)));
+    e->setFocus();
+    DialogScript::expect(Dialogs::Ok);
+    w->header->txtFields->box(1)->setFocus();
+    EXPECT_EQ(DialogScript::shownTexts(), QStringList({NotNumeric}));
+    EXPECT_TRUE(e->hasFocus());
+    e->setText(QStringLiteral("12"));
+    w->header->txtFields->box(1)->setFocus();
+    EXPECT_FALSE(e->isVisible());
+    delete otherFrame;
+}
+
+TEST_F(PurchaseOrderTest, AnEmptyHeaderDateIsNoDateAndAnUnreadableOneStopsSaving) {
+    const auto serveHeader = [this](const QString& ghrq, const QString& fhrq) {
+        service.replyTableWhen(FieldsPage, "STABLE", "GOHU",
+                               {{"77", "G2002305-1", ghrq, "88", "云南茶厂", "4711", "绿叶茶庄", "10元", fhrq, "False",
+                                 "False", "False", "False", "快件"}});
+    };
+    serveStoredOrder();
+    serveHeader(QStringLiteral("2002-03-05"), QStringLiteral(" "));
+    App::Selection.SelGohuId = 77;
+    FrmGOHU_JH* w = open();
+    EXPECT_EQ(w->header->ComboFHFS->currentText(), "快件") << "the load went on after the empty date";
+    EXPECT_FALSE(w->header->shipDate().isValid());
+    EXPECT_EQ(w->header->orderDate(), QDate(2002, 3, 5));
+    EXPECT_EQ(w->statusBar()->currentMessage(), "请务必用传统方式加以最终确认");
+    typeIntoCell(w, 0, M::Quantity, "TxtInputSL", QStringLiteral("7"));
+    acceptSave({"77", "501", "502"});
+    clickTool(w, "Save");
+    ASSERT_EQ(updates().size(), 3);
+    EXPECT_EQ(w->statusBar()->currentMessage(), "订单保存成功！！！");
+    const auto head = rows(QStringLiteral("SELECT GHRQ, FHRQ FROM GOHU WHERE R_ID=77"));
+    ASSERT_EQ(head.size(), 1);
+    EXPECT_EQ(head[0], QVariantList({"2002-03-05", QVariant()}));
+    WindowRegistry::unloadAll();
+    settle();
+
+    for (const auto& [ghrq, fhrq] : {std::pair{"2002-13-45", "2002/3/6"}, std::pair{"2002-03-05", "下周"}}) {
+        SCOPED_TRACE(std::string(ghrq) + " " + fhrq);
+        serveHeader(QString::fromUtf8(ghrq), QString::fromUtf8(fhrq));
+        App::Selection.SelGohuId = 77;
+        service.clearRequests();
+        w = open();
+        EXPECT_EQ(w->statusBar()->currentMessage(), "订单日期无法识别，本单不能保存");
+        typeIntoCell(w, 0, M::Quantity, "TxtInputSL", QStringLiteral("7"));
+        clickTool(w, "Save");
+        EXPECT_TRUE(updates().isEmpty());
+        EXPECT_EQ(w->statusBar()->currentMessage(), "订单保存失败！！！");
+        DialogScript::expect(Dialogs::No);
+        WindowRegistry::frameOf(w)->close();
+        settle();
+    }
+}
+
+TEST_F(PurchaseOrderTest, LinesThatDidNotArriveAreNeverSavedAsAnEmptyOrder) {
+    const QString noTable = QStringLiteral("<html><body>错误</body></html>");
+    // On opening.
+    serveStoredOrder();
+    service.replyWhen(FieldsPage, "STABLE", "GOKU", noTable);
+    App::Selection.SelGohuId = 77;
+    FrmGOHU_JH* w = open();
+    EXPECT_EQ(w->ListView1->count(), 0);
+    w->header->CheckJHHS->click();
+    ASSERT_TRUE(w->isModified());
+    clickTool(w, "Save");
+    EXPECT_TRUE(updates().isEmpty());
+    EXPECT_EQ(w->statusBar()->currentMessage(), "订单保存失败！！！");
+    // Its lines come with 刷新: saving is on again.
+    serveStoredOrder();
+    clickTool(w, "Refresh");
+    EXPECT_EQ(w->ListView1->count(), 2);
+    w->header->CheckJHHS->click();
+    acceptSave({"77", "501", "502"});
+    clickTool(w, "Save");
+    EXPECT_EQ(updates().size(), 3);
+    EXPECT_EQ(updates()[0].value("SHLI"), "13");
+
+    // On 刷新.
+    service.clearRequests();
+    service.replyWhen(FieldsPage, "STABLE", "GOKU", noTable);
+    clickTool(w, "Refresh");
+    EXPECT_EQ(w->ListView1->count(), 0);
+    w->header->CheckJHHS->click();
+    clickTool(w, "Save");
+    EXPECT_TRUE(updates().isEmpty()) << "no zero totals over the stored order";
+    DialogScript::expect(Dialogs::No);
+    WindowRegistry::frameOf(w)->close();
+    settle();
+
+    // An order without lines (an empty table) is saved as it is.
+    service.clearRequests();
+    serveStoredOrder();
+    service.replyTableWhen(FieldsPage, "STABLE", "GOKU", {});
+    w = open();
+    w->header->CheckJHHS->click();
+    acceptSave({"77"});
+    clickTool(w, "Save");
+    EXPECT_EQ(updates().size(), 1);
+    EXPECT_EQ(w->statusBar()->currentMessage(), "订单保存成功！！！");
+}
+
+TEST_F(PurchaseOrderTest, AHeaderRowWithIdZeroIsAHeaderThatDidNotArrive) {
+    serveStoredOrder();
+    service.replyTableWhen(FieldsPage, "STABLE", "GOHU",
+                           {{"0", "G2002305-1", "2002-03-05", "88", "云南茶厂", "4711", "绿叶茶庄", "10元", "2002/3/6",
+                             "False", "False", "False", "False", "快件"}});
+    App::Selection.SelGohuId = 77;
+    FrmGOHU_JH* w = open();
+    EXPECT_EQ(App::Selection.SelGohuId, 77);
+    typeIntoCell(w, 0, M::Quantity, "TxtInputSL", QStringLiteral("7"));
+    clickTool(w, "Save");
+    EXPECT_TRUE(updates().isEmpty()) << "no second order is made";
+    EXPECT_EQ(w->statusBar()->currentMessage(), "订单保存失败！！！");
+    DialogScript::expect(Dialogs::No);
+    WindowRegistry::frameOf(w)->close();
+    settle();
+}
