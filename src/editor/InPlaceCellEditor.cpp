@@ -45,16 +45,25 @@ void InPlaceCellEditor::forgetLines() {
     pointed_ = QPersistentModelIndex();
 }
 
+namespace {
+// A cell's number as the lines' arithmetic reads it (Val): group separators ("1,000", which Val
+// reads as 1) make no number.
+std::optional<double> cellNumber(const QString& text) {
+    if (text.contains(u',')) return std::nullopt;
+    return CellValue::NumberValue(text);
+}
+} // namespace
+
 InPlaceCellEditor::Check InPlaceCellEditor::number(const QString& message) {
     return [message](const QString& text) -> std::optional<QString> {
-        if (!CellValue::IsNumber(text)) return message;
+        if (!cellNumber(text)) return message;
         return std::nullopt;
     };
 }
 
 InPlaceCellEditor::Check InPlaceCellEditor::numberAtMost(double most, const QString& message) {
     return [most, message](const QString& text) -> std::optional<QString> {
-        const std::optional<double> value = CellValue::NumberValue(text);
+        const std::optional<double> value = cellNumber(text);
         if (!value || *value > most) return message;
         return std::nullopt;
     };

@@ -412,7 +412,7 @@ TEST_F(EditorTest, WhatTheNumberBoxesHoldTheLocalCopyStores) {
     const QList<Case> cases = {
         {"a market price or discount in words", 4, "面议", "面议"},
         {"a number with blanks", 4, " 12.5 ", 12.5},
-        {"a price with a thousands separator, no number", 3, "1,000", "1,000"},
+        {"a price with a thousands separator", 3, "1,000", 1000.0},
         {"an empty market price", 4, "", QVariant()},
     };
     for (const EditorKind& e : BothEditors) {

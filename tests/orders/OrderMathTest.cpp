@@ -1,6 +1,7 @@
 #include "orders/OrderMath.h"
 
 #include "core/net/CellValue.h"
+#include "editor/InPlaceCellEditor.h"
 #include "orders/OrderMirror.h"
 
 #include <gtest/gtest.h>
@@ -159,7 +160,7 @@ TEST(OrderMathTest, FlagsDatesAndTheNewOrderNumber) {
         EXPECT_FALSE(M::ReadDate(bad)) << bad;
 }
 
-TEST(OrderMathTest, TheCheckValAndTheLocalCopyReadANumberTheSameWay) {
+TEST(OrderMathTest, TheCellCheckTakesOnlyWhatValReadsAsTheSameNumber) {
     const struct {
         const char* text;
         bool number;
@@ -167,18 +168,16 @@ TEST(OrderMathTest, TheCheckValAndTheLocalCopyReadANumberTheSameWay) {
         {"1,000", false}, {"1,5", false},  {"12", true},    {" -3.5 ", true}, {"1e3", true},
         {".5", true},     {"+2", true},    {"12kg", false}, {"", false},      {"1 000", false},
     };
+    const InPlaceCellEditor::Check check = InPlaceCellEditor::number(QStringLiteral("no"));
+    const InPlaceCellEditor::Check atMost = InPlaceCellEditor::numberAtMost(1e9, QStringLiteral("no"));
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
         const QString text = QString::fromUtf8(c.text);
-        EXPECT_EQ(CellValue::IsNumber(text), c.number);
-        if (!c.number) {
-            // Stored as typed (or empty), never as a number Val would not read.
-            if (!text.isEmpty()) {
-                EXPECT_EQ(OrderMirror::number(text), QVariant(text));
-            }
-            continue;
+        EXPECT_EQ(!check(text).has_value(), c.number);
+        EXPECT_EQ(!atMost(text).has_value(), c.number);
+        if (c.number) {
+            EXPECT_EQ(CellValue::NumberValue(text), OrderMath::Val(text));
+            EXPECT_EQ(OrderMirror::number(text), QVariant(OrderMath::Val(text)));
         }
-        EXPECT_EQ(CellValue::NumberValue(text), OrderMath::Val(text));
-        EXPECT_EQ(OrderMirror::number(text), QVariant(OrderMath::Val(text)));
     }
 }

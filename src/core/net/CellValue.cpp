@@ -52,11 +52,8 @@ qint64 ValInt(const QString& text) {
 
 namespace {
 std::optional<double> number(const QString& text) {
-    // No group separators: "1,000" is no number, as Val reads it as 1.
-    QLocale c = QLocale::c();
-    c.setNumberOptions(QLocale::RejectGroupSeparator);
     bool ok = false;
-    const double v = c.toDouble(text.trimmed(), &ok);
+    const double v = QLocale::c().toDouble(text.trimmed(), &ok);
     if (!ok || !std::isfinite(v)) return std::nullopt;
     return v;
 }

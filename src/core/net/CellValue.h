@@ -13,10 +13,9 @@ double Val(const QString& text);
 qint64 ValInt(const QString& text);
 
 // Whether the text is a number: a finite decimal number, with white space around it allowed
-// ("12", " -3.5 ", "1e3"; not "", "12abc", "1,000", "inf" or "nan"). Every text it accepts is
-// read by Val as the same number.
+// ("12", " -3.5 ", "1e3"; not "", "12abc", "inf" or "nan").
 bool IsNumber(const QString& text);
-// The number IsNumber accepts, as a value (" -3.5 " -> -3.5); none for a text
+// The number IsNumber accepts, as a value ("1,000" -> 1000, " -3.5 " -> -3.5); none for a text
 // IsNumber refuses.
 std::optional<double> NumberValue(const QString& text);
 
