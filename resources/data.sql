@@ -303,3 +303,52 @@ CREATE INDEX XISH2_kehu_id ON XISH2 (kehu_id);
 CREATE INDEX JHHS_gosh_id ON JHHS (gosh_id);
 CREATE INDEX XSHS_kehu_id ON XSHS (kehu_id);
 CREATE INDEX YWHS_yhxx_id ON YWHS (yhxx_id);
+
+-- The local copies of the orders between enterprises, written by the order editors at every
+-- save and read by the order document and the statistics. A header row per server order
+-- (found by R_ID, the order's server id), a line row per product of an order (found by R_ID,
+-- the ORDER's server id, and XIMU_ID). Amounts and quantities are numbers, or an empty text
+-- where the window's cell was empty; dates are ISO texts (yyyy-MM-dd).
+CREATE TABLE GOHU (
+    id      INTEGER PRIMARY KEY AUTOINCREMENT,
+    R_ID    INTEGER NOT NULL DEFAULT 0 CHECK (typeof(R_ID) = 'integer'),
+    gosh_id INTEGER CHECK (gosh_id IS NULL OR typeof(gosh_id) = 'integer'),  -- supplier
+    gosh    TEXT,
+    kehu_id INTEGER CHECK (kehu_id IS NULL OR typeof(kehu_id) = 'integer'),  -- customer
+    kehu    TEXT,
+    GOHU_NO TEXT,     -- order number
+    GHRQ    TEXT CHECK (GHRQ IS NULL OR GHRQ = date(GHRQ)),  -- order date
+    FHRQ    TEXT CHECK (FHRQ IS NULL OR FHRQ = date(FHRQ)),  -- ship date
+    JHHS    INTEGER NOT NULL DEFAULT 0 CHECK (JHHS IN (0, 1)),  -- confirmed by the customer
+    XSHS    INTEGER NOT NULL DEFAULT 0 CHECK (XSHS IN (0, 1)),  -- confirmed by the supplier
+    SH      INTEGER NOT NULL DEFAULT 0 CHECK (SH IN (0, 1)),    -- goods received
+    FH      INTEGER NOT NULL DEFAULT 0 CHECK (FH IN (0, 1)),    -- goods shipped
+    fhfs    TEXT,     -- ship method
+    shli    REAL CHECK (shli IS NULL OR shli = '' OR typeof(shli) IN ('integer', 'real')),  -- total quantity
+    jine    REAL CHECK (jine IS NULL OR jine = '' OR typeof(jine) IN ('integer', 'real')),  -- total amount
+    ZHKO    REAL CHECK (ZHKO IS NULL OR ZHKO = '' OR typeof(ZHKO) IN ('integer', 'real')),  -- total discount
+    ynsh    REAL CHECK (ynsh IS NULL OR ynsh = '' OR typeof(ynsh) IN ('integer', 'real')),  -- total receivable
+    FEYO    TEXT,     -- other charges, as typed ("12元" counts as 12)
+    HEJI    REAL CHECK (HEJI IS NULL OR HEJI = '' OR typeof(HEJI) IN ('integer', 'real')),  -- grand total
+    SHER    REAL CHECK (SHER IS NULL OR SHER = '' OR typeof(SHER) IN ('integer', 'real'))   -- tax
+);
+
+CREATE TABLE GOKU (
+    id      INTEGER PRIMARY KEY AUTOINCREMENT,
+    R_ID    INTEGER NOT NULL DEFAULT 0 CHECK (typeof(R_ID) = 'integer'),  -- the order's server id
+    GOHU_ID INTEGER CHECK (GOHU_ID IS NULL OR typeof(GOHU_ID) = 'integer'),  -- the local GOHU row
+    XIMU    TEXT,     -- product name
+    XIMU_BH TEXT,     -- product code
+    shli    REAL CHECK (shli IS NULL OR shli = '' OR typeof(shli) IN ('integer', 'real')),  -- quantity
+    jige    REAL CHECK (jige IS NULL OR jige = '' OR typeof(jige) IN ('integer', 'real')),  -- unit price
+    jine    REAL CHECK (jine IS NULL OR jine = '' OR typeof(jine) IN ('integer', 'real')),  -- amount
+    ZHKO    REAL CHECK (ZHKO IS NULL OR ZHKO = '' OR typeof(ZHKO) IN ('integer', 'real')),  -- discount factor
+    ynsh    REAL CHECK (ynsh IS NULL OR ynsh = '' OR typeof(ynsh) IN ('integer', 'real')),  -- receivable
+    BAXI    REAL CHECK (BAXI IS NULL OR BAXI = '' OR typeof(BAXI) IN ('integer', 'real')),  -- whole boxes
+    LING    REAL CHECK (LING IS NULL OR LING = '' OR typeof(LING) IN ('integer', 'real')),  -- loose pieces
+    XIMU_ID INTEGER CHECK (XIMU_ID IS NULL OR typeof(XIMU_ID) = 'integer'),  -- the supplier's product id
+    GESH    REAL CHECK (GESH IS NULL OR GESH = '' OR typeof(GESH) IN ('integer', 'real')),  -- pieces per box
+    XIMU_NO TEXT,     -- product number
+    LEBI    TEXT,     -- category
+    DAWE    TEXT NOT NULL DEFAULT ''  -- unit, read by the statistics; no window writes it
+);

@@ -35,6 +35,7 @@ void EditorFrame::setToolbar(const QList<EditorToolbar::Button>& buttons, const 
     saveKey_ = saveKey;
     exitKey_ = exitKey;
     connect(toolbar_, &EditorToolbar::clicked, this, [this](const QString& key) {
+        if (!commitEdits()) return;
         if (key == saveKey_) saveClicked();
         else if (key == exitKey_) close();
         else toolClicked(key);
@@ -150,6 +151,8 @@ SaveRunner::Result EditorFrame::save(SaveCause cause) {
 SaveRunner::Result EditorFrame::runSave(SaveCause cause) {
     if (runner_->isRunning()) return SaveRunner::Result::Busy;
     commitOpenEdits();
+    // A refused edit has told its reason: no plan, no status text.
+    if (!commitEdits()) return SaveRunner::Result::Failed;
     const std::optional<SavePlan> plan = planSave(cause);
     if (!plan) {
         if (texts_.failed) setStatus(*texts_.failed);
@@ -217,6 +220,11 @@ void EditorFrame::closeEvent(QCloseEvent* event) {
         return;
     }
     const QPointer<EditorFrame> self(this);
+    // An edit still open is written first (and may make the window modified), or the close stops.
+    if (!commitEdits()) {
+        if (self) event->ignore();
+        return;
+    }
     closeAnyway_ = false;
     while (modified_ && !closeAnyway_) {
         switch (UnsavedChangesPrompt::ask()) {

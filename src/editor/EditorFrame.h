@@ -101,6 +101,10 @@ protected:
     virtual std::optional<SavePlan> planSave(SaveCause cause) = 0;
     // A toolbar button other than the save and exit buttons.
     virtual void toolClicked(const QString& key);
+    // Before a save is planned, before the closing question and before any toolbar button acts
+    // (the buttons take no focus, so an edit still open in the window has not been written):
+    // writes such an edit, or tells why it cannot and returns false, which stops the action.
+    virtual bool commitEdits() { return true; }
     // A step of a save handed back the local database's error (SavePlan::LocalFailure::HandedBack);
     // the save has failed. Close: the window closes when the save has ended, as 退出 closes it
     // (asking first when it is modified); after a save asked for by the closing question it

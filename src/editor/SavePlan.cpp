@@ -72,7 +72,14 @@ SavePlan::Step& SavePlan::last() {
 
 SavePlan& SavePlan::update(const QString& table, const Condition& ownerCondition, const Fields& fields,
                            std::optional<int> structn) {
-    return add(Update{table, ownerCondition, fields, structn});
+    return add(Update{table, ownerCondition, fields, structn, false});
+}
+
+SavePlan& SavePlan::namedPlainly() {
+    auto* update = std::get_if<Update>(&last().action);
+    Q_ASSERT_X(update, "SavePlan::namedPlainly", "an option of an update");
+    if (update) update->plainNaming = true;
+    return *this;
 }
 
 SavePlan& SavePlan::post(const QString& table, const Condition& ownerCondition, const Field& text) {

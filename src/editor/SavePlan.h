@@ -118,6 +118,7 @@ public:
         Condition ownerCondition;
         Fields fields;
         std::optional<int> structn;
+        bool plainNaming;  // "stable" and "stother" without UrlEncode
     };
     struct Post {
         QString table;
@@ -194,6 +195,8 @@ public:
     // Once the step has succeeded the shown fields count as saved, also when a later step fails
     // (an offline editor's local save before its upload).
     SavePlan& storesFields();
+    // The update added last sends its table name and condition as they are, without UrlEncode.
+    SavePlan& namedPlainly();
 
     // The texts of the steps added from now on; statusTexts({}, {}) shows nothing.
     SavePlan& statusTexts(const std::optional<QString>& saved, const std::optional<QString>& failed);

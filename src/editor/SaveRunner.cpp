@@ -44,7 +44,7 @@ bool sendUpdate(QObject* window, const SavePlan& plan, const SavePlan::Update& s
     RequestParams fields;
     for (const SavePlan::Field& f : step.fields)
         fields.append({f.name, f.idOf.isEmpty() ? f.value : QVariant(ids.value(f.idOf))});
-    const UpdateRequest update{step.table, step.structn, condition, fields};
+    const UpdateRequest update{step.table, step.structn, condition, fields, step.plainNaming};
     QList<qint64> replied;
     const bool ok = ServerRequest(
         window, update.address(plan.serverUrl() + plan.linkPath()),

@@ -11,4 +11,5 @@ list(APPEND HEMUSHOP_WINDOWS
   editor/SavePlan.cpp
   editor/SaveRunner.cpp
   editor/EditorFrame.cpp
+  editor/InPlaceCellEditor.cpp
 )

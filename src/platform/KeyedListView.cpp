@@ -63,13 +63,18 @@ void KeyedListView::setChecked(QTreeWidgetItem* item, bool checked) { ticks_->se
 
 void KeyedListView::mousePressEvent(QMouseEvent* event) {
     ticks_->inputStarts();
+    // Every press is told (an in-place editor remembers the row it hit); only a left press may
+    // move the current row.
+    emit mousePressed(event);
     if (pressedRow_.pressStarts(event)) QTreeWidget::mousePressEvent(event);
 }
 
 void KeyedListView::mouseReleaseEvent(QMouseEvent* event) {
-    if (!pressedRow_.releaseStarts(event)) return;
-    QTreeWidget::mouseReleaseEvent(event);
-    pressedRow_.released(event);
+    if (pressedRow_.releaseStarts(event)) {
+        QTreeWidget::mouseReleaseEvent(event);
+        pressedRow_.released(event);
+    }
+    emit mouseReleased(event);
 }
 
 void KeyedListView::mouseDoubleClickEvent(QMouseEvent* event) {

@@ -38,6 +38,9 @@ public:
 signals:
     void itemClick(QTreeWidgetItem* item);
     void itemCheck(QTreeWidgetItem* item);
+    // Every mouse-button press and release on the list's rows area (positions in the viewport).
+    void mousePressed(QMouseEvent* event);
+    void mouseReleased(QMouseEvent* event);
 
 protected:
     void mousePressEvent(QMouseEvent* event) override;

@@ -9,6 +9,6 @@ RequestParams FieldsQuery::params() const {
 
 QString FieldsQuery::address(const QString& base) const { return RequestAddress(base, page, params()); }
 
-bool FieldsQuery::run(QObject* window, const QString& base, const RowReader& onRow) const {
-    return ServerRequest(window, address(base), onRow);
+bool FieldsQuery::run(QObject* window, const QString& base, const RowReader& onRow, TableRule rule) const {
+    return ServerRequest(window, address(base), onRow, rule);
 }

@@ -11,6 +11,7 @@ struct FieldsQuery {
 
     RequestParams params() const;
     QString address(const QString& base) const;
-    // A reply without a table succeeds with no rows.
-    bool run(QObject* window, const QString& base, const RowReader& onRow) const;
+    // A reply without a table succeeds with no rows, unless `rule` requires one.
+    bool run(QObject* window, const QString& base, const RowReader& onRow,
+             TableRule rule = TableRule::Optional) const;
 };

@@ -12,7 +12,7 @@ QString RequestAddress(const QString& base, const QString& page, const RequestPa
         address += i == 0 ? QLatin1Char('?') : QLatin1Char('&');
         address += params[i].name;
         address += QLatin1Char('=');
-        address += UrlEncode(params[i].value);
+        address += params[i].asIs ? params[i].value.toString() : UrlEncode(params[i].value);
     }
     return address;
 }

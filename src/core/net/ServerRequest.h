@@ -12,6 +12,7 @@
 struct RequestParam {
     QString name;
     QVariant value;
+    bool asIs = false; // the value goes into the address as it is, without UrlEncode
 };
 using RequestParams = QList<RequestParam>;
 
@@ -23,7 +24,8 @@ using RowReader = std::function<void(GetHtml& html)>;
 // empty answer (the reading forms).
 enum class TableRule { Optional, Required };
 
-// base + page + "?" + NAME=value pairs joined by "&", every value through UrlEncode.
+// base + page + "?" + NAME=value pairs joined by "&", every value through UrlEncode (but those
+// marked to go as they are).
 QString RequestAddress(const QString& base, const QString& page, const RequestParams& params);
 
 // The request procedure every window runs: fetches the address with the hourglass on `window`,

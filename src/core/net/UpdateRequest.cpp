@@ -10,9 +10,9 @@ QString UpdateRequest::RowCondition(qint64 id, const QString& ownerCondition) {
 }
 
 RequestParams UpdateRequest::params() const {
-    RequestParams p{{QStringLiteral("stable"), table}};
+    RequestParams p{{QStringLiteral("stable"), table, plainNaming}};
     if (structn) p.append({QStringLiteral("structn"), *structn});
-    p.append({QStringLiteral("stother"), condition});
+    p.append({QStringLiteral("stother"), condition, plainNaming});
     p.append(fields);
     return p;
 }

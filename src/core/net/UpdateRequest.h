@@ -10,6 +10,9 @@ struct UpdateRequest {
     std::optional<int> structn;    // "structn", only for the tables that need it
     QString condition;             // "stother"
     RequestParams fields;          // NAME=value pairs, owner fields first where sent
+    // "stable" and "stother" go as they are, without UrlEncode (the customer's order header:
+    // a fixed table name and a condition made of numbers).
+    bool plainNaming = false;
 
     // "id=" + id, joined by " and " with the owner's condition when there is one.
     static QString RowCondition(qint64 id, const QString& ownerCondition = {});

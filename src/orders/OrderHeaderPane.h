@@ -1,0 +1,60 @@
+#pragma once
+#include <QDate>
+#include <QWidget>
+
+class FieldBoxes;
+class GetHtml;
+class QCheckBox;
+class QComboBox;
+class QDateEdit;
+
+// The header pane of an order between enterprises, the same on the customer's and on the
+// supplier's side (each side enables its own controls): order number txtFields(1) (its tag the
+// order's server id, "0" for a new order), order date DTPicker1, supplier txtFields(2) and
+// customer txtFields(3) (their tags the enterprises' ids), the flags 供商确认 CheckXSHS,
+// 客户确认 CheckJHHS, 已经发货 CheckFH and 已收到货 CheckSH, ship date DTPicker2, ship method
+// ComboFHFS and other charges txtFields(4) ("0" at first). Every control starts disabled. A
+// picker at its earliest date shows nothing: the order has no such date.
+// An edit of a box, a change of a date and a click on a flag are told (edited).
+class OrderHeaderPane : public QWidget {
+    Q_OBJECT
+public:
+    explicit OrderHeaderPane(QWidget* parent = nullptr);
+
+    // The order's server id: the number in the order-number box's tag.
+    qint64 orderId() const;
+    void setOrderId(qint64 id);
+
+    // LoadOrderHeader: the header of order `id` ("GOHU", id=<id>), cell after cell into the pane;
+    // each reply row's id becomes the order's id and SelGohuId. A row whose id is 0 or no
+    // number, and a date cell that holds neither a date nor nothing, end the load there (false),
+    // keeping what was filled; an empty date cell is no date. `rows` counts the rows read.
+    bool LoadOrderHeader(QObject* window, qint64 id, int& rows);
+    // Whether the last load ended at a date cell it could not read.
+    bool dateUnreadable() const { return dateUnreadable_; }
+
+    // The dates the pickers show; an invalid date when a picker shows none.
+    QDate orderDate() const;
+    QDate shipDate() const;
+
+    FieldBoxes* txtFields;
+    QDateEdit* DTPicker1;
+    QDateEdit* DTPicker2;
+    QCheckBox* CheckXSHS;
+    QCheckBox* CheckJHHS;
+    QCheckBox* CheckFH;
+    QCheckBox* CheckSH;
+    QComboBox* ComboFHFS;
+
+    // The header's FieldList.
+    static const QString Fields;
+
+signals:
+    void edited();
+
+private:
+    void readRow(GetHtml& html);
+    void readDate(GetHtml& html, QDateEdit* picker);
+
+    bool dateUnreadable_ = false;
+};

@@ -1,0 +1,89 @@
+#pragma once
+#include <QDate>
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+// The arithmetic of orders, without windows: the text forms of numbers, amounts, dates and
+// flags as the order windows show them and send them, the values of one order line, the totals
+// of an order with their tax, and the number of a new order.
+//
+// An order line is held as the texts of its list item: index 0 the product name, then the
+// cells 1 to 13 (code, quantity, price, amount, discount factor, receivable, boxes, loose
+// pieces, product id, discount note, pieces per box, product number, category).
+class OrderMath {
+public:
+    // The cells of a line.
+    enum Cell {
+        Name = 0, Code = 1, Quantity = 2, Price = 3, Amount = 4, Discount = 5, Receivable = 6,
+        Boxes = 7, Loose = 8, ProductId = 9, DiscountNote = 10, PiecesPerBox = 11, ProductNo = 12,
+        Category = 13, CellCount = 14,
+    };
+
+    // The tax rate on an order's grand total.
+    static constexpr double TaxRate = 0.13;
+
+    // A number text: the number at the start of the text, 0 when it starts with none
+    // ("12kg" -> 12, "" -> 0).
+    static double Val(const QString& text);
+    // The number at the start of the text; none when the text starts with no number at all (an
+    // empty text, a word): a factor that cannot take part in a line's computation.
+    static std::optional<double> Leading(const QString& text);
+
+    // A double written in plain decimal: 15 significant digits, no trailing zeros, no exponent,
+    // "." as decimal separator (3 x 0.1 -> "0.3", 1e20 -> "100000000000000000000").
+    static QString DoubleText(double value);
+
+    // A currency value: a whole number of ten-thousandths. A double becomes one by rounding to 4
+    // decimals, halves to even, decided on the double's 15-digit decimal form, so that 0.00005
+    // counts as the half it is written as. Sums of currency values are exact.
+    static qint64 Currency(double value);
+    static qint64 Currency(const QString& numberText) { return Currency(Val(numberText)); }
+    // A currency value written like a double text ("110", "14.3", "-0.0001").
+    static QString CurrencyText(qint64 units);
+    static double CurrencyValue(qint64 units) { return double(units) / 10000.0; }
+
+    // Rounds to a whole number, halves to even (2.5 -> 2, 3.5 -> 4).
+    static qint64 RoundEven(double value);
+
+    // A flag reads as set only from the exact text "True"; it is sent as "1" or "0".
+    static bool Flag(const QString& cell) { return cell == QLatin1String("True"); }
+    static QString FlagText(bool set) { return set ? QStringLiteral("1") : QStringLiteral("0"); }
+
+    // Dates go out as yyyy-MM-dd; a date cell is read in that form and as y/M/d.
+    static QString DateText(const QDate& date);
+    static std::optional<QDate> ReadDate(const QString& cell);
+
+    // "G", year, month and day as plain numbers, and "-": "G200235-" for 5 March 2002.
+    static QString NewOrderNumber(const QDate& today);
+
+    // The steps of a line's values, each written back as texts; a step whose factor is not a
+    // number at all leaves its cell as it was.
+    // 1: amount = quantity x price.
+    static void StepAmount(QStringList& line);
+    // 2: receivable = amount x discount factor.
+    static void StepReceivable(QStringList& line);
+    // 3: whole boxes and loose pieces from the quantity and the pieces per box.
+    static void StepBoxes(QStringList& line);
+    // What a new quantity recomputes (1, 2, 3), a new price (1, 2), a new discount (2).
+    static void NewQuantity(QStringList& line);
+    static void NewPrice(QStringList& line);
+    static void NewDiscount(QStringList& line);
+
+    // The totals pane.
+    struct Totals {
+        qint64 count = 0;      // 条目
+        qint64 quantity = 0;   // 数量
+        qint64 amount = 0;     // 金额, currency
+        qint64 discount = 0;   // 折扣, currency
+        qint64 receivable = 0; // 应收, currency
+        qint64 total = 0;      // 合计, currency
+        double tax = 0;        // 税额
+        // The seven texts, in the pane's order.
+        QStringList texts() const;
+    };
+    // The totals of the lines (each a line's texts) and the other charges.
+    static Totals RecalcTotals(const QList<QStringList>& lines, const QString& otherCharges);
+};

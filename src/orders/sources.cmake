@@ -1,0 +1,11 @@
+list(APPEND HEMUSHOP_SERVICES
+  orders/OrderMath.cpp
+)
+list(APPEND HEMUSHOP_WINDOWS
+  orders/OrderMirror.cpp
+  orders/OrderTotalsPane.cpp
+  orders/OrderLinesList.cpp
+  orders/OrderHeaderPane.cpp
+  orders/OrderEditor.cpp
+  orders/FrmGOHU_JH.cpp
+)

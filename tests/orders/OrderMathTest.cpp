@@ -1,0 +1,183 @@
+#include "orders/OrderMath.h"
+
+#include "core/net/CellValue.h"
+#include "editor/InPlaceCellEditor.h"
+#include "orders/OrderMirror.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+using M = OrderMath;
+
+// A line with the given quantity, price, discount factor and pieces per box; the other cells
+// hold "old" so that a cell left alone shows.
+QStringList line(const QString& quantity, const QString& price = QStringLiteral("1"),
+                 const QString& discount = QStringLiteral("1"), const QString& pieces = QStringLiteral("0")) {
+    QStringList l(M::CellCount, QStringLiteral("old"));
+    l[M::Quantity] = quantity;
+    l[M::Price] = price;
+    l[M::Discount] = discount;
+    l[M::PiecesPerBox] = pieces;
+    return l;
+}
+} // namespace
+
+TEST(OrderMathTest, BoxesAndLoosePiecesFollowTheQuantityAndThePiecesPerBox) {
+    struct Case {
+        const char* quantity;
+        const char* pieces;
+        const char* boxes;
+        const char* loose;
+    } cases[] = {
+        {"12", "5", "2", "2"},
+        {"-7", "5", "-1", "-2"},
+        {"2.5", "2", "1", "0.5"},
+        {"12", "0", "0", "0"},
+        {"12", "-1", "0", "0"},
+        {"12", "0.3", "0", "12"},   // rounds to no piece per box: no whole box, every piece loose
+        {"7", "0.5", "0", "7"},     // 0.5 rounds to 0 as well (halves to even)
+        {"12", "", "old", "old"},   // no number at all: the cells stay
+        {"12", "abc", "old", "old"},
+        {"", "5", "old", "old"},
+        {"12kg", "5", "2", "2"},    // a number text counts by its leading number
+    };
+    for (const Case& c : cases) {
+        QStringList l = line(QString::fromUtf8(c.quantity), QStringLiteral("1"), QStringLiteral("1"),
+                             QString::fromUtf8(c.pieces));
+        M::StepBoxes(l);
+        EXPECT_EQ(l[M::Boxes], QString::fromUtf8(c.boxes)) << c.quantity << " / " << c.pieces;
+        EXPECT_EQ(l[M::Loose], QString::fromUtf8(c.loose)) << c.quantity << " / " << c.pieces;
+    }
+}
+
+TEST(OrderMathTest, EachChangeRecomputesItsSteps) {
+    QStringList l = line(QStringLiteral("3"), QStringLiteral("0.1"), QStringLiteral("0.5"), QStringLiteral("2"));
+    M::NewQuantity(l);
+    EXPECT_EQ(l[M::Amount], "0.3") << "3 x 0.1 written with 15 digits";
+    EXPECT_EQ(l[M::Receivable], "0.15");
+    EXPECT_EQ(l[M::Boxes], "1");
+    EXPECT_EQ(l[M::Loose], "1");
+
+    l[M::Price] = QStringLiteral("2");
+    l[M::Boxes] = QStringLiteral("kept");
+    M::NewPrice(l);
+    EXPECT_EQ(l[M::Amount], "6");
+    EXPECT_EQ(l[M::Receivable], "3");
+    EXPECT_EQ(l[M::Boxes], "kept") << "a price leaves the boxes";
+
+    l[M::Discount] = QStringLiteral("-0.5");
+    l[M::Amount] = QStringLiteral("100");
+    M::NewDiscount(l);
+    EXPECT_EQ(l[M::Receivable], "-50");
+    EXPECT_EQ(l[M::Amount], "100") << "a discount recomputes the receivable only";
+
+    // A factor that is no number at all leaves the dependent cell as it was.
+    l[M::Price] = QStringLiteral("abc");
+    M::NewPrice(l);
+    EXPECT_EQ(l[M::Amount], "100");
+    EXPECT_EQ(l[M::Receivable], "-50");
+}
+
+TEST(OrderMathTest, NumberTextsAndDoubleTexts) {
+    EXPECT_EQ(M::Val("12kg"), 12);
+    EXPECT_EQ(M::Val(""), 0);
+    EXPECT_EQ(M::Val("abc"), 0);
+    EXPECT_EQ(M::Leading("12kg"), 12);
+    EXPECT_EQ(M::Leading(" -.5"), -0.5);
+    EXPECT_FALSE(M::Leading(""));
+    EXPECT_FALSE(M::Leading("abc"));
+    EXPECT_FALSE(M::Leading("-"));
+
+    const struct {
+        double value;
+        const char* text;
+    } doubles[] = {
+        {0.1 * 3, "0.3"}, {0.1 + 0.2, "0.3"}, {-0.0, "0"}, {1.0 / 3, "0.333333333333333"},
+        {1e20, "100000000000000000000"}, {123456789.123456789, "123456789.123457"}, {-14.3, "-14.3"},
+        {1e-7, "0.0000001"}, {110 * 0.13, "14.3"},
+    };
+    for (const auto& d : doubles) EXPECT_EQ(M::DoubleText(d.value), QString::fromUtf8(d.text)) << d.text;
+}
+
+TEST(OrderMathTest, CurrencyRoundsItsWrittenDigitsHalvesToEven) {
+    const struct {
+        double value;
+        qint64 units;
+        const char* text;
+    } cases[] = {
+        {1.23456, 12346, "1.2346"}, {0.00005, 0, "0"},       {0.00015, 2, "0.0002"},
+        {0.00025, 2, "0.0002"},     {-0.00015, -2, "-0.0002"}, {110, 1100000, "110"},
+        {0.1 * 3, 3000, "0.3"},     {-0.0001, -1, "-0.0001"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(M::Currency(c.value), c.units) << c.text;
+        EXPECT_EQ(M::CurrencyText(M::Currency(c.value)), QString::fromUtf8(c.text));
+    }
+    EXPECT_EQ(M::Currency(QStringLiteral("12元")), 120000);
+    EXPECT_EQ(M::RoundEven(2.5), 2);
+    EXPECT_EQ(M::RoundEven(3.5), 4);
+    EXPECT_EQ(M::RoundEven(-2.5), -2);
+}
+
+TEST(OrderMathTest, TotalsOfTheLinesAndTheOtherCharges) {
+    EXPECT_EQ(M::RecalcTotals({}, QString()).texts(), QStringList({"0", "0", "0", "0", "0", "0", "0"}))
+        << "an order without lines";
+
+    QStringList a = line(QStringLiteral("4"));
+    a[M::Amount] = QStringLiteral("125");
+    a[M::Receivable] = QStringLiteral("100");
+    EXPECT_EQ(M::RecalcTotals({a}, QStringLiteral("10")).texts(),
+              QStringList({"1", "4", "125", "25", "100", "110", "14.3"}));
+    EXPECT_EQ(M::RecalcTotals({a}, QStringLiteral("10元")).texts()[5], "110") << "other charges are a number text";
+
+    QStringList half = line(QStringLiteral("0.5"));
+    half[M::Amount] = half[M::Receivable] = QStringLiteral("abc");
+    EXPECT_EQ(M::RecalcTotals({half, half}, QString()).quantity, 0) << "0.5 rounds to 0 at each line";
+    EXPECT_EQ(M::RecalcTotals({half, half}, QString()).amount, 0) << "a cell without a number counts 0";
+    QStringList oneAndHalf = line(QStringLiteral("1.5"));
+    EXPECT_EQ(M::RecalcTotals({oneAndHalf, oneAndHalf}, QString()).quantity, 4) << "1.5 -> 2, 3.5 -> 4";
+
+    // Sums of currency values are exact.
+    QStringList tenth = line(QStringLiteral("1"));
+    tenth[M::Amount] = tenth[M::Receivable] = QStringLiteral("0.1");
+    EXPECT_EQ(M::RecalcTotals({tenth, tenth, tenth}, QString()).texts()[2], "0.3");
+}
+
+TEST(OrderMathTest, FlagsDatesAndTheNewOrderNumber) {
+    EXPECT_TRUE(M::Flag("True"));
+    for (const char* clear : {"true", "TRUE", "1", "", " True"}) EXPECT_FALSE(M::Flag(clear)) << clear;
+    EXPECT_EQ(M::FlagText(true), "1");
+    EXPECT_EQ(M::FlagText(false), "0");
+
+    EXPECT_EQ(M::NewOrderNumber(QDate(2002, 3, 5)), "G200235-");
+    EXPECT_EQ(M::NewOrderNumber(QDate(2026, 12, 14)), "G20261214-");
+
+    EXPECT_EQ(M::DateText(QDate(2002, 3, 5)), "2002-03-05");
+    EXPECT_EQ(M::ReadDate("2002-03-05"), QDate(2002, 3, 5));
+    EXPECT_EQ(M::ReadDate("2002/3/5"), QDate(2002, 3, 5));
+    EXPECT_EQ(M::ReadDate("2002/03/05"), QDate(2002, 3, 5));
+    for (const char* bad : {"", "abc", "2002-02-30", "2002-3-5", "5.3.2002", "2002/3", "2002/-3/5"})
+        EXPECT_FALSE(M::ReadDate(bad)) << bad;
+}
+
+TEST(OrderMathTest, TheCellCheckTakesOnlyWhatValReadsAsTheSameNumber) {
+    const struct {
+        const char* text;
+        bool number;
+    } cases[] = {
+        {"1,000", false}, {"1,5", false},  {"12", true},    {" -3.5 ", true}, {"1e3", true},
+        {".5", true},     {"+2", true},    {"12kg", false}, {"", false},      {"1 000", false},
+    };
+    const InPlaceCellEditor::Check check = InPlaceCellEditor::number(QStringLiteral("no"));
+    const InPlaceCellEditor::Check atMost = InPlaceCellEditor::numberAtMost(1e9, QStringLiteral("no"));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        const QString text = QString::fromUtf8(c.text);
+        EXPECT_EQ(!check(text).has_value(), c.number);
+        EXPECT_EQ(!atMost(text).has_value(), c.number);
+        if (c.number) {
+            EXPECT_EQ(CellValue::NumberValue(text), OrderMath::Val(text));
+            EXPECT_EQ(OrderMirror::number(text), QVariant(OrderMath::Val(text)));
+        }
+    }
+}

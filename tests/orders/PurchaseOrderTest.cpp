@@ -1,0 +1,831 @@
+// The customer's order window driven as a user drives it, against the stand-in service and a
+// real local database.
+#include "core/AppState.h"
+#include "core/WindowRegistry.h"
+#include "core/localdb/GetData.h"
+#include "editor/FieldBoxes.h"
+#include "orders/FrmGOHU_JH.h"
+#include "orders/OrderHeaderPane.h"
+#include "orders/OrderMath.h"
+#include "orders/OrderTotalsPane.h"
+#include "platform/KeyedItems.h"
+
+#include "MdiAreaTest.h"
+#include "ProgramFolder.h"
+#include "StandInService.h"
+
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QPointer>
+#include <QRegularExpression>
+#include <QStatusBar>
+#include <QTest>
+
+namespace {
+using M = OrderMath;
+const QString FieldsPage = QStringLiteral("/link/select_fields.asp");
+const QString UpdatePage = QStringLiteral("/link/update.asp");
+const QString Question = QStringLiteral("数据尚未保存，是否保存");
+const QString NotNumeric = QStringLiteral("必须是数值,请重新输入");
+const QString NotDiscount = QStringLiteral("必须是数值，并且不大于1，请重新输入");
+
+void settle() {
+    QCoreApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+// A line as the service or the picker hands it: name and cells 1 to 13.
+QStringList lineTexts(const QString& name, const QString& quantity, const QString& price, const QString& discount,
+                      const QString& pieces, const QString& productId) {
+    QStringList l(M::CellCount);
+    l[M::Name] = name;
+    l[M::Code] = QStringLiteral("BH-") + productId;
+    l[M::Quantity] = quantity;
+    l[M::Price] = price;
+    l[M::Discount] = discount;
+    l[M::PiecesPerBox] = pieces;
+    l[M::ProductId] = productId;
+    l[M::DiscountNote] = QStringLiteral("九折");
+    l[M::ProductNo] = QStringLiteral("NO-") + productId;
+    l[M::Category] = QStringLiteral("茶叶");
+    M::NewQuantity(l);
+    return l;
+}
+
+class PurchaseOrderTest : public MdiAreaTest {
+protected:
+    void SetUp() override {
+        MdiAreaTest::SetUp();
+        App::Addressing.ActiveServerUrl = service.url();
+        App::Addressing.LinkPath = QStringLiteral("/link/");
+        App::Login.QiyeId = 4711;
+        App::Login.QiyeName = QStringLiteral("绿叶茶庄");
+        App::Selection.SelGohuId = 0;
+        App::Selection.SelQiyeId = 88;
+        App::Selection.SelQiyeName = QStringLiteral("云南茶厂");
+        area.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&area));
+    }
+    void TearDown() override {
+        WindowRegistry::unloadAll();
+        App::resetState();
+        MdiAreaTest::TearDown();
+    }
+
+    FrmGOHU_JH* open() {
+        auto* w = WindowRegistry::load<FrmGOHU_JH>();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(w));
+        return w;
+    }
+    // Order 77 on the service: its header and two lines.
+    void serveStoredOrder(const QString& jhhs = QStringLiteral("False"), const QString& sh = QStringLiteral("False")) {
+        service.replyTableWhen(FieldsPage, "STABLE", "GOHU",
+                               {{"77", "G2002305-1", "2002-03-05", "88", "云南茶厂", "4711", "绿叶茶庄", "10元",
+                                 "2002/3/6", jhhs, "true", sh, "False", "快件"}});
+        service.replyTableWhen(FieldsPage, "STABLE", "GOKU",
+                               {{"501", "31", " 普洱 ", "P-31", "12", "2.5", "30", "0.8", "24", "2", "2", "九折", "5",
+                                 "NO-31", "茶叶"},
+                                {"502", "32", "龙井", "L-32", "1", "100", "100", "1", "100", "0", "0", "", "0", "NO-32",
+                                 "绿茶"}});
+    }
+    FrmGOHU_JH* openStored() {
+        serveStoredOrder();
+        App::Selection.SelGohuId = 77;
+        return open();
+    }
+    // A new order with lines as the picker fills them, and its number completed.
+    FrmGOHU_JH* openNewWithLines(int count) {
+        App::Selection.SelGohuId = 0;
+        FrmGOHU_JH* w = open();
+        for (int i = 0; i < count; ++i)
+            w->ListView1->addLine(QString(), lineTexts(QStringLiteral("茶%1").arg(i), QStringLiteral("%1").arg(i + 2),
+                                                       QStringLiteral("10"), QStringLiteral("1"), QStringLiteral("5"),
+                                                       QString::number(31 + i)));
+        w->RecalcTotals();
+        // The user completes the order number.
+        QTest::keyClicks(w->header->txtFields->box(1), "7");
+        return w;
+    }
+
+    QPoint cellPoint(FrmGOHU_JH* w, int row, int column) {
+        QTreeWidgetItem* item = w->ListView1->itemAt(row);
+        return w->ListView1->visualRect(w->ListView1->indexFromItem(item, column)).center();
+    }
+    void click(FrmGOHU_JH* w, int row, int column, Qt::MouseButton button = Qt::LeftButton) {
+        QTest::mouseClick(w->ListView1->viewport(), button, {}, cellPoint(w, row, column));
+    }
+    QLineEdit* editor(FrmGOHU_JH* w, const char* name) { return w->findChild<QLineEdit*>(name); }
+    // Opens the cell's editor, types the text over the selected one, and moves the focus on.
+    void typeIntoCell(FrmGOHU_JH* w, int row, int column, const char* editorName, const QString& text) {
+        click(w, row, column);
+        QLineEdit* e = editor(w, editorName);
+        ASSERT_TRUE(e->isVisible());
+        ASSERT_TRUE(e->hasFocus());
+        e->selectAll();
+        if (text.isEmpty()) QTest::keyClick(e, Qt::Key_Delete);
+        else QTest::keyClicks(e, text);
+        w->header->txtFields->box(1)->setFocus();
+    }
+    void clickTool(FrmGOHU_JH* w, const char* key) {
+        QTest::mouseClick(w->toolbar()->widgetForAction(w->toolbar()->button(key)), Qt::LeftButton);
+    }
+    QList<StandInService::Request> updates() const { return service.requestsTo(UpdatePage); }
+    static QList<QVariantList> rows(const QString& sql) {
+        Recordset rs = GetData().GetXIMU(sql);
+        return QList<QVariantList>(rs.snapshotRows().begin(), rs.snapshotRows().end());
+    }
+    void acceptSave(const QStringList& ids) {
+        for (const QString& id : ids) service.queueTable(UpdatePage, {{id}});
+    }
+
+    StandInService service;
+    ProgramFolder folder;
+};
+} // namespace
+
+TEST_F(PurchaseOrderTest, ANewOrderOpensWithItsDefaultsAndClosesWithoutAQuestion) {
+    FrmGOHU_JH* w = open();
+    EXPECT_EQ(w->windowTitle(), "进货订货单");
+    FieldBoxes* f = w->header->txtFields;
+    EXPECT_EQ(f->tag(1), "0");
+    EXPECT_EQ(f->text(1), M::NewOrderNumber(QDate::currentDate()));
+    EXPECT_EQ(f->text(2), "云南茶厂");
+    EXPECT_EQ(f->tag(2), "88");
+    EXPECT_EQ(f->text(3), "绿叶茶庄");
+    EXPECT_EQ(f->tag(3), "4711");
+    EXPECT_EQ(f->text(4), "0");
+    EXPECT_EQ(w->header->DTPicker1->date(), QDate::currentDate());
+    EXPECT_EQ(w->header->DTPicker2->date(), QDate::currentDate());
+    EXPECT_EQ(w->totalsPane->texts(), QStringList({"0", "0", "0", "0", "0", "0", "0"}));
+    EXPECT_EQ(w->ListView1->count(), 0);
+    EXPECT_EQ(w->statusBar()->currentMessage(), "请务必用传统方式加以最终确认");
+    EXPECT_FALSE(w->isModified());
+
+    // The controls: the customer's enabled, the supplier's not.
+    EXPECT_TRUE(f->box(1)->isEnabled());
+    EXPECT_TRUE(w->header->DTPicker1->isEnabled());
+    EXPECT_TRUE(w->header->CheckJHHS->isEnabled());
+    EXPECT_TRUE(w->header->CheckSH->isEnabled());
+    for (QWidget* partner : std::initializer_list<QWidget*>{f->box(2), f->box(3), f->box(4), w->header->DTPicker2,
+                                                             w->header->CheckXSHS, w->header->CheckFH,
+                                                             w->header->ComboFHFS})
+        EXPECT_FALSE(partner->isEnabled()) << partner->objectName().toStdString();
+    QStringList keys;
+    for (QAction* a : w->toolbar()->actions())
+        if (!a->isSeparator()) keys << a->objectName() + QLatin1Char(' ') + a->text();
+    EXPECT_EQ(keys, QStringList({"Print 打印", "Ximu 目录", "Save 保存", "Refresh 刷新", "Call 通知", "Exit 退出"}));
+    QStringList columns;
+    for (int i = 0; i < w->ListView1->columnCount(); ++i)
+        columns << w->ListView1->headerItem()->text(i) + (w->ListView1->isColumnHidden(i) ? "-" : "");
+    EXPECT_EQ(columns, QStringList({"商品", "编号", "数量", "单价", "金额", "折扣", "应收", "包箱", "零", "-", "-", "-",
+                                    "-", "-"}));
+    QStringList menu;
+    for (QAction* a : w->mnuGohu->actions()) menu << (a->isSeparator() ? QStringLiteral("-") : a->text());
+    EXPECT_EQ(menu, QStringList({"图书详细信息", "-", "目录", "-", "目录导入", "-"}));
+
+    const QPointer<FrmGOHU_JH> alive(w);
+    w->close(); // no box is expected: the script fails the test on one
+    settle();
+    EXPECT_FALSE(alive);
+    EXPECT_TRUE(service.requests().isEmpty());
+}
+
+TEST_F(PurchaseOrderTest, AStoredOrderLoadsItsHeaderAndLinesAndLoadingAgainKeepsIt) {
+    FrmGOHU_JH* w = openStored();
+    auto asked = service.requestsTo(FieldsPage);
+    ASSERT_EQ(asked.size(), 2);
+    EXPECT_EQ(asked[0].value("STABLE"), "GOHU");
+    EXPECT_EQ(asked[0].value("STRDATA"), "id,gohu_no,ghrq,gosh_id,gosh,kehu_id,kehu,feyo,fhrq,jhhs,xshs,sh,fh,fhfs,");
+    EXPECT_EQ(asked[0].value("STOTHER"), "id=77");
+    EXPECT_EQ(asked[1].value("STRDATA"), "id,ximu_id,ximu,ximu_bh,shli,jige,jine,zhko,ynsh,baxi,ling,bazh,gesh,ximu_no,lebi,");
+    EXPECT_EQ(asked[1].value("STOTHER"), "gohu_id=77");
+    EXPECT_EQ(asked[1].value("STORDER"), "ID");
+
+    FieldBoxes* f = w->header->txtFields;
+    EXPECT_EQ(f->tag(1), "77");
+    EXPECT_EQ(f->text(1), "G2002305-1");
+    EXPECT_EQ(w->header->DTPicker1->date(), QDate(2002, 3, 5));
+    EXPECT_EQ(w->header->DTPicker2->date(), QDate(2002, 3, 6)) << "a date read as y/M/d";
+    EXPECT_EQ(f->tag(2), "88");
+    EXPECT_EQ(f->text(3), "绿叶茶庄");
+    EXPECT_EQ(f->text(4), "10元");
+    EXPECT_FALSE(w->header->CheckXSHS->isChecked()) << "\"true\" in lower case is a clear flag";
+    EXPECT_EQ(w->header->ComboFHFS->currentText(), "快件");
+    ASSERT_EQ(w->ListView1->count(), 2);
+    EXPECT_EQ(KeyedItems::key(w->ListView1->itemAt(0)), "501 ID");
+    EXPECT_EQ(w->ListView1->texts(w->ListView1->itemAt(0)),
+              QStringList({"普洱", "P-31", "12", "2.5", "30", "0.8", "24", "2", "2", "31", "九折", "5", "NO-31", "茶叶"}));
+    EXPECT_EQ(w->GetLineProductIds(), ",31,32,");
+    EXPECT_EQ(w->totalsPane->texts(), QStringList({"2", "13", "130", "6", "124", "134", "17.42"}));
+    EXPECT_EQ(App::Selection.SelGohuId, 77);
+    EXPECT_FALSE(w->isModified());
+
+    App::Selection.SelGohuId = 5;
+    EXPECT_EQ(WindowRegistry::load<FrmGOHU_JH>(), w);
+    EXPECT_EQ(f->tag(1), "77");
+    EXPECT_EQ(service.requestsTo(FieldsPage).size(), 2) << "nothing is asked again";
+}
+
+TEST_F(PurchaseOrderTest, TheInPlaceEditorsRefuseWhatIsNoNumberAndKeepTheFocus) {
+    const struct {
+        int column;
+        const char* editor;
+        const char* text;
+        const QString* refusal; // nullptr: accepted
+    } cases[] = {
+        {M::Quantity, "TxtInputSL", "abc", &NotNumeric}, {M::Quantity, "TxtInputSL", "", &NotNumeric},
+        {M::Price, "TxtInputJG", "1x", &NotNumeric},     {M::Discount, "TxtInputZK", "1.2", &NotDiscount},
+        {M::Discount, "TxtInputZK", "", &NotDiscount},   {M::Discount, "TxtInputZK", "1", nullptr},
+        {M::Discount, "TxtInputZK", "0", nullptr},       {M::Discount, "TxtInputZK", "-0.5", nullptr},
+        {M::Quantity, "TxtInputSL", "0", nullptr},       {M::Price, "TxtInputJG", "-0.5", nullptr},
+    };
+    FrmGOHU_JH* w = openStored();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.editor) + " " + c.text);
+        const QString before = w->ListView1->itemAt(0)->text(c.column);
+        DialogScript::reset();
+        if (c.refusal) DialogScript::expect(Dialogs::Ok);
+        typeIntoCell(w, 0, c.column, c.editor, QString::fromUtf8(c.text));
+        QLineEdit* e = editor(w, c.editor);
+        if (c.refusal) {
+            EXPECT_EQ(DialogScript::shownTexts(), QStringList({*c.refusal}));
+            EXPECT_TRUE(e->isVisible());
+            EXPECT_TRUE(e->hasFocus());
+            EXPECT_EQ(w->ListView1->itemAt(0)->text(c.column), before);
+            // Corrected, it goes into the cell.
+            e->setText(QStringLiteral("1"));
+            w->header->txtFields->box(1)->setFocus();
+            EXPECT_EQ(w->ListView1->itemAt(0)->text(c.column), "1");
+        } else {
+            EXPECT_TRUE(DialogScript::shownTexts().isEmpty());
+            EXPECT_EQ(w->ListView1->itemAt(0)->text(c.column), QString::fromUtf8(c.text));
+        }
+        EXPECT_FALSE(e->isVisible());
+        EXPECT_TRUE(w->isModified());
+    }
+}
+
+TEST_F(PurchaseOrderTest, EachEditedColumnRecomputesItsLineAndTheTotals) {
+    FrmGOHU_JH* w = openStored();
+    // Only the quantity, price and discount columns open an editor.
+    for (const int column : {0, 1, 4, 6, 7, 8}) {
+        click(w, 0, column);
+        for (const char* name : {"TxtInputSL", "TxtInputJG", "TxtInputZK"})
+            EXPECT_FALSE(editor(w, name)->isVisible()) << column;
+    }
+    EXPECT_FALSE(w->isModified());
+
+    // The editor lies over its cell with the cell's text selected.
+    click(w, 0, M::Quantity);
+    QLineEdit* quantity = editor(w, "TxtInputSL");
+    ASSERT_TRUE(quantity->isVisible());
+    EXPECT_EQ(quantity->selectedText(), "12");
+    const QRect cell = w->ListView1->visualRect(w->ListView1->indexFromItem(w->ListView1->itemAt(0), M::Quantity));
+    const QPoint cellTopLeft = w->ListView1->viewport()->mapTo(quantity->parentWidget(), cell.topLeft());
+    EXPECT_EQ(quantity->pos(), cellTopLeft + QPoint(4, 4)) << "60 twips right and down";
+    EXPECT_EQ(quantity->width(), w->ListView1->columnWidth(M::Quantity) - 1);
+    EXPECT_FALSE(w->isModified()) << "opening an editor is no edit";
+    QTest::keyClicks(quantity, "7");
+    EXPECT_TRUE(w->isModified());
+    w->header->txtFields->box(1)->setFocus();
+    QTreeWidgetItem* line = w->ListView1->itemAt(0);
+    EXPECT_EQ(w->ListView1->texts(line).mid(2, 7), QStringList({"7", "2.5", "17.5", "0.8", "14", "1", "2"}))
+        << "amount, receivable, boxes and loose pieces";
+    EXPECT_EQ(w->totalsPane->texts(), QStringList({"2", "8", "117.5", "3.5", "114", "124", "16.12"}));
+
+    typeIntoCell(w, 0, M::Price, "TxtInputJG", QStringLiteral("2"));
+    line->setText(M::Boxes, QStringLiteral("kept"));
+    typeIntoCell(w, 0, M::Price, "TxtInputJG", QStringLiteral("3"));
+    EXPECT_EQ(w->ListView1->texts(line).mid(2, 6), QStringList({"7", "3", "21", "0.8", "16.8", "kept"}));
+
+    typeIntoCell(w, 0, M::Discount, "TxtInputZK", QStringLiteral("0.5"));
+    EXPECT_EQ(w->ListView1->texts(line).mid(2, 6), QStringList({"7", "3", "21", "0.5", "10.5", "kept"}));
+    EXPECT_EQ(w->totalsPane->texts(), QStringList({"2", "8", "121", "10.5", "110.5", "120.5", "15.665"}));
+}
+
+TEST_F(PurchaseOrderTest, AConfirmationBlocksTheEditorsWhileTheRightButtonStillOpensThePopup) {
+    FrmGOHU_JH* w = openStored();
+    QTest::mouseClick(w->header->CheckJHHS, Qt::LeftButton);
+    ASSERT_TRUE(w->header->CheckJHHS->isChecked());
+    EXPECT_TRUE(w->isModified());
+    click(w, 1, M::Quantity);
+    EXPECT_FALSE(editor(w, "TxtInputSL")->isVisible());
+
+    click(w, 1, M::Quantity, Qt::RightButton);
+    EXPECT_EQ(App::Selection.SelXimuId, 32);
+    EXPECT_TRUE(w->mnuGohu->isVisible());
+    w->mnuGohu->close();
+
+    QTest::mouseClick(w->header->CheckJHHS, Qt::LeftButton); // cleared again: the editors open
+    click(w, 1, M::Quantity);
+    EXPECT_TRUE(editor(w, "TxtInputSL")->isVisible());
+}
+
+TEST_F(PurchaseOrderTest, AGoodsFlagDisablesNumberDateAndCatalogueAfterTheNextActivation) {
+    FrmGOHU_JH* w = openStored();
+    auto* other = area.addSubWindow(new QWidget);
+    other->show();
+    QTest::mouseClick(w->header->CheckSH, Qt::LeftButton);
+    ASSERT_TRUE(w->header->CheckSH->isChecked());
+    EXPECT_TRUE(w->header->txtFields->box(1)->isEnabled()) << "nothing is recomputed at the click";
+
+    area.setActiveSubWindow(other);
+    area.setActiveSubWindow(qobject_cast<QMdiSubWindow*>(WindowRegistry::frameOf(w)));
+    EXPECT_FALSE(w->header->txtFields->box(1)->isEnabled());
+    EXPECT_FALSE(w->header->DTPicker1->isEnabled());
+    EXPECT_FALSE(w->toolbar()->isEnabled("Ximu"));
+    EXPECT_FALSE(w->mnuList->isEnabled());
+    EXPECT_TRUE(w->header->CheckSH->isEnabled()) << "the own flags stay enabled";
+    EXPECT_TRUE(w->header->CheckJHHS->isEnabled());
+}
+
+TEST_F(PurchaseOrderTest, SavingANewOrderSendsTheHeaderThenEachLineThenKeepsALocalCopy) {
+    FrmGOHU_JH* w = openNewWithLines(2);
+    const QString number = w->header->txtFields->text(1);
+    acceptSave({"900", "901", "902"});
+    clickTool(w, "Save");
+
+    EXPECT_EQ(w->statusBar()->currentMessage(), "订单保存成功！！！");
+    EXPECT_FALSE(w->isModified());
+    auto ups = updates();
+    ASSERT_EQ(ups.size(), 3);
+    EXPECT_TRUE(ups[0].rawQuery.startsWith("stable=gohu&stother=id=0&GOSH_ID=%38%38&GOSH=")) << ups[0].rawQuery.toStdString();
+    EXPECT_EQ(ups[0].names(), QStringList({"stable", "stother", "GOSH_ID", "GOSH", "KEHU_ID", "KEHU", "GOHU_NO", "GHRQ",
+                                           "JHHS", "SH", "SHLI", "JINE", "ZHKO", "YNSH", "HEJI", "SHER"}));
+    const QStringList headerValues = {ups[0].value("GOSH"), ups[0].value("KEHU_ID"), ups[0].value("KEHU"),
+                                      ups[0].value("GOHU_NO"), ups[0].value("GHRQ"), ups[0].value("JHHS"),
+                                      ups[0].value("SH"), ups[0].value("SHLI"), ups[0].value("JINE"),
+                                      ups[0].value("ZHKO"), ups[0].value("YNSH"), ups[0].value("HEJI"),
+                                      ups[0].value("SHER")};
+    EXPECT_EQ(headerValues, QStringList({"云南茶厂", "4711", "绿叶茶庄", number, M::DateText(QDate::currentDate()), "0",
+                                         "0", "5", "50", "0", "50", "50", "6.5"}));
+    EXPECT_TRUE(ups[1].rawQuery.startsWith("stable=%67%6F%6B%75&structn=%31%37&stother=%69%64")) << "encoded";
+    EXPECT_EQ(ups[1].names(), QStringList({"stable", "structn", "stother", "GOHU_ID", "XIMU", "XIMU_BH", "SHLI", "JIGE",
+                                           "JINE", "ZHKO", "YNSH", "BAXI", "LING", "XIMU_ID", "BAZH", "GESH", "XIMU_NO",
+                                           "LEBI"}));
+    EXPECT_EQ(ups[1].value("stother"), "id=0 and gohu_id=900");
+    EXPECT_EQ(ups[1].value("GOHU_ID"), "900");
+    EXPECT_EQ(ups[1].value("XIMU"), "茶0");
+    EXPECT_EQ(ups[1].value("SHLI"), "2");
+    EXPECT_EQ(ups[1].value("BAZH"), "九折");
+    EXPECT_EQ(ups[2].value("stother"), "id=0 and gohu_id=900");
+    EXPECT_EQ(ups[2].value("XIMU_ID"), "32");
+    EXPECT_EQ(w->header->txtFields->tag(1), "900");
+    EXPECT_EQ(App::Selection.SelGohuId, 900);
+    EXPECT_EQ(KeyedItems::key(w->ListView1->itemAt(0)), "901 ID");
+    EXPECT_EQ(KeyedItems::key(w->ListView1->itemAt(1)), "902 ID");
+
+    auto head = rows(QStringLiteral("SELECT id, R_ID, gosh_id, gosh, kehu_id, kehu, GOHU_NO, GHRQ, JHHS, SH, shli, "
+                                    "jine, ZHKO, ynsh, FEYO, HEJI, SHER FROM GOHU"));
+    ASSERT_EQ(head.size(), 1);
+    EXPECT_EQ(head[0].mid(1), QVariantList({900, 88, "云南茶厂", 4711, "绿叶茶庄", number,
+                                            M::DateText(QDate::currentDate()), 0, 0, 5.0, 50.0, 0.0, 50.0, "0", 50.0, 6.5}));
+    auto lines = rows(QStringLiteral("SELECT R_ID, GOHU_ID, XIMU, XIMU_ID, shli, jige, jine, BAXI, LING, GESH, XIMU_NO, "
+                                     "DAWE FROM GOKU ORDER BY id"));
+    ASSERT_EQ(lines.size(), 2);
+    EXPECT_EQ(lines[0], QVariantList({900, head[0][0], "茶0", 31, 2.0, 10.0, 20.0, 0.0, 2.0, 5.0, "NO-31", ""}));
+    EXPECT_EQ(lines[1][1], head[0][0]);
+
+    // Saved again: the stored ids, and no new local row.
+    service.clearRequests();
+    acceptSave({"900", "901", "902"});
+    clickTool(w, "Save");
+    ups = updates();
+    ASSERT_EQ(ups.size(), 3);
+    EXPECT_TRUE(ups[0].rawQuery.startsWith("stable=gohu&stother=id=900&"));
+    EXPECT_EQ(ups[1].value("stother"), "id=901 and gohu_id=900");
+    EXPECT_EQ(ups[2].value("stother"), "id=902 and gohu_id=900");
+    EXPECT_EQ(rows(QStringLiteral("SELECT id FROM GOHU")).size(), 1);
+    EXPECT_EQ(rows(QStringLiteral("SELECT id FROM GOKU")).size(), 2);
+}
+
+TEST_F(PurchaseOrderTest, ARefusedHeaderSendsNoLineAndKeepsTheOrdersId) {
+    const struct {
+        const char* what;
+        QString reply;
+    } refusals[] = {
+        {"no table", QStringLiteral("<html><body>错误</body></html>")},
+        {"no row", QStringLiteral("<table></table>")},
+        {"first cell 0", StandInService::tableHtml({{"0"}})},
+    };
+    FrmGOHU_JH* w = openNewWithLines(1);
+    App::Selection.SelGohuId = 12;
+    for (const auto& r : refusals) {
+        SCOPED_TRACE(r.what);
+        service.clearRequests();
+        service.queueReply(UpdatePage, r.reply);
+        clickTool(w, "Save");
+        EXPECT_EQ(updates().size(), 1) << "no line is sent";
+        EXPECT_EQ(w->statusBar()->currentMessage(), "订单保存失败！！！");
+        EXPECT_EQ(w->header->txtFields->tag(1), "0");
+        EXPECT_EQ(App::Selection.SelGohuId, 12);
+        EXPECT_TRUE(w->isModified());
+        EXPECT_TRUE(rows(QStringLiteral("SELECT id FROM GOHU")).isEmpty());
+    }
+    // The next save still asks for a new order: no second order on the service.
+    service.clearRequests();
+    acceptSave({"900", "901"});
+    clickTool(w, "Save");
+    ASSERT_EQ(updates().size(), 2);
+    EXPECT_EQ(updates()[0].value("stother"), "id=0");
+    EXPECT_EQ(w->statusBar()->currentMessage(), "订单保存成功！！！");
+}
+
+TEST_F(PurchaseOrderTest, ARefusedLineStopsTheLinesAfterItAndNothingIsCopied) {
+    for (const QString& refusal : {StandInService::tableHtml({{"0"}}), QStringLiteral("<table></table>")}) {
+        FrmGOHU_JH* w = openNewWithLines(3);
+        service.clearRequests();
+        service.queueTable(UpdatePage, {{"900"}});
+        service.queueTable(UpdatePage, {{"901"}});
+        service.queueReply(UpdatePage, refusal);
+        clickTool(w, "Save");
+        EXPECT_EQ(updates().size(), 3) << "the third line is not sent";
+        EXPECT_EQ(KeyedItems::key(w->ListView1->itemAt(0)), "901 ID");
+        EXPECT_EQ(KeyedItems::key(w->ListView1->itemAt(1)), "");
+        EXPECT_EQ(KeyedItems::key(w->ListView1->itemAt(2)), "");
+        EXPECT_EQ(w->statusBar()->currentMessage(), "订单保存失败！！！");
+        EXPECT_TRUE(w->isModified());
+        EXPECT_TRUE(rows(QStringLiteral("SELECT id FROM GOHU")).isEmpty());
+        EXPECT_TRUE(rows(QStringLiteral("SELECT id FROM GOKU")).isEmpty());
+        WindowRegistry::unloadAll();
+        settle();
+    }
+}
+
+TEST_F(PurchaseOrderTest, ALocalDatabaseErrorShowsBothBoxesAndClosesTheWindow) {
+    GetData().DBExec(QStringLiteral("DROP TABLE GOKU"));
+    FrmGOHU_JH* w = openNewWithLines(1);
+    const QPointer<FrmGOHU_JH> alive(w);
+    acceptSave({"900", "901"});
+    DialogScript::expect(Dialogs::Ok);
+    DialogScript::expect(Dialogs::Ok);
+    clickTool(w, "Save");
+    settle();
+    const QStringList shown = DialogScript::shownTexts();
+    ASSERT_EQ(shown.size(), 2);
+    EXPECT_EQ(shown[0], "网络锁定失败，操作无效");
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("^-?\\d+: .+")).match(shown[1]).hasMatch()) << shown[1].toStdString();
+    EXPECT_FALSE(alive);
+}
+
+TEST_F(PurchaseOrderTest, RefreshAsksForTheWindowsOwnOrderAndDropsTheEdits) {
+    FrmGOHU_JH* fresh = open();
+    DialogScript::expect(Dialogs::Ok);
+    clickTool(fresh, "Refresh");
+    EXPECT_EQ(DialogScript::shownTexts(), QStringList({"订单未保存"}));
+    EXPECT_TRUE(service.requests().isEmpty());
+    WindowRegistry::unloadAll();
+    settle();
+
+    FrmGOHU_JH* w = openStored();
+    typeIntoCell(w, 0, M::Quantity, "TxtInputSL", QStringLiteral("7"));
+    ASSERT_TRUE(w->isModified());
+    App::Selection.SelGohuId = 5; // another window chose another order meanwhile
+    service.clearRequests();
+    clickTool(w, "Refresh");
+    auto asked = service.requestsTo(FieldsPage);
+    ASSERT_EQ(asked.size(), 2);
+    EXPECT_EQ(asked[0].value("STOTHER"), "id=77");
+    EXPECT_EQ(asked[1].value("STOTHER"), "gohu_id=77");
+    EXPECT_EQ(w->ListView1->itemAt(0)->text(M::Quantity), "12");
+    EXPECT_EQ(w->totalsPane->text(1), "13");
+    EXPECT_FALSE(w->isModified());
+}
+
+TEST_F(PurchaseOrderTest, TheClosingQuestionSavesDiscardsOrKeepsTheWindow) {
+    const struct {
+        const char* what;
+        int answer;
+        bool serviceTakes;
+        bool closes;
+        int requests;
+    } cases[] = {
+        {"yes, saved", Dialogs::Yes, true, true, 2},
+        {"yes, refused", Dialogs::Yes, false, false, 1},
+        {"no", Dialogs::No, false, true, 0},
+        {"cancel", Dialogs::Cancel, false, false, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        DialogScript::reset();
+        service.clearRequests();
+        FrmGOHU_JH* w = openNewWithLines(1);
+        typeIntoCell(w, 0, M::Quantity, "TxtInputSL", QStringLiteral("9"));
+        if (c.serviceTakes) acceptSave({"900", "901"});
+        else service.queueReply(UpdatePage, StandInService::tableHtml({{"0"}}));
+        DialogScript::expect(c.answer);
+        const QPointer<FrmGOHU_JH> alive(w);
+        WindowRegistry::frameOf(w)->close();
+        settle();
+        EXPECT_EQ(DialogScript::shownTexts(), QStringList({Question}));
+        EXPECT_EQ(updates().size(), c.requests);
+        EXPECT_EQ(!alive, c.closes);
+        if (alive) {
+            EXPECT_TRUE(w->isModified());
+            if (c.answer == Dialogs::Yes) {
+                EXPECT_EQ(w->statusBar()->currentMessage(), "订单保存失败！！！");
+            }
+            WindowRegistry::unloadAll();
+            settle();
+        }
+        // A queued reply that no request took is not left for the next case.
+        service.clearRequests();
+    }
+}
+
+TEST_F(PurchaseOrderTest, AnOpenedOrderWhoseHeaderDidNotArriveIsNeverSaved) {
+    service.replyTableWhen(FieldsPage, "STABLE", "GOHU", {});
+    service.replyTableWhen(FieldsPage, "STABLE", "GOKU",
+                           {{"501", "31", "普洱", "P-31", "12", "2.5", "30", "0.8", "24", "2", "2", "", "5", "", ""}});
+    App::Selection.SelGohuId = 77;
+    FrmGOHU_JH* w = open();
+    typeIntoCell(w, 0, M::Quantity, "TxtInputSL", QStringLiteral("7"));
+    service.clearRequests();
+
+    clickTool(w, "Save");
+    EXPECT_EQ(w->statusBar()->currentMessage(), "订单保存失败！！！");
+    w->statusBar()->clearMessage();
+    clickTool(w, "Print");
+    EXPECT_EQ(w->statusBar()->currentMessage(), "订单保存失败！！！");
+    const QPointer<FrmGOHU_JH> alive(w);
+    DialogScript::expect(Dialogs::Yes);
+    WindowRegistry::frameOf(w)->close();
+    settle();
+    ASSERT_TRUE(alive) << "a failed save keeps the window";
+    EXPECT_TRUE(updates().isEmpty()) << "no path sends an empty header";
+
+    DialogScript::expect(Dialogs::No);
+    WindowRegistry::frameOf(w)->close();
+    settle();
+    EXPECT_FALSE(alive);
+}
+
+TEST_F(PurchaseOrderTest, PrintSavesUnsavedEditsFirstAndTellsOnlyAFailure) {
+    FrmGOHU_JH* w = openNewWithLines(1);
+    acceptSave({"900", "901"});
+    clickTool(w, "Print");
+    EXPECT_EQ(updates().size(), 2);
+    EXPECT_FALSE(w->isModified());
+    EXPECT_EQ(w->statusBar()->currentMessage(), "请务必用传统方式加以最终确认") << "a success is not told";
+
+    clickTool(w, "Print");
+    EXPECT_EQ(updates().size(), 2) << "nothing to save";
+
+    typeIntoCell(w, 0, M::Quantity, "TxtInputSL", QStringLiteral("9"));
+    service.queueReply(UpdatePage, StandInService::tableHtml({{"0"}}));
+    clickTool(w, "Print");
+    EXPECT_EQ(updates().size(), 3);
+    EXPECT_TRUE(w->isModified());
+    EXPECT_EQ(w->statusBar()->currentMessage(), "订单保存失败！！！");
+}
+
+TEST_F(PurchaseOrderTest, AnEditStillOpenIsWrittenBeforeSaveAndBeforeTheClosingQuestion) {
+    // The toolbar's buttons and the window's frame take no focus: the editor is still open.
+    const auto typeWithoutLeaving = [this](FrmGOHU_JH* w, const char* text) {
+        click(w, 0, M::Quantity);
+        QLineEdit* e = editor(w, "TxtInputSL");
+        EXPECT_TRUE(e->hasFocus());
+        e->selectAll();
+        QTest::keyClicks(e, text);
+        return e;
+    };
+    FrmGOHU_JH* w = openStored();
+    QLineEdit* e = typeWithoutLeaving(w, "7");
+    acceptSave({"77", "501", "502"});
+    clickTool(w, "Save");
+    auto ups = updates();
+    ASSERT_EQ(ups.size(), 3);
+    EXPECT_EQ(ups[1].value("SHLI"), "7");
+    EXPECT_EQ(ups[1].value("JINE"), "17.5");
+    EXPECT_EQ(ups[0].value("SHLI"), "8") << "the totals follow the written cell";
+    EXPECT_FALSE(e->isVisible());
+    EXPECT_EQ(w->statusBar()->currentMessage(), "订单保存成功！！！");
+    EXPECT_FALSE(w->isModified());
+
+    // An editor opened and left as it was writes the same text: the window stays unmodified.
+    click(w, 0, M::Quantity);
+    ASSERT_TRUE(e->isVisible());
+    w->header->txtFields->box(1)->setFocus();
+    EXPECT_FALSE(e->isVisible());
+    EXPECT_FALSE(w->isModified());
+
+    // Typed, then the window closed: the question comes, and Yes sends the new value.
+    service.clearRequests();
+    typeWithoutLeaving(w, "9");
+    DialogScript::expect(Dialogs::Yes);
+    acceptSave({"77", "501", "502"});
+    const QPointer<FrmGOHU_JH> alive(w);
+    WindowRegistry::frameOf(w)->close();
+    settle();
+    EXPECT_EQ(DialogScript::shownTexts(), QStringList({Question}));
+    ups = updates();
+    ASSERT_EQ(ups.size(), 3);
+    EXPECT_EQ(ups[1].value("SHLI"), "9");
+    EXPECT_FALSE(alive);
+}
+
+TEST_F(PurchaseOrderTest, AWrittenCellModifiesTheWindowAndARefusedOpenEditStopsEveryAction) {
+    FrmGOHU_JH* w = openStored();
+    // A text put into the editor without typing still modifies the window once it is written.
+    click(w, 0, M::Price);
+    editor(w, "TxtInputJG")->setText(QStringLiteral("3"));
+    ASSERT_FALSE(w->isModified());
+    w->header->txtFields->box(1)->setFocus();
+    EXPECT_EQ(w->ListView1->itemAt(0)->text(M::Price), "3");
+    EXPECT_TRUE(w->isModified());
+
+    const char* actions[] = {"Save", "Print", "Refresh", "Exit", "frame"};
+    for (const char* action : actions) {
+        SCOPED_TRACE(action);
+        DialogScript::reset();
+        service.clearRequests();
+        click(w, 0, M::Quantity);
+        QLineEdit* e = editor(w, "TxtInputSL");
+        e->selectAll();
+        QTest::keyClicks(e, "abc");
+        DialogScript::expect(Dialogs::Ok);
+        if (QString::fromLatin1(action) == "frame") WindowRegistry::frameOf(w)->close();
+        else clickTool(w, action);
+        settle();
+        EXPECT_EQ(DialogScript::shownTexts(), QStringList({NotNumeric})) << "the refusal, and no question";
+        EXPECT_TRUE(service.requests().isEmpty()) << "nothing sent";
+        EXPECT_TRUE(e->isVisible());
+        EXPECT_TRUE(e->hasFocus());
+        EXPECT_EQ(w->ListView1->itemAt(0)->text(M::Quantity), "12");
+        // Corrected, the editor closes.
+        e->setText(QStringLiteral("12"));
+        w->header->txtFields->box(1)->setFocus();
+        EXPECT_FALSE(e->isVisible());
+    }
+    DialogScript::expect(Dialogs::No);
+    WindowRegistry::frameOf(w)->close();
+    settle();
+}
+
+TEST_F(PurchaseOrderTest, AReleaseOnAnotherLineLeavesARefusedEditorWithItsLine) {
+    FrmGOHU_JH* w = openStored();
+    DialogScript::expect(Dialogs::Ok);
+    typeIntoCell(w, 0, M::Quantity, "TxtInputSL", QStringLiteral("abc"));
+    QLineEdit* e = editor(w, "TxtInputSL");
+    ASSERT_TRUE(e->isVisible());
+    // A press and release on the second line: the press moves the focus away and is refused again.
+    DialogScript::expect(Dialogs::Ok);
+    click(w, 1, M::Price);
+    DialogScript::expect(Dialogs::Ok);
+    click(w, 1, M::Quantity, Qt::RightButton);
+    EXPECT_FALSE(w->mnuGohu->isVisible()) << "no popup while the editor shows";
+    EXPECT_FALSE(editor(w, "TxtInputJG")->isVisible());
+    e->setText(QStringLiteral("4"));
+    w->header->txtFields->box(1)->setFocus();
+    EXPECT_EQ(w->ListView1->itemAt(0)->text(M::Quantity), "4") << "the corrected text goes to the line it was for";
+    EXPECT_EQ(w->ListView1->itemAt(1)->text(M::Quantity), "1");
+}
+
+TEST_F(PurchaseOrderTest, ARefusedEditorDoesNotHoldTheFocusAgainstAnotherWindow) {
+    FrmGOHU_JH* w = openStored();
+    auto* other = new QLineEdit;
+    other->setObjectName(QStringLiteral("otherWindowsBox"));
+    QMdiSubWindow* otherFrame = area.addSubWindow(other);
+    otherFrame->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(otherFrame));
+    area.setActiveSubWindow(qobject_cast<QMdiSubWindow*>(WindowRegistry::frameOf(w)));
+
+    click(w, 0, M::Quantity);
+    QLineEdit* e = editor(w, "TxtInputSL");
+    e->selectAll();
+    QTest::keyClicks(e, "abc");
+    // To the other child window: no box, and the focus stays there.
+    area.setActiveSubWindow(otherFrame);
+    other->setFocus();
+    settle();
+    EXPECT_TRUE(DialogScript::shownTexts().isEmpty());
+    EXPECT_TRUE(other->hasFocus());
+    EXPECT_TRUE(e->isVisible()) << "the editor waits for its window";
+    EXPECT_EQ(w->ListView1->itemAt(0)->text(M::Quantity), "12");
+
+    // Back in its window, a move to another control there is refused as before.
+    area.setActiveSubWindow(qobject_cast<QMdiSubWindow*>(WindowRegistry::frameOf(w)));
+    e->setFocus();
+    DialogScript::expect(Dialogs::Ok);
+    w->header->txtFields->box(1)->setFocus();
+    EXPECT_EQ(DialogScript::shownTexts(), QStringList({NotNumeric}));
+    EXPECT_TRUE(e->hasFocus());
+    e->setText(QStringLiteral("12"));
+    w->header->txtFields->box(1)->setFocus();
+    EXPECT_FALSE(e->isVisible());
+    delete otherFrame;
+}
+
+TEST_F(PurchaseOrderTest, AnEmptyHeaderDateIsNoDateAndAnUnreadableOneStopsSaving) {
+    const auto serveHeader = [this](const QString& ghrq, const QString& fhrq) {
+        service.replyTableWhen(FieldsPage, "STABLE", "GOHU",
+                               {{"77", "G2002305-1", ghrq, "88", "云南茶厂", "4711", "绿叶茶庄", "10元", fhrq, "False",
+                                 "False", "False", "False", "快件"}});
+    };
+    serveStoredOrder();
+    serveHeader(QStringLiteral("2002-03-05"), QStringLiteral(" "));
+    App::Selection.SelGohuId = 77;
+    FrmGOHU_JH* w = open();
+    EXPECT_EQ(w->header->ComboFHFS->currentText(), "快件") << "the load went on after the empty date";
+    EXPECT_FALSE(w->header->shipDate().isValid());
+    EXPECT_EQ(w->header->orderDate(), QDate(2002, 3, 5));
+    EXPECT_EQ(w->statusBar()->currentMessage(), "请务必用传统方式加以最终确认");
+    typeIntoCell(w, 0, M::Quantity, "TxtInputSL", QStringLiteral("7"));
+    acceptSave({"77", "501", "502"});
+    clickTool(w, "Save");
+    ASSERT_EQ(updates().size(), 3);
+    EXPECT_EQ(w->statusBar()->currentMessage(), "订单保存成功！！！");
+    const auto head = rows(QStringLiteral("SELECT GHRQ, FHRQ FROM GOHU WHERE R_ID=77"));
+    ASSERT_EQ(head.size(), 1);
+    EXPECT_EQ(head[0], QVariantList({"2002-03-05", QVariant()}));
+    WindowRegistry::unloadAll();
+    settle();
+
+    for (const auto& [ghrq, fhrq] : {std::pair{"2002-13-45", "2002/3/6"}, std::pair{"2002-03-05", "下周"}}) {
+        SCOPED_TRACE(std::string(ghrq) + " " + fhrq);
+        serveHeader(QString::fromUtf8(ghrq), QString::fromUtf8(fhrq));
+        App::Selection.SelGohuId = 77;
+        service.clearRequests();
+        w = open();
+        EXPECT_EQ(w->statusBar()->currentMessage(), "订单日期无法识别，本单不能保存");
+        typeIntoCell(w, 0, M::Quantity, "TxtInputSL", QStringLiteral("7"));
+        clickTool(w, "Save");
+        EXPECT_TRUE(updates().isEmpty());
+        EXPECT_EQ(w->statusBar()->currentMessage(), "订单保存失败！！！");
+        DialogScript::expect(Dialogs::No);
+        WindowRegistry::frameOf(w)->close();
+        settle();
+    }
+}
+
+TEST_F(PurchaseOrderTest, LinesThatDidNotArriveAreNeverSavedAsAnEmptyOrder) {
+    const QString noTable = QStringLiteral("<html><body>错误</body></html>");
+    // On opening.
+    serveStoredOrder();
+    service.replyWhen(FieldsPage, "STABLE", "GOKU", noTable);
+    App::Selection.SelGohuId = 77;
+    FrmGOHU_JH* w = open();
+    EXPECT_EQ(w->ListView1->count(), 0);
+    w->header->CheckJHHS->click();
+    ASSERT_TRUE(w->isModified());
+    clickTool(w, "Save");
+    EXPECT_TRUE(updates().isEmpty());
+    EXPECT_EQ(w->statusBar()->currentMessage(), "订单保存失败！！！");
+    // Its lines come with 刷新: saving is on again.
+    serveStoredOrder();
+    clickTool(w, "Refresh");
+    EXPECT_EQ(w->ListView1->count(), 2);
+    w->header->CheckJHHS->click();
+    acceptSave({"77", "501", "502"});
+    clickTool(w, "Save");
+    EXPECT_EQ(updates().size(), 3);
+    EXPECT_EQ(updates()[0].value("SHLI"), "13");
+
+    // On 刷新.
+    service.clearRequests();
+    service.replyWhen(FieldsPage, "STABLE", "GOKU", noTable);
+    clickTool(w, "Refresh");
+    EXPECT_EQ(w->ListView1->count(), 0);
+    w->header->CheckJHHS->click();
+    clickTool(w, "Save");
+    EXPECT_TRUE(updates().isEmpty()) << "no zero totals over the stored order";
+    DialogScript::expect(Dialogs::No);
+    WindowRegistry::frameOf(w)->close();
+    settle();
+
+    // An order without lines (an empty table) is saved as it is.
+    service.clearRequests();
+    serveStoredOrder();
+    service.replyTableWhen(FieldsPage, "STABLE", "GOKU", {});
+    w = open();
+    w->header->CheckJHHS->click();
+    acceptSave({"77"});
+    clickTool(w, "Save");
+    EXPECT_EQ(updates().size(), 1);
+    EXPECT_EQ(w->statusBar()->currentMessage(), "订单保存成功！！！");
+}
+
+TEST_F(PurchaseOrderTest, AHeaderRowWithIdZeroIsAHeaderThatDidNotArrive) {
+    serveStoredOrder();
+    service.replyTableWhen(FieldsPage, "STABLE", "GOHU",
+                           {{"0", "G2002305-1", "2002-03-05", "88", "云南茶厂", "4711", "绿叶茶庄", "10元", "2002/3/6",
+                             "False", "False", "False", "False", "快件"}});
+    App::Selection.SelGohuId = 77;
+    FrmGOHU_JH* w = open();
+    EXPECT_EQ(App::Selection.SelGohuId, 77);
+    typeIntoCell(w, 0, M::Quantity, "TxtInputSL", QStringLiteral("7"));
+    clickTool(w, "Save");
+    EXPECT_TRUE(updates().isEmpty()) << "no second order is made";
+    EXPECT_EQ(w->statusBar()->currentMessage(), "订单保存失败！！！");
+    DialogScript::expect(Dialogs::No);
+    WindowRegistry::frameOf(w)->close();
+    settle();
+}

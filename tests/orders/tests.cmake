@@ -1,0 +1,4 @@
+hemushop_test(test_orders
+  orders/OrderMathTest.cpp
+  orders/PurchaseOrderTest.cpp
+)
