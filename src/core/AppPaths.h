@@ -34,5 +34,7 @@ QString WorkBaseName();
 QString WorkFile();
 // The generated script of a static site: the base name + ".doc" in the data folder.
 QString ScriptFile();
+// The site database: the base name + ".dat" in the program's folder.
+QString SiteDatabase();
 
 } // namespace AppPaths

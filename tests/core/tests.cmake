@@ -21,4 +21,5 @@ hemushop_test(test_login_settings
 )
 hemushop_test(test_addressing
   core/SiteAddressTest.cpp
+  core/DemoAccountFileTest.cpp
 )

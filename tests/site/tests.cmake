@@ -1,4 +1,6 @@
 hemushop_test(test_site
   site/GeneratorPagesTest.cpp
   site/WebWizardTest.cpp
+  site/SiteBuildTest.cpp
+  site/BackupWindowTest.cpp
 )
