@@ -63,8 +63,8 @@ private:
     void buildConnectionFrame();
     void buildBar();
 
-    // What a transfer of the site database does once connected and in the site's data folder:
-    // the host file's name, and whether the transfer succeeded.
+    // The transfer of the site database (GetFtp's download or upload): host file name, local
+    // path, transfer type; true when it succeeded.
     using Transfer = bool (GetFtp::*)(const QString&, const QString&, qint32);
     // Connects, transfers the site database named by "AutoREG" and tells the outcome.
     void TransferSiteDatabase(Transfer transfer, const QString& localPath, const QString& done, const QString& failed);
