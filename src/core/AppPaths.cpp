@@ -70,6 +70,6 @@ QString WorkFile() { return workingFile(QStringLiteral(".tmp")); }
 
 QString ScriptFile() { return workingFile(QStringLiteral(".doc")); }
 
-QString SiteDatabase() { return QDir(ProgramFolder()).filePath(WorkBaseName() + QStringLiteral(".dat")); }
+QString SiteDatabase() { return DataFile(WorkBaseName() + QStringLiteral(".dat")); }
 
 } // namespace AppPaths

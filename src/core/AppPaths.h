@@ -34,7 +34,9 @@ QString WorkBaseName();
 QString WorkFile();
 // The generated script of a static site: the base name + ".doc" in the data folder.
 QString ScriptFile();
-// The site database: the base name + ".dat" in the program's folder.
+// The site database: the base name + ".dat", next to the program as the build delivers it (the
+// user's copy when the program's folder cannot be written, as DataFile says). The program never
+// creates it: the path may name no file.
 QString SiteDatabase();
 
 } // namespace AppPaths

@@ -19,6 +19,7 @@
 #include "platform/Pictures.h"
 #include "platform/Settings.h"
 #include "platform/Twips.h"
+#include "site/EnterpriseRegistration.h"
 #include "site/GeneratorPages.h"
 
 #include <QApplication>
@@ -556,9 +557,21 @@ void FrmWebWizard::cmdNav_Click(int index) {
     }
 }
 
-bool FrmWebWizard::RegisterStep() { return true; }
+bool FrmWebWizard::RegisterStep() {
+    EnterpriseFields fields;
+    fields.user_pass = TxtField0[0]->text();
+    fields.qiye = TxtField0[1]->text();
+    fields.dizh = TxtField0[2]->text();
+    fields.yobi = TxtField0[3]->text();
+    fields.dihu = TxtField0[4]->text();
+    fields.zhye = TxtField0[5]->text();
+    fields.email = TxtField0[6]->text();
+    fields.haye_id = FieldBoxes::tagOf(TxtField0[7]);
+    fields.haye = TxtField0[7]->text();
+    return EnterpriseRegistration::RegisterStep(busyWindow(), fields);
+}
 
-void FrmWebWizard::LoadEnterprise() {}
+void FrmWebWizard::LoadEnterprise() { EnterpriseRegistration::LoadEnterprise(busyWindow(), TxtField0); }
 
 // --- Site build ---
 

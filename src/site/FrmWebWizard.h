@@ -159,9 +159,10 @@ private:
     QObject* busyWindow();
     GeneratorPages::ListLoad loadList(const QString& page, ReplyGrid& names);
 
-    // The registration step. Until it is part of the program it does nothing: the registration
-    // lets the wizard move on and no enterprise is loaded.
+    // The registration of step 0 (its checks, the request, the local copies): true when the
+    // wizard may go on.
     bool RegisterStep();
+    // Fills step 0 with the registered data of the enterprise logged in.
     void LoadEnterprise();
     // Builds the site on the enterprise's FTP host: folders, pictures, style sheet, then the
     // pages of a static site or the parts of a dynamic one, each stage logged and counted on

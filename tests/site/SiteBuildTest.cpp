@@ -49,12 +49,11 @@ protected:
         App::Login.UserNo = QStringLiteral("u100");
         save("FtpServer", server.host());
         save("FtpFolder", "/shop");
-        // The pictures chosen earlier, and the site database next to the program.
+        // The pictures chosen earlier.
         logoPath = QDir(folder.path()).filePath("logo.gif");
         bannerPath = QDir(folder.path()).filePath("banner.jpg");
         writeAll(logoPath, binaryContent(1));
         writeAll(bannerPath, binaryContent(2));
-        writeAll(AppPaths::SiteDatabase(), database);
         service.reply("/view/view/blue.htm", "BODY { Color: Red }");
         service.reply("/view/static.asp", "<html>Home</html>");
         for (const char* key : {"ptlk", "svlk", "uslk", "dilk", "qylk"})
@@ -101,6 +100,8 @@ protected:
         EXPECT_TRUE(w->cmdNav[4]->isEnabled());
     }
     QStringList log(const FrmWebWizard* w) const { return w->txtResults->toPlainText().split('\n'); }
+    // The site database next to the program, as the registration left it.
+    static QByteArray database() { return readAll(AppPaths::SiteDatabase()); }
     QString onHost(const QString& path) const { return server.localPath(path); }
     QByteArray hostFile(const QString& path) const { return readAll(onHost(path)); }
     static QString flag(const QString& key) { return Settings::GetSetting("u100", key); }
@@ -109,7 +110,6 @@ protected:
 
     FtpServerFixture server;
     QString logoPath, bannerPath;
-    const QByteArray database = binaryContent(3);
 };
 
 const QString Start = QStringLiteral(">开始建站，请等待......上传数据3分钟，整个过程(56KModem)大约需要10分钟。");
@@ -185,7 +185,7 @@ TEST_F(SiteBuildTest, ADynamicSiteGetsItsDatabasePagesPicturesAndHomePage) {
 
     const QString name = flag("AutoREG");
     ASSERT_TRUE(QRegularExpression("^(0|[1-9][0-9]{0,7})$").match(name).hasMatch()) << name.toStdString();
-    EXPECT_EQ(hostFile("/shop/" + name + ".dat"), database);
+    EXPECT_EQ(hostFile("/shop/" + name + ".dat"), database());
     EXPECT_EQ(hostFile("/shop/link/about.asp"), page("About <%=x%>"));
     EXPECT_EQ(hostFile("/shop/link/news.asp"), page("News"));
     EXPECT_EQ(hostFile("/shop/shop.asp"), page("Shop"));
@@ -256,7 +256,7 @@ TEST_F(SiteBuildTest, OnTheDemonstrationHostTheDemonstrationAccountBuildsInTheUs
     EXPECT_EQ(log(w).last(), ">建站完成");
     const QString name = flag("AutoREG");
     ASSERT_FALSE(name.isEmpty());
-    EXPECT_EQ(hostFile("/u100/" + name + ".dat"), database);
+    EXPECT_EQ(hostFile("/u100/" + name + ".dat"), database());
     EXPECT_TRUE(QDir(onHost("/u100/link")).exists());
     EXPECT_FALSE(QDir(onHost("/shop")).exists());
 }

@@ -1,5 +1,5 @@
 #pragma once
-#include "../core/MainWindowFixture.h"
+#include "WizardWindowTest.h"
 
 #include "core/WindowRegistry.h"
 #include "site/FrmWebWizard.h"
@@ -13,32 +13,19 @@
 #include <QPushButton>
 #include <QTest>
 
-// The wizard in a main window whose central service is the stand-in, on a program folder and
-// settings of its own.
-class WebWizardTest : public MainWindowTest {
+// The wizard in a main window whose central service is the stand-in (see WizardWindowTest), its
+// generator folder offering two styles.
+class WebWizardTest : public WizardWindowTest {
 protected:
     void SetUp() override {
-        MainWindowTest::SetUp();
+        WizardWindowTest::SetUp();
         service.replyTable("/view/style.asp", {{"blue", "蓝色"}, {"green", "绿色"}});
-        for (const char* page : {"/view/link.asp", "/view/tefa.asp", "/view/images.asp"}) service.replyTable(page, {});
-        main = &newWindow();
-        // "WebServer" becomes the central host, as at every start.
-        main->MakeSetting();
-        main->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(main));
     }
     void TearDown() override {
-        WindowRegistry::unloadAll();
         Settings::setSaveObserver({});
-        service.releaseAll();
-        MainWindowTest::TearDown();
+        WizardWindowTest::TearDown();
     }
 
-    FrmWebWizard* open() {
-        FrmWebWizard* w = WindowRegistry::load<FrmWebWizard>();
-        EXPECT_TRUE(QTest::qWaitForWindowExposed(WindowRegistry::frameOf(w)));
-        return w;
-    }
     // Closes the wizard that is open and opens a new one on the settings stored now.
     FrmWebWizard* reopen() {
         WindowRegistry::unloadAll();
@@ -55,9 +42,10 @@ protected:
     }
     static void next(FrmWebWizard* w) { click(w->cmdNav[3]); }
     static void back(FrmWebWizard* w) { click(w->cmdNav[2]); }
-    static void goTo(FrmWebWizard* w, int step) {
+    void goTo(FrmWebWizard* w, int step) {
         while (w->CurrentStep < step) {
             const int before = w->CurrentStep;
+            if (before == 0) passRegistration(w);
             next(w);
             ASSERT_EQ(w->CurrentStep, before + 1);
         }
@@ -66,6 +54,18 @@ protected:
             back(w);
             ASSERT_EQ(w->CurrentStep, before - 1);
         }
+    }
+    // Fills step 0 with a registration that passes the checks and has the service accept it for
+    // the user logged in (or a new one). Its web site is the host and folder stored already, so
+    // that the registration stores them again unchanged.
+    void passRegistration(FrmWebWizard* w) {
+        const QStringList typed = {"pass1234", "禾木商贸公司", "北京路1号", "100000", "13800138000",
+                                   "http://" + setting("FtpServer") + setting("FtpFolder"), "shop@example.com"};
+        for (int i = 0; i < typed.size(); ++i) w->TxtField0[i]->setText(typed[i]);
+        const LoginState& login = App::Login;
+        service.queueTable("/link/update_login.asp",
+                             {{QString::number(login.QiyeId == 0 ? 7 : login.QiyeId),
+                               login.UserNo.isEmpty() ? QStringLiteral("U7") : login.UserNo, "禾木商贸公司"}});
     }
     static void replaceText(QLineEdit* edit, const QString& text) {
         edit->setFocus();
@@ -98,7 +98,6 @@ protected:
         return writes;
     }
 
-    MDIFrmMAIN* main = nullptr;
     QStringList writes;
 };
 

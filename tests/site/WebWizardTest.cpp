@@ -285,10 +285,10 @@ TEST_F(WebWizardTest, StoredSettingsFillTheControls) {
     EXPECT_EQ(setting("ActivateServer"), service.host());
 
     // An unknown site type or access type changes neither choice.
+    // (Read at the load: the way to step 1 would register through the proxy stored above.)
     save("Static", "2");
     save("AccessType", "7");
     w = reopen();
-    goTo(w, 1);
     EXPECT_TRUE(w->OptionSTATIC[0]->isChecked());
     EXPECT_TRUE(w->OptionAccessTYPE[0]->isChecked());
 }
@@ -353,6 +353,7 @@ TEST_F(WebWizardTest, AStaticSiteIsManagedOnTheCentralService) {
 
 TEST_F(WebWizardTest, ADynamicSiteWithoutItsHostStaysOnTheCentralService) {
     FrmWebWizard* w = open();
+    goTo(w, 1);
     followWrites();
     goTo(w, 6);
     EXPECT_EQ(writes.first(), "config/ActivateServer=" + service.host());

@@ -3,4 +3,5 @@ hemushop_test(test_site
   site/WebWizardTest.cpp
   site/SiteBuildTest.cpp
   site/BackupWindowTest.cpp
+  site/EnterpriseRegistrationTest.cpp
 )

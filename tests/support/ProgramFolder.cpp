@@ -9,10 +9,14 @@
 #ifndef HEMUSHOP_DATA_SQL
 #error "HEMUSHOP_DATA_SQL must name resources/data.sql"
 #endif
+#ifndef HEMUSHOP_SITE_SQL
+#error "HEMUSHOP_SITE_SQL must name resources/site.sql"
+#endif
 
 ProgramFolder::ProgramFolder() {
     if (!dir_.isValid()) throw std::runtime_error("cannot create a temporary program folder");
     buildDatabase(databasePath());
+    DatabaseSchema::fromFile(QStringLiteral(HEMUSHOP_SITE_SQL)).apply(siteDatabasePath());
     previousFolder_ = AppPaths::ProgramFolder();
     AppPaths::setProgramFolder(path());
     previousSettings_ = Settings::file();
@@ -28,6 +32,10 @@ ProgramFolder::~ProgramFolder() {
 QString ProgramFolder::databasePath() const { return dir_.filePath(QStringLiteral("data.mdb")); }
 
 QString ProgramFolder::settingsFile() const { return dir_.filePath(QStringLiteral("settings.ini")); }
+
+QString ProgramFolder::siteDatabasePath() const {
+    return dir_.filePath(AppPaths::WorkBaseName() + QStringLiteral(".dat"));
+}
 
 void ProgramFolder::buildDatabase(const QString& file) {
     DatabaseSchema::fromFile(QStringLiteral(HEMUSHOP_DATA_SQL)).apply(file);

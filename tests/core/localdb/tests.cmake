@@ -1,6 +1,8 @@
-# The test program folder builds its "data.mdb" from the same schema as the program's.
+# The test program folder builds its "data.mdb" and its site database from the same schemas as
+# the program's.
 target_compile_definitions(hemushop_test_support PRIVATE
-  HEMUSHOP_DATA_SQL="${PROJECT_SOURCE_DIR}/resources/data.sql")
+  HEMUSHOP_DATA_SQL="${PROJECT_SOURCE_DIR}/resources/data.sql"
+  HEMUSHOP_SITE_SQL="${PROJECT_SOURCE_DIR}/resources/site.sql")
 
 hemushop_test(test_localdb
   core/localdb/SettingsTest.cpp

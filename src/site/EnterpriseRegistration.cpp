@@ -1,0 +1,164 @@
+#include "site/EnterpriseRegistration.h"
+
+#include "core/AppInfo.h"
+#include "core/AppState.h"
+#include "core/SiteAddress.h"
+#include "core/net/CellValue.h"
+#include "core/net/FieldsQuery.h"
+#include "core/net/ServerRequest.h"
+#include "editor/FieldBoxes.h"
+#include "platform/DbError.h"
+#include "platform/Dialogs.h"
+#include "platform/Settings.h"
+#include "site/LocalEnterprise.h"
+
+#include <QLineEdit>
+#include <QList>
+
+#include <algorithm>
+#include <functional>
+#include <stdexcept>
+
+namespace {
+
+using Set = EnterpriseFields::Set;
+
+// The length of a text in characters (a character outside the basic plane counts as one too).
+qsizetype characters(const QString& text) { return text.toUcs4().size(); }
+
+struct Parameter {
+    const char* name;
+    QString EnterpriseFields::*source; // the field (Text, Id)
+    bool wizard;                       // also sent by the wizard (the enterprise window sends all)
+};
+
+// The parameters after "stother", "USER_NAME", "USER_PASS" and "SOFT_VER", in the order the page
+// expects them. A name ending in "_id" carries an id.
+const Parameter Parameters[] = {
+    {"QIYE", &EnterpriseFields::qiye, true},         {"DIZH", &EnterpriseFields::dizh, true},
+    {"YOBI", &EnterpriseFields::yobi, true},         {"DIHU", &EnterpriseFields::dihu, true},
+    {"ZHYE", &EnterpriseFields::zhye, true},         {"EMAIL", &EnterpriseFields::email, true},
+    {"SHJI", &EnterpriseFields::shji, false},        {"haye_id", &EnterpriseFields::haye_id, true},
+    {"haye", &EnterpriseFields::haye, true},         {"CHZH", &EnterpriseFields::chzh, false},
+    {"FUZH", &EnterpriseFields::fuzh, false},        {"LIXI", &EnterpriseFields::lixi, false},
+    {"HUJI", &EnterpriseFields::huji, false},        {"KHYH", &EnterpriseFields::khyh, false},
+    {"YHZH", &EnterpriseFields::yhzh, false},        {"SHHA", &EnterpriseFields::shha, false},
+    {"guji_id", &EnterpriseFields::guji_id, false},  {"guji", &EnterpriseFields::guji, false},
+    {"shen_id", &EnterpriseFields::shen_id, false},  {"shen", &EnterpriseFields::shen, false},
+    {"area_id", &EnterpriseFields::area_id, false},  {"area", &EnterpriseFields::area, false},
+};
+
+bool isIdName(const QString& name) { return name.endsWith(QLatin1String("_id")); }
+
+// A local write after an accepted registration: a failure is told in one box ("number: text"),
+// unless the database layer has told it already (a "data.mdb" that cannot be opened).
+void runLocalWrite(const std::function<void()>& write) {
+    try {
+        write();
+    } catch (const DbError& e) {
+        if (!e.reported())
+            Dialogs::MsgBox(QString::number(e.number()) + QStringLiteral(": ") + e.text(), Dialogs::OkOnly);
+    } catch (const std::runtime_error& e) {
+        // The password's hash could not be made (no memory for it).
+        Dialogs::MsgBox(QString::fromUtf8(e.what()), Dialogs::OkOnly);
+    }
+}
+
+} // namespace
+
+namespace EnterpriseRegistration {
+
+QString FirstFailedCheck(const EnterpriseFields& f) {
+    for (const QString* box : {&f.qiye, &f.dizh, &f.yobi, &f.dihu, &f.zhye, &f.email})
+        if (box->isEmpty()) return QStringLiteral("内容不能为空");
+    if (characters(f.dihu) < 6) return QStringLiteral("电话长度不能小于6");
+    if (characters(f.user_pass) < 4) return QStringLiteral("口令长度不能小于4");
+    if (characters(f.qiye) < 4) return QStringLiteral("名称长度不能小于4");
+    const QList<uint> phone = f.dihu.toUcs4();
+    if (std::all_of(phone.begin(), phone.end(), [&phone](uint c) { return c == phone.front(); }))
+        return QStringLiteral("电话字符不能相同");
+    if (CellValue::TrimBlanks(f.dihu) == CellValue::TrimBlanks(f.user_pass)) return QStringLiteral("电话和口令不能相同");
+    return {};
+}
+
+bool CheckEnterpriseFields(const EnterpriseFields& fields) {
+    const QString failed = FirstFailedCheck(fields);
+    if (failed.isEmpty()) return true;
+    Dialogs::MsgBox(failed, Dialogs::OkOnly);
+    return false;
+}
+
+QString RequestAddress(const QString& base, const EnterpriseFields& fields, Set set) {
+    const qint64 qiyeId = App::Login.QiyeId;
+    auto text = [](const QString& value) { return CellValue::TrimBlanks(value); };
+    RequestParams params{{QStringLiteral("stable"), QStringLiteral("qyxx")},
+                         {QStringLiteral("stother"), QStringLiteral("id=") + QString::number(qiyeId)}};
+    if (qiyeId == 0) params.append({QStringLiteral("USER_NAME"), text(fields.dihu)});
+    params.append({QStringLiteral("USER_PASS"), text(fields.user_pass)});
+    params.append({QStringLiteral("SOFT_VER"),
+                   QString::number(AppInfo::VersionMajor()) + QLatin1Char('.') + QString::number(AppInfo::VersionMinor())});
+    for (const Parameter& p : Parameters) {
+        if (set == Set::Wizard && !p.wizard) continue;
+        const QString name = QString::fromLatin1(p.name);
+        const QString& value = fields.*p.source;
+        if (isIdName(name))
+            params.append({name, CellValue::ValInt(value)});
+        else
+            params.append({name, text(value)});
+    }
+    return ::RequestAddress(base, QStringLiteral("update_login.asp"), params);
+}
+
+LoginReplyRow::Outcome SendEnterprise(QObject* window, const QString& base, const EnterpriseFields& fields, Set set) {
+    LoginReplyRow row;
+    const LoginReplyRow::Outcome outcome = LoginReplyRow::Request(window, RequestAddress(base, fields, set), row);
+    if (outcome == LoginReplyRow::Outcome::Accepted) {
+        LoginState& login = App::Login;
+        login.QiyeId = row.QiyeId;
+        login.UserNo = row.UserNo;
+        login.QiyeName = row.QiyeName;
+    }
+    return outcome;
+}
+
+bool RegisterStep(QObject* window, const EnterpriseFields& fields) {
+    if (!CheckEnterpriseFields(fields)) return false;
+    const ServerAddressing& at = App::Addressing;
+    if (SendEnterprise(window, at.WebServerUrl + at.WebLinkPath, fields, Set::Wizard) !=
+        LoginReplyRow::Outcome::Accepted) {
+        Dialogs::MsgBox(QStringLiteral("用户注册(修改)失败！！！"), Dialogs::OkOnly);
+        return false;
+    }
+    runLocalWrite([&] { LocalEnterprise::SaveInventoryEnterprise(fields); });
+    // The site database's writes end at their first failure: a missing or locked file is told
+    // once.
+    runLocalWrite([&] {
+        LocalEnterprise::SaveLocalEnterprise(fields, Set::Wizard);
+        LocalEnterprise::RekeyLocalCatalogue();
+    });
+    const QString config = QStringLiteral("config");
+    Settings::SaveSetting(config, QStringLiteral("FtpServer"), UrlHost(fields.zhye));
+    Settings::SaveSetting(config, QStringLiteral("FtpFolder"), UrlPath(fields.zhye));
+    return true;
+}
+
+void LoadEnterprise(QObject* window, const std::array<QLineEdit*, 8>& boxes) {
+    const ServerAddressing& at = App::Addressing;
+    FieldsQuery query;
+    query.table = QStringLiteral("QYXX");
+    query.fields = QStringLiteral("id,user_pass,qiye,dizh,yobi,dihu,zhye,email,haye_id,haye,");
+    query.filter = QStringLiteral("id=") + QString::number(App::Login.QiyeId);
+    // The cells of the last row: the boxes take them only when the whole reply was read.
+    QStringList cells;
+    const bool ok = query.run(window, at.WebServerUrl + at.WebLinkPath, [&cells](GetHtml& html) {
+        QStringList row;
+        for (int i = 0; i < 10; ++i) row << html.GetRowItem();
+        cells = row;
+    });
+    if (!ok || cells.isEmpty()) return;
+    for (int i = 0; i < 7; ++i) boxes[i]->setText(cells[i + 1]);
+    FieldBoxes::setTagOf(boxes[7], cells[8]);
+    boxes[7]->setText(cells[9]);
+}
+
+} // namespace EnterpriseRegistration
