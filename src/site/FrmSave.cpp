@@ -316,7 +316,10 @@ void FrmSave::TransferSiteDatabase(Transfer transfer, const QString& localPath, 
                                                          : Settings::GetSetting(App::Login.UserNo, QStringLiteral("AutoREG"));
         if (!name.isEmpty()) {
             Ftp->SetDirectory(App::Addressing.SiteDataFolder);
-            const bool moved = ((*Ftp).*transfer)(name + QStringLiteral(".dat"), localPath, TransferType) && !Ftp->hError;
+            // Outside the data folder nothing moves: a backup would overwrite the local file with
+            // whatever lies in the login folder, a restore would upload into it.
+            const bool moved = !Ftp->hError &&
+                               ((*Ftp).*transfer)(name + QStringLiteral(".dat"), localPath, TransferType) && !Ftp->hError;
             Dialogs::MsgBox(moved ? done : failed, Dialogs::OkOnly);
         }
         Ftp->cmdDisconnect();

@@ -779,7 +779,9 @@ bool FrmWebWizard::BuildHomePage() {
 }
 
 bool FrmWebWizard::PutFile(const QString& remote, const QString& local) {
-    return Ftp->cmdPutFile(remote, local, TransferType) && !Ftp->hError;
+    // After a failed FTP step (a folder not entered) nothing is uploaded: it would land in
+    // whatever folder the session is in.
+    return !Ftp->hError && Ftp->cmdPutFile(remote, local, TransferType) && !Ftp->hError;
 }
 
 bool FrmWebWizard::PutPage(const QString& address, const QString& remote) {
@@ -905,6 +907,7 @@ void FrmWebWizard::Command8_Click() {
 }
 
 void FrmWebWizard::Command5_Click() {
+    if (Building) return;
     SaveSettings();
     FraStep[8]->hide();
 }

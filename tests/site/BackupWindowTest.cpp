@@ -280,6 +280,32 @@ TEST_F(BackupWindowTest, FailuresAreTold) {
     }
 }
 
+TEST_F(BackupWindowTest, AMissingDataFolderMovesNothing) {
+    // The site's folder is not on the host; the login folder holds a file of the database's name.
+    save("FtpFolder", "/gone");
+    main->MakeSetting();
+    writeAll(server.localPath("/12345.dat"), "in the login folder");
+    for (int button : {2, 3}) {
+        SCOPED_TRACE(button);
+        WindowRegistry::unloadAll();
+        DialogScript::reset();
+        FrmSave* w = open();
+        const QString path = local("kept.bak");
+        writeAll(path, "kept");
+        DialogScript::expectFile(path);
+        if (button == 3) DialogScript::expect(Dialogs::Yes);
+        DialogScript::expect(Dialogs::Ok);
+        DialogScript::expect(Dialogs::Ok);
+        click(w->cmdNav[button]);
+        QStringList texts = {"系统找不到指定的目录", button == 2 ? "数据备份失败" : "数据恢复失败"};
+        if (button == 3) texts.prepend("恢复将覆盖网站现有的数据库，是否继续？");
+        EXPECT_EQ(DialogScript::shownTexts(), texts);
+        EXPECT_EQ(readAll(path), "kept");
+        EXPECT_EQ(readAll(server.localPath("/12345.dat")), "in the login folder");
+        EXPECT_EQ(hostFile(), onHost);
+    }
+}
+
 TEST_F(BackupWindowTest, OnTheDemonstrationHostTheBoxesAreNotRead) {
     App::DemoHost = server.host();
     App::DemoFtpUser = FtpServerFixture::user();

@@ -350,14 +350,24 @@ TEST_F(SiteBuildTest, APictureThatCannotBeFetchedEndsTheBuildWithABox) {
 TEST_F(SiteBuildTest, WhileABuildRunsTheWizardNeitherMovesNorCloses) {
     FrmWebWizard* w = toStepSix({});
     QPointer<FrmWebWizard> guard(w);
+    // The connection frame is open with a setting typed, so that 保存 would store it.
+    click(w->Command8);
+    ASSERT_TRUE(w->FraStep[8]->isVisible());
+    replaceText(w->TextHttpProxyIP, "10.0.0.33");
+    const QString proxy = setting("HttpProxyIP");
+    ASSERT_NE(proxy, "10.0.0.33");
     bool acted = false;
     service.hold("/view/view/blue.htm");
     service.whenHeld("/view/view/blue.htm", [&] {
-        // Every button and the close box, while the style sheet is being fetched.
-        for (int i : {3, 2, 4, 1}) w->cmdNav[i]->click();
-        w->Command8->click();
+        // While the style sheet is being fetched: Esc, 上一步, 保存 of the connection frame,
+        // 连接设置, the close boxes, 取消.
+        QTest::keyClick(w->TextHttpProxyIP, Qt::Key_Escape);
+        click(w->cmdNav[2]);
+        click(w->Command5);
+        click(w->Command8);
         WindowRegistry::frameOf(w)->close();
         w->close();
+        click(w->cmdNav[1]);
         acted = true;
         service.release("/view/view/blue.htm");
     });
@@ -366,11 +376,46 @@ TEST_F(SiteBuildTest, WhileABuildRunsTheWizardNeitherMovesNorCloses) {
     ASSERT_FALSE(gone(guard));
     EXPECT_TRUE(WindowRegistry::frameOf(w)->isVisible());
     EXPECT_EQ(w->CurrentStep, 7);
-    EXPECT_FALSE(w->FraStep[8]->isVisible());
+    // 保存 stored nothing.
+    EXPECT_EQ(setting("HttpProxyIP"), proxy);
     EXPECT_EQ(log(w).last(), ">建站完成");
     // One build asked the style sheet once.
     EXPECT_EQ(service.requestsTo("/view/view/blue.htm").size(), 1);
     // Once it has ended, the window closes as ever.
     WindowRegistry::frameOf(w)->close();
     EXPECT_TRUE(gone(guard));
+}
+
+TEST_F(SiteBuildTest, AFolderThatCannotBeEnteredGetsNoUpload) {
+    service.replyTable("/view/link.asp", {{"about"}});
+    service.reply("/view/link/about.htm", "About");
+    FrmWebWizard* w = toStepSix({});
+    // The link folder goes away while the style sheet is fetched, after the build made it.
+    service.hold("/view/view/blue.htm");
+    service.whenHeld("/view/view/blue.htm", [&] {
+        EXPECT_TRUE(QDir(onHost("/shop/link")).removeRecursively());
+        service.release("/view/view/blue.htm");
+    });
+    DialogScript::expect(Dialogs::Ok);
+    build(w);
+    EXPECT_EQ(DialogScript::shownTexts(), QStringList({"系统找不到指定的目录"}));
+    EXPECT_EQ(log(w).last(), ">建站失败");
+    // The page went nowhere else: not into the folder the session was in.
+    EXPECT_FALSE(QFile::exists(onHost("/shop/about.asp")));
+    EXPECT_FALSE(QDir(onHost("/shop/link")).exists());
+    EXPECT_EQ(flag("HTML"), "");
+}
+
+TEST_F(SiteBuildTest, APictureAnsweredWithAnErrorStatusIsNotUploaded) {
+    service.replyTable("/view/images.asp", {{"pic.gif"}});
+    service.replyWithStatus("/view/view/pic.gif", 404, "Not here");
+    FrmWebWizard* w = toStepSix({});
+    // As a picture that cannot be fetched: the box, and the build ends there.
+    DialogScript::expect(Dialogs::Ok);
+    build(w);
+    EXPECT_EQ(DialogScript::shownTexts(), QStringList({"连接失败"}));
+    EXPECT_EQ(log(w).last(), ">上传图片");
+    EXPECT_FALSE(QFile::exists(onHost("/shop/pic.gif")));
+    EXPECT_EQ(flag("HTML"), "");
+    EXPECT_EQ(flag("DEFAULT"), "");
 }
