@@ -665,7 +665,7 @@ bool FrmWebWizard::BuildStyleSheet() {
     AddLogLine(QStringLiteral(">上传样式单"));
     Ftp->SetDirectory(App::Addressing.SiteImageFolder);
     const bool uploaded =
-        PutPage(GeneratorPages::Address(QStringLiteral("view/") + StyleKey + QStringLiteral(".htm")), QStringLiteral("style.css"));
+        PutPage(GeneratorPages::Address(QStringLiteral("view/"), StyleKey + QStringLiteral(".htm")), QStringLiteral("style.css"));
     StepProgress();
     if (!uploaded) return false;
     SetUploadFlag(QStringLiteral("CSS"), QStringLiteral("1"));
@@ -684,11 +684,11 @@ bool FrmWebWizard::BuildStaticSite() {
     AddLogLine(QStringLiteral(">上传静态网站"));
     Ftp->SetDirectory(App::Addressing.SiteFolder);
     const GeneratorPages::Parameters user = {{QStringLiteral("stuserno"), App::Login.UserNo}};
-    // The script is kept next to the program for the user; it is not part of the site.
-    if (CheckST->isChecked() &&
-        !GeneratorPages::DownloadPage(busyWindow(), GeneratorPages::GeneratorRequest(QStringLiteral("script.asp"), user + StyleParameters()),
-                                      AppPaths::ScriptFile()))
-        return false;
+    // The script is kept next to the program for the user; it is not part of the site, and a
+    // script that could not be fetched does not stop the build.
+    if (CheckST->isChecked())
+        GeneratorPages::DownloadPage(busyWindow(), GeneratorPages::GeneratorRequest(QStringLiteral("script.asp"), user + StyleParameters()),
+                                     AppPaths::ScriptFile());
     // The home page, then the five list pages.
     for (const char* key : {"", "ptlk", "svlk", "uslk", "dilk", "qylk"}) {
         const QString page = QString::fromLatin1(key);
@@ -730,7 +730,7 @@ bool FrmWebWizard::BuildPagesAndPictures() {
         Ftp->SetDirectory(folder);
         for (int row = 1; row <= names->rowBound(); ++row) {
             const QString name = names->at(1, row);
-            const bool uploaded = PutPage(GeneratorPages::Address(QString::fromLatin1(source) + name + QStringLiteral(".htm")),
+            const bool uploaded = PutPage(GeneratorPages::Address(QString::fromLatin1(source), name + QStringLiteral(".htm")),
                                           name + QStringLiteral(".asp"));
             StepProgress();
             if (!uploaded) return false;
@@ -741,7 +741,7 @@ bool FrmWebWizard::BuildPagesAndPictures() {
     Ftp->SetDirectory(site.SiteImageFolder);
     for (int row = 1; row <= PictureNames.rowBound(); ++row) {
         const QString name = PictureNames.at(1, row);
-        GeneratorPages::DownloadBinary(GeneratorPages::Address(QStringLiteral("view/") + name), AppPaths::WorkFile());
+        GeneratorPages::DownloadBinary(GeneratorPages::Address(QStringLiteral("view/"), name), AppPaths::WorkFile());
         const bool uploaded = PutFile(name, AppPaths::WorkFile());
         StepProgress();
         if (!uploaded) return false;

@@ -38,6 +38,10 @@ namespace GeneratorPages {
 
 QString Address(const QString& page) { return App::Addressing.WebServerUrl + App::Addressing.WebViewPath + page; }
 
+QString Address(const QString& folder, const QString& name) {
+    return Address(folder + QString::fromLatin1(Gbk::fromUnicode(name).toPercentEncoding()));
+}
+
 QString GeneratorRequest(const QString& page, const Parameters& parameters) {
     QStringList pairs;
     for (const auto& [name, value] : parameters)

@@ -16,6 +16,10 @@ namespace GeneratorPages {
 
 // The address of a page of the generator folder: WebServerUrl + WebViewPath + page.
 QString Address(const QString& page);
+// The address of a file of the generator folder's sub-folder `folder` ("view/", "link/",
+// "tefa/"): its name goes as the percent-encoded bytes of its GBK text, like a parameter's value,
+// so that a name with "#", "?", "%", blanks or Chinese still names the file.
+QString Address(const QString& folder, const QString& name);
 
 // A request to a generator page: Address(page) + "?" + the parameters in the order given, as
 // name=value joined by "&". Every value goes as the percent-encoded bytes of its GBK text, so

@@ -419,3 +419,38 @@ TEST_F(SiteBuildTest, APictureAnsweredWithAnErrorStatusIsNotUploaded) {
     EXPECT_EQ(flag("HTML"), "");
     EXPECT_EQ(flag("DEFAULT"), "");
 }
+
+TEST_F(SiteBuildTest, AScriptThatCannotBeFetchedDoesNotStopTheStaticBuild) {
+    service.replyWithStatus("/view/script.asp", 500, "Broken");
+    FrmWebWizard* w = toStepSix({.staticSite = true, .script = true});
+    build(w);
+    EXPECT_EQ(log(w).last(), ">建站完成");
+    EXPECT_EQ(w->ProgressBar1->value(), w->ProgressBar1->maximum());
+    EXPECT_EQ(hostFile("/shop/index.htm"), page("<html>Home</html>"));
+    EXPECT_EQ(hostFile("/shop/qylk.htm"), page("<html>List qylk</html>"));
+    EXPECT_EQ(service.requestsTo("/view/script.asp").size(), 1);
+}
+
+TEST_F(SiteBuildTest, NamesGoIntoTheAddressesPercentEncoded) {
+    const QString link = "a#b?c%d", front = "shop 1", picture = "p#1.gif";
+    service.replyTable("/view/style.asp", {{"blue#", "蓝色"}});
+    service.replyTable("/view/link.asp", {{link}});
+    service.replyTable("/view/tefa.asp", {{front}});
+    service.replyTable("/view/images.asp", {{picture}});
+    service.reply("/view/view/blue#.htm", "Style");
+    service.reply("/view/link/" + link + ".htm", "Link");
+    service.reply("/view/tefa/" + front + ".htm", "Front");
+    service.replyBytes("/view/view/" + picture, binaryContent(5));
+    FrmWebWizard* w = toStepSix({});
+    build(w);
+    EXPECT_EQ(log(w).last(), ">建站完成");
+    EXPECT_EQ(hostFile("/shop/style.css"), page("Style"));
+    EXPECT_EQ(hostFile("/shop/link/" + link + ".asp"), page("Link"));
+    EXPECT_EQ(hostFile("/shop/" + front + ".asp"), page("Front"));
+    EXPECT_EQ(hostFile("/shop/" + picture), binaryContent(5));
+    // Each name went percent-encoded.
+    EXPECT_EQ(service.requestsTo("/view/view/blue#.htm").value(0).rawPath, "/view/view/blue%23.htm");
+    EXPECT_EQ(service.requestsTo("/view/link/" + link + ".htm").value(0).rawPath, "/view/link/a%23b%3Fc%25d.htm");
+    EXPECT_EQ(service.requestsTo("/view/tefa/" + front + ".htm").value(0).rawPath, "/view/tefa/shop%201.htm");
+    EXPECT_EQ(service.requestsTo("/view/view/" + picture).value(0).rawPath, "/view/view/p%231.gif");
+}
