@@ -4,6 +4,7 @@
 
 #include "content/frmPeer.h"
 #include "core/AppInfo.h"
+#include "core/DemoAccountFile.h"
 #include "core/MDIFrmMAIN.h"
 #include "core/WindowRegistry.h"
 #include "core/frmLOGIN_WEB.h"
@@ -20,6 +21,7 @@ void Program::install() {
     IconTheme::install();
     WidgetDialogs::install();
     Dialogs::setDefaultTitle(AppInfo::Title());
+    DemoAccountFile::Read();
     MDIFrmMAIN::setMenus(ProgramMenu::rows());
     // "AutoPeer" 1 loads the message window.
     frmPeer::AttachToMainWindow();

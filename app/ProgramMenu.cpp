@@ -21,6 +21,7 @@
 #include "core/MDIFrmMAIN.h"
 #include "core/frmHELP.h"
 #include "core/frmSplash.h"
+#include "site/FrmSave.h"
 #include "site/FrmWebWizard.h"
 
 // A window that is not yet part of the program has a `pending` row: its item does nothing.
@@ -48,7 +49,7 @@ const QList<MenuRow>& ProgramMenu::rows() {
         R::menu("mnuWizards", "管理向导(&W)"),
         R::opens<FrmWebWizard>("mnuUpdate", "建站向导", R::Load).online(),
         R::separator(),
-        R::pending("mnuSave", "数据备份和恢复", "FrmSave", R::Load).online(),
+        R::opens<FrmSave>("mnuSave", "数据备份和恢复", R::Load).online(),
 
         R::menu("mnuService", "信息管理(&I)"),
         R::opens<FrmXIMU>("mnuXimu", "商品管理(脱机)", R::Load).always(),

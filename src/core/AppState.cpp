@@ -7,6 +7,8 @@ ServerAddressing Addressing;
 SelectionState Selection;
 QString CentralHost = QStringLiteral(HEMUSHOP_CENTRAL_HOST);
 QString DemoHost = QStringLiteral(HEMUSHOP_DEMO_HOST);
+QString DemoFtpUser;
+QString DemoFtpPassword;
 
 void resetState() {
     Login = LoginState{};
@@ -15,5 +17,7 @@ void resetState() {
     Selection = SelectionState{};
     CentralHost = QStringLiteral(HEMUSHOP_CENTRAL_HOST);
     DemoHost = QStringLiteral(HEMUSHOP_DEMO_HOST);
+    DemoFtpUser.clear();
+    DemoFtpPassword.clear();
 }
 } // namespace App

@@ -63,6 +63,10 @@ extern SelectionState Selection;
 // option or a test can point elsewhere.
 extern QString CentralHost;
 extern QString DemoHost;
+// The FTP account of the demonstration hosting host, used in place of the typed account when
+// the site lives there. Empty until DemoAccountFile::Read() has read the build's file.
+extern QString DemoFtpUser;
+extern QString DemoFtpPassword;
 
 // Puts every program-wide value back to its start-up state (tests use it between cases).
 void resetState();

@@ -47,14 +47,22 @@ void ConfigSettings::Store() const {
 
     MemorySettings& s = App::Settings;
     s.AccessMode = SettingNumberOf(setting(QStringLiteral("AccessType")));
-    s.HttpProxy = QStringLiteral("http=") + HttpProxyIP + QStringLiteral(":") + HttpProxyPORT;
-    s.FtpProxy = QStringLiteral("ftp=ftp://") + FtpProxyIP + QStringLiteral(":") + FtpProxyPORT;
+    s.HttpProxy = HttpProxyOf(HttpProxyIP, HttpProxyPORT);
+    s.FtpProxy = FtpProxyOf(FtpProxyIP, FtpProxyPORT);
     s.AutoDialFlag = SettingNumberOf(setting(QStringLiteral("AutoDial")));
     s.AutoPeerFlag = SettingNumberOf(setting(QStringLiteral("AutoPeer")));
     // A page size never stored reads as the program's default.
     s.ListPageSize = SettingNumberOf(setting(QStringLiteral("PageSize"), QStringLiteral("20")));
     s.ViewPictFlag = SettingNumberOf(setting(QStringLiteral("ViewPict")));
     s.StaticSite = SettingNumberOf(setting(QStringLiteral("Static")));
+}
+
+QString ConfigSettings::HttpProxyOf(const QString& address, const QString& port) {
+    return QStringLiteral("http=") + address + QStringLiteral(":") + port;
+}
+
+QString ConfigSettings::FtpProxyOf(const QString& address, const QString& port) {
+    return QStringLiteral("ftp=ftp://") + address + QStringLiteral(":") + port;
 }
 
 bool ConfigSettings::PageSizeStorable(const QString& typed) {

@@ -35,6 +35,11 @@ struct ConfigSettings {
     // one stays. Then the settings kept in memory take the numbers now stored and the proxies.
     void Store() const;
 
+    // The proxies as the settings in memory hold them: "http=" + address + ":" + port and
+    // "ftp=ftp://" + address + ":" + port (an empty port leaves the text ending in ":").
+    static QString HttpProxyOf(const QString& address, const QString& port);
+    static QString FtpProxyOf(const QString& address, const QString& port);
+
     // Whether a typed page size is stored: its number lies within the bounds above ("0", "abc"
     // and "40000" do not).
     static bool PageSizeStorable(const QString& typed);

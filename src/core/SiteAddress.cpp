@@ -34,8 +34,10 @@ StoredHosts Settled(const StoredHosts& stored, const QString& centralHost) {
 }
 
 QString SiteFolder(const QString& siteUrl, const QString& ftpFolder, const QString& userNo, const QString& demoHost) {
-    return siteUrl != Http + demoHost ? ftpFolder : QStringLiteral("/") + userNo;
+    return IsDemoSite(siteUrl, demoHost) ? QStringLiteral("/") + userNo : ftpFolder;
 }
+
+bool IsDemoSite(const QString& siteUrl, const QString& demoHost) { return siteUrl == Http + demoHost; }
 
 ServerAddressing Build(const StoredHosts& settled, const QString& userNo, const QString& demoHost) {
     ServerAddressing a;

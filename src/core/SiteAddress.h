@@ -26,6 +26,10 @@ StoredHosts Settled(const StoredHosts& stored, const QString& centralHost);
 // site lives in the folder named after the user number ("/" + userNo).
 QString SiteFolder(const QString& siteUrl, const QString& ftpFolder, const QString& userNo, const QString& demoHost);
 
+// Whether the site lives on the demonstration hosting host ("http://" + that host exactly): its
+// FTP account is then the demonstration account, not the one typed.
+bool IsDemoSite(const QString& siteUrl, const QString& demoHost);
+
 // The whole addressing of settled hosts: the server addresses, the central server's folders,
 // the site's folders, and the data-page folder of the active server (the central server's
 // "/link/", or the site's link folder on the enterprise's own host).

@@ -28,6 +28,7 @@ list(APPEND HEMUSHOP_SERVICES
 )
 list(APPEND HEMUSHOP_SERVICES
   core/AppPaths.cpp
+  core/DemoAccountFile.cpp
 )
 list(APPEND HEMUSHOP_SERVICES
   core/PasswordHash.cpp

@@ -6,6 +6,7 @@
 #include "core/ConfigSettings.h"
 #include "core/MDIFrmMAIN.h"
 #include "core/SettingNumber.h"
+#include "core/SiteAddress.h"
 #include "core/ShellUtilities.h"
 #include "core/WindowParts.h"
 #include "core/WindowRegistry.h"
@@ -23,6 +24,7 @@
 
 #include <QApplication>
 #include <QButtonGroup>
+#include <QCloseEvent>
 #include <QCheckBox>
 #include <QEvent>
 #include <QFont>
@@ -37,7 +39,9 @@
 #include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QRadioButton>
+#include <QRandomGenerator>
 #include <QShortcut>
 #include <QStyle>
 #include <QStyleOptionButton>
@@ -45,6 +49,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <exception>
 #include <tuple>
 #include <utility>
 
@@ -525,6 +530,8 @@ void FrmWebWizard::SetNavButtons(int step) {
 }
 
 void FrmWebWizard::cmdNav_Click(int index) {
+    // The buttons wait while a build runs.
+    if (Building) return;
     switch (index) {
     case 1:
         WindowParts::closeWindow(this);
@@ -579,7 +586,235 @@ bool FrmWebWizard::RegisterStep() {
 
 void FrmWebWizard::LoadEnterprise() { EnterpriseRegistration::LoadEnterprise(busyWindow(), TxtField0); }
 
-void FrmWebWizard::BuildSite() {}
+// --- Site build ---
+
+void FrmWebWizard::closeEvent(QCloseEvent* event) {
+    // A build holds the window's session and controls until it ends.
+    if (Building) {
+        event->ignore();
+        return;
+    }
+    QWidget::closeEvent(event);
+}
+
+void FrmWebWizard::BuildSite() {
+    if (Building) return;
+    Building = true;
+    const auto ended = qScopeGuard([this] { Building = false; });
+
+    const ServerAddressing& site = App::Addressing;
+    // On the demonstration hosting host the site lives in the host's own account.
+    const bool demo = SiteAddress::IsDemoSite(site.SiteUrl, App::DemoHost);
+    const QString user = demo ? App::DemoFtpUser : txtUserName->text();
+    const QString password = demo ? App::DemoFtpPassword : txtPassword->text();
+    const qint32 flags = chkPassive->isChecked() ? GetFtp::INTERNET_FLAG_PASSIVE : 0;
+
+    ProgressCount = 0;
+    ProgressBar1->setMinimum(0);
+    ProgressBar1->setMaximum(CountBuildSteps());
+    ProgressBar1->setValue(0);
+    ProgressBar1->show();
+
+    try {
+        // The previous build's session is closed before the new one opens.
+        Ftp.reset();
+        Ftp = std::make_unique<GetFtp>();
+        Ftp->cmdInternetOpen(TransferType);
+        Ftp->cmdConnect(txtHost->text(), user, password, flags);
+        if (!Ftp->ActiveSession) {
+            AddLogLine(QStringLiteral(">建站失败"));
+            return;
+        }
+        txtResults->setPlainText(QStringLiteral(">开始建站，请等待......上传数据3分钟，整个过程(56KModem)大约需要10分钟。"));
+        txtResults->moveCursor(QTextCursor::End);
+
+        AddLogLine(QStringLiteral(">建立目录"));
+        Ftp->CreatDirectory(site.SiteFolder);
+        StepProgress();
+        Ftp->CreatDirectory(site.SiteLinkFolder);
+        for (int i = 0; i < 3; ++i) StepProgress();
+        if (Ftp->hError) return FailBuild();
+
+        Ftp->SetDirectory(site.SiteFolder);
+        if (!BuildPictures()) return FailBuild();
+        Ftp->SetDirectory(site.SiteFolder);
+        if (CheckCSS->isChecked() && !BuildStyleSheet()) return FailBuild();
+        if (OptionSTATIC[1]->isChecked()) {
+            if (!BuildStaticSite()) return FailBuild();
+            return FinishBuild();
+        }
+        if (CheckDB->isChecked() && !BuildDatabase()) return FailBuild();
+        if (CheckHTML->isChecked() && !BuildPagesAndPictures()) return FailBuild();
+        if (CheckDefault->isChecked() && !BuildHomePage()) return FailBuild();
+        FinishBuild();
+    } catch (const std::exception&) {
+        // A failure outside FTP (a picture that could not be fetched or written) ends the build
+        // at once; the session and the bar stay as they are.
+        Dialogs::MsgBox(QStringLiteral("连接失败"), Dialogs::OkOnly);
+    }
+}
+
+bool FrmWebWizard::BuildPictures() {
+    const std::tuple<QLineEdit*, const char*, const char*, const char*, const char*> pictures[] = {
+        {TxtLOGO, ">上传LOGO图片", "LOGOF", "LOGOP", ">LOGO图片上传完毕"},
+        {TxtBANNER, ">上传BANNER图片", "BANNERF", "BANNERP", ">BANNER图片上传完毕"},
+    };
+    for (const auto& [box, start, nameKey, pathKey, done] : pictures) {
+        if (box->text().isEmpty()) continue;
+        AddLogLine(QString::fromUtf8(start));
+        // The picture keeps its file name on the host, in the site folder and nowhere else.
+        const QString remote = FieldBoxes::tagOf(box);
+        const bool uploaded = GeneratorPages::IsPlainFileName(remote) && PutFile(remote, box->text());
+        StepProgress();
+        if (!uploaded) return false;
+        save(QString::fromLatin1(nameKey), remote);
+        save(QString::fromLatin1(pathKey), box->text());
+        AddLogLine(QString::fromUtf8(done));
+    }
+    return true;
+}
+
+bool FrmWebWizard::BuildStyleSheet() {
+    AddLogLine(QStringLiteral(">上传样式单"));
+    Ftp->SetDirectory(App::Addressing.SiteImageFolder);
+    const bool uploaded =
+        PutPage(GeneratorPages::Address(QStringLiteral("view/"), StyleKey + QStringLiteral(".htm")), QStringLiteral("style.css"));
+    StepProgress();
+    if (!uploaded) return false;
+    SetUploadFlag(QStringLiteral("CSS"), QStringLiteral("1"));
+    AddLogLine(QStringLiteral(">样式单上传完毕"));
+    return true;
+}
+
+GeneratorPages::Parameters FrmWebWizard::StyleParameters() const {
+    return {{QStringLiteral("stStyle"), StyleKey},
+            {QStringLiteral("stclass"), PageClass},
+            {QStringLiteral("stlogo"), FieldBoxes::tagOf(TxtLOGO)},
+            {QStringLiteral("stbanner"), FieldBoxes::tagOf(TxtBANNER)}};
+}
+
+bool FrmWebWizard::BuildStaticSite() {
+    AddLogLine(QStringLiteral(">上传静态网站"));
+    Ftp->SetDirectory(App::Addressing.SiteFolder);
+    const GeneratorPages::Parameters user = {{QStringLiteral("stuserno"), App::Login.UserNo}};
+    // The script is kept next to the program for the user; it is not part of the site, and a
+    // script that could not be fetched does not stop the build.
+    if (CheckST->isChecked())
+        GeneratorPages::DownloadPage(busyWindow(), GeneratorPages::GeneratorRequest(QStringLiteral("script.asp"), user + StyleParameters()),
+                                     AppPaths::ScriptFile());
+    // The home page, then the five list pages.
+    for (const char* key : {"", "ptlk", "svlk", "uslk", "dilk", "qylk"}) {
+        const QString page = QString::fromLatin1(key);
+        GeneratorPages::Parameters parameters = user;
+        if (!page.isEmpty()) parameters.emplaceBack(QStringLiteral("sthtml"), page);
+        parameters += StyleParameters();
+        const bool uploaded = PutPage(GeneratorPages::GeneratorRequest(QStringLiteral("static.asp"), parameters),
+                                      page.isEmpty() ? QStringLiteral("index.htm") : page + QStringLiteral(".htm"));
+        StepProgress();
+        if (!uploaded) return false;
+    }
+    return true;
+}
+
+QString FrmWebWizard::SiteDatabaseName() const {
+    const QString stored = UploadFlag(QStringLiteral("AutoREG"));
+    if (!stored.isEmpty()) return stored;
+    // A name nobody can foresee: the database lies in the site's public folder.
+    return QString::number(QRandomGenerator::system()->bounded(100000000u));
+}
+
+bool FrmWebWizard::BuildDatabase() {
+    AddLogLine(QStringLiteral(">上传数据"));
+    const QString name = SiteDatabaseName();
+    Ftp->SetDirectory(App::Addressing.SiteDataFolder);
+    const bool uploaded = PutFile(name + QStringLiteral(".dat"), AppPaths::SiteDatabase());
+    StepProgress();
+    if (!uploaded) return false;
+    SetUploadFlag(QStringLiteral("AutoREG"), name);
+    AddLogLine(QStringLiteral(">数据上传完毕"));
+    return true;
+}
+
+bool FrmWebWizard::BuildPagesAndPictures() {
+    const ServerAddressing& site = App::Addressing;
+    AddLogLine(QStringLiteral(">上传网站页面"));
+    for (const auto& [folder, source, names] : {std::tuple{site.SiteLinkFolder, "link/", &LinkPageNames},
+                                                std::tuple{site.SiteDataFolder, "tefa/", &FrontPageNames}}) {
+        Ftp->SetDirectory(folder);
+        for (int row = 1; row <= names->rowBound(); ++row) {
+            const QString name = names->at(1, row);
+            const bool uploaded = PutPage(GeneratorPages::Address(QString::fromLatin1(source), name + QStringLiteral(".htm")),
+                                          name + QStringLiteral(".asp"));
+            StepProgress();
+            if (!uploaded) return false;
+        }
+    }
+    AddLogLine(QStringLiteral(">网页上传完毕"));
+    AddLogLine(QStringLiteral(">上传图片"));
+    Ftp->SetDirectory(site.SiteImageFolder);
+    for (int row = 1; row <= PictureNames.rowBound(); ++row) {
+        const QString name = PictureNames.at(1, row);
+        GeneratorPages::DownloadBinary(GeneratorPages::Address(QStringLiteral("view/"), name), AppPaths::WorkFile());
+        const bool uploaded = PutFile(name, AppPaths::WorkFile());
+        StepProgress();
+        if (!uploaded) return false;
+    }
+    SetUploadFlag(QStringLiteral("HTML"), QStringLiteral("1"));
+    AddLogLine(QStringLiteral(">图片上传完毕"));
+    return true;
+}
+
+bool FrmWebWizard::BuildHomePage() {
+    const ServerAddressing& site = App::Addressing;
+    AddLogLine(QStringLiteral(">上传主页"));
+    const QString name = SiteDatabaseName();
+    const GeneratorPages::Parameters connection = {
+        {QStringLiteral("stuserno"), App::Login.UserNo},
+        {QStringLiteral("stpagesize"), TextPage->text()},
+        {QStringLiteral("stqylk"), TxtQYLK->text()},
+        {QStringLiteral("stptlk"), TxtPTLK->text()},
+        {QStringLiteral("stdatabase"), site.SiteImageFolder + name + QStringLiteral(".dat")},
+    };
+    Ftp->SetDirectory(site.SiteDataFolder);
+    bool uploaded = PutPage(GeneratorPages::GeneratorRequest(QStringLiteral("conn.asp"), connection), QStringLiteral("conn.asp"));
+    StepProgress();
+    if (!uploaded) return false;
+    // The name is kept once a page on the host names it.
+    SetUploadFlag(QStringLiteral("AutoREG"), name);
+    Ftp->SetDirectory(site.SiteDataFolder);
+    uploaded = PutPage(GeneratorPages::GeneratorRequest(QStringLiteral("defaulta.asp"), StyleParameters()),
+                       QStringLiteral("default.asp"));
+    StepProgress();
+    if (!uploaded) return false;
+    SetUploadFlag(QStringLiteral("DEFAULT"), QStringLiteral("1"));
+    AddLogLine(QStringLiteral(">主页上传完毕"));
+    return true;
+}
+
+bool FrmWebWizard::PutFile(const QString& remote, const QString& local) {
+    // After a failed FTP step (a folder not entered) nothing is uploaded: it would land in
+    // whatever folder the session is in.
+    return !Ftp->hError && Ftp->cmdPutFile(remote, local, TransferType) && !Ftp->hError;
+}
+
+bool FrmWebWizard::PutPage(const QString& address, const QString& remote) {
+    const QString work = AppPaths::WorkFile();
+    return GeneratorPages::DownloadPage(busyWindow(), address, work) && PutFile(remote, work);
+}
+
+void FrmWebWizard::FailBuild() {
+    AddLogLine(QStringLiteral(">建站失败"));
+    Ftp->cmdDisconnect();
+    Ftp->cmdClosehOpen();
+    ProgressBar1->hide();
+}
+
+void FrmWebWizard::FinishBuild() {
+    AddLogLine(QStringLiteral(">建站完成"));
+    Ftp->cmdDisconnect();
+    Ftp->cmdClosehOpen();
+    ProgressBar1->hide();
+}
 
 // --- Settings ---
 
@@ -660,6 +895,11 @@ QString FrmWebWizard::UploadFlag(const QString& key) {
     return Settings::GetSetting(user, key);
 }
 
+void FrmWebWizard::SetUploadFlag(const QString& key, const QString& value) {
+    const QString& user = App::Login.UserNo;
+    if (!user.isEmpty()) Settings::SaveSetting(user, key, value);
+}
+
 void FrmWebWizard::UncheckUploadedOptions() {
     if (!UploadFlag(QStringLiteral("AutoREG")).isEmpty()) CheckDB->setChecked(false);
     if (!UploadFlag(QStringLiteral("DEFAULT")).isEmpty()) CheckDefault->setChecked(false);
@@ -674,11 +914,13 @@ void FrmWebWizard::UploadOption_Click(QCheckBox* box, const QString& flag, const
 // --- Connection frame and kind of site ---
 
 void FrmWebWizard::Command8_Click() {
+    if (Building) return;
     FraStep[8]->show();
     FraStep[8]->raise();
 }
 
 void FrmWebWizard::Command5_Click() {
+    if (Building) return;
     SaveSettings();
     FraStep[8]->hide();
 }

@@ -1,4 +1,5 @@
 #pragma once
+#include "core/net/GetFtp.h"
 #include "core/net/ReplyGrid.h"
 #include "site/GeneratorPages.h"
 
@@ -6,6 +7,7 @@
 #include <QWidget>
 
 #include <array>
+#include <memory>
 
 class KeyedListView;
 class QCheckBox;
@@ -39,6 +41,10 @@ public:
     ReplyGrid LinkPageNames;      // "link.asp": pages fetched as name + ".htm", uploaded as ".asp"
     ReplyGrid FrontPageNames;     // "tefa.asp": likewise
     ReplyGrid PictureNames;       // "images.asp": pictures under their own names
+    // The FTP session of the last build, kept until the next build or the window's unload.
+    std::unique_ptr<GetFtp> Ftp;
+    // True while a build runs: the window then neither closes nor starts another build.
+    bool Building = false;
 
     // The binary type of the FTP transfer flags.
     static constexpr int BinaryTransfer = 2;
@@ -121,6 +127,7 @@ public:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
 
 private:
     void buildRegistrationStep();
@@ -157,11 +164,34 @@ private:
     bool RegisterStep();
     // Fills step 0 with the registered data of the enterprise logged in.
     void LoadEnterprise();
-    // The site build carried out by 下一步 on step 6. Until it is part of the program it does
-    // nothing: no site is built.
+    // Builds the site on the enterprise's FTP host: folders, pictures, style sheet, then the
+    // pages of a static site or the parts of a dynamic one, each stage logged and counted on
+    // the bar. A stage's transfers all succeed or the build ends with ">建站失败".
     void BuildSite();
+    // The stages of the build after the folders; false when a transfer failed.
+    bool BuildPictures();
+    bool BuildStyleSheet();
+    bool BuildStaticSite();
+    bool BuildDatabase();
+    bool BuildPagesAndPictures();
+    bool BuildHomePage();
+    // Ends a build whose transfer failed: the log says so and the session is closed.
+    void FailBuild();
+    // Ends a whole build.
+    void FinishBuild();
+    // Uploads a local file into the session's current folder under `remote`, in the window's
+    // transfer type; false when the upload or an earlier FTP step of the build failed.
+    bool PutFile(const QString& remote, const QString& local);
+    // Fetches a generated page into the working file and uploads it; a page not written (empty
+    // or failed) is not uploaded.
+    bool PutPage(const QString& address, const QString& remote);
+    // The generator parameters that name the style, the page class and the pictures.
+    GeneratorPages::Parameters StyleParameters() const;
+    // The name of the site database on the host: the stored one, or a new one.
+    QString SiteDatabaseName() const;
 
     // A flag of the user's own settings section (named after the user number); empty when
     // nobody is logged in.
     static QString UploadFlag(const QString& key);
+    static void SetUploadFlag(const QString& key, const QString& value);
 };

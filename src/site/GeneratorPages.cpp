@@ -10,6 +10,7 @@
 #include "platform/KeyedListView.h"
 
 #include <QFile>
+#include <QStringList>
 
 #include <algorithm>
 #include <exception>
@@ -36,6 +37,17 @@ QString preparePage(QString text) {
 namespace GeneratorPages {
 
 QString Address(const QString& page) { return App::Addressing.WebServerUrl + App::Addressing.WebViewPath + page; }
+
+QString Address(const QString& folder, const QString& name) {
+    return Address(folder + QString::fromLatin1(Gbk::fromUnicode(name).toPercentEncoding()));
+}
+
+QString GeneratorRequest(const QString& page, const Parameters& parameters) {
+    QStringList pairs;
+    for (const auto& [name, value] : parameters)
+        pairs << name + QLatin1Char('=') + QString::fromLatin1(Gbk::fromUnicode(value).toPercentEncoding());
+    return Address(page) + QLatin1Char('?') + pairs.join(QLatin1Char('&'));
+}
 
 bool IsPlainFileName(const QString& name) {
     if (name.isEmpty() || name == QLatin1String(".") || name.contains(QLatin1String(".."))) return false;

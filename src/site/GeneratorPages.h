@@ -1,7 +1,10 @@
 #pragma once
 #include "core/net/ReplyGrid.h"
 
+#include <QList>
 #include <QString>
+
+#include <utility>
 
 class KeyedListView;
 class QObject;
@@ -13,6 +16,16 @@ namespace GeneratorPages {
 
 // The address of a page of the generator folder: WebServerUrl + WebViewPath + page.
 QString Address(const QString& page);
+// The address of a file of the generator folder's sub-folder `folder` ("view/", "link/",
+// "tefa/"): its name goes as the percent-encoded bytes of its GBK text, like a parameter's value,
+// so that a name with "#", "?", "%", blanks or Chinese still names the file.
+QString Address(const QString& folder, const QString& name);
+
+// A request to a generator page: Address(page) + "?" + the parameters in the order given, as
+// name=value joined by "&". Every value goes as the percent-encoded bytes of its GBK text, so
+// that "&", "#", "%", blanks and Chinese reach the generator whole.
+using Parameters = QList<std::pair<QString, QString>>;
+QString GeneratorRequest(const QString& page, const Parameters& parameters);
 
 // Whether a name from a list can name a file of the site: not empty, not ".", without "/", "\"
 // or "..", and without control characters (below U+0020), so that no entry reaches outside the

@@ -326,3 +326,8 @@ TEST_F(GeneratorPagesTest, PlainFileNames) {
                             "\x01", "\x1f.gif"})
         EXPECT_FALSE(GeneratorPages::IsPlainFileName(QString::fromUtf8(bad))) << bad;
 }
+
+TEST(GeneratorAddressTest, AFileNameGoesAsItsGbkBytesPercentEncoded) {
+    EXPECT_TRUE(GeneratorPages::Address("view/", "图#1 ?%.gif").endsWith("view/%CD%BC%231%20%3F%25.gif"));
+    EXPECT_TRUE(GeneratorPages::Address("link/", "about.htm").endsWith("link/about.htm"));
+}

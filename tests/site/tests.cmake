@@ -1,5 +1,7 @@
 hemushop_test(test_site
   site/GeneratorPagesTest.cpp
   site/WebWizardTest.cpp
+  site/SiteBuildTest.cpp
+  site/BackupWindowTest.cpp
   site/EnterpriseRegistrationTest.cpp
 )

@@ -1,0 +1,348 @@
+#include "../core/MainWindowFixture.h"
+
+#include "core/AppPaths.h"
+#include "core/WindowRegistry.h"
+#include "core/net/GetFtp.h"
+#include "site/FrmSave.h"
+
+#include "FtpServerFixture.h"
+#include "UserInput.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QDate>
+#include <QDir>
+#include <QFile>
+#include <QFrame>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMdiSubWindow>
+#include <QPointer>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTcpServer>
+#include <QTest>
+
+#include <functional>
+
+namespace {
+
+QByteArray readAll(const QString& path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+void writeAll(const QString& path, const QByteArray& bytes) {
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate)) << path.toStdString();
+    f.write(bytes);
+}
+
+// The backup window in a main window, against a real FTP server whose "/shop" folder holds the
+// site database of user "u100", uploaded as "12345.dat".
+class BackupWindowTest : public MainWindowTest {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(server.running()) << server.error().toStdString();
+        MainWindowTest::SetUp();
+        App::Login.UserNo = QStringLiteral("u100");
+        save("FtpServer", server.host());
+        save("FtpFolder", "/shop");
+        Settings::SaveSetting("u100", "AutoREG", "12345");
+        ASSERT_TRUE(QDir().mkpath(server.localPath("/shop")));
+        writeAll(server.localPath("/shop/12345.dat"), onHost);
+        main = &newWindow();
+        main->MakeSetting();
+        main->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(main));
+    }
+    void TearDown() override {
+        WindowRegistry::unloadAll();
+        Settings::setSaveObserver({});
+        App::resetState();
+        MainWindowTest::TearDown();
+    }
+
+    // The window with the account typed.
+    FrmSave* open(const QString& user = FtpServerFixture::user(), const QString& password = FtpServerFixture::password()) {
+        FrmSave* w = WindowRegistry::load<FrmSave>();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(WindowRegistry::frameOf(w)));
+        setText(w->txtUserName, user);
+        setText(w->txtPassword, password);
+        return w;
+    }
+    static void setText(QLineEdit* edit, const QString& text) {
+        edit->setFocus();
+        QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClick(edit, Qt::Key_Delete);
+        typeText(edit, text);
+    }
+    static void click(QAbstractButton* button) {
+        ASSERT_TRUE(button->isVisible()) << button->objectName().toStdString();
+        QTest::mouseClick(button, Qt::LeftButton, {}, QPoint(4, button->height() / 2));
+    }
+    QString local(const QString& name) const { return QDir(folder.path()).filePath(name); }
+    QByteArray hostFile() const { return readAll(server.localPath("/shop/12345.dat")); }
+
+    FtpServerFixture server;
+    MDIFrmMAIN* main = nullptr;
+    const QByteArray onHost = QByteArray("site database\r\n\0\x01\xFF", 18);
+};
+
+} // namespace
+
+TEST_F(BackupWindowTest, LoadsWithTheAccountFrameInFrontAndTheStoredSettings) {
+    save("FtpUser", "shopper");
+    save("Static", "1");
+    save("AccessType", "2");
+    save("HttpProxyIP", "10.0.0.1");
+    save("FtpProxyPORT", "2121");
+    FrmSave* w = WindowRegistry::load<FrmSave>();
+    EXPECT_EQ(w->windowTitle(), "数据备份和恢复");
+    EXPECT_EQ(w->size(), QSize(488, 315)); // 7320 x 4725 twips
+    EXPECT_TRUE(w->FraStep[1]->isVisible());
+    EXPECT_FALSE(w->FraStep[8]->isVisible());
+    EXPECT_EQ(w->txtHost->text(), server.host());
+    EXPECT_FALSE(w->txtHost->isEnabled());
+    EXPECT_EQ(w->txtUserName->text(), "shopper");
+    EXPECT_EQ(w->txtPassword->text(), "");
+    EXPECT_EQ(w->txtPassword->echoMode(), QLineEdit::Password);
+    EXPECT_TRUE(w->OptionSTATIC[1]->isChecked());
+    EXPECT_TRUE(w->OptionAccessTYPE[2]->isChecked());
+    EXPECT_EQ(w->TextHttpProxyIP->text(), "10.0.0.1");
+    EXPECT_EQ(w->TextHttpProxyPORT->text(), "80");
+    EXPECT_EQ(w->TextFtpProxyIP->text(), "");
+    EXPECT_EQ(w->TextFtpProxyPORT->text(), "2121");
+    EXPECT_TRUE(w->chkPassive->isChecked());
+    EXPECT_TRUE(w->optBin->isChecked());
+    EXPECT_EQ(w->TransferType, GetFtp::FTP_TRANSFER_TYPE_BINARY);
+    EXPECT_FALSE(w->Frame1->isVisible());
+    EXPECT_TRUE(w->lblStep[0]->text().contains(App::DemoHost));
+    const std::pair<QPushButton*, QString> buttons[] = {
+        {w->Command8, "连接设置"}, {w->cmdNav[2], "备份(&B)"}, {w->cmdNav[3], "恢复(&R)"}, {w->cmdNav[1], "退出"}};
+    for (const auto& [button, caption] : buttons) {
+        EXPECT_EQ(button->text(), caption);
+        EXPECT_EQ(button->size(), QSize(74, 21)); // 1110 x 312 twips
+        EXPECT_TRUE(button->isVisible());
+    }
+    EXPECT_EQ(w->cmdNav[1]->geometry().topLeft(), QPoint(403, 8)); // 6045, 120 twips
+}
+
+TEST_F(BackupWindowTest, ConnectionSettingsAreStoredInOrderWithoutMakeSetting) {
+    FrmSave* w = open("shopper");
+    click(w->Command8);
+    EXPECT_TRUE(w->FraStep[8]->isVisible());
+    click(w->OptionAccessTYPE[2]);
+    setText(w->TextHttpProxyIP, "proxy.example");
+    setText(w->TextHttpProxyPORT, "");
+    setText(w->TextFtpProxyIP, "ftp.proxy");
+    setText(w->TextFtpProxyPORT, "2121");
+    QStringList writes;
+    Settings::setSaveObserver([&](const QString& section, const QString& key, const QString& value) {
+        writes << section + "/" + key + "=" + value;
+    });
+    HttpTransfer::shared().Proxy = "http=before:1";
+    click(w->Command5);
+    EXPECT_EQ(writes, QStringList({"config/FtpUser=shopper", "config/AccessType=2", "config/Static=0",
+                                   "config/HttpProxyIP=proxy.example", "config/HttpProxyPORT=",
+                                   "config/FtpProxyIP=ftp.proxy", "config/FtpProxyPORT=2121"}));
+    EXPECT_EQ(App::Settings.AccessMode, 2);
+    EXPECT_EQ(App::Settings.HttpProxy, "http=proxy.example:");
+    EXPECT_EQ(App::Settings.FtpProxy, "ftp=ftp://ftp.proxy:2121");
+    EXPECT_EQ(App::Settings.StaticSite, 0);
+    // The HTTP control keeps its proxy until MakeSetting runs.
+    EXPECT_EQ(HttpTransfer::shared().Proxy, "http=before:1");
+    EXPECT_FALSE(w->FraStep[8]->isVisible());
+    EXPECT_TRUE(w->FraStep[1]->isVisible());
+    EXPECT_EQ(setting("FtpServer"), server.host());
+}
+
+TEST_F(BackupWindowTest, ABackupReplacesAnExistingLocalFile) {
+    FrmSave* w = open();
+    const QString path = local("old.bak");
+    writeAll(path, "an older backup that is longer than the database");
+    DialogScript::expectFile(path);
+    DialogScript::expect(Dialogs::Ok);
+    click(w->cmdNav[2]);
+    EXPECT_EQ(readAll(path), onHost);
+    EXPECT_EQ(DialogScript::shownTexts(), QStringList({"数据备份完毕"}));
+
+    // The dialog: its title, the program's folder with today's name proposed, two filters.
+    const QList<Dialogs::FileRequest> requests = DialogScript::fileRequests();
+    ASSERT_EQ(requests.size(), 1);
+    EXPECT_EQ(requests[0].title, "确认文件的路径");
+    EXPECT_EQ(requests[0].folder,
+              QDir(AppPaths::ProgramFolder()).filePath(QDate::currentDate().toString("yyyy-MM-dd") + ".bak"));
+    EXPECT_EQ(requests[0].filter, "备份文件 (*.bak);;所有 (*)");
+    EXPECT_FALSE(requests[0].save);
+}
+
+TEST_F(BackupWindowTest, ARestoreAfterYesReplacesTheHostFileAndNoChangesNothing) {
+    FrmSave* w = open();
+    const QString path = local("restore.bak");
+    const QByteArray restored("restored \r\n\0 bytes", 18);
+    writeAll(path, restored);
+
+    DialogScript::expectFile(path);
+    DialogScript::expect(Dialogs::No);
+    click(w->cmdNav[3]);
+    EXPECT_EQ(DialogScript::shownTexts(), QStringList({"恢复将覆盖网站现有的数据库，是否继续？"}));
+    EXPECT_EQ(DialogScript::shown().value(0).buttons(), Dialogs::YesNo);
+    EXPECT_EQ(hostFile(), onHost);
+    EXPECT_EQ(DialogScript::fileRequests().value(0).folder, AppPaths::ProgramFolder());
+
+    DialogScript::reset();
+    DialogScript::expectFile(path);
+    DialogScript::expect(Dialogs::Yes);
+    DialogScript::expect(Dialogs::Ok);
+    click(w->cmdNav[3]);
+    EXPECT_EQ(DialogScript::shownTexts(), QStringList({"恢复将覆盖网站现有的数据库，是否继续？", "数据恢复完毕"}));
+    EXPECT_EQ(hostFile(), restored);
+}
+
+TEST_F(BackupWindowTest, ACancelledDialogConnectsNowhere) {
+    // The host is a listener that counts the connections it gets.
+    QTcpServer listener;
+    ASSERT_TRUE(listener.listen(QHostAddress::LocalHost));
+    int connections = 0;
+    QObject::connect(&listener, &QTcpServer::newConnection, [&] { ++connections; });
+    save("FtpServer", QStringLiteral("127.0.0.1:%1").arg(listener.serverPort()));
+    FrmSave* w = open();
+    for (QPushButton* button : {w->cmdNav[2], w->cmdNav[3]}) {
+        DialogScript::expectFile(QString());
+        click(button);
+    }
+    QCoreApplication::processEvents();
+    EXPECT_EQ(connections, 0);
+    EXPECT_TRUE(DialogScript::shownTexts().isEmpty());
+    EXPECT_EQ(hostFile(), onHost);
+}
+
+TEST_F(BackupWindowTest, WithoutADatabaseNameNothingIsTransferredOrSaid) {
+    Settings::SaveSetting("u100", "AutoREG", "");
+    FrmSave* w = open();
+    const QString path = local("none.bak");
+    DialogScript::expectFile(path);
+    click(w->cmdNav[2]);
+    DialogScript::expectFile(path);
+    DialogScript::expect(Dialogs::Yes);
+    writeAll(path, "x");
+    click(w->cmdNav[3]);
+    EXPECT_EQ(DialogScript::shownTexts(), QStringList({"恢复将覆盖网站现有的数据库，是否继续？"}));
+    EXPECT_EQ(readAll(path), "x");
+    EXPECT_EQ(hostFile(), onHost);
+}
+
+TEST_F(BackupWindowTest, FailuresAreTold) {
+    struct Case {
+        const char* what;
+        std::function<void()> settings;        // before the window loads (it reads the host then)
+        std::function<void(FrmSave*)> account; // typed into the window
+        int button;
+        QStringList texts;
+    };
+    const auto none = [] {};
+    const auto typed = [](FrmSave*) {};
+    const Case cases[] = {
+        {"wrong password", none, [](FrmSave* w) { setText(w->txtPassword, "wrong"); }, 2, {"连接失败"}},
+        {"unreachable host",
+         [] {
+             // A port nobody listens on: that of a listener that has closed.
+             QTcpServer closed;
+             ASSERT_TRUE(closed.listen(QHostAddress::LocalHost));
+             const quint16 port = closed.serverPort();
+             closed.close();
+             Settings::SaveSetting("config", "FtpServer", QStringLiteral("127.0.0.1:%1").arg(port));
+         },
+         typed, 2, {"连接失败"}},
+        {"missing host file", [] { Settings::SaveSetting("u100", "AutoREG", "999"); }, typed, 2, {"数据备份失败"}},
+        {"refused restore", none, [](FrmSave* w) { setText(w->txtUserName, FtpServerFixture::readOnlyUser()); }, 3,
+         {"恢复将覆盖网站现有的数据库，是否继续？", "数据恢复失败"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        WindowRegistry::unloadAll();
+        save("FtpServer", server.host());
+        Settings::SaveSetting("u100", "AutoREG", "12345");
+        DialogScript::reset();
+        c.settings();
+        FrmSave* w = open();
+        c.account(w);
+        const QString path = local("kept.bak");
+        writeAll(path, "kept");
+        DialogScript::expectFile(path);
+        if (c.button == 3) DialogScript::expect(Dialogs::Yes);
+        DialogScript::expect(Dialogs::Ok);
+        click(w->cmdNav[c.button]);
+        EXPECT_EQ(DialogScript::shownTexts(), c.texts);
+        EXPECT_EQ(readAll(path), "kept");
+        EXPECT_EQ(hostFile(), onHost);
+    }
+}
+
+TEST_F(BackupWindowTest, AMissingDataFolderMovesNothing) {
+    // The site's folder is not on the host; the login folder holds a file of the database's name.
+    save("FtpFolder", "/gone");
+    main->MakeSetting();
+    writeAll(server.localPath("/12345.dat"), "in the login folder");
+    for (int button : {2, 3}) {
+        SCOPED_TRACE(button);
+        WindowRegistry::unloadAll();
+        DialogScript::reset();
+        FrmSave* w = open();
+        const QString path = local("kept.bak");
+        writeAll(path, "kept");
+        DialogScript::expectFile(path);
+        if (button == 3) DialogScript::expect(Dialogs::Yes);
+        DialogScript::expect(Dialogs::Ok);
+        DialogScript::expect(Dialogs::Ok);
+        click(w->cmdNav[button]);
+        QStringList texts = {"系统找不到指定的目录", button == 2 ? "数据备份失败" : "数据恢复失败"};
+        if (button == 3) texts.prepend("恢复将覆盖网站现有的数据库，是否继续？");
+        EXPECT_EQ(DialogScript::shownTexts(), texts);
+        EXPECT_EQ(readAll(path), "kept");
+        EXPECT_EQ(readAll(server.localPath("/12345.dat")), "in the login folder");
+        EXPECT_EQ(hostFile(), onHost);
+    }
+}
+
+TEST_F(BackupWindowTest, OnTheDemonstrationHostTheBoxesAreNotRead) {
+    App::DemoHost = server.host();
+    App::DemoFtpUser = FtpServerFixture::user();
+    App::DemoFtpPassword = FtpServerFixture::password();
+    main->MakeSetting();
+    // The site lives in the user's folder there.
+    ASSERT_TRUE(QDir().mkpath(server.localPath("/u100")));
+    writeAll(server.localPath("/u100/12345.dat"), "demo site");
+    FrmSave* w = open("", "");
+    const QString path = local("demo.bak");
+    DialogScript::expectFile(path);
+    DialogScript::expect(Dialogs::Ok);
+    click(w->cmdNav[2]);
+    EXPECT_EQ(DialogScript::shownTexts(), QStringList({"数据备份完毕"}));
+    EXPECT_EQ(readAll(path), "demo site");
+}
+
+TEST_F(BackupWindowTest, QuitAndEscapeUnloadAndTheMenuItemLoadsIt) {
+    App::Login.OnlineMode = 1;
+    main->MakeEnabled();
+    QAction* item = main->menuItem("mnuSave");
+    ASSERT_NE(item, nullptr);
+    EXPECT_EQ(item->text(), "数据备份和恢复");
+    ASSERT_TRUE(item->isEnabled());
+    for (int way = 0; way < 2; ++way) {
+        item->trigger();
+        QPointer<FrmSave> w = WindowRegistry::find<FrmSave>();
+        ASSERT_NE(w, nullptr);
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(WindowRegistry::frameOf(w)));
+        if (way == 0) {
+            click(w->cmdNav[1]);
+        } else {
+            w->txtUserName->setFocus();
+            QTest::keyClick(w->txtUserName, Qt::Key_Escape);
+        }
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_TRUE(w.isNull()) << way;
+        EXPECT_EQ(WindowRegistry::find<FrmSave>(), nullptr);
+    }
+}

@@ -1,0 +1,456 @@
+#include "WebWizardFixture.h"
+
+#include "core/AppPaths.h"
+#include "core/AppState.h"
+#include "platform/FtpSession.h"
+
+#include "FtpServerFixture.h"
+
+#include <QCheckBox>
+#include <QDir>
+#include <QFile>
+#include <QMdiSubWindow>
+#include <QPlainTextEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QRegularExpression>
+
+#include <functional>
+
+namespace {
+
+QByteArray readAll(const QString& path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+void writeAll(const QString& path, const QByteArray& bytes) {
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate)) << path.toStdString();
+    f.write(bytes);
+}
+
+// Every byte value and line ends of both kinds: bytes that a text transfer would change.
+QByteArray binaryContent(int seed) {
+    QByteArray bytes;
+    for (int b = 0; b < 2048; ++b) bytes.append(char((b * 7 + seed) & 0xFF));
+    return bytes + QByteArray("\r\n\n\r\0\0", 6);
+}
+
+// The site build of the wizard against a real FTP server, with the generator pages of the
+// central service played by the stand-in. The enterprise "u100" has its site in "/shop" on the
+// FTP server.
+class SiteBuildTest : public WebWizardTest {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(server.running()) << server.error().toStdString();
+        WebWizardTest::SetUp();
+        App::Login.UserNo = QStringLiteral("u100");
+        save("FtpServer", server.host());
+        save("FtpFolder", "/shop");
+        // The pictures chosen earlier.
+        logoPath = QDir(folder.path()).filePath("logo.gif");
+        bannerPath = QDir(folder.path()).filePath("banner.jpg");
+        writeAll(logoPath, binaryContent(1));
+        writeAll(bannerPath, binaryContent(2));
+        service.reply("/view/view/blue.htm", "BODY { Color: Red }");
+        service.reply("/view/static.asp", "<html>Home</html>");
+        for (const char* key : {"ptlk", "svlk", "uslk", "dilk", "qylk"})
+            service.replyWhen("/view/static.asp", "sthtml", key, QStringLiteral("<html>List %1</html>").arg(key));
+        service.reply("/view/script.asp", "Script Text");
+        service.reply("/view/conn.asp", "<% Conn %>");
+        service.reply("/view/defaulta.asp", "<html>Default</html>");
+    }
+    void TearDown() override {
+        App::Login.UserNo.clear();
+        App::DemoFtpUser.clear();
+        App::DemoFtpPassword.clear();
+        WebWizardTest::TearDown();
+    }
+
+    struct Choices {
+        bool pictures = false;   // the logo and banner chosen earlier
+        bool staticSite = false;
+        bool script = false;     // 生成脚本
+        QString user = FtpServerFixture::user();
+        QString password = FtpServerFixture::password();
+    };
+    // The wizard on step 6 with the account typed and the kind of site chosen on step 1.
+    FrmWebWizard* toStepSix(const Choices& c) {
+        if (c.pictures) {
+            save("LOGOF", "logo.gif");
+            save("LOGOP", logoPath);
+            save("BANNERF", "banner.jpg");
+            save("BANNERP", bannerPath);
+        }
+        FrmWebWizard* w = open();
+        goTo(w, 1);
+        replaceText(w->txtUserName, c.user);
+        replaceText(w->txtPassword, c.password);
+        click(w->OptionSTATIC[c.staticSite ? 1 : 0]);
+        if (c.script) click(w->CheckST);
+        goTo(w, 6);
+        return w;
+    }
+    void build(FrmWebWizard* w) {
+        ASSERT_EQ(w->CurrentStep, 6);
+        next(w);
+        EXPECT_EQ(w->CurrentStep, 7);
+        EXPECT_TRUE(w->cmdNav[4]->isEnabled());
+    }
+    QStringList log(const FrmWebWizard* w) const { return w->txtResults->toPlainText().split('\n'); }
+    // The site database next to the program, as the registration left it.
+    static QByteArray database() { return readAll(AppPaths::SiteDatabase()); }
+    QString onHost(const QString& path) const { return server.localPath(path); }
+    QByteArray hostFile(const QString& path) const { return readAll(onHost(path)); }
+    static QString flag(const QString& key) { return Settings::GetSetting("u100", key); }
+    // A page as the build stores it: in lower case, ended by CR LF.
+    static QByteArray page(const QByteArray& text) { return text.toLower() + "\r\n"; }
+
+    FtpServerFixture server;
+    QString logoPath, bannerPath;
+};
+
+const QString Start = QStringLiteral(">开始建站，请等待......上传数据3分钟，整个过程(56KModem)大约需要10分钟。");
+
+} // namespace
+
+TEST_F(SiteBuildTest, AStaticSiteGetsItsSixPagesStyleAndPictures) {
+    FrmWebWizard* w = toStepSix({.pictures = true, .staticSite = true, .script = true});
+    ASSERT_EQ(w->CountBuildSteps(), 13);
+    build(w);
+
+    EXPECT_EQ(log(w), QStringList({Start, ">建立目录", ">上传LOGO图片", ">LOGO图片上传完毕", ">上传BANNER图片",
+                                   ">BANNER图片上传完毕", ">上传样式单", ">样式单上传完毕", ">上传静态网站", ">建站完成"}));
+    EXPECT_EQ(w->ProgressBar1->maximum(), 13);
+    EXPECT_EQ(w->ProgressBar1->value(), 13);
+    EXPECT_TRUE(w->ProgressBar1->isHidden());
+
+    QStringList files = QDir(onHost("/shop")).entryList(QDir::Files);
+    files.sort();
+    EXPECT_EQ(files, QStringList({"banner.jpg", "dilk.htm", "index.htm", "logo.gif", "ptlk.htm", "qylk.htm", "style.css",
+                                  "svlk.htm", "uslk.htm"}));
+    EXPECT_TRUE(QDir(onHost("/shop/link")).exists());
+    EXPECT_EQ(hostFile("/shop/index.htm"), page("<html>Home</html>"));
+    EXPECT_EQ(hostFile("/shop/qylk.htm"), page("<html>List qylk</html>"));
+    EXPECT_EQ(hostFile("/shop/style.css"), page("BODY { Color: Red }"));
+    EXPECT_EQ(hostFile("/shop/logo.gif"), binaryContent(1));
+    EXPECT_EQ(hostFile("/shop/banner.jpg"), binaryContent(2));
+    // The script stays next to the program.
+    EXPECT_EQ(readAll(AppPaths::ScriptFile()), page("Script Text"));
+
+    // The home page, then the five list pages, each asked with its parameters in order.
+    QStringList queries;
+    for (const auto& r : service.requestsTo("/view/static.asp")) queries << QString::fromLatin1(r.rawQuery);
+    const QString style = "stStyle=blue&stclass=defaulta&stlogo=logo.gif&stbanner=banner.jpg";
+    EXPECT_EQ(queries, QStringList({"stuserno=u100&" + style, "stuserno=u100&sthtml=ptlk&" + style,
+                                    "stuserno=u100&sthtml=svlk&" + style, "stuserno=u100&sthtml=uslk&" + style,
+                                    "stuserno=u100&sthtml=dilk&" + style, "stuserno=u100&sthtml=qylk&" + style}));
+    ASSERT_EQ(service.requestsTo("/view/script.asp").size(), 1);
+    EXPECT_EQ(QString::fromLatin1(service.requestsTo("/view/script.asp")[0].rawQuery), "stuserno=u100&" + style);
+
+    EXPECT_EQ(setting("LOGOF"), "logo.gif");
+    EXPECT_EQ(setting("LOGOP"), logoPath);
+    EXPECT_EQ(setting("BANNERF"), "banner.jpg");
+    EXPECT_EQ(setting("BANNERP"), bannerPath);
+    EXPECT_EQ(flag("CSS"), "1");
+    // A static site holds no database and no server pages.
+    EXPECT_EQ(flag("AutoREG"), "");
+    EXPECT_EQ(flag("HTML"), "");
+    EXPECT_EQ(flag("DEFAULT"), "");
+}
+
+TEST_F(SiteBuildTest, ADynamicSiteGetsItsDatabasePagesPicturesAndHomePage) {
+    service.replyTable("/view/link.asp", {{"about"}, {"news"}});
+    service.replyTable("/view/tefa.asp", {{"shop"}});
+    service.replyTable("/view/images.asp", {{"pic.gif"}});
+    service.reply("/view/link/about.htm", "About <%=x%>");
+    service.reply("/view/link/news.htm", "News");
+    service.reply("/view/tefa/shop.htm", "Shop");
+    service.replyBytes("/view/view/pic.gif", binaryContent(4));
+    FrmWebWizard* w = toStepSix({});
+    goTo(w, 4);
+    replaceText(w->TxtQYLK, "名称 & #1");
+    replaceText(w->TxtPTLK, "价格%20,图片");
+    replaceText(w->TextPage, "15");
+    goTo(w, 6);
+    ASSERT_EQ(w->CountBuildSteps(), 4 + 1 + 1 + 4 + 2);
+    build(w);
+
+    EXPECT_EQ(log(w), QStringList({Start, ">建立目录", ">上传样式单", ">样式单上传完毕", ">上传数据", ">数据上传完毕",
+                                   ">上传网站页面", ">网页上传完毕", ">上传图片", ">图片上传完毕", ">上传主页",
+                                   ">主页上传完毕", ">建站完成"}));
+    EXPECT_EQ(w->ProgressBar1->value(), w->ProgressBar1->maximum());
+
+    const QString name = flag("AutoREG");
+    ASSERT_TRUE(QRegularExpression("^(0|[1-9][0-9]{0,7})$").match(name).hasMatch()) << name.toStdString();
+    EXPECT_EQ(hostFile("/shop/" + name + ".dat"), database());
+    EXPECT_EQ(hostFile("/shop/link/about.asp"), page("About <%=x%>"));
+    EXPECT_EQ(hostFile("/shop/link/news.asp"), page("News"));
+    EXPECT_EQ(hostFile("/shop/shop.asp"), page("Shop"));
+    EXPECT_EQ(hostFile("/shop/pic.gif"), binaryContent(4));
+    EXPECT_EQ(hostFile("/shop/conn.asp"), page("<% Conn %>"));
+    EXPECT_EQ(hostFile("/shop/default.asp"), page("<html>Default</html>"));
+    EXPECT_EQ(flag("CSS"), "1");
+    EXPECT_EQ(flag("HTML"), "1");
+    EXPECT_EQ(flag("DEFAULT"), "1");
+
+    // The connection page names the database; values arrive whole, Chinese, "&", "#" and "%"
+    // included.
+    ASSERT_EQ(service.requestsTo("/view/conn.asp").size(), 1);
+    const auto conn = service.requestsTo("/view/conn.asp")[0];
+    EXPECT_EQ(conn.names(), QStringList({"stuserno", "stpagesize", "stqylk", "stptlk", "stdatabase"}));
+    EXPECT_EQ(conn.value("stuserno"), "u100");
+    EXPECT_EQ(conn.value("stpagesize"), "15");
+    EXPECT_EQ(conn.value("stqylk"), "名称 & #1");
+    EXPECT_EQ(conn.value("stptlk"), "价格%20,图片");
+    EXPECT_EQ(conn.value("stdatabase"), "/shop/" + name + ".dat");
+    EXPECT_TRUE(conn.rawQuery.contains("stqylk=%C3%FB%B3%C6%20%26%20%231")) << conn.rawQuery.toStdString();
+    ASSERT_EQ(service.requestsTo("/view/defaulta.asp").size(), 1);
+    EXPECT_EQ(QString::fromLatin1(service.requestsTo("/view/defaulta.asp")[0].rawQuery),
+              "stStyle=blue&stclass=defaulta&stlogo=&stbanner=");
+
+    // A second build uploads the database again under the same name.
+    writeAll(AppPaths::SiteDatabase(), "second");
+    service.clearRequests();
+    back(w);
+    build(w);
+    EXPECT_EQ(log(w).last(), ">建站完成");
+    EXPECT_EQ(flag("AutoREG"), name);
+    EXPECT_EQ(hostFile("/shop/" + name + ".dat"), "second");
+    EXPECT_EQ(QDir(onHost("/shop")).entryList({"*.dat"}, QDir::Files), QStringList({name + ".dat"}));
+    EXPECT_EQ(service.requestsTo("/view/conn.asp").value(0).value("stdatabase"), "/shop/" + name + ".dat");
+}
+
+TEST_F(SiteBuildTest, OnlyTheHomePageChoosesAndStoresANewDatabaseName) {
+    FrmWebWizard* w = toStepSix({});
+    goTo(w, 2);
+    for (QCheckBox* box : {w->CheckDB, w->CheckHTML, w->CheckCSS}) click(box);
+    goTo(w, 6);
+    build(w);
+    EXPECT_EQ(log(w), QStringList({Start, ">建立目录", ">上传主页", ">主页上传完毕", ">建站完成"}));
+    const QString name = flag("AutoREG");
+    ASSERT_FALSE(name.isEmpty());
+    EXPECT_EQ(service.requestsTo("/view/conn.asp").value(0).value("stdatabase"), "/shop/" + name + ".dat");
+    // No database was uploaded.
+    EXPECT_TRUE(QDir(onHost("/shop")).entryList({"*.dat"}, QDir::Files).isEmpty());
+    EXPECT_EQ(flag("DEFAULT"), "1");
+    EXPECT_EQ(flag("CSS"), "");
+    EXPECT_EQ(flag("HTML"), "");
+}
+
+TEST_F(SiteBuildTest, OnTheDemonstrationHostTheDemonstrationAccountBuildsInTheUsersFolder) {
+    App::DemoHost = server.host();
+    App::DemoFtpUser = FtpServerFixture::user();
+    App::DemoFtpPassword = FtpServerFixture::password();
+    FrmWebWizard* w = open();
+    goTo(w, 1);
+    // Text in the account boxes is not read.
+    replaceText(w->txtUserName, "somebody");
+    replaceText(w->txtPassword, "wrong");
+    goTo(w, 2);
+    for (QCheckBox* box : {w->CheckHTML, w->CheckDefault, w->CheckCSS}) click(box);
+    goTo(w, 6);
+    build(w);
+    EXPECT_EQ(log(w).last(), ">建站完成");
+    const QString name = flag("AutoREG");
+    ASSERT_FALSE(name.isEmpty());
+    EXPECT_EQ(hostFile("/u100/" + name + ".dat"), database());
+    EXPECT_TRUE(QDir(onHost("/u100/link")).exists());
+    EXPECT_FALSE(QDir(onHost("/shop")).exists());
+}
+
+TEST_F(SiteBuildTest, AWrongAccountEndsTheBuildWithoutFlags) {
+    FrmWebWizard* w = toStepSix({.pictures = true, .password = "wrong"});
+    build(w);
+    EXPECT_EQ(log(w).last(), ">建站失败");
+    EXPECT_FALSE(log(w).contains(Start));
+    // The bar stays as the build set it up.
+    EXPECT_FALSE(w->ProgressBar1->isHidden());
+    EXPECT_EQ(w->ProgressBar1->maximum(), w->CountBuildSteps());
+    for (const char* key : {"AutoREG", "CSS", "HTML", "DEFAULT"}) EXPECT_EQ(flag(key), "") << key;
+    EXPECT_FALSE(QDir(onHost("/shop")).exists());
+}
+
+TEST_F(SiteBuildTest, AMissingParentFolderEndsTheBuild) {
+    save("FtpFolder", "/missing/shop");
+    FrmWebWizard* w = toStepSix({.pictures = true});
+    // Both folders are reported missing.
+    DialogScript::expect(Dialogs::Ok);
+    DialogScript::expect(Dialogs::Ok);
+    build(w);
+    EXPECT_EQ(DialogScript::shownTexts(), QStringList({"系统找不到指定的目录", "系统找不到指定的目录"}));
+    EXPECT_EQ(log(w), QStringList({Start, ">建立目录", ">建站失败"}));
+    EXPECT_TRUE(w->ProgressBar1->isHidden());
+    EXPECT_EQ(setting("LOGOP"), logoPath); // as it was stored before
+    for (const char* key : {"AutoREG", "CSS", "HTML", "DEFAULT"}) EXPECT_EQ(flag(key), "") << key;
+}
+
+TEST_F(SiteBuildTest, APageNotWrittenIsNotUploadedAndTheStageFails) {
+    struct Case {
+        const char* what;
+        std::function<void(StandInService&)> fail;
+    };
+    const Case cases[] = {
+        {"empty page", [](StandInService& s) { s.reply("/view/tefa/shop.htm", ""); }},
+        {"error status", [](StandInService& s) { s.replyWithStatus("/view/tefa/shop.htm", 404, "Not here"); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        service.replyTable("/view/link.asp", {{"about"}});
+        service.replyTable("/view/tefa.asp", {{"shop"}});
+        service.reply("/view/link/about.htm", "About");
+        c.fail(service);
+        FrmWebWizard* w = toStepSix({});
+        goTo(w, 2);
+        click(w->CheckDB);
+        click(w->CheckCSS);
+        goTo(w, 6);
+        build(w);
+        EXPECT_EQ(log(w), QStringList({Start, ">建立目录", ">上传网站页面", ">建站失败"}));
+        // The page before it went up; the failed one did not, nor anything after it.
+        EXPECT_EQ(hostFile("/shop/link/about.asp"), page("About"));
+        EXPECT_FALSE(QFile::exists(onHost("/shop/shop.asp")));
+        EXPECT_FALSE(QFile::exists(onHost("/shop/conn.asp")));
+        for (const char* key : {"AutoREG", "HTML", "DEFAULT"}) EXPECT_EQ(flag(key), "") << key;
+        WindowRegistry::unloadAll();
+        ASSERT_TRUE(QDir(onHost("/shop")).removeRecursively());
+    }
+}
+
+TEST_F(SiteBuildTest, AnUploadTheHostRefusesEndsTheBuild) {
+    // The read-only account finds the folders there but may not write.
+    ASSERT_TRUE(QDir().mkpath(onHost("/shop/link")));
+    FrmWebWizard* w = toStepSix({.pictures = true, .user = FtpServerFixture::readOnlyUser()});
+    build(w);
+    EXPECT_EQ(log(w), QStringList({Start, ">建立目录", ">上传LOGO图片", ">建站失败"}));
+    EXPECT_FALSE(QFile::exists(onHost("/shop/logo.gif")));
+    // The pictures were stored before the build and stay as they were; nothing else is stored.
+    EXPECT_EQ(setting("LOGOF"), "logo.gif");
+    for (const char* key : {"AutoREG", "CSS", "HTML", "DEFAULT"}) EXPECT_EQ(flag(key), "") << key;
+}
+
+TEST_F(SiteBuildTest, APictureThatCannotBeFetchedEndsTheBuildWithABox) {
+    service.replyTable("/view/images.asp", {{"pic.gif"}, {"next.gif"}});
+    service.refuse("/view/view/pic.gif");
+    service.replyBytes("/view/view/next.gif", "GIF");
+    FrmWebWizard* w = toStepSix({});
+    DialogScript::expect(Dialogs::Ok);
+    build(w);
+    EXPECT_EQ(DialogScript::shownTexts(), QStringList({"连接失败"}));
+    EXPECT_EQ(log(w).last(), ">上传图片");
+    EXPECT_FALSE(QFile::exists(onHost("/shop/pic.gif")));
+    EXPECT_FALSE(QFile::exists(onHost("/shop/next.gif")));
+    EXPECT_FALSE(w->ProgressBar1->isHidden());
+    EXPECT_EQ(flag("HTML"), "");
+    EXPECT_EQ(flag("DEFAULT"), "");
+}
+
+TEST_F(SiteBuildTest, WhileABuildRunsTheWizardNeitherMovesNorCloses) {
+    FrmWebWizard* w = toStepSix({});
+    QPointer<FrmWebWizard> guard(w);
+    // The connection frame is open with a setting typed, so that 保存 would store it.
+    click(w->Command8);
+    ASSERT_TRUE(w->FraStep[8]->isVisible());
+    replaceText(w->TextHttpProxyIP, "10.0.0.33");
+    const QString proxy = setting("HttpProxyIP");
+    ASSERT_NE(proxy, "10.0.0.33");
+    bool acted = false;
+    service.hold("/view/view/blue.htm");
+    service.whenHeld("/view/view/blue.htm", [&] {
+        // While the style sheet is being fetched: Esc, 上一步, 保存 of the connection frame,
+        // 连接设置, the close boxes, 取消.
+        QTest::keyClick(w->TextHttpProxyIP, Qt::Key_Escape);
+        click(w->cmdNav[2]);
+        click(w->Command5);
+        click(w->Command8);
+        WindowRegistry::frameOf(w)->close();
+        w->close();
+        click(w->cmdNav[1]);
+        acted = true;
+        service.release("/view/view/blue.htm");
+    });
+    next(w);
+    EXPECT_TRUE(acted);
+    ASSERT_FALSE(gone(guard));
+    EXPECT_TRUE(WindowRegistry::frameOf(w)->isVisible());
+    EXPECT_EQ(w->CurrentStep, 7);
+    // 保存 stored nothing.
+    EXPECT_EQ(setting("HttpProxyIP"), proxy);
+    EXPECT_EQ(log(w).last(), ">建站完成");
+    // One build asked the style sheet once.
+    EXPECT_EQ(service.requestsTo("/view/view/blue.htm").size(), 1);
+    // Once it has ended, the window closes as ever.
+    WindowRegistry::frameOf(w)->close();
+    EXPECT_TRUE(gone(guard));
+}
+
+TEST_F(SiteBuildTest, AFolderThatCannotBeEnteredGetsNoUpload) {
+    service.replyTable("/view/link.asp", {{"about"}});
+    service.reply("/view/link/about.htm", "About");
+    FrmWebWizard* w = toStepSix({});
+    // The link folder goes away while the style sheet is fetched, after the build made it.
+    service.hold("/view/view/blue.htm");
+    service.whenHeld("/view/view/blue.htm", [&] {
+        EXPECT_TRUE(QDir(onHost("/shop/link")).removeRecursively());
+        service.release("/view/view/blue.htm");
+    });
+    DialogScript::expect(Dialogs::Ok);
+    build(w);
+    EXPECT_EQ(DialogScript::shownTexts(), QStringList({"系统找不到指定的目录"}));
+    EXPECT_EQ(log(w).last(), ">建站失败");
+    // The page went nowhere else: not into the folder the session was in.
+    EXPECT_FALSE(QFile::exists(onHost("/shop/about.asp")));
+    EXPECT_FALSE(QDir(onHost("/shop/link")).exists());
+    EXPECT_EQ(flag("HTML"), "");
+}
+
+TEST_F(SiteBuildTest, APictureAnsweredWithAnErrorStatusIsNotUploaded) {
+    service.replyTable("/view/images.asp", {{"pic.gif"}});
+    service.replyWithStatus("/view/view/pic.gif", 404, "Not here");
+    FrmWebWizard* w = toStepSix({});
+    // As a picture that cannot be fetched: the box, and the build ends there.
+    DialogScript::expect(Dialogs::Ok);
+    build(w);
+    EXPECT_EQ(DialogScript::shownTexts(), QStringList({"连接失败"}));
+    EXPECT_EQ(log(w).last(), ">上传图片");
+    EXPECT_FALSE(QFile::exists(onHost("/shop/pic.gif")));
+    EXPECT_EQ(flag("HTML"), "");
+    EXPECT_EQ(flag("DEFAULT"), "");
+}
+
+TEST_F(SiteBuildTest, AScriptThatCannotBeFetchedDoesNotStopTheStaticBuild) {
+    service.replyWithStatus("/view/script.asp", 500, "Broken");
+    FrmWebWizard* w = toStepSix({.staticSite = true, .script = true});
+    build(w);
+    EXPECT_EQ(log(w).last(), ">建站完成");
+    EXPECT_EQ(w->ProgressBar1->value(), w->ProgressBar1->maximum());
+    EXPECT_EQ(hostFile("/shop/index.htm"), page("<html>Home</html>"));
+    EXPECT_EQ(hostFile("/shop/qylk.htm"), page("<html>List qylk</html>"));
+    EXPECT_EQ(service.requestsTo("/view/script.asp").size(), 1);
+}
+
+TEST_F(SiteBuildTest, NamesGoIntoTheAddressesPercentEncoded) {
+    const QString link = "a#b?c%d", front = "shop 1", picture = "p#1.gif";
+    service.replyTable("/view/style.asp", {{"blue#", "蓝色"}});
+    service.replyTable("/view/link.asp", {{link}});
+    service.replyTable("/view/tefa.asp", {{front}});
+    service.replyTable("/view/images.asp", {{picture}});
+    service.reply("/view/view/blue#.htm", "Style");
+    service.reply("/view/link/" + link + ".htm", "Link");
+    service.reply("/view/tefa/" + front + ".htm", "Front");
+    service.replyBytes("/view/view/" + picture, binaryContent(5));
+    FrmWebWizard* w = toStepSix({});
+    build(w);
+    EXPECT_EQ(log(w).last(), ">建站完成");
+    EXPECT_EQ(hostFile("/shop/style.css"), page("Style"));
+    EXPECT_EQ(hostFile("/shop/link/" + link + ".asp"), page("Link"));
+    EXPECT_EQ(hostFile("/shop/" + front + ".asp"), page("Front"));
+    EXPECT_EQ(hostFile("/shop/" + picture), binaryContent(5));
+    // Each name went percent-encoded.
+    EXPECT_EQ(service.requestsTo("/view/view/blue#.htm").value(0).rawPath, "/view/view/blue%23.htm");
+    EXPECT_EQ(service.requestsTo("/view/link/" + link + ".htm").value(0).rawPath, "/view/link/a%23b%3Fc%25d.htm");
+    EXPECT_EQ(service.requestsTo("/view/tefa/" + front + ".htm").value(0).rawPath, "/view/tefa/shop%201.htm");
+    EXPECT_EQ(service.requestsTo("/view/view/" + picture).value(0).rawPath, "/view/view/p%231.gif");
+}
