@@ -78,19 +78,26 @@ protected:
     };
     // The wizard on step 6 with the account typed and the kind of site chosen on step 1.
     FrmWebWizard* toStepSix(const Choices& c) {
-        if (c.pictures) {
-            save("LOGOF", "logo.gif");
-            save("LOGOP", logoPath);
-            save("BANNERF", "banner.jpg");
-            save("BANNERP", bannerPath);
-        }
         FrmWebWizard* w = open();
         goTo(w, 1);
         replaceText(w->txtUserName, c.user);
         replaceText(w->txtPassword, c.password);
         click(w->OptionSTATIC[c.staticSite ? 1 : 0]);
         if (c.script) click(w->CheckST);
+        if (c.pictures) {
+            // The logo and the banner chosen through the file dialog on their step; the build
+            // stores them once they are on the host.
+            goTo(w, 3);
+            DialogScript::expectFile(logoPath);
+            click(w->Command1);
+            DialogScript::expectFile(bannerPath);
+            click(w->Command3);
+            EXPECT_EQ(w->TxtLOGO->text(), logoPath);
+            EXPECT_EQ(w->TxtBANNER->text(), bannerPath);
+        }
         goTo(w, 6);
+        EXPECT_EQ(setting("LOGOF"), "");
+        EXPECT_EQ(setting("BANNERF"), "");
         return w;
     }
     void build(FrmWebWizard* w) {
@@ -263,12 +270,15 @@ TEST_F(SiteBuildTest, OnTheDemonstrationHostTheDemonstrationAccountBuildsInTheUs
 
 TEST_F(SiteBuildTest, AWrongAccountEndsTheBuildWithoutFlags) {
     FrmWebWizard* w = toStepSix({.pictures = true, .password = "wrong"});
+    // The steps counted with the chosen pictures (step 7 shows the stored ones again, and none
+    // is stored after this build).
+    const int steps = w->CountBuildSteps();
     build(w);
     EXPECT_EQ(log(w).last(), ">建站失败");
     EXPECT_FALSE(log(w).contains(Start));
     // The bar stays as the build set it up.
     EXPECT_FALSE(w->ProgressBar1->isHidden());
-    EXPECT_EQ(w->ProgressBar1->maximum(), w->CountBuildSteps());
+    EXPECT_EQ(w->ProgressBar1->maximum(), steps);
     for (const char* key : {"AutoREG", "CSS", "HTML", "DEFAULT"}) EXPECT_EQ(flag(key), "") << key;
     EXPECT_FALSE(QDir(onHost("/shop")).exists());
 }
@@ -283,7 +293,9 @@ TEST_F(SiteBuildTest, AMissingParentFolderEndsTheBuild) {
     EXPECT_EQ(DialogScript::shownTexts(), QStringList({"系统找不到指定的目录", "系统找不到指定的目录"}));
     EXPECT_EQ(log(w), QStringList({Start, ">建立目录", ">建站失败"}));
     EXPECT_TRUE(w->ProgressBar1->isHidden());
-    EXPECT_EQ(setting("LOGOP"), logoPath); // as it was stored before
+    // No picture reached the host: none is stored.
+    EXPECT_EQ(setting("LOGOF"), "");
+    EXPECT_EQ(setting("LOGOP"), "");
     for (const char* key : {"AutoREG", "CSS", "HTML", "DEFAULT"}) EXPECT_EQ(flag(key), "") << key;
 }
 
@@ -326,8 +338,10 @@ TEST_F(SiteBuildTest, AnUploadTheHostRefusesEndsTheBuild) {
     build(w);
     EXPECT_EQ(log(w), QStringList({Start, ">建立目录", ">上传LOGO图片", ">建站失败"}));
     EXPECT_FALSE(QFile::exists(onHost("/shop/logo.gif")));
-    // The pictures were stored before the build and stay as they were; nothing else is stored.
-    EXPECT_EQ(setting("LOGOF"), "logo.gif");
+    // The refused logo is not stored, nor anything after it.
+    EXPECT_EQ(setting("LOGOF"), "");
+    EXPECT_EQ(setting("LOGOP"), "");
+    EXPECT_EQ(setting("BANNERF"), "");
     for (const char* key : {"AutoREG", "CSS", "HTML", "DEFAULT"}) EXPECT_EQ(flag(key), "") << key;
 }
 
