@@ -186,7 +186,9 @@ int Report::print(QPagedPaintDevice* device) const {
     const double dpiY = device->logicalDpiY();
     const QRect paint = device->pageLayout().paintRectPixels(device->logicalDpiY());
     const std::vector<Page> pages = layOut(static_cast<int>(paint.height() * TwipsPerInch / dpiY));
-    const QString today = QLocale().toString(QDate::currentDate(), QLocale::LongFormat);
+    // The long date in Chinese, as the rest of the program speaks it whatever the system's
+    // language ("2026年12月14日星期一"); it also fits its box, which an English date does not.
+    const QString today = QLocale(QLocale::Chinese, QLocale::China).toString(QDate::currentDate(), QLocale::LongFormat);
 
     QPainter painter;
     if (!painter.begin(device)) return 0;
