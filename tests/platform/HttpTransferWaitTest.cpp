@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <QElapsedTimer>
+#include <functional>
 #include <QEvent>
 #include <QTcpServer>
 #include <QTest>
@@ -30,14 +31,30 @@ protected:
 class HttpTransferWaitTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        service.reply("/link/slow.asp", QStringLiteral("<p>慢</p>"));
-        service.delay("/link/slow.asp", std::chrono::milliseconds(600));
+        service.reply(Slow, QStringLiteral("<p>慢</p>"));
+        // The answer waits until the test has seen what it looks for during the wait.
+        service.hold(Slow);
         window.resize(200, 100);
         window.show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
         QCoreApplication::processEvents();
     }
-    QByteArray slowGet() { return control.OpenURL(service.url() + "/link/slow.asp"); }
+    QByteArray slowGet() { return control.OpenURL(service.url() + Slow); }
+    // Releases the held answer once `seen` holds, looking again at every turn of the wait's
+    // event processing (a bounded number of turns, so a wait that never shows it still ends).
+    void releaseWhen(std::function<bool()> seen) {
+        service.whenHeld(Slow, [this, seen] { lookAgain(seen, 100000); });
+    }
+    void lookAgain(const std::function<bool()>& seen, int turns) {
+        if (seen() || turns == 0) {
+            service.release(Slow);
+            return;
+        }
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(), [this, seen, turns] { lookAgain(seen, turns - 1); }, Qt::QueuedConnection);
+    }
+
+    const QString Slow = QStringLiteral("/link/slow.asp");
 
     StandInService service;
     HttpTransfer control;
@@ -50,6 +67,7 @@ TEST_F(HttpTransferWaitTest, AWaitingGetRepaintsTheWindowsAndHoldsTheTimers) {
     window.update(); // a repaint is due when the request starts
     bool timerFired = false;
     QTimer::singleShot(1, [&] { timerFired = true; });
+    releaseWhen([&] { return window.paints > paintsBefore; });
     EXPECT_EQ(slowGet(), QByteArray("<p>\xC2\xFD</p>"));
     // Painted while the request waited, before anything else ran.
     EXPECT_GT(window.paints, paintsBefore);
@@ -70,6 +88,7 @@ TEST_F(HttpTransferWaitTest, ACloseFromOutsideWhileAGetWaitsIsRefused) {
             closedThen = window.windowHandle()->close();
         },
         Qt::QueuedConnection);
+    releaseWhen([&] { return asked; });
     EXPECT_EQ(slowGet(), QByteArray("<p>\xC2\xFD</p>"));
     // Asked during the wait (nothing else ran the event loop), and refused: the window never
     // heard of it.
