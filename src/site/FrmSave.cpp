@@ -1,5 +1,7 @@
 #include "site/FrmSave.h"
 
+#include "site/ConnectionBoxes.h"
+
 #include "core/AppPaths.h"
 #include "core/AppState.h"
 #include "core/ConfigSettings.h"
@@ -153,33 +155,15 @@ void FrmSave::buildConnectionFrame() {
 
     lblStep[1] = named(new QLabel(QStringLiteral("设置网络连接方式，设定代理地址和端口"), f), QStringLiteral("lblStep(1)"));
     lblStep[1]->setWordWrap(true);
-    const char* const captions[] = {"默认", "拨号上网", "网络代理"};
-    auto* access = new QButtonGroup(f);
-    auto* options = new QHBoxLayout;
-    for (int i = 0; i < 3; ++i) {
-        OptionAccessTYPE[i] = named(new QRadioButton(QString::fromUtf8(captions[i]), f), QStringLiteral("OptionAccessTYPE(%1)").arg(i));
-        access->addButton(OptionAccessTYPE[i], i);
-        options->addWidget(OptionAccessTYPE[i]);
-    }
-    options->addStretch(1);
-    OptionAccessTYPE[0]->setChecked(true);
-    auto proxyFrame = [f](const QString& caption, QLineEdit*& address, QLineEdit*& port, const QString& addressName,
-                          const QString& portName) {
-        auto* box = new QGroupBox(caption, f);
-        address = named(new QLineEdit(box), addressName);
-        port = named(new QLineEdit(box), portName);
-        auto* grid = new QGridLayout(box);
-        grid->setVerticalSpacing(2);
-        grid->addWidget(new QLabel(QStringLiteral("代理地址"), box), 0, 0);
-        grid->addWidget(address, 0, 1);
-        grid->addWidget(new QLabel(QStringLiteral("代理端口"), box), 1, 0);
-        grid->addWidget(port, 1, 1);
-        return box;
-    };
-    QGroupBox* http = proxyFrame(QStringLiteral("HTTP协议"), TextHttpProxyIP, TextHttpProxyPORT,
-                                 QStringLiteral("TextHttpProxyIP"), QStringLiteral("TextHttpProxyPORT"));
-    QGroupBox* ftp = proxyFrame(QStringLiteral("FTP协议"), TextFtpProxyIP, TextFtpProxyPORT,
-                                QStringLiteral("TextFtpProxyIP"), QStringLiteral("TextFtpProxyPORT"));
+    const ConnectionBoxes boxes = ConnectionBoxes::make(f);
+    OptionAccessTYPE = boxes.options;
+    TextHttpProxyIP = boxes.httpAddress;
+    TextHttpProxyPORT = boxes.httpPort;
+    TextFtpProxyIP = boxes.ftpAddress;
+    TextFtpProxyPORT = boxes.ftpPort;
+    QHBoxLayout* options = boxes.optionRow;
+    QGroupBox* http = boxes.httpFrame;
+    QGroupBox* ftp = boxes.ftpFrame;
     auto* layout = new QVBoxLayout(f);
     layout->setSpacing(3);
     layout->addWidget(lblStep[1]);

@@ -1,5 +1,7 @@
 #include "site/FrmWebWizard.h"
 
+#include "site/ConnectionBoxes.h"
+
 #include "catalogue/frmGetHAYE.h"
 #include "core/AppPaths.h"
 #include "core/AppState.h"
@@ -372,33 +374,15 @@ void FrmWebWizard::buildClosingStep() {
 
 void FrmWebWizard::buildConnectionStep() {
     QFrame* f = newStep(8);
-    const char* const captions[] = {"默认", "拨号上网", "网络代理"};
-    auto* group = new QButtonGroup(f);
-    auto* options = new QHBoxLayout;
-    for (int i = 0; i < 3; ++i) {
-        OptionAccessTYPE[i] = option(QStringLiteral("OptionAccessTYPE(%1)").arg(i), QString::fromUtf8(captions[i]), f);
-        group->addButton(OptionAccessTYPE[i], i);
-        options->addWidget(OptionAccessTYPE[i]);
-    }
-    options->addStretch(1);
-    OptionAccessTYPE[0]->setChecked(true);
-    auto proxyFrame = [f](const QString& caption, QLineEdit*& address, QLineEdit*& port, const QString& addressName,
-                          const QString& portName) {
-        auto* box = new QGroupBox(caption, f);
-        address = lineEdit(addressName, box);
-        port = lineEdit(portName, box);
-        auto* grid = new QGridLayout(box);
-        grid->setVerticalSpacing(2);
-        grid->addWidget(new QLabel(QStringLiteral("代理地址"), box), 0, 0);
-        grid->addWidget(address, 0, 1);
-        grid->addWidget(new QLabel(QStringLiteral("代理端口"), box), 1, 0);
-        grid->addWidget(port, 1, 1);
-        return box;
-    };
-    QGroupBox* http = proxyFrame(QStringLiteral("HTTP协议"), TextHttpProxyIP, TextHttpProxyPORT,
-                                 QStringLiteral("TextHttpProxyIP"), QStringLiteral("TextHttpProxyPORT"));
-    QGroupBox* ftp = proxyFrame(QStringLiteral("FTP协议"), TextFtpProxyIP, TextFtpProxyPORT,
-                                QStringLiteral("TextFtpProxyIP"), QStringLiteral("TextFtpProxyPORT"));
+    const ConnectionBoxes boxes = ConnectionBoxes::make(f);
+    OptionAccessTYPE = boxes.options;
+    TextHttpProxyIP = boxes.httpAddress;
+    TextHttpProxyPORT = boxes.httpPort;
+    TextFtpProxyIP = boxes.ftpAddress;
+    TextFtpProxyPORT = boxes.ftpPort;
+    QHBoxLayout* options = boxes.optionRow;
+    QGroupBox* http = boxes.httpFrame;
+    QGroupBox* ftp = boxes.ftpFrame;
     Command5 = WindowParts::button(QStringLiteral("Command5"), QStringLiteral("保存"));
     auto* bottom = new QHBoxLayout;
     bottom->addStretch(1);

@@ -2,6 +2,7 @@ list(APPEND HEMUSHOP_WINDOWS
   site/GeneratorPages.cpp
   site/FrmWebWizard.cpp
   site/FrmSave.cpp
+  site/ConnectionBoxes.cpp
   site/EnterpriseRegistration.cpp
 )
 list(APPEND HEMUSHOP_SERVICES
