@@ -21,6 +21,7 @@
 #include "core/MDIFrmMAIN.h"
 #include "core/frmHELP.h"
 #include "core/frmSplash.h"
+#include "search/FrmSelect.h"
 #include "site/FrmSave.h"
 #include "site/FrmWebWizard.h"
 
@@ -76,7 +77,7 @@ const QList<MenuRow>& ProgramMenu::rows() {
         R::pending("mnuGOHU_XS", "销售订单(BTOB)", "FrmQueryGH_XS", R::Show).online(),
         R::pending("mnuQueryXish", "销售订单统计", "FrmQueryXISH", R::Show).always(),
         R::separator(),
-        R::pending("mnuSelect", "征订商品检索", "FrmSelect", R::Load).online(),
+        R::opens<FrmSelect>("mnuSelect", "征订商品检索", R::Load).online(),
         R::pending("mnuGOHU_JH", "进货订单", "FrmQueryGH_JH", R::Show).online(),
         R::pending("mnuQueryJIHU", "进货订单统计", "FrmQueryJIHU", R::Show).always(),
 

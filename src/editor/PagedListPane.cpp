@@ -8,13 +8,16 @@
 #include <QFont>
 #include <QToolButton>
 
+#include <cmath>
+
 PagedListPane::PagedListPane(const PagedList& pages, Base base, RowAdder addRow, QObject* window)
     : PagedListPane(pages, std::move(base), std::move(addRow), window, NextButton()) {}
 
 PagedListPane::PagedListPane(const PagedList& pages, Base base, RowAdder addRow, QObject* window,
                              const NextButton& button)
     : QObject(window), pages_(pages), base_(std::move(base)), addRow_(std::move(addRow)), window_(window),
-      list_(new KeyedListView), next_(new QToolButton(list_)), shownFromStart_(button.shownFromStart) {
+      list_(new KeyedListView), next_(new QToolButton(list_)), shownFromStart_(button.shownFromStart),
+      floatingPointTip_(button.floatingPointTip) {
     list_->setObjectName(QStringLiteral("ListView1"));
     list_->installEventFilter(this);
     rows_ = list_->viewport();
@@ -35,7 +38,7 @@ void PagedListPane::open() {
     pages_.pageCount(window_, base_(), pageCount_);
     // A button shown from the start stays until a click finds no page left.
     if (!shownFromStart_) {
-        if (pageCount_ > 1) next_->setToolTip(QString::number(100 / pageCount_) + QLatin1Char('%'));
+        if (pageCount_ > 1) next_->setToolTip(tipFor(1));
         next_->setVisible(pageCount_ > 1);
     }
     placeNextButton();
@@ -45,11 +48,29 @@ void PagedListPane::open() {
 void PagedListPane::nextPage() {
     if (currentPage_ < pageCount_) {
         ++currentPage_;
-        next_->setToolTip(QString::number(static_cast<qint64>(currentPage_) * 100 / pageCount_) + QLatin1Char('%'));
+        next_->setToolTip(tipFor(currentPage_));
         loadPage(currentPage_);
     } else {
         next_->hide();
     }
+}
+
+void PagedListPane::restart(const QString& filter) {
+    list_->clearItems();
+    currentPage_ = 1;
+    pages_.filter = filter;
+    loadPage(1);
+    pages_.pageCount(window_, base_(), pageCount_);
+    if (pageCount_ > 1) next_->setToolTip(tipFor(1));
+    next_->setVisible(pageCount_ > 1);
+    placeNextButton();
+}
+
+QString PagedListPane::tipFor(int page) const {
+    const qint64 percent = floatingPointTip_
+                               ? static_cast<qint64>(std::floor(static_cast<double>(page) / pageCount_ * 100))
+                               : static_cast<qint64>(page) * 100 / pageCount_;
+    return QString::number(percent) + QLatin1Char('%');
 }
 
 bool PagedListPane::loadPage(int page) {

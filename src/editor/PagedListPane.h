@@ -29,6 +29,9 @@ public:
         QString name = QStringLiteral("Command5");
         int sideTwips = 255;
         bool shownFromStart = false;
+        // The tip computed in floating point, page / count * 100 cut to its whole part (29 of
+        // 100 pages is "28%"), rather than in whole numbers.
+        bool floatingPointTip = false;
     };
 
     // The editors' button: "Command5", 255 twips, shown once the page count is over 1.
@@ -41,6 +44,11 @@ public:
     // The opening: page count, the next-page button, the first page.
     void open();
     void nextPage();
+    // Starts the list anew for the condition `filter`: the list emptied, current page 1, the
+    // first page appended, then the page count (a reply without rows leaves the count of the
+    // list before in force), and the button shown with its tip when there is more than one page.
+    void restart(const QString& filter);
+    const QString& filter() const { return pages_.filter; }
     int pageCount() const { return pageCount_; }
     int currentPage() const { return currentPage_; }
 
@@ -50,6 +58,7 @@ protected:
 private:
     bool loadPage(int page);
     void placeNextButton();
+    QString tipFor(int page) const;
 
     PagedList pages_;
     Base base_;
@@ -61,6 +70,7 @@ private:
     QWidget* rows_;
     QToolButton* next_;
     bool shownFromStart_;
+    bool floatingPointTip_;
     int currentPage_ = 1;
     int pageCount_ = 0;
 };

@@ -1,0 +1,7 @@
+list(APPEND HEMUSHOP_WINDOWS
+  search/CompanyDetailWindow.cpp
+  search/frmGetCYXXX.cpp
+  search/frmGetQYXXX.cpp
+  search/SearchResultRow.cpp
+  search/FrmSelect.cpp
+)

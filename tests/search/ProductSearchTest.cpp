@@ -1,0 +1,633 @@
+// The product search window driven as a user drives it, against the stand-in active server.
+#include "SearchWindowTest.h"
+
+#include "../core/MainWindowFixture.h"
+
+#include "core/MDIFrmMAIN.h"
+#include "editor/FieldBoxes.h"
+#include "orders/FrmGOHU_JH.h"
+#include "orders/OrderHeaderPane.h"
+#include "catalogue/PickerPictures.h"
+#include "core/SplitterLayout.h"
+
+#include <QFrame>
+#include <QHeaderView>
+#include <QMdiSubWindow>
+
+#include <functional>
+
+namespace {
+const QString ProductFields = QStringLiteral("id,ximu_no,ximu,jigex,zhko,qiye,chye,qiye_id,chye_id,");
+} // namespace
+
+TEST_F(SearchWindowTest, OpeningShowsTheTreeTabAndAsksForTheTopLevelCategoriesOnly) {
+    FrmSelect* w = open();
+    EXPECT_EQ(w->windowTitle(), "商品检索");
+    const QList<StandInService::Request> asked = active.requests();
+    ASSERT_EQ(asked.size(), 1);
+    EXPECT_EQ(asked[0].path, CategoryPage);
+    EXPECT_EQ(asked[0].names(), QStringList({"STABLE", "STRDATA", "STOTHER"}));
+    EXPECT_EQ(asked[0].value("STABLE"), "LEBI");
+    EXPECT_EQ(asked[0].value("STRDATA"), "id,lebi,");
+    EXPECT_EQ(asked[0].value("STOTHER"), "P_ID=0");
+
+    // HayeName is empty after every login: the root has no caption, the categories hang under it.
+    QTreeWidgetItem* top = root(w);
+    EXPECT_EQ(w->TreeView1->topLevelItemCount(), 1);
+    EXPECT_EQ(top->text(0), "");
+    EXPECT_EQ(KeyedItems::tag(top), "haye");
+    EXPECT_EQ(KeyedItems::key(top), "");
+    EXPECT_TRUE(top->isExpanded());
+    ASSERT_EQ(top->childCount(), 2);
+    EXPECT_EQ(top->child(0)->text(0), "茶叶");
+    EXPECT_EQ(KeyedItems::key(top->child(0)), "1 XID");
+    EXPECT_EQ(KeyedItems::tag(top->child(0)), "lebi1");
+    EXPECT_EQ(PickerPictures::pictureKey(top->child(0)), "Lebi");
+    EXPECT_EQ(top->child(1)->text(0), "图书");
+
+    EXPECT_FALSE(w->Command5->isVisible());
+    EXPECT_EQ(w->ListView1->count(), 0);
+    EXPECT_EQ(w->TabStrip1->count(), 4);
+    EXPECT_EQ(w->TabStrip1->tabText(3), "品牌");
+    EXPECT_TRUE(w->FraStep[0]->isVisible());
+    for (int i = 1; i < 4; ++i) EXPECT_FALSE(w->FraStep[i]->isVisible()) << i;
+    EXPECT_EQ(w->Toolbar1->button("Exit")->text(), "退出");
+}
+
+TEST_F(SearchWindowTest, TheRootCarriesTheIndustryName) {
+    App::Login.HayeName = QStringLiteral("茶业");
+    FrmSelect* w = open();
+    EXPECT_EQ(root(w)->text(0), "茶业");
+}
+
+TEST_F(SearchWindowTest, EachTabShowsItsFrameAndTheExitButtonCloses) {
+    QPointer<FrmSelect> w = open();
+    for (int tab : {2, 1, 3, 0}) {
+        selectTab(w, tab);
+        for (int i = 0; i < 4; ++i) EXPECT_EQ(w->FraStep[i]->isVisible(), i == tab) << tab << " " << i;
+    }
+    QTest::mouseClick(w->Toolbar1->widgetForAction(w->Toolbar1->button("Exit")), Qt::LeftButton);
+    settle();
+    EXPECT_TRUE(w.isNull());
+    EXPECT_EQ(WindowRegistry::find<FrmSelect>(), nullptr);
+}
+
+// Every way of starting a product list, and the condition it sends with the page and the count.
+TEST_F(SearchWindowTest, EveryEntryPointSendsItsConditionWithThePageAndThenTheCount) {
+    active.replyTableWhen(CategoryPage, "STABLE", "QYXX", {{"7", "云南茶厂"}});
+    active.replyTableWhen(FieldsPage, "STABLE", "mumu", {{"19", "滇红"}});
+    struct Case {
+        const char* name;
+        std::function<void(FrmSelect*)> act;
+        QString condition;
+    };
+    const auto search = [](const QString& name, const QString& category, const QString& attribute) {
+        return [=](FrmSelect* w) {
+            selectTab(w, 1);
+            typeText(w->TxtField1[0], name);
+            typeText(w->TxtField1[1], category);
+            typeText(w->TxtField1[2], attribute);
+            QTest::mouseClick(w->Command1, Qt::LeftButton);
+        };
+    };
+    const QList<Case> cases = {
+        {"first-level category", [](FrmSelect* w) { pressNode(w, node(w, "1 XID")); }, "NOTH=TRUE AND LEBI_ID=1"},
+        {"second-level category",
+         [](FrmSelect* w) {
+             pressNode(w, node(w, "1 XID"));
+             pressNode(w, node(w, "11 XID"));
+         },
+         "NOTH=TRUE AND LEBI_ID=11"},
+        {"product name with a quote", search("O'Brien", "", ""), "NOTH=TRUE and ximu like '%O''Brien%'"},
+        {"all three parts", search("普洱", "茶'叶", "云南"),
+         "NOTH=TRUE and ximu like '%普洱%' and lebi like '%茶''叶%' and shxi like '%云南%'"},
+        {"category and attribute", search("", "绿茶", "散装"),
+         "NOTH=TRUE and lebi like '%绿茶%' and shxi like '%散装%'"},
+        {"enterprise release",
+         [](FrmSelect* w) {
+             selectTab(w, 2);
+             typeText(w->TxtField2[0], "茶");
+             QTest::mouseClick(w->Command2, Qt::LeftButton);
+             clickItem(w->ListView2, w->ListView2->itemAt(0), Qt::RightButton);
+         },
+         "NOTH=TRUE AND QIYE_ID=7"},
+        {"brand release",
+         [](FrmSelect* w) {
+             selectTab(w, 3);
+             typeText(w->TxtField3[1], "红茶");
+             QTest::mouseClick(w->Command3, Qt::LeftButton);
+             clickItem(w->ListView3, w->ListView3->itemAt(0));
+         },
+         "NOTH=TRUE AND CHYE_ID=19"},
+        {"same name, trimmed and quoted",
+         [this](FrmSelect* w) {
+             pressNode(w, node(w, "2 XID"));
+             // Only blanks are trimmed, on both sides.
+             w->ListView1->itemAt(0)->setText(SearchResultRow::Name, QStringLiteral("  普洱'茶\t "));
+             choose(w, 0, w->mnuSameName);
+         },
+         "NOTH=TRUE AND XIMU='普洱''茶\t'"},
+        {"same brand",
+         [this](FrmSelect* w) {
+             pressNode(w, node(w, "2 XID"));
+             choose(w, 0, w->mnuSameChye);
+         },
+         "NOTH=TRUE AND CHYE_ID=23"},
+        {"same enterprise",
+         [this](FrmSelect* w) {
+             pressNode(w, node(w, "2 XID"));
+             choose(w, 0, w->mnuSameQiye);
+         },
+         "NOTH=TRUE AND QIYE_ID=77"},
+    };
+    active.replyTable(PagePage, {product(31, "普洱", "77", "23")});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        FrmSelect* w = open();
+        active.clearRequests();
+        c.act(w);
+        const QList<StandInService::Request> lists = [&] {
+            QList<StandInService::Request> r;
+            for (const StandInService::Request& q : active.requests())
+                if (q.path == PagePage || q.path == CountPage) r << q;
+            return r;
+        }();
+        ASSERT_GE(lists.size(), 2);
+        const StandInService::Request& page = lists[lists.size() - 2];
+        const StandInService::Request& count = lists.back();
+        ASSERT_EQ(page.path, PagePage);
+        ASSERT_EQ(count.path, CountPage);
+        EXPECT_EQ(page.names(), QStringList({"STABLE", "STRDATA", "STOTHER", "STPAGE", "STPAGESIZE", "STORDER"}));
+        EXPECT_EQ(page.value("STABLE"), "XIMU");
+        EXPECT_EQ(page.value("STRDATA"), ProductFields);
+        EXPECT_EQ(page.value("STOTHER"), c.condition);
+        EXPECT_EQ(page.value("STPAGE"), "1");
+        EXPECT_EQ(page.value("STPAGESIZE"), "20");
+        EXPECT_EQ(page.value("STORDER"), "NOTH,ID");
+        EXPECT_EQ(count.names(), QStringList({"STABLE", "STOTHER", "STPAGESIZE"}));
+        EXPECT_EQ(count.value("STABLE"), "XIMU");
+        EXPECT_EQ(count.value("STOTHER"), c.condition);
+        EXPECT_EQ(count.value("STPAGESIZE"), "20");
+        EXPECT_EQ(w->currentCondition(), c.condition);
+        EXPECT_EQ(w->ListView1->count(), 1);
+        WindowRegistry::unload<FrmSelect>();
+    }
+}
+
+TEST_F(SearchWindowTest, TheEnterpriseAndBrandSearchesSendTheirOwnConditions) {
+    struct Case {
+        const char* name;
+        int tab;
+        QString first, second;
+        QString path, table, fields, condition, picture;
+    };
+    const QList<Case> cases = {
+        {"enterprise, both boxes", 2, "王'记", "长安路", CategoryPage, "QYXX", "id,qiye,",
+         "qiye like '%王''记%' and dizh like '%长安路%'", "Qyxx"},
+        {"enterprise, address only", 2, "", "路", CategoryPage, "QYXX", "id,qiye,", "dizh like '%路%'", "Qyxx"},
+        {"brand, both boxes", 3, "滇红", "it's", FieldsPage, "mumu", "id,ximu,",
+         "ximu like '%滇红%' and jish like '%it''s%'", "Ximu"},
+        {"brand, name only", 3, "滇", "", FieldsPage, "mumu", "id,ximu,", "ximu like '%滇%'", "Ximu"},
+    };
+    active.replyTableWhen(CategoryPage, "STABLE", "QYXX", {{"7", "云南茶厂"}, {"8", "福建茶厂"}});
+    active.replyTableWhen(FieldsPage, "STABLE", "mumu", {{"19", "滇红"}, {"20", "祁红"}});
+    FrmSelect* w = open();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        active.clearRequests();
+        selectTab(w, c.tab);
+        QList<QLineEdit*>& boxes = c.tab == 2 ? w->TxtField2 : w->TxtField3;
+        boxes[0]->clear();
+        boxes[1]->clear();
+        typeText(boxes[0], c.first);
+        typeText(boxes[1], c.second);
+        // A search twice in a row lists each row once: the list is emptied first.
+        for (int twice = 0; twice < 2; ++twice)
+            QTest::mouseClick(c.tab == 2 ? w->Command2 : w->Command3, Qt::LeftButton);
+        const QList<StandInService::Request> asked = active.requests();
+        ASSERT_EQ(asked.size(), 2);
+        EXPECT_EQ(asked[0].path, c.path);
+        EXPECT_EQ(asked[0].names(), QStringList({"STABLE", "STRDATA", "STOTHER"}));
+        EXPECT_EQ(asked[0].value("STABLE"), c.table);
+        EXPECT_EQ(asked[0].value("STRDATA"), c.fields);
+        EXPECT_EQ(asked[0].value("STOTHER"), c.condition);
+        KeyedListView* list = c.tab == 2 ? w->ListView2 : w->ListView3;
+        ASSERT_EQ(list->count(), 2);
+        EXPECT_EQ(KeyedItems::key(list->itemAt(1)), c.tab == 2 ? "8 ID" : "20 ID");
+        EXPECT_EQ(list->itemAt(1)->text(0), c.tab == 2 ? "福建茶厂" : "祁红");
+        EXPECT_EQ(PickerPictures::pictureKey(list->itemAt(1)), c.picture);
+        EXPECT_EQ(list->headerItem()->text(0), "名称");
+    }
+}
+
+TEST_F(SearchWindowTest, AReleaseOverEmptySpaceOfTheEnterpriseOrBrandListDoesNothing) {
+    active.replyTableWhen(CategoryPage, "STABLE", "QYXX", {{"7", "云南茶厂"}});
+    active.replyTableWhen(FieldsPage, "STABLE", "mumu", {{"19", "滇红"}});
+    FrmSelect* w = open();
+    selectTab(w, 2);
+    typeText(w->TxtField2[0], "茶");
+    QTest::mouseClick(w->Command2, Qt::LeftButton);
+    selectTab(w, 3);
+    typeText(w->TxtField3[0], "红");
+    QTest::mouseClick(w->Command3, Qt::LeftButton);
+    active.clearRequests();
+    selectTab(w, 2);
+    clickItem(w->ListView2, nullptr);
+    selectTab(w, 3);
+    clickItem(w->ListView3, nullptr, Qt::RightButton);
+    EXPECT_TRUE(active.requests().isEmpty());
+}
+
+TEST_F(SearchWindowTest, AProductSearchWithEveryBoxEmptyOnlyEmptiesTheResultList) {
+    active.replyTable(CountPage, {{"3"}});
+    active.replyTableWhen(PagePage, "STPAGE", "2", {product(41, "红茶")});
+    FrmSelect* w = open();
+    pressNode(w, node(w, "2 XID"));
+    ASSERT_EQ(w->ListView1->count(), 2);
+    ASSERT_TRUE(w->Command5->isVisible());
+    active.clearRequests();
+
+    selectTab(w, 1);
+    QTest::mouseClick(w->Command1, Qt::LeftButton);
+    EXPECT_EQ(w->ListView1->count(), 0);
+    EXPECT_TRUE(active.requests().isEmpty());
+    EXPECT_EQ(w->currentCondition(), "NOTH=TRUE AND LEBI_ID=2");
+    EXPECT_EQ(w->pageCount(), 3);
+    EXPECT_TRUE(w->Command5->isVisible());
+
+    // The more button goes on with the earlier condition, into the emptied list.
+    QTest::mouseClick(w->Command5, Qt::LeftButton);
+    ASSERT_EQ(active.requestsTo(PagePage).size(), 1);
+    EXPECT_EQ(active.requestsTo(PagePage)[0].value("STOTHER"), "NOTH=TRUE AND LEBI_ID=2");
+    EXPECT_EQ(active.requestsTo(PagePage)[0].value("STPAGE"), "2");
+    EXPECT_EQ(resultNames(w), QStringList({"红茶"}));
+}
+
+TEST_F(SearchWindowTest, AnEnterpriseOrBrandSearchWithBothBoxesEmptyOnlyEmptiesItsOwnList) {
+    active.replyTableWhen(CategoryPage, "STABLE", "QYXX", {{"7", "云南茶厂"}});
+    active.replyTableWhen(FieldsPage, "STABLE", "mumu", {{"19", "滇红"}});
+    FrmSelect* w = open();
+    pressNode(w, node(w, "2 XID"));
+    selectTab(w, 2);
+    typeText(w->TxtField2[0], "茶");
+    QTest::mouseClick(w->Command2, Qt::LeftButton);
+    selectTab(w, 3);
+    typeText(w->TxtField3[0], "红");
+    QTest::mouseClick(w->Command3, Qt::LeftButton);
+    ASSERT_EQ(w->ListView2->count(), 1);
+    ASSERT_EQ(w->ListView3->count(), 1);
+    active.clearRequests();
+
+    w->TxtField3[0]->clear();
+    QTest::mouseClick(w->Command3, Qt::LeftButton);
+    EXPECT_EQ(w->ListView3->count(), 0);
+    EXPECT_EQ(w->ListView2->count(), 1);
+    EXPECT_EQ(w->ListView1->count(), 2);
+
+    selectTab(w, 2);
+    w->TxtField2[0]->clear();
+    QTest::mouseClick(w->Command2, Qt::LeftButton);
+    EXPECT_EQ(w->ListView2->count(), 0);
+    EXPECT_EQ(w->ListView1->count(), 2);
+    EXPECT_TRUE(active.requests().isEmpty());
+}
+
+// The tree ---------------------------------------------------------------------------------
+
+TEST_F(SearchWindowTest, AFirstLevelPressAsksForItsChildrenOnlyWhileItHasNone) {
+    FrmSelect* w = open();
+    active.clearRequests();
+    QTreeWidgetItem* tea = node(w, "1 XID");
+    pressNode(w, tea);
+    EXPECT_EQ(filtersTo(CategoryPage), QStringList({"P_ID=1"}));
+    ASSERT_EQ(tea->childCount(), 1);
+    EXPECT_EQ(KeyedItems::key(tea->child(0)), "11 XID");
+    EXPECT_EQ(KeyedItems::tag(tea->child(0)), "lebi2");
+    EXPECT_EQ(tea->child(0)->text(0), "绿茶");
+    EXPECT_TRUE(tea->isExpanded());
+    // The children come before the products: the category request precedes the list's.
+    EXPECT_EQ(active.requests().first().path, CategoryPage);
+    EXPECT_EQ(resultNames(w), QStringList({"普洱", "龙井"}));
+
+    // A node with children lists its products without a second category request; any button.
+    pressNode(w, tea, Qt::RightButton);
+    EXPECT_EQ(filtersTo(CategoryPage), QStringList({"P_ID=1"}));
+    EXPECT_EQ(filtersTo(PagePage), QStringList({"NOTH=TRUE AND LEBI_ID=1", "NOTH=TRUE AND LEBI_ID=1"}));
+    EXPECT_EQ(w->ListView1->count(), 2);
+}
+
+TEST_F(SearchWindowTest, AFirstLevelCategoryWithoutChildrenIsAskedAgainAtEveryPress) {
+    FrmSelect* w = open();
+    active.clearRequests();
+    for (int press = 0; press < 2; ++press) pressNode(w, node(w, "2 XID"));
+    EXPECT_EQ(filtersTo(CategoryPage), QStringList({"P_ID=2", "P_ID=2"}));
+    EXPECT_EQ(filtersTo(PagePage), QStringList({"NOTH=TRUE AND LEBI_ID=2", "NOTH=TRUE AND LEBI_ID=2"}));
+}
+
+TEST_F(SearchWindowTest, APressOnTheRootOrOnEmptySpaceDoesNothing) {
+    FrmSelect* w = open();
+    pressNode(w, node(w, "2 XID"));
+    active.clearRequests();
+    pressNode(w, root(w));
+    pressNode(w, root(w), Qt::RightButton);
+    pressNode(w, nullptr);
+    EXPECT_TRUE(active.requests().isEmpty());
+    EXPECT_EQ(w->ListView1->count(), 2);
+}
+
+TEST_F(SearchWindowTest, ASecondLevelPressListsItsProductsWithoutACategoryRequest) {
+    FrmSelect* w = open();
+    pressNode(w, node(w, "1 XID"));
+    active.clearRequests();
+    pressNode(w, node(w, "11 XID"));
+    EXPECT_TRUE(active.requestsTo(CategoryPage).isEmpty());
+    EXPECT_EQ(filtersTo(PagePage), QStringList({"NOTH=TRUE AND LEBI_ID=11"}));
+    EXPECT_EQ(node(w, "11 XID")->childCount(), 0);
+}
+
+// The result list ----------------------------------------------------------------------------
+
+TEST_F(SearchWindowTest, AResultRowShowsTheProductWithItsIdsHiddenAndItsPageAsTag) {
+    FrmSelect* w = open();
+    pressNode(w, node(w, "2 XID"));
+    const QStringList headers = {"编号", "书名称", "价格", "折扣", "企业", "其他", "", ""};
+    const QList<int> twips = {2000, 2500, 1000, 1500, 2500, 2500, 0, 0};
+    ASSERT_EQ(w->ListView1->columnCount(), 8);
+    for (int c = 0; c < 8; ++c) {
+        EXPECT_EQ(w->ListView1->headerItem()->text(c), headers[c]) << c;
+        EXPECT_EQ(w->ListView1->columnWidth(c), Twips::pixels(twips[c])) << c;
+    }
+    QTreeWidgetItem* first = w->ListView1->itemAt(0);
+    EXPECT_EQ(KeyedItems::key(first), "31 ID");
+    EXPECT_EQ(first->text(0), "NO-31");
+    EXPECT_EQ(first->text(1), "普洱");
+    EXPECT_EQ(first->text(2), "12.5");
+    EXPECT_EQ(first->text(3), "九折");
+    EXPECT_EQ(first->text(4), "云南茶厂");
+    EXPECT_EQ(first->text(5), "滇红");
+    EXPECT_EQ(first->text(6), "88");
+    EXPECT_EQ(first->text(7), "9");
+    EXPECT_EQ(KeyedItems::tag(first), "1");
+    EXPECT_EQ(PickerPictures::pictureKey(first), "Ximu");
+}
+
+TEST_F(SearchWindowTest, AHeaderClickSortsByItsColumnAsTextAndASecondClickTurnsTheOrder) {
+    active.replyTable(PagePage, {product(31, "b茶"), product(32, "a茶"), product(33, "c茶")});
+    FrmSelect* w = open();
+    pressNode(w, node(w, "2 XID"));
+    EXPECT_EQ(resultNames(w), QStringList({"b茶", "a茶", "c茶"})); // the reply's order until a click
+    QHeaderView* header = w->ListView1->header();
+    const auto clickHeader = [&](int column) {
+        QTest::mouseClick(header->viewport(), Qt::LeftButton, {},
+                          QPoint(header->sectionViewportPosition(column) + header->sectionSize(column) / 2,
+                                 header->height() / 2));
+    };
+    clickHeader(SearchResultRow::Name);
+    EXPECT_EQ(resultNames(w), QStringList({"a茶", "b茶", "c茶"}));
+    clickHeader(SearchResultRow::Name);
+    EXPECT_EQ(resultNames(w), QStringList({"c茶", "b茶", "a茶"}));
+    // Another column: ascending, compared as text ("NO-31" < "NO-32" < "NO-33").
+    clickHeader(SearchResultRow::Number);
+    EXPECT_EQ(resultNames(w), QStringList({"b茶", "a茶", "c茶"}));
+}
+
+TEST_F(SearchWindowTest, ADuplicateProductIdEndsItsPageWithTheRowsBeforeItKept) {
+    active.replyTable(PagePage, {product(31, "普洱"), product(32, "龙井"), product(31, "又是普洱"), product(33, "红茶")});
+    FrmSelect* w = open();
+    active.clearRequests();
+    pressNode(w, node(w, "2 XID"));
+    EXPECT_EQ(resultNames(w), QStringList({"普洱", "龙井"}));
+    // The count follows all the same.
+    EXPECT_EQ(active.requestsTo(CountPage).size(), 1);
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+}
+
+// Paging --------------------------------------------------------------------------------------
+
+TEST_F(SearchWindowTest, OnePageHidesTheMoreButton) {
+    FrmSelect* w = open();
+    pressNode(w, node(w, "2 XID"));
+    EXPECT_EQ(w->ListView1->count(), 2);
+    EXPECT_EQ(w->pageCount(), 1);
+    EXPECT_FALSE(w->Command5->isVisible());
+}
+
+TEST_F(SearchWindowTest, ThreePagesGiveTheirShareInTheTipAndTheClickAfterTheLastHidesTheButton) {
+    active.replyTable(CountPage, {{"3"}});
+    active.replyTableWhen(PagePage, "STPAGE", "2", {product(41, "红茶")});
+    active.replyTableWhen(PagePage, "STPAGE", "3", {product(51, "白茶")});
+    FrmSelect* w = open();
+    pressNode(w, node(w, "2 XID"));
+    ASSERT_TRUE(w->Command5->isVisible());
+    EXPECT_EQ(w->Command5->toolTip(), "33%");
+    EXPECT_EQ(w->Command5->text(), "2");
+    EXPECT_EQ(w->Command5->font().family(), "Marlett");
+    // The button lies in the list's lower right corner.
+    const QRect rows = w->ListView1->viewport()->geometry();
+    EXPECT_TRUE(rows.contains(w->Command5->geometry())) << "the button covers the rows' corner";
+    EXPECT_GT(w->Command5->geometry().center().x(), rows.center().x());
+    EXPECT_GT(w->Command5->geometry().center().y(), rows.center().y());
+
+    active.clearRequests();
+    QTest::mouseClick(w->Command5, Qt::LeftButton);
+    EXPECT_EQ(w->Command5->toolTip(), "66%");
+    QTest::mouseClick(w->Command5, Qt::LeftButton);
+    EXPECT_EQ(w->Command5->toolTip(), "100%");
+    EXPECT_TRUE(w->Command5->isVisible());
+    const QList<StandInService::Request> pages = active.requestsTo(PagePage);
+    ASSERT_EQ(pages.size(), 2);
+    EXPECT_EQ(pages[0].value("STPAGE"), "2");
+    EXPECT_EQ(pages[1].value("STPAGE"), "3");
+    EXPECT_EQ(pages[1].value("STOTHER"), "NOTH=TRUE AND LEBI_ID=2");
+    EXPECT_EQ(resultNames(w), QStringList({"普洱", "龙井", "红茶", "白茶"}));
+    EXPECT_EQ(KeyedItems::tag(w->ListView1->itemAt(2)), "2");
+    EXPECT_EQ(KeyedItems::tag(w->ListView1->itemAt(3)), "3");
+
+    active.clearRequests();
+    QTest::mouseClick(w->Command5, Qt::LeftButton);
+    EXPECT_FALSE(w->Command5->isVisible());
+    EXPECT_TRUE(active.requests().isEmpty());
+}
+
+TEST_F(SearchWindowTest, TheTipIsWorkedOutInFloatingPoint) {
+    // 29 / 100 * 100 is 28.999... in floating point: the tip reads 28%.
+    active.replyTable(CountPage, {{"100"}});
+    FrmSelect* w = open();
+    pressNode(w, node(w, "2 XID"));
+    EXPECT_EQ(w->Command5->toolTip(), "1%");
+    for (int page = 2; page <= 29; ++page) QTest::mouseClick(w->Command5, Qt::LeftButton);
+    EXPECT_EQ(w->currentPage(), 29);
+    EXPECT_EQ(w->Command5->toolTip(), "28%");
+}
+
+TEST_F(SearchWindowTest, ACountWithoutRowsKeepsTheCountOfTheListBefore) {
+    active.replyTable(CountPage, {{"3"}});
+    FrmSelect* w = open();
+    pressNode(w, node(w, "2 XID"));
+    ASSERT_EQ(w->pageCount(), 3);
+    struct Case {
+        const char* name;
+        std::function<void()> serve;
+    };
+    const QList<Case> cases = {
+        {"a table without rows", [this] { active.replyTable(CountPage, {}); }},
+        {"a failed request", [this] { active.refuse(CountPage); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.serve();
+        active.clearRequests();
+        pressNode(w, node(w, "1 XID"));
+        EXPECT_EQ(active.requestsTo(CountPage).size(), 1);
+        EXPECT_EQ(w->pageCount(), 3);
+        EXPECT_EQ(w->currentPage(), 1);
+        EXPECT_TRUE(w->Command5->isVisible());
+        EXPECT_EQ(w->Command5->toolTip(), "33%");
+        EXPECT_EQ(w->currentCondition(), "NOTH=TRUE AND LEBI_ID=1");
+    }
+}
+
+// Hand-over -------------------------------------------------------------------------------------
+
+TEST_F(SearchWindowTest, TheContextMenuSetsTheSelectionWhenItOpens) {
+    struct Case {
+        const char* name;
+        QString qiyeId, chyeId;
+        qint64 selQiye, selChye;
+    };
+    const QList<Case> cases = {
+        {"ids", "88", "9", 88, 9},
+        {"empty id cells", "", "", 0, 0},
+        {"numeric prefixes", "12abc", "x7", 12, 0},
+        {"an id above 32767", "70000", "40000", 70000, 40000},
+    };
+    FrmSelect* w = open();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        active.replyTable(PagePage, {product(31, "普洱"), product(40001, "龙井", c.qiyeId, c.chyeId, "福建茶厂")});
+        pressNode(w, node(w, "2 XID"));
+        App::Selection = SelectionState{};
+        App::Selection.SelGohuId = 5;
+        QMenu* menu = rightClick(w, 1);
+        ASSERT_EQ(menu, w->mnuGetx);
+        QStringList items;
+        for (QAction* a : menu->actions()) items << (a->isSeparator() ? QStringLiteral("-") : a->text());
+        EXPECT_EQ(items, QStringList({"商品详细内容", "品牌详细内容", "企业详细内容", "-", "同名商品目录", "同品牌商品",
+                                      "同企业商品", "-", "添加新订单"}));
+        // Dismissed without a choice: the selection stays as the menu's opening left it.
+        menu->close();
+        settle();
+        EXPECT_EQ(App::Selection.SelQiyeName, "福建茶厂");
+        EXPECT_EQ(App::Selection.SelQiyeId, c.selQiye);
+        EXPECT_EQ(App::Selection.SelChyeId, c.selChye);
+        EXPECT_EQ(App::Selection.SelXimuId, 40001);
+        EXPECT_EQ(App::Selection.SelGohuId, 5);
+    }
+}
+
+TEST_F(SearchWindowTest, ALeftClickOrARightClickOnEmptySpaceLeavesTheSelectionAlone) {
+    FrmSelect* w = open();
+    pressNode(w, node(w, "2 XID"));
+    App::Selection.SelQiyeId = 1;
+    App::Selection.SelQiyeName = QStringLiteral("之前");
+    App::Selection.SelChyeId = 2;
+    App::Selection.SelXimuId = 3;
+    clickItem(w->ListView1, w->ListView1->itemAt(0));
+    EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
+    clickItem(w->ListView1, nullptr, Qt::RightButton);
+    EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
+    // A right release after a press over empty space: the release lands on a row.
+    QTest::mousePress(w->ListView1->viewport(), Qt::RightButton, {}, QPoint(10, w->ListView1->viewport()->height() - 5));
+    QTest::mouseRelease(w->ListView1->viewport(), Qt::RightButton, {}, rowPoint(w->ListView1, w->ListView1->itemAt(0)));
+    EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
+    EXPECT_EQ(App::Selection.SelQiyeId, 1);
+    EXPECT_EQ(App::Selection.SelQiyeName, "之前");
+    EXPECT_EQ(App::Selection.SelChyeId, 2);
+    EXPECT_EQ(App::Selection.SelXimuId, 3);
+}
+
+TEST_F(SearchWindowTest, TheProductDetailsEntryShowsThatWindowForTheProductAndUnloadsItWithTheSearch) {
+    QList<qint64> shownFor;
+    int unloads = 0;
+    FrmSelect::setProductDetails({[&] { shownFor << App::Selection.SelXimuId; }, [&] { ++unloads; }});
+    QPointer<FrmSelect> w = open();
+    pressNode(w, node(w, "2 XID"));
+    // Closing without having shown it unloads nothing.
+    QTest::mouseClick(w->Toolbar1->widgetForAction(w->Toolbar1->button("Exit")), Qt::LeftButton);
+    settle();
+    ASSERT_TRUE(w.isNull());
+    EXPECT_EQ(unloads, 0);
+
+    w = open();
+    pressNode(w, node(w, "2 XID"));
+    choose(w, 1, w->mnuXimux);
+    choose(w, 0, w->mnuXimux);
+    EXPECT_EQ(shownFor, QList<qint64>({32, 31}));
+    EXPECT_EQ(unloads, 0);
+    QTest::mouseClick(w->Toolbar1->widgetForAction(w->Toolbar1->button("Exit")), Qt::LeftButton);
+    settle();
+    EXPECT_TRUE(w.isNull());
+    EXPECT_EQ(unloads, 1);
+}
+
+TEST_F(SearchWindowTest, AddNewOrderStartsANewPurchaseOrderToTheResultsEnterprise) {
+    FrmSelect* w = open();
+    pressNode(w, node(w, "2 XID"));
+    App::Selection.SelGohuId = 77;
+    choose(w, 1, w->mnuAddGohu);
+    EXPECT_EQ(App::Selection.SelGohuId, 0);
+    auto* editor = WindowRegistry::find<FrmGOHU_JH>();
+    ASSERT_NE(editor, nullptr);
+    EXPECT_TRUE(QTest::qWaitForWindowExposed(editor));
+    EXPECT_EQ(editor->header->txtFields->text(2), "云南茶厂");
+    EXPECT_EQ(editor->header->txtFields->tag(2), "88");
+    EXPECT_EQ(area.activeSubWindow(), WindowRegistry::frameOf(editor));
+}
+
+TEST_F(SearchWindowTest, AddNewOrderWithTheEditorOpenBringsItForwardWithItsOrder) {
+    active.replyTableWhen(FieldsPage, "STABLE", "GOHU",
+                          {{"77", "G2002305-1", "2002-03-05", "55", "福建茶厂", "4711", "绿叶茶庄", "10元", "2002/3/6",
+                            "False", "true", "False", "False", "快件"}});
+    active.replyTableWhen(FieldsPage, "STABLE", "GOKU", {});
+    App::Selection.SelGohuId = 77;
+    auto* editor = WindowRegistry::load<FrmGOHU_JH>();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(editor));
+    ASSERT_EQ(editor->header->txtFields->text(1), "G2002305-1");
+    FrmSelect* w = open();
+    area.setActiveSubWindow(qobject_cast<QMdiSubWindow*>(WindowRegistry::frameOf(w)));
+    pressNode(w, node(w, "2 XID"));
+    choose(w, 0, w->mnuAddGohu);
+    EXPECT_EQ(WindowRegistry::find<FrmGOHU_JH>(), editor);
+    EXPECT_EQ(editor->header->txtFields->text(1), "G2002305-1");
+    EXPECT_EQ(editor->header->txtFields->text(2), "福建茶厂");
+    EXPECT_EQ(area.activeSubWindow(), WindowRegistry::frameOf(editor));
+}
+
+// The menu item ----------------------------------------------------------------------------------
+
+class SearchMenuTest : public MainWindowTest {};
+
+TEST_F(SearchMenuTest, TheHiddenMenuItemOpensTheSearchOnce) {
+    service.replyTable("/link/login/_vti_detail_field_s.asp", {{"1", "茶叶"}});
+    MDIFrmMAIN& main = newWindow();
+    main.MakeSetting();
+    main.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&main));
+    App::Login.OnlineMode = 1;
+    main.MakeEnabled();
+    QAction* item = main.menuItem("mnuSelect");
+    ASSERT_NE(item, nullptr);
+    EXPECT_EQ(item->text(), "征订商品检索");
+    ASSERT_TRUE(item->isEnabled());
+    item->trigger();
+    auto* w = WindowRegistry::find<FrmSelect>();
+    ASSERT_NE(w, nullptr);
+    EXPECT_TRUE(QTest::qWaitForWindowExposed(w));
+    EXPECT_EQ(w->TreeView1->topLevelItem(0)->childCount(), 1);
+    // A second use while it is open changes nothing.
+    service.clearRequests();
+    item->trigger();
+    EXPECT_EQ(WindowRegistry::find<FrmSelect>(), w);
+    EXPECT_TRUE(service.requestsTo("/link/login/_vti_detail_field_s.asp").isEmpty());
+    WindowRegistry::unloadAll();
+}

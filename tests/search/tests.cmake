@@ -1,0 +1,4 @@
+hemushop_test(test_search
+  search/ProductSearchTest.cpp
+  search/CompanyDetailWindowsTest.cpp
+)
