@@ -35,7 +35,8 @@
 #include <QVBoxLayout>
 
 namespace {
-constexpr int TabsTwips = 3600; // the tab strip's width when the window opens
+constexpr int TabsTwips = 3600;  // the tab strip's width when the window opens
+constexpr int FrameMarginTwips = 120; // between a frame's edge and its controls
 
 const QString RootTag = QStringLiteral("haye");
 const QString FirstLevelTag = QStringLiteral("lebi1");
@@ -150,7 +151,8 @@ FrmSelect::FrmSelect(QWidget* parent) : QWidget(parent) {
     });
     for (KeyedListView* list : {ListView2, ListView3}) {
         list->setColumns({QStringLiteral("名称")});
-        list->setColumnWidth(0, Twips::pixels(TabsTwips - 2 * 120 - 60));
+        // The list's width less 60 twips: the list spans its frame within the frame's margins.
+        list->setColumnWidth(0, Twips::pixels(TabsTwips - 2 * FrameMarginTwips - 60));
     }
     connect(ListView1, &KeyedListView::mousePressed, this,
             [this](QMouseEvent* e) { pressed_ = ListView1->indexAt(e->position().toPoint()); });
@@ -228,6 +230,8 @@ QFrame* FrmSelect::makeSearchFrame(int index, QList<QLineEdit*>& boxes, const QS
     auto* frame = new QFrame;
     frame->setObjectName(QStringLiteral("FraStep%1").arg(index));
     auto* layout = new QVBoxLayout(frame);
+    const int margin = Twips::pixels(FrameMarginTwips);
+    layout->setContentsMargins(margin, margin, margin, margin);
     auto* form = new QFormLayout;
     for (qsizetype i = 0; i < labels.size(); ++i) {
         auto* box = new QLineEdit;

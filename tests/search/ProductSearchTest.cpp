@@ -90,6 +90,23 @@ TEST_F(SearchWindowTest, EveryEntryPointSendsItsConditionWithThePageAndThenTheCo
             QTest::mouseClick(w->Command1, Qt::LeftButton);
         };
     };
+    // Types into box `box` of the enterprise (tab 2) or brand (tab 3) search, finds, and
+    // releases `button` over the first row found.
+    const auto release = [](int tab, int box, Qt::MouseButton button) {
+        return [=](FrmSelect* w) {
+            selectTab(w, tab);
+            typeText((tab == 2 ? w->TxtField2 : w->TxtField3)[box], "茶");
+            QTest::mouseClick(tab == 2 ? w->Command2 : w->Command3, Qt::LeftButton);
+            KeyedListView* list = tab == 2 ? w->ListView2 : w->ListView3;
+            clickItem(list, list->itemAt(0), button);
+        };
+    };
+    const auto fromMenu = [this](QAction* FrmSelect::*item) {
+        return [=, this](FrmSelect* w) {
+            pressNode(w, node(w, "2 XID"));
+            choose(w, 0, w->*item);
+        };
+    };
     const QList<Case> cases = {
         {"first-level category", [](FrmSelect* w) { pressNode(w, node(w, "1 XID")); }, "NOTH=TRUE AND LEBI_ID=1"},
         {"second-level category",
@@ -103,22 +120,8 @@ TEST_F(SearchWindowTest, EveryEntryPointSendsItsConditionWithThePageAndThenTheCo
          "NOTH=TRUE and ximu like '%普洱%' and lebi like '%茶''叶%' and shxi like '%云南%'"},
         {"category and attribute", search("", "绿茶", "散装"),
          "NOTH=TRUE and lebi like '%绿茶%' and shxi like '%散装%'"},
-        {"enterprise release",
-         [](FrmSelect* w) {
-             selectTab(w, 2);
-             typeText(w->TxtField2[0], "茶");
-             QTest::mouseClick(w->Command2, Qt::LeftButton);
-             clickItem(w->ListView2, w->ListView2->itemAt(0), Qt::RightButton);
-         },
-         "NOTH=TRUE AND QIYE_ID=7"},
-        {"brand release",
-         [](FrmSelect* w) {
-             selectTab(w, 3);
-             typeText(w->TxtField3[1], "红茶");
-             QTest::mouseClick(w->Command3, Qt::LeftButton);
-             clickItem(w->ListView3, w->ListView3->itemAt(0));
-         },
-         "NOTH=TRUE AND CHYE_ID=19"},
+        {"enterprise release", release(2, 0, Qt::RightButton), "NOTH=TRUE AND QIYE_ID=7"},
+        {"brand release", release(3, 1, Qt::LeftButton), "NOTH=TRUE AND CHYE_ID=19"},
         {"same name, trimmed and quoted",
          [this](FrmSelect* w) {
              pressNode(w, node(w, "2 XID"));
@@ -127,18 +130,8 @@ TEST_F(SearchWindowTest, EveryEntryPointSendsItsConditionWithThePageAndThenTheCo
              choose(w, 0, w->mnuSameName);
          },
          "NOTH=TRUE AND XIMU='普洱''茶\t'"},
-        {"same brand",
-         [this](FrmSelect* w) {
-             pressNode(w, node(w, "2 XID"));
-             choose(w, 0, w->mnuSameChye);
-         },
-         "NOTH=TRUE AND CHYE_ID=23"},
-        {"same enterprise",
-         [this](FrmSelect* w) {
-             pressNode(w, node(w, "2 XID"));
-             choose(w, 0, w->mnuSameQiye);
-         },
-         "NOTH=TRUE AND QIYE_ID=77"},
+        {"same brand", fromMenu(&FrmSelect::mnuSameChye), "NOTH=TRUE AND CHYE_ID=23"},
+        {"same enterprise", fromMenu(&FrmSelect::mnuSameQiye), "NOTH=TRUE AND QIYE_ID=77"},
     };
     active.replyTable(PagePage, {product(31, "普洱", "77", "23")});
     for (const Case& c : cases) {
