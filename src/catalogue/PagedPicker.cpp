@@ -31,7 +31,7 @@ PagedPicker::PagedPicker(const Setup& setup, QWidget* owner)
                          .layout = PagedList::Layout::FilterLast};
     pages_ = new PagedListPane(
         list, base, [this](GetHtml& html, KeyedListView* view) { addRow(html, view); }, this,
-        {.name = QStringLiteral("Command2"), .sideTwips = 270, .shownFromStart = true});
+        {.name = QStringLiteral("Command2"), .widthTwips = 270, .heightTwips = 270, .shownFromStart = true});
     ListView1 = pages_->list();
     ListView1->setParent(client());
     ListView1->setGeometry(Twips::rect(30, 30, 5400, 5760));

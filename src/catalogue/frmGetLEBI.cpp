@@ -87,7 +87,7 @@ bool frmGetLEBI::eventFilter(QObject* watched, QEvent* event) {
     // A double-click of the left button chooses, as the tree's own double-click does.
     if (watched == TreeView1->viewport() && event->type() == QEvent::MouseButtonDblClick &&
         static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
-        pressed_ = TreeView1->itemAt(static_cast<QMouseEvent*>(event)->position().toPoint());
+        pressed_ = TreeView1->nodeAt(static_cast<QMouseEvent*>(event)->position().toPoint());
         if (pressed_) {
             TreeView1->setCurrentItem(pressed_);
             isChoice = -1;

@@ -19,9 +19,9 @@ bool FixedBorder::eventFilter(QObject* watched, QEvent* event) {
 void FixedBorder::apply(QWidget* window, Boxes boxes) {
     auto* sub = qobject_cast<QMdiSubWindow*>(window->parentWidget());
     if (!sub) return;
+    // The sub-window refuses resizing by its border under the fixed-size hint; maximising stays.
     Qt::WindowFlags flags = Qt::SubWindow | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
-                            Qt::WindowCloseButtonHint;
-    // The sub-window refuses resizing by its border under this hint; maximising stays.
-    if (boxes == Boxes::CloseAndMaximise) flags |= Qt::WindowMaximizeButtonHint | Qt::MSWindowsFixedSizeDialogHint;
+                            Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint;
+    if (boxes == Boxes::CloseAndMaximise) flags |= Qt::WindowMaximizeButtonHint;
     sub->setWindowFlags(flags);
 }

@@ -25,10 +25,12 @@ PagedListPane::PagedListPane(const PagedList& pages, Base base, RowAdder addRow,
     // The caption "2" in the Marlett font is an arrow down there; the picture shows it here.
     next_->setObjectName(button.name);
     next_->setText(QStringLiteral("2"));
-    next_->setFont(QFont(QStringLiteral("Marlett")));
+    QFont symbols(QStringLiteral("Marlett"));
+    if (button.pointSize > 0) symbols.setPointSize(button.pointSize);
+    next_->setFont(symbols);
     next_->setIcon(EditorPictures::more());
     next_->setToolButtonStyle(Qt::ToolButtonIconOnly);
-    next_->setFixedSize(Twips::size(button.sideTwips, button.sideTwips));
+    next_->setFixedSize(Twips::size(button.widthTwips, button.heightTwips));
     next_->setVisible(shownFromStart_);
     connect(next_, &QToolButton::clicked, this, &PagedListPane::nextPage);
 }

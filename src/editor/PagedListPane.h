@@ -23,11 +23,14 @@ public:
     // The base of the requests (server and folder), read at each request.
     using Base = std::function<QString()>;
 
-    // The next-page button: its name, its side in twips, and whether it shows from the start
-    // (then the opening leaves it and its tip alone) or only once the page count is over 1.
+    // The next-page button: its name, its size in twips, the point size of its Marlett font (0:
+    // the font's own size), and whether it shows from the start (then the opening leaves it and
+    // its tip alone) or only once the page count is over 1.
     struct NextButton {
         QString name = QStringLiteral("Command5");
-        int sideTwips = 255;
+        int widthTwips = 255;
+        int heightTwips = 255;
+        int pointSize = 0;
         bool shownFromStart = false;
         // The tip computed in floating point, page / count * 100 cut to its whole part (29 of
         // 100 pages is "28%"), rather than in whole numbers.

@@ -2,6 +2,7 @@
 
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QStyle>
 #include <QTreeWidgetItemIterator>
 
 KeyedTreeView::KeyedTreeView(QWidget* parent)
@@ -74,9 +75,26 @@ bool KeyedTreeView::isChecked(const QTreeWidgetItem* node) const { return ticks_
 
 void KeyedTreeView::setChecked(QTreeWidgetItem* node, bool checked) { ticks_->setChecked(node, checked); }
 
+QRect KeyedTreeView::nodeRect(QTreeWidgetItem* node) const {
+    const QModelIndex index = indexFromItem(node, 0);
+    // The first column's cell: from right of the indentation and the arrow to the column's end.
+    const QRect cell = visualRect(index);
+    if (!index.isValid() || cell.isEmpty()) return {};
+    QStyleOptionViewItem option;
+    initViewItemOption(&option);
+    option.rect = cell;
+    const int width = std::min(itemDelegateForIndex(index)->sizeHint(option, index).width(), cell.width());
+    return QStyle::alignedRect(layoutDirection(), Qt::AlignLeft | Qt::AlignVCenter, QSize(width, cell.height()), cell);
+}
+
+QTreeWidgetItem* KeyedTreeView::nodeAt(const QPoint& pos) const {
+    QTreeWidgetItem* node = itemAt(pos);
+    return node && nodeRect(node).contains(pos) ? node : nullptr;
+}
+
 void KeyedTreeView::mousePressEvent(QMouseEvent* event) {
     ticks_->inputStarts();
-    emit nodePress(itemAt(event->position().toPoint()), event->button());
+    emit nodePress(nodeAt(event->position().toPoint()), event->button());
     if (pressedRow_.pressStarts(event)) QTreeWidget::mousePressEvent(event);
 }
 

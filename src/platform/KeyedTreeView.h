@@ -9,6 +9,8 @@
 // A tree of keyed nodes. Keys are unique in the whole tree. Events as the windows use them:
 // - nodeClick: the user clicked a node, or moved the current node with the keyboard;
 // - nodePress: a mouse button went down over a node (or over no node: nullptr), with the button;
+//   over a node means over its check box, picture or text (nodeAt), not over the expand arrow,
+//   the indentation or the blank space right of the text;
 // - nodeCheck: the user ticked or unticked a node's box (that click is no nodeClick); a tick set
 //   by the program is no event.
 // Only a left click moves the current node (PressedRow).
@@ -35,6 +37,12 @@ public:
     void setCheckBoxes(bool on);
     bool isChecked(const QTreeWidgetItem* node) const;
     void setChecked(QTreeWidgetItem* node, bool checked); // no nodeCheck event
+
+    // Where the node itself is drawn, in the viewport: its check box, picture and text. Empty for
+    // a node out of view (collapsed away).
+    QRect nodeRect(QTreeWidgetItem* node) const;
+    // The node drawn at `pos` (in the viewport) as nodeRect tells, or nullptr.
+    QTreeWidgetItem* nodeAt(const QPoint& pos) const;
 
 signals:
     void nodeClick(QTreeWidgetItem* node);

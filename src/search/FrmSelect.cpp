@@ -101,7 +101,7 @@ FrmSelect::FrmSelect(QWidget* parent) : QWidget(parent) {
                   .pageSize = App::Settings.ListPageSize},
         ActiveBase,
         [this](GetHtml& html, KeyedListView* list) { SearchResultRow::add(html, list, results_->currentPage()); },
-        this, PagedListPane::NextButton{.floatingPointTip = true});
+        this, PagedListPane::NextButton{.widthTwips = 270, .heightTwips = 255, .pointSize = 9, .floatingPointTip = true});
     ListView1 = results_->list();
     Command5 = results_->nextButton();
     ListView1->header()->setStretchLastSection(false);
@@ -149,10 +149,15 @@ FrmSelect::FrmSelect(QWidget* parent) : QWidget(parent) {
     connect(ListView1->header(), &QHeaderView::sortIndicatorChanged, this, [this] {
         if (!ListView1->isSortingEnabled()) ListView1->setSortingEnabled(true);
     });
+    // The enterprise and brand lists: one column as wide as the list less 60 twips. The list's
+    // width at the opening is the tab strip's less its frame's border and margins.
     for (KeyedListView* list : {ListView2, ListView3}) {
+        auto* frame = static_cast<QFrame*>(list->parentWidget());
+        const QMargins margins = frame->layout()->contentsMargins();
+        const int width = Twips::pixels(TabsTwips) - 2 * frame->frameWidth() - margins.left() - margins.right();
         list->setColumns({QStringLiteral("名称")});
-        // The list's width less 60 twips: the list spans its frame within the frame's margins.
-        list->setColumnWidth(0, Twips::pixels(TabsTwips - 2 * FrameMarginTwips - 60));
+        list->header()->setStretchLastSection(false);
+        list->setColumnWidth(0, width - Twips::pixels(60));
     }
     connect(ListView1, &KeyedListView::mousePressed, this,
             [this](QMouseEvent* e) { pressed_ = ListView1->indexAt(e->position().toPoint()); });

@@ -1,6 +1,7 @@
 #include "StructureEditorTest.h"
 
 #include "QueuedInput.h"
+#include "UserInput.h"
 
 #include "platform/Twips.h"
 
@@ -406,11 +407,7 @@ TEST_F(AttributeEditorTest, TheFixedBorderIsNotResizedByDraggingButTheWindowCanB
 
     // A drag of the frame's lower right corner (the pointer brought there first) leaves the size.
     const QSize frameSize = frame->size();
-    const QPoint corner(frame->width() - 2, frame->height() - 2);
-    QTest::mouseMove(frame, corner);
-    QTest::mousePress(frame, Qt::LeftButton, {}, corner);
-    QTest::mouseMove(frame, corner + QPoint(60, 40));
-    QTest::mouseRelease(frame, Qt::LeftButton, {}, corner + QPoint(60, 40));
+    dragFrameCorner(frame, QPoint(60, 40));
     EXPECT_EQ(frame->size(), frameSize);
     EXPECT_EQ(w->size(), designed);
 

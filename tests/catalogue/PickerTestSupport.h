@@ -1,6 +1,7 @@
 #pragma once
 #include "core/AppState.h"
 #include "core/WindowRegistry.h"
+#include "platform/KeyedTreeView.h"
 #include "platform/Modal.h"
 
 #include "DialogScript.h"
@@ -55,7 +56,11 @@ protected:
         QTest::mouseClick(button, Qt::LeftButton);
     }
     static QTreeWidget* view(QDialog* d) { return d->findChild<QTreeWidget*>(); }
-    static QPoint centreOf(QTreeWidget* v, QTreeWidgetItem* item) { return v->visualItemRect(item).center(); }
+    // The middle of a list's row, or of a tree node's picture and text.
+    static QPoint centreOf(QTreeWidget* v, QTreeWidgetItem* item) {
+        if (auto* tree = qobject_cast<KeyedTreeView*>(v)) return tree->nodeRect(item).center();
+        return v->visualItemRect(item).center();
+    }
     // A point of the list below its last row.
     static QPoint emptySpace(QTreeWidget* v) { return QPoint(v->viewport()->width() / 2, v->viewport()->height() - 4); }
     static void click(QTreeWidget* v, const QPoint& at, Qt::MouseButton button = Qt::LeftButton) {

@@ -91,13 +91,54 @@ TEST(KeyedTreeView, KeysAreUniqueInTheWholeTreeAndPressesReportTheNode) {
     tree.expandAll();
     QSignalSpy presses(&tree, &KeyedTreeView::nodePress);
     QSignalSpy clicks(&tree, &KeyedTreeView::nodeClick);
-    QTest::mouseClick(tree.viewport(), Qt::RightButton, {}, tree.visualItemRect(child).center());
+    QTest::mouseClick(tree.viewport(), Qt::RightButton, {}, tree.nodeRect(child).center());
     QTest::mouseClick(tree.viewport(), Qt::LeftButton, {}, QPoint(150, 190)); // below the nodes
     ASSERT_EQ(presses.count(), 2);
     EXPECT_EQ(presses[0].at(0).value<QTreeWidgetItem*>(), child);
     EXPECT_EQ(presses[0].at(1).value<Qt::MouseButton>(), Qt::RightButton);
     EXPECT_EQ(presses[1].at(0).value<QTreeWidgetItem*>(), nullptr);
     EXPECT_EQ(clicks.count(), 0);
+}
+
+TEST(KeyedTreeView, APressReportsTheNodeOnlyOverItsPictureOrText) {
+    KeyedTreeView tree;
+    tree.setRootIsDecorated(true);
+    QTreeWidgetItem* top = tree.addNode(nullptr, "商品类别", "行业");
+    QTreeWidgetItem* child = tree.addNode(top, "5 XID", "茶");
+    tree.resize(300, 200);
+    tree.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&tree));
+    tree.expandAll();
+
+    const QRect node = tree.nodeRect(top);
+    const QRect row = tree.visualItemRect(top);
+    ASSERT_FALSE(node.isEmpty());
+    EXPECT_GT(node.left(), row.left() - tree.indentation()); // the arrow lies left of the node
+    EXPECT_LT(node.right(), row.right() - 20);                // blank space right of the text
+
+    struct Case {
+        const char* name;
+        QPoint at;
+        QTreeWidgetItem* reported;
+    };
+    const Case cases[] = {
+        {"on the text", node.center(), top},
+        {"on the left edge of the picture", QPoint(node.left() + 1, node.center().y()), top},
+        {"on the child's text", tree.nodeRect(child).center(), child},
+        {"on the expand arrow", QPoint(node.left() - tree.indentation() / 2, node.center().y()), nullptr},
+        {"right of the text", QPoint(node.right() + 10, node.center().y()), nullptr},
+        {"right of the child's text", QPoint(row.right() - 5, tree.nodeRect(child).center().y()), nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_NE(tree.itemAt(c.at), nullptr); // on the node's row in every case
+        EXPECT_EQ(tree.nodeAt(c.at), c.reported);
+        QSignalSpy presses(&tree, &KeyedTreeView::nodePress);
+        QTest::mousePress(tree.viewport(), Qt::RightButton, {}, c.at);
+        QTest::mouseRelease(tree.viewport(), Qt::RightButton, {}, c.at);
+        ASSERT_EQ(presses.count(), 1);
+        EXPECT_EQ(presses[0].at(0).value<QTreeWidgetItem*>(), c.reported);
+    }
 }
 
 TEST(KeyedListView, AKeyIsFreeAgainOnceItsItemHasLeftTheList) {

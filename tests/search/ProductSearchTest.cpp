@@ -8,11 +8,12 @@
 #include "orders/FrmGOHU_JH.h"
 #include "orders/OrderHeaderPane.h"
 #include "catalogue/PickerPictures.h"
-#include "core/SplitterLayout.h"
+#include "platform/Twips.h"
 
 #include <QFrame>
 #include <QHeaderView>
 #include <QMdiSubWindow>
+#include <QSplitter>
 
 #include <functional>
 
@@ -52,6 +53,69 @@ TEST_F(SearchWindowTest, OpeningShowsTheTreeTabAndAsksForTheTopLevelCategoriesOn
     EXPECT_TRUE(w->FraStep[0]->isVisible());
     for (int i = 1; i < 4; ++i) EXPECT_FALSE(w->FraStep[i]->isVisible()) << i;
     EXPECT_EQ(w->Toolbar1->button("Exit")->text(), "退出");
+}
+
+TEST_F(SearchWindowTest, TheWindowHasItsSizeInAFixedBorderAndTheBarKeepsBothPanesAt630Twips) {
+    FrmSelect* w = open();
+    EXPECT_EQ(w->size(), Twips::size(9570, 6885));
+    auto* frame = qobject_cast<QMdiSubWindow*>(WindowRegistry::frameOf(w));
+    ASSERT_NE(frame, nullptr);
+    EXPECT_TRUE(frame->windowFlags().testFlag(Qt::WindowCloseButtonHint));
+    EXPECT_FALSE(frame->windowFlags().testFlag(Qt::WindowMaximizeButtonHint));
+    EXPECT_FALSE(frame->windowFlags().testFlag(Qt::WindowMinimizeButtonHint));
+    // A drag of the frame's lower right corner leaves the size.
+    const QSize frameSize = frame->size();
+    dragFrameCorner(frame, QPoint(60, 40));
+    EXPECT_EQ(frame->size(), frameSize);
+    EXPECT_EQ(w->size(), Twips::size(9570, 6885));
+
+    // The bar released too far left or right gives the tab strip 630 twips, or the inner width
+    // less 630; in between it gives the width up to the bar.
+    QWidget* tabs = w->TabStrip1->parentWidget();
+    QSplitterHandle* bar = w->findChild<QSplitterHandle*>("Splitter");
+    ASSERT_NE(bar, nullptr);
+    auto* splitter = qobject_cast<QSplitter*>(bar->parentWidget());
+    ASSERT_NE(splitter, nullptr);
+    const int minimum = Twips::pixels(630);
+    const int inner = splitter->width() - splitter->handleWidth();
+    struct Case {
+        int target;    // where the bar is released, in the splitter
+        int tabsWidth; // the tab strip's width afterwards
+    };
+    const Case cases[] = {{-400, minimum}, {minimum + 40, minimum + 40}, {5000, inner - minimum}, {minimum - 1, minimum}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.target);
+        const QPoint grab(bar->width() / 2, bar->height() / 2);
+        QTest::mousePress(bar, Qt::LeftButton, {}, grab);
+        const QPoint to = bar->mapFromParent(QPoint(c.target + grab.x(), grab.y()));
+        QMouseEvent move(QEvent::MouseMove, to, bar->mapToGlobal(to), Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(bar, &move);
+        QTest::mouseRelease(bar, Qt::LeftButton, {}, bar->mapFromParent(QPoint(c.target, 0)) + QPoint(0, grab.y()));
+        EXPECT_EQ(tabs->width(), c.tabsWidth);
+        EXPECT_GE(w->ListView1->width(), minimum);
+    }
+}
+
+TEST_F(SearchWindowTest, TheEnterpriseAndBrandListsHaveOneColumnAsWideAsTheListLess60Twips) {
+    FrmSelect* w = open();
+    for (int tab : {2, 3}) {
+        SCOPED_TRACE(tab);
+        selectTab(w, tab);
+        KeyedListView* list = tab == 2 ? w->ListView2 : w->ListView3;
+        ASSERT_TRUE(list->isVisible());
+        EXPECT_EQ(list->columnCount(), 1);
+        EXPECT_EQ(list->headerItem()->text(0), "名称");
+        EXPECT_FALSE(list->header()->stretchLastSection());
+        EXPECT_EQ(list->columnWidth(0), list->width() - Twips::pixels(60));
+    }
+}
+
+TEST_F(SearchWindowTest, TheMoreButtonIs270By255TwipsInMarlett9Points) {
+    FrmSelect* w = open();
+    EXPECT_EQ(w->Command5->size(), Twips::size(270, 255));
+    EXPECT_EQ(w->Command5->text(), "2");
+    EXPECT_EQ(w->Command5->font().family(), "Marlett");
+    EXPECT_EQ(w->Command5->font().pointSize(), 9);
 }
 
 TEST_F(SearchWindowTest, TheRootCarriesTheIndustryName) {
@@ -124,10 +188,12 @@ TEST_F(SearchWindowTest, EveryEntryPointSendsItsConditionWithThePageAndThenTheCo
         {"brand release", release(3, 1, Qt::LeftButton), "NOTH=TRUE AND CHYE_ID=19"},
         {"same name, trimmed and quoted",
          [this](FrmSelect* w) {
+             // Only blanks are trimmed, on both sides: the tab stays.
+             active.replyTable(PagePage, {product(31, QStringLiteral("  普洱'茶\t "), "77", "23")});
              pressNode(w, node(w, "2 XID"));
-             // Only blanks are trimmed, on both sides.
-             w->ListView1->itemAt(0)->setText(SearchResultRow::Name, QStringLiteral("  普洱'茶\t "));
+             EXPECT_EQ(w->ListView1->itemAt(0)->text(SearchResultRow::Name), QStringLiteral("普洱'茶\t"));
              choose(w, 0, w->mnuSameName);
+             active.replyTable(PagePage, {product(31, "普洱", "77", "23")});
          },
          "NOTH=TRUE AND XIMU='普洱''茶\t'"},
         {"same brand", fromMenu(&FrmSelect::mnuSameChye), "NOTH=TRUE AND CHYE_ID=23"},
@@ -165,6 +231,15 @@ TEST_F(SearchWindowTest, EveryEntryPointSendsItsConditionWithThePageAndThenTheCo
         EXPECT_EQ(w->ListView1->count(), 1);
         WindowRegistry::unload<FrmSelect>();
     }
+}
+
+TEST(SearchConditionsTest, TheSameNameConditionTrimsBlanksOnlyAndQuotesTheName) {
+    const QList<QPair<QString, QString>> cases = {
+        {QStringLiteral("  普洱'茶\t "), QStringLiteral("NOTH=TRUE AND XIMU='普洱''茶\t'")},
+        {QStringLiteral("龙井"), QStringLiteral("NOTH=TRUE AND XIMU='龙井'")},
+        {QStringLiteral("   "), QStringLiteral("NOTH=TRUE AND XIMU=''")},
+    };
+    for (const auto& [name, condition] : cases) EXPECT_EQ(FrmSelect::SameNameCondition(name), condition) << name.toStdString();
 }
 
 TEST_F(SearchWindowTest, TheEnterpriseAndBrandSearchesSendTheirOwnConditions) {
@@ -326,6 +401,48 @@ TEST_F(SearchWindowTest, APressOnTheRootOrOnEmptySpaceDoesNothing) {
     pressNode(w, nullptr);
     EXPECT_TRUE(active.requests().isEmpty());
     EXPECT_EQ(w->ListView1->count(), 2);
+}
+
+// Only a press on a category's picture or text acts: its expand arrow and the blank space right
+// of its text are no press on the category.
+TEST_F(SearchWindowTest, APressOnACategorysArrowOrRightOfItsTextDoesNothing) {
+    FrmSelect* w = open();
+    QTreeWidgetItem* tea = node(w, "1 XID");
+    pressNode(w, tea); // its subcategory arrives: the category now has an arrow
+    ASSERT_EQ(tea->childCount(), 1);
+    ASSERT_TRUE(tea->isExpanded());
+    KeyedTreeView* tree = w->TreeView1;
+    const auto arrow = [tree](QTreeWidgetItem* n) {
+        const QRect r = tree->nodeRect(n);
+        return QPoint(r.left() - tree->indentation() / 2, r.center().y());
+    };
+    const auto rightOfText = [tree](QTreeWidgetItem* n) {
+        const QRect r = tree->nodeRect(n);
+        return QPoint(r.right() + (tree->viewport()->width() - r.right()) / 2, r.center().y());
+    };
+    struct Case {
+        const char* name;
+        std::function<QPoint()> at;
+        Qt::MouseButton button;
+    };
+    const Case cases[] = {
+        {"arrow of a category, right button", [&] { return arrow(tea); }, Qt::RightButton},
+        {"right of a category's text", [&] { return rightOfText(tea); }, Qt::LeftButton},
+        {"right of a subcategory's text", [&] { return rightOfText(tea->child(0)); }, Qt::RightButton},
+        {"right of a childless category's text", [&] { return rightOfText(node(w, "2 XID")); }, Qt::LeftButton},
+        {"arrow of a category, left button", [&] { return arrow(tea); }, Qt::LeftButton},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        active.clearRequests();
+        const QPoint at = c.at();
+        ASSERT_NE(tree->itemAt(at), nullptr);
+        QTest::mouseClick(tree->viewport(), c.button, {}, at);
+        EXPECT_TRUE(active.requests().isEmpty());
+        EXPECT_EQ(resultNames(w), QStringList({"普洱", "龙井"}));
+    }
+    // The left press on the arrow folds the category, as the tree does.
+    EXPECT_FALSE(tea->isExpanded());
 }
 
 TEST_F(SearchWindowTest, ASecondLevelPressListsItsProductsWithoutACategoryRequest) {

@@ -82,6 +82,7 @@ protected:
 
     static QPoint rowPoint(QTreeWidget* list, QTreeWidgetItem* item) {
         list->scrollToItem(item);
+        if (auto* tree = qobject_cast<KeyedTreeView*>(list)) return tree->nodeRect(item).center();
         return list->visualItemRect(item).center();
     }
     // A press and a release of `button` over the item (or over the empty space below the rows).

@@ -19,3 +19,12 @@ inline void typeText(QWidget* widget, const QString& text) {
         }
     }
 }
+
+// Drags a window frame's lower right corner by `by`, the pointer brought there first.
+inline void dragFrameCorner(QWidget* frame, const QPoint& by) {
+    const QPoint corner(frame->width() - 2, frame->height() - 2);
+    QTest::mouseMove(frame, corner);
+    QTest::mousePress(frame, Qt::LeftButton, {}, corner);
+    QTest::mouseMove(frame, corner + by);
+    QTest::mouseRelease(frame, Qt::LeftButton, {}, corner + by);
+}
