@@ -1,8 +1,14 @@
 #pragma once
 #include "platform/DbError.h"
 
+#include <QList>
+#include <QString>
+#include <QVariant>
+
 #include <exception>
 #include <utility>
+
+class Recordset;
 
 // The error rule of the recalculation operations of the inventory bookkeeping. Each step of an
 // operation (one query, one computation, one save, one move to the next row) runs through
@@ -49,6 +55,11 @@ public:
             return false;
         }
     }
+
+    // Sets the columns of the current row of `row` and saves it, as one step: a save that
+    // failed (a lock) has dropped the values it was to write, so the step that runs again sets
+    // them anew.
+    static void save(Recordset& row, const QList<std::pair<QString, QVariant>>& values);
 
     // The number the rule shows for an error: one of the two lock numbers for a lock, the
     // error's own number for any other.
