@@ -64,3 +64,12 @@ QVariant InventoryFixture::value(const QString& sql, const QVariantList& params)
     const auto all = rows(sql, params);
     return all.empty() ? QVariant() : all.front().front();
 }
+
+std::vector<QVariantList> InventoryFixture::derived() {
+    std::vector<QVariantList> all;
+    for (const char* table : {"XIMU", "KUCU", "GOSH", "KEHU", "YHXX"}) {
+        const auto some = rows(QStringLiteral("SELECT * FROM %1 ORDER BY id").arg(table));
+        all.insert(all.end(), some.begin(), some.end());
+    }
+    return all;
+}

@@ -24,6 +24,9 @@ protected:
     // The rows of a query through the test's own connection.
     std::vector<QVariantList> rows(const QString& sql, const QVariantList& params = {});
     QVariant value(const QString& sql, const QVariantList& params = {});
+    // Every row of the tables the recalculations write (items, stock rows, suppliers,
+    // customers, persons), to show that a call changed nothing.
+    std::vector<QVariantList> derived();
 
     ProgramFolder folder;
     Database own;
