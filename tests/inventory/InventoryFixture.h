@@ -7,7 +7,14 @@
 
 #include <QLabel>
 
+#include <ostream>
 #include <vector>
+
+// Readable values in the messages of failed comparisons.
+inline void PrintTo(const QVariant& value, std::ostream* out) {
+    *out << (value.isNull() ? std::string("NULL") : value.toString().toStdString() + ":" + value.typeName());
+}
+inline void PrintTo(const QString& text, std::ostream* out) { *out << '"' << text.toStdString() << '"'; }
 
 // A program folder whose "data.mdb" holds a small inventory: three items (the third without
 // any line), two warehouses with a stock row for every pair, purchase, sales and transfer

@@ -3,4 +3,5 @@ hemushop_test(test_inventory
   inventory/ConsolidationTest.cpp
   inventory/RecalcRulesTest.cpp
   inventory/StockLineRecalcTest.cpp
+  inventory/DocumentRecalcTest.cpp
 )
