@@ -4,4 +4,5 @@ hemushop_test(test_inventory
   inventory/RecalcRulesTest.cpp
   inventory/StockLineRecalcTest.cpp
   inventory/DocumentRecalcTest.cpp
+  inventory/PaymentRecalcTest.cpp
 )
