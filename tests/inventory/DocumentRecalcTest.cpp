@@ -117,18 +117,7 @@ TEST_F(DocumentRecalcTest, LockOnThePartnerRowAnsweredGivesTheSameResult) {
     exec("UPDATE KUCU SET rks = 0, jcs = 100");
     panel.setText("U001");
 
-    // Another program holds the write lock; it ends its write when the user answers the box.
-    Database other;
-    other.Open(folder.databasePath());
-    other.Execute("BEGIN IMMEDIATE");
-    QList<Dialogs::Box> boxes;
-    Dialogs::setBoxPresenter([&](const Dialogs::Box& box) {
-        boxes.append(box);
-        if (other.isOpen()) other.Close(); // rolls its transaction back
-        return int(Dialogs::Ok);
-    });
-    DocumentRecalc(data).rsDBJIHU_WillChange(purchase(1));
-    DialogScript::install();
+    const auto boxes = whileAnotherProgramWrites([&] { DocumentRecalc(data).rsDBJIHU_WillChange(purchase(1)); });
     ASSERT_EQ(boxes.size(), 1);
     EXPECT_EQ(boxes[0].text, QStringLiteral("网络锁定失败，请稍候再试541: database is locked"));
     EXPECT_EQ(boxes[0].title, AppInfo::Title());

@@ -73,3 +73,18 @@ std::vector<QVariantList> InventoryFixture::derived() {
     }
     return all;
 }
+
+QList<Dialogs::Box> InventoryFixture::whileAnotherProgramWrites(const std::function<void()>& call) {
+    Database other;
+    other.Open(folder.databasePath());
+    other.Execute("BEGIN IMMEDIATE");
+    QList<Dialogs::Box> boxes;
+    Dialogs::setBoxPresenter([&](const Dialogs::Box& box) {
+        boxes.append(box);
+        if (other.isOpen()) other.Close(); // rolls its transaction back
+        return int(Dialogs::Ok);
+    });
+    call();
+    DialogScript::install();
+    return boxes;
+}

@@ -7,6 +7,7 @@
 
 #include <QLabel>
 
+#include <functional>
 #include <ostream>
 #include <vector>
 
@@ -34,6 +35,9 @@ protected:
     // Every row of the tables the recalculations write (items, stock rows, suppliers,
     // customers, persons), to show that a call changed nothing.
     std::vector<QVariantList> derived();
+    // Runs `call` while another program holds the write lock of "data.mdb"; that program ends
+    // its write (rolls it back) when the user answers the first box. Returns the boxes shown.
+    QList<Dialogs::Box> whileAnotherProgramWrites(const std::function<void()>& call);
 
     ProgramFolder folder;
     Database own;
