@@ -19,8 +19,9 @@ class Recordset;
 //     as it takes;
 //   - any other error shows its description, " - " and its number (a blank before a number
 //     that is not negative) in an exclamation box titled "加载窗体错误", and stops the
-//     recalculation: step() throws Stopped, which ends the operation and every recalculation
-//     that called it. run() catches it at the outermost operation.
+//     recalculation: step() throws Stopped, which ends the operation; run() catches it and
+//     returns false, and a recalculation that handed work to that operation (a document
+//     handing on its lines) stops as well when it sees false.
 class RecalcErrorRule {
 public:
     // The numbers of the two lock errors.
