@@ -125,12 +125,16 @@ void Consolidate(benchmark::State& state, void (Consolidation::*operation)(), co
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 
+// The goal: under 400 (mostly the commits of the saved rows), within a factor of two from 10,000
+// to 100,000 lines.
 void StockOfItemsAndWarehouses(benchmark::State& state) {
     // Every item's rks equals its stock-in total (the difference summed over all items is 0).
     Consolidate(state, &Consolidation::rsAll_willChange, kStockTotals,
                 QStringLiteral("SELECT (SELECT total(rks) FROM XIMU) - (SELECT total(shli) FROM RUKU)"));
 }
 
+// The goal: under 10 (the floor reads every payment too), within a factor of two from 10,000 to
+// 100,000 lines.
 void SupplierBalances(benchmark::State& state) {
     Consolidate(state, &Consolidation::rsGOSH_willChange, kSupplierTotals,
                 QStringLiteral("SELECT (SELECT total(ynsh) FROM GOSH) - (SELECT total(ynsh) FROM JIHU)"));
@@ -143,6 +147,8 @@ const QString kDocumentTotals = QStringLiteral(
     "UNION ALL SELECT l.ximu_id, d.kufa_id, sum(l.shli) FROM RUKU AS l LEFT JOIN JIHU AS d ON d.id = l.jihu_id "
     "WHERE l.ximu_id IN (SELECT ximu_id FROM RUKU WHERE jihu_id = ?) GROUP BY l.ximu_id, d.kufa_id");
 
+// The goal: under 250 (101 commits against one read), within a factor of two from 10,000 to
+// 100,000 lines.
 void PurchaseDocument(benchmark::State& state) {
     const Inventory inventory(static_cast<int>(state.range(0)));
     GetData data;
@@ -165,6 +171,7 @@ void PurchaseDocument(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * kLargeDocumentLines);
 }
 
+// The goal: under 10, within a factor of two from 10,000 to 100,000 lines.
 void SupplierPayment(benchmark::State& state) {
     const Inventory inventory(static_cast<int>(state.range(0)));
     GetData data;

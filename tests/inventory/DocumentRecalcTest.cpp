@@ -195,6 +195,9 @@ TEST_F(DocumentRecalcTest, ItemCostOfAMissingItemStops) {
     DocumentRecalc(data).rsDBCHBE_WillChange(data.GetRUKU("SELECT * FROM RUKU WHERE id = 9"));
     EXPECT_EQ(derived(), before);
     EXPECT_EQ(panel.text(), QStringLiteral("U001"));
-    EXPECT_EQ(DialogScript::shown().size(), 1);
+    const auto boxes = DialogScript::shown();
+    ASSERT_EQ(boxes.size(), 1);
+    EXPECT_EQ(boxes[0].text, QStringLiteral("Either BOF or EOF is True, or the current record has been deleted. -  3021"));
+    EXPECT_EQ(boxes[0].title, QStringLiteral("加载窗体错误"));
 }
 } // namespace

@@ -62,15 +62,31 @@ TEST_F(PaymentRecalcTest, PersonTotalsWithoutText) {
     EXPECT_EQ(panel.text(), QStringLiteral("U001"));
 }
 
-TEST_F(PaymentRecalcTest, SwitchedOffChangesNothing) {
-    Settings::SaveSetting("check", "CheckSet3", "0");
+TEST_F(PaymentRecalcTest, SwitchedOffOrUnreadableSwitchChangesNothing) {
     const Rows before = derived();
-    PaymentRecalc(data).rsDBJHHS_WillChange(supplierPayment(1));
-    PaymentRecalc(data).rsDBXSHS_WillChange(customerReceipt(1));
-    PaymentRecalc(data).rsDBYWHS_WillChange(personRecord(1));
-    EXPECT_EQ(derived(), before);
-    EXPECT_EQ(panel.text(), QStringLiteral("U001"));
-    EXPECT_TRUE(DialogScript::shown().isEmpty());
+    for (const char* setting : {"0", "abc"}) {
+        SCOPED_TRACE(setting);
+        Settings::SaveSetting("check", "CheckSet3", setting);
+        const bool unreadable = QByteArray(setting) == "abc";
+        DialogScript::reset();
+        for (int box = 0; unreadable && box < 3; ++box) DialogScript::expect(Dialogs::Ok);
+        PaymentRecalc(data).rsDBJHHS_WillChange(supplierPayment(1));
+        PaymentRecalc(data).rsDBXSHS_WillChange(customerReceipt(1));
+        PaymentRecalc(data).rsDBYWHS_WillChange(personRecord(1));
+        EXPECT_EQ(derived(), before);
+        EXPECT_EQ(panel.text(), QStringLiteral("U001"));
+        const auto boxes = DialogScript::shown();
+        if (unreadable) {
+            // One box from each operation.
+            ASSERT_EQ(boxes.size(), 3);
+            for (const auto& box : boxes) {
+                EXPECT_EQ(box.text, QStringLiteral("Type mismatch -  13"));
+                EXPECT_EQ(box.title, QStringLiteral("加载窗体错误"));
+            }
+        } else {
+            EXPECT_TRUE(boxes.isEmpty());
+        }
+    }
 }
 
 TEST_F(PaymentRecalcTest, AbsentTotalOrMissingRowStopsBeforeAnythingIsStored) {

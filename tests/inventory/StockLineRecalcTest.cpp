@@ -120,32 +120,39 @@ TEST_F(StockLineRecalcTest, SwitchedOffOrUnreadableSwitchChangesNothing) {
     EXPECT_EQ(panel.text(), QStringLiteral("茶杯的库存为：22，在东库的库存为：12"));
 }
 
-TEST_F(StockLineRecalcTest, WarehousePartIsSkippedWithoutAWord) {
-    const struct {
-        const char* name;
-        const char* change;
-        qint64 line;
-        const char* text;
-    } cases[] = {
-        // The pair has no stock row: the item alone.
-        {"no stock row", "DELETE FROM KUCU WHERE kufa_id = 1 AND ximu_id = 1", 1, "茶杯的库存为：22"},
-        // The document names no warehouse: no line of the item there.
-        {"no warehouse", "UPDATE JIHU SET kufa_id = NULL WHERE id = 1", 1, "茶杯的库存为：22"},
-        // Line 4 names a document that does not exist: the item part only.
-        {"document gone", "", 4, "茶杯的库存为：22"},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        if (*c.change) exec(c.change);
-        const Rows stockBefore = rows("SELECT * FROM KUCU ORDER BY id");
-        stockIn(c.line);
-        EXPECT_EQ(item(1), (QVariantList{n(1), n(17), n(0), n(22)}));
-        EXPECT_EQ(rows("SELECT * FROM KUCU ORDER BY id"), stockBefore);
-        EXPECT_EQ(panel.text(), QString::fromUtf8(c.text));
-        EXPECT_TRUE(DialogScript::shown().isEmpty());
-        exec("UPDATE JIHU SET kufa_id = 1 WHERE id = 1");
-    }
+// A stock-in line of item 1 whose warehouse part is skipped without a word. Each case starts
+// from the fixture's own data, so the other stock rows (warehouse 1's row of item 1 among them,
+// where the case keeps it) show that nothing was stored there.
+struct SkippedWarehouse {
+    const char* name;
+    const char* change;
+    qint64 line;
+};
+void PrintTo(const SkippedWarehouse& c, std::ostream* out) { *out << c.name; }
+
+class WarehousePartIsSkippedTest : public StockLineRecalcTest, public ::testing::WithParamInterface<SkippedWarehouse> {};
+
+TEST_P(WarehousePartIsSkippedTest, ItemTextAloneAndNoStockRowChanged) {
+    const SkippedWarehouse& c = GetParam();
+    if (*c.change) exec(c.change);
+    const Rows stockBefore = rows("SELECT * FROM KUCU ORDER BY id");
+    stockIn(c.line);
+    EXPECT_EQ(item(1), (QVariantList{n(1), n(17), n(0), n(22)}));
+    EXPECT_EQ(rows("SELECT * FROM KUCU ORDER BY id"), stockBefore);
+    EXPECT_EQ(panel.text(), QStringLiteral("茶杯的库存为：22"));
+    EXPECT_TRUE(DialogScript::shown().isEmpty());
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    StockLineRecalcTest, WarehousePartIsSkippedTest,
+    ::testing::Values(
+        // The pair has no stock row: the item alone.
+        SkippedWarehouse{"NoStockRow", "DELETE FROM KUCU WHERE kufa_id = 1 AND ximu_id = 1", 1},
+        // The document names no warehouse: no line of the item there.
+        SkippedWarehouse{"NoWarehouse", "UPDATE JIHU SET kufa_id = NULL WHERE id = 1", 1},
+        // Line 4 names a document that does not exist: the item part only.
+        SkippedWarehouse{"DocumentGone", "", 4}),
+    [](const ::testing::TestParamInfo<SkippedWarehouse>& info) { return std::string(info.param.name); });
 
 TEST_F(StockLineRecalcTest, WarehouseIsTheOneTheDocumentNamesNow) {
     // Document 1 moved to warehouse 2, where document 2 brings 4 more of the item.
@@ -166,6 +173,10 @@ TEST_F(StockLineRecalcTest, TransferLineSetsSourceAndDestination) {
     exec("UPDATE KUCU SET bjsx = 2 WHERE kufa_id = 2 AND ximu_id = 1");
     transfer(1);
     EXPECT_EQ(panel.text(), QStringLiteral("茶杯在东库的库存为0，少于下限1，在西库的库存为：3，多于上限2"));
+
+    exec("UPDATE KUCU SET bjsx = -1, bjxx = NULL WHERE kufa_id = 1 AND ximu_id = 1");
+    transfer(1);
+    EXPECT_EQ(panel.text(), QStringLiteral("茶杯在东库的库存为0，多于上限-1，在西库的库存为：3，多于上限2"));
 }
 
 TEST_F(StockLineRecalcTest, TransferWithoutSourceRowAppendsTheDestinationToTheEarlierText) {
