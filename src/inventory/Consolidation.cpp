@@ -1,13 +1,13 @@
 #include "inventory/Consolidation.h"
 
 #include "core/localdb/GetData.h"
+#include "inventory/Partner.h"
 #include "inventory/RecalcErrorRule.h"
 #include "inventory/RecalcValues.h"
 #include "inventory/StatusText.h"
+#include "inventory/StockTotals.h"
 
 namespace {
-using Accessor = Recordset (GetData::*)(const QString&, const QVariantList&);
-
 const QString kId = QStringLiteral("id");
 
 // Runs a step as it is: the stock operations pass every error to their caller.
@@ -39,34 +39,25 @@ void walk(Recordset rows, const QString& title, const Runner& run, const Handle&
     }
 }
 
-// The stock tables of the current period ("") or of the carried-over documents ("2").
+// The total `shli` of an item's lines, 0 when it has none.
+QVariant itemTotal(GetData& data, const StockTotals& lines, const QVariant& item) {
+    return RecalcValues::totalOrZero(lines.ofItem(data, item), StockTotals::Total);
+}
+
+// The total `shli` of an item's lines whose document names the warehouse in its column
+// `place`; 0 when there is none.
+QVariant warehouseTotal(GetData& data, const StockTotals& lines, const QString& place, const QVariant& item,
+                        const QVariant& warehouse) {
+    return RecalcValues::totalOrZero(lines.inWarehouse(data, place, item, warehouse), StockTotals::Total);
+}
+
+// The stock lines of the current period ("") or of the carried-over documents ("2").
 struct StockTables {
-    QString stockIn, purchases, stockOut, sales, transferLines, transfers;
+    StockTotals stockIn, stockOut, transfers;
     explicit StockTables(const QString& suffix)
-        : stockIn(QStringLiteral("RUKU") + suffix), purchases(QStringLiteral("JIHU") + suffix),
-          stockOut(QStringLiteral("CHKU") + suffix), sales(QStringLiteral("XISH") + suffix),
-          transferLines(QStringLiteral("ZHKU") + suffix), transfers(QStringLiteral("ZHHU") + suffix) {}
+        : stockIn(StockTotals::stockIn(suffix)), stockOut(StockTotals::stockOut(suffix)),
+          transfers(StockTotals::transfers(suffix)) {}
 };
-
-// The total `shli` of an item's lines in `lines`, 0 when it has none.
-QVariant itemTotal(GetData& data, Accessor accessor, const QString& lines, const QVariant& item) {
-    const Recordset totals = (data.*accessor)(
-        QStringLiteral("SELECT ximu_id, sum(shli) AS total FROM %1 WHERE ximu_id = ? GROUP BY ximu_id").arg(lines),
-        {item});
-    return RecalcValues::totalOrZero(totals, QStringLiteral("total"));
-}
-
-// The total `shli` of an item's lines in `lines` whose document in `documents` (by the line's
-// `link`) names the warehouse in its column `place`; 0 when there is none.
-QVariant warehouseTotal(GetData& data, Accessor accessor, const QString& lines, const QString& link,
-                        const QString& documents, const QString& place, const QVariant& item, const QVariant& warehouse) {
-    const Recordset totals = (data.*accessor)(QStringLiteral("SELECT l.ximu_id, sum(l.shli) AS total FROM %1 AS l JOIN %2 AS d "
-                                                             "ON d.id = l.%3 WHERE l.ximu_id = ? AND d.%4 = ? "
-                                                             "GROUP BY l.ximu_id")
-                                                  .arg(lines, documents, link, place),
-                                              {item, warehouse});
-    return RecalcValues::totalOrZero(totals, QStringLiteral("total"));
-}
 
 // An item's totals in one warehouse.
 struct WarehouseTotals {
@@ -74,21 +65,13 @@ struct WarehouseTotals {
 };
 
 WarehouseTotals warehouseTotals(GetData& data, const StockTables& t, const QVariant& item, const QVariant& warehouse) {
+    const QString kufa = QStringLiteral("kufa_id");
     WarehouseTotals totals;
-    totals.in = warehouseTotal(data, &GetData::GetRUKU, t.stockIn, QStringLiteral("jihu_id"), t.purchases,
-                               QStringLiteral("kufa_id"), item, warehouse);
-    totals.out = warehouseTotal(data, &GetData::GetCHKU, t.stockOut, QStringLiteral("xish_id"), t.sales,
-                                QStringLiteral("kufa_id"), item, warehouse);
-    totals.transferredOut = warehouseTotal(data, &GetData::GetZHKU, t.transferLines, QStringLiteral("zhhu_id"),
-                                           t.transfers, QStringLiteral("kufa_a_id"), item, warehouse);
-    totals.transferredIn = warehouseTotal(data, &GetData::GetZHKU, t.transferLines, QStringLiteral("zhhu_id"),
-                                          t.transfers, QStringLiteral("kufa_b_id"), item, warehouse);
+    totals.in = warehouseTotal(data, t.stockIn, kufa, item, warehouse);
+    totals.out = warehouseTotal(data, t.stockOut, kufa, item, warehouse);
+    totals.transferredOut = warehouseTotal(data, t.transfers, QStringLiteral("kufa_a_id"), item, warehouse);
+    totals.transferredIn = warehouseTotal(data, t.transfers, QStringLiteral("kufa_b_id"), item, warehouse);
     return totals;
-}
-
-// The stock row of an item in a warehouse (no row when the pair has none).
-Recordset stockRow(GetData& data, const QVariant& warehouse, const QVariant& item) {
-    return data.GetKUFA(QStringLiteral("SELECT * FROM KUCU WHERE kufa_id = ? AND ximu_id = ?"), {warehouse, item});
 }
 
 // Hands every warehouse's id to `handle`, in the order the database returns them.
@@ -98,26 +81,6 @@ void eachWarehouse(GetData& data, const Handle& handle) {
     for (warehouses.MoveFirst(); !warehouses.Eof(); warehouses.MoveNext()) handle(warehouses.value(kId));
 }
 } // namespace
-
-// A partner table with the tables its balance comes from.
-struct Consolidation::Partner {
-    Accessor walked;
-    QString table; // GOSH, KEHU
-    QString key;   // gosh_id, kehu_id
-    Accessor documents;
-    QString documentTable; // JIHU, XISH: the source of ynsh
-    QString carriedTable;  // JIHU2, XISH2: the source of qcys
-    Accessor settlements;
-    QString settlementTable; // JHHS, XSHS: the source of yish
-    QString title, openingTitle;
-
-    // The totals of ynsh and yish in `source` for the partner `id`.
-    Recordset totals(GetData& data, Accessor accessor, const QString& source, const QVariant& id) const {
-        return (data.*accessor)(
-            QStringLiteral("SELECT %1, sum(ynsh) AS ynsh, sum(yish) AS yish FROM %2 WHERE %1 = ? GROUP BY %1").arg(key, source),
-            {id});
-    }
-};
 
 namespace {
 const QString kYnsh = QStringLiteral("ynsh");
@@ -133,25 +96,18 @@ void Consolidation::rsAll_willChange() {
     walk(data_.GetXIMU(QStringLiteral("select * from ximu")), QStringLiteral("商品及库存数据整理"), Direct{},
          [&](Recordset& item) {
              const QVariant id = item.value(kId);
-             const QVariant in = itemTotal(data_, &GetData::GetRUKU, current.stockIn, id);
-             const QVariant out = itemTotal(data_, &GetData::GetCHKU, current.stockOut, id);
-             item.setValue(QStringLiteral("rks"), in);
-             item.setValue(QStringLiteral("cks"), out);
-             item.setValue(QStringLiteral("jcs"),
-                           RecalcValues::minus(RecalcValues::plus(item.value(QStringLiteral("qcs")), in), out));
+             item.setValue(QStringLiteral("rks"), itemTotal(data_, current.stockIn, id));
+             item.setValue(QStringLiteral("cks"), itemTotal(data_, current.stockOut, id));
+             item.setValue(QStringLiteral("jcs"), StockTotals::itemClosing(item));
              item.Update();
              eachWarehouse(data_, [&](const QVariant& warehouse) {
-                 Recordset stock = stockRow(data_, warehouse, id);
+                 Recordset stock = StockTotals::stockRow(data_, warehouse, id);
                  const WarehouseTotals t = warehouseTotals(data_, current, id, warehouse);
                  stock.setValue(QStringLiteral("rks"), t.in);
                  stock.setValue(QStringLiteral("cks"), t.out);
                  stock.setValue(QStringLiteral("zcs"), t.transferredOut);
                  stock.setValue(QStringLiteral("zrs"), t.transferredIn);
-                 using V = RecalcValues;
-                 stock.setValue(QStringLiteral("jcs"),
-                                V::minus(V::plus(V::minus(V::plus(stock.value(QStringLiteral("qcs")), t.in), t.out),
-                                                 t.transferredIn),
-                                         t.transferredOut));
+                 stock.setValue(QStringLiteral("jcs"), StockTotals::warehouseClosing(stock));
                  stock.Update();
              });
          });
@@ -163,12 +119,12 @@ void Consolidation::rsALL2_willChange() {
     walk(data_.GetXIMU(QStringLiteral("select * from ximu")), QStringLiteral("商品及库存结转数据整理"), Direct{},
          [&](Recordset& item) {
              const QVariant id = item.value(kId);
-             const qint32 in = V::whole32(itemTotal(data_, &GetData::GetRUKU, carried.stockIn, id));
-             const qint32 out = V::whole32(itemTotal(data_, &GetData::GetCHKU, carried.stockOut, id));
+             const qint32 in = V::whole32(itemTotal(data_, carried.stockIn, id));
+             const qint32 out = V::whole32(itemTotal(data_, carried.stockOut, id));
              item.setValue(QStringLiteral("qcs"), V::subtract32(in, out));
              item.Update();
              eachWarehouse(data_, [&](const QVariant& warehouse) {
-                 Recordset stock = stockRow(data_, warehouse, id);
+                 Recordset stock = StockTotals::stockRow(data_, warehouse, id);
                  const WarehouseTotals t = warehouseTotals(data_, carried, id, warehouse);
                  const qint32 d = V::whole32(t.in), g = V::whole32(t.out), m = V::whole32(t.transferredOut),
                               r = V::whole32(t.transferredIn);
@@ -181,11 +137,11 @@ void Consolidation::rsALL2_willChange() {
 void Consolidation::balances(const Partner& p) {
     RecalcErrorRule::run([&] {
         const UnderRule run;
-        Recordset rows = run([&] { return (data_.*p.walked)(QStringLiteral("select * from ") + p.table.toLower(), {}); });
+        Recordset rows = run([&] { return (data_.*p.accessor)(QStringLiteral("select * from ") + p.table.toLower(), {}); });
         walk(rows, p.title, run, [&](Recordset& row) {
             const QVariant id = run([&] { return row.value(kId); });
-            const Recordset settled = run([&] { return p.totals(data_, p.settlements, p.settlementTable, id); });
-            const Recordset documents = run([&] { return p.totals(data_, p.documents, p.documentTable, id); });
+            const Recordset settled = run([&] { return p.totals(data_, p.settlements, p.settlementTable, {kYnsh, kYish}, id); });
+            const Recordset documents = run([&] { return p.totals(data_, p.documents, p.documentTable, {kYnsh, kYish}, id); });
             const QVariant ynsh = run([&] { return RecalcValues::totalOrZero(documents, kYnsh); });
             const QVariant yish = run([&] { return RecalcValues::totalOrZero(settled, kYish); });
             const QVariant wesh = run([&] { return RecalcValues::currency({row.value(kQcys), ynsh}, {yish}); });
@@ -202,10 +158,10 @@ void Consolidation::balances(const Partner& p) {
 void Consolidation::openingBalances(const Partner& p) {
     RecalcErrorRule::run([&] {
         const UnderRule run;
-        Recordset rows = run([&] { return (data_.*p.walked)(QStringLiteral("select * from ") + p.table.toLower(), {}); });
+        Recordset rows = run([&] { return (data_.*p.accessor)(QStringLiteral("select * from ") + p.table.toLower(), {}); });
         walk(rows, p.openingTitle, run, [&](Recordset& row) {
             const QVariant id = run([&] { return row.value(kId); });
-            const Recordset carried = run([&] { return p.totals(data_, p.documents, p.carriedTable, id); });
+            const Recordset carried = run([&] { return p.totals(data_, p.documents, p.carriedTable, {kYnsh, kYish}, id); });
             // No settlement enters the opening balance: settlements are never carried over and
             // stay counted in full in yish.
             const QVariant qcys = run([&] { return RecalcValues::currency({RecalcValues::totalOrZero(carried, kYnsh)}); });
@@ -219,23 +175,7 @@ void Consolidation::openingBalances(const Partner& p) {
     });
 }
 
-const Consolidation::Partner& Consolidation::suppliers() {
-    static const Partner partner{&GetData::GetGOSH, QStringLiteral("GOSH"), QStringLiteral("gosh_id"),
-                                 &GetData::GetJIHU, QStringLiteral("JIHU"), QStringLiteral("JIHU2"),
-                                 &GetData::GetJHHS, QStringLiteral("JHHS"), QStringLiteral("供商数据整理"),
-                                 QStringLiteral("供商结转数据整理")};
-    return partner;
-}
-
-const Consolidation::Partner& Consolidation::customers() {
-    static const Partner partner{&GetData::GetKEHU, QStringLiteral("KEHU"), QStringLiteral("kehu_id"),
-                                 &GetData::GetXISH, QStringLiteral("XISH"), QStringLiteral("XISH2"),
-                                 &GetData::GetXSHS, QStringLiteral("XSHS"), QStringLiteral("客户数据整理"),
-                                 QStringLiteral("客户结转数据整理")};
-    return partner;
-}
-
-void Consolidation::rsGOSH_willChange() { balances(suppliers()); }
-void Consolidation::rsKEHU_willChange() { balances(customers()); }
-void Consolidation::rsGOSH2_willChange() { openingBalances(suppliers()); }
-void Consolidation::rsKEHU2_willChange() { openingBalances(customers()); }
+void Consolidation::rsGOSH_willChange() { balances(Partner::suppliers()); }
+void Consolidation::rsKEHU_willChange() { balances(Partner::customers()); }
+void Consolidation::rsGOSH2_willChange() { openingBalances(Partner::suppliers()); }
+void Consolidation::rsKEHU2_willChange() { openingBalances(Partner::customers()); }

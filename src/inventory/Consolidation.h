@@ -1,5 +1,6 @@
 #pragma once
 class GetData;
+class Partner;
 
 // The whole-table consolidation of the inventory tables: operations of the local data layer
 // that bring the derived columns of whole tables in line with the documents, for any caller
@@ -36,9 +37,6 @@ public:
     void rsALL2_willChange();
 
 private:
-    struct Partner;
-    static const Partner& suppliers();
-    static const Partner& customers();
     void balances(const Partner& partner);
     void openingBalances(const Partner& partner);
 

@@ -2,6 +2,7 @@
 
 #include "core/AppInfo.h"
 #include "platform/Dialogs.h"
+#include "platform/Recordset.h"
 
 #include <sqlite3.h>
 
@@ -22,4 +23,11 @@ void RecalcErrorRule::handle(const DbError& error) {
                         QString::number(number),
                     Dialogs::OkOnly | Dialogs::Exclamation, QStringLiteral("加载窗体错误"));
     throw Stopped();
+}
+
+void RecalcErrorRule::save(Recordset& row, const QList<std::pair<QString, QVariant>>& values) {
+    step([&] {
+        for (const auto& [column, value] : values) row.setValue(column, value);
+        row.Update();
+    });
 }

@@ -1,8 +1,14 @@
 #pragma once
 #include "platform/DbError.h"
 
+#include <QList>
+#include <QString>
+#include <QVariant>
+
 #include <exception>
 #include <utility>
+
+class Recordset;
 
 // The error rule of the recalculation operations of the inventory bookkeeping. Each step of an
 // operation (one query, one computation, one save, one move to the next row) runs through
@@ -13,8 +19,9 @@
 //     as it takes;
 //   - any other error shows its description, " - " and its number (a blank before a number
 //     that is not negative) in an exclamation box titled "加载窗体错误", and stops the
-//     recalculation: step() throws Stopped, which ends the operation and every recalculation
-//     that called it. run() catches it at the outermost operation.
+//     recalculation: step() throws Stopped, which ends the operation; run() catches it and
+//     returns false, and a recalculation that handed work to that operation (a document
+//     handing on its lines) stops as well when it sees false.
 class RecalcErrorRule {
 public:
     // The numbers of the two lock errors.
@@ -49,6 +56,11 @@ public:
             return false;
         }
     }
+
+    // Sets the columns of the current row of `row` and saves it, as one step: a save that
+    // failed (a lock) has dropped the values it was to write, so the step that runs again sets
+    // them anew.
+    static void save(Recordset& row, const QList<std::pair<QString, QVariant>>& values);
 
     // The number the rule shows for an error: one of the two lock numbers for a lock, the
     // error's own number for any other.

@@ -67,6 +67,12 @@ QVariant RecalcValues::minus(const QVariant& a, const QVariant& b) {
     return QVariant(numberOf(a) - numberOf(b));
 }
 
+bool RecalcValues::greater(const QVariant& a, const QVariant& b) {
+    if (a.isNull() || b.isNull()) return false;
+    if (isWhole(a) && isWhole(b)) return a.toLongLong() > b.toLongLong();
+    return numberOf(a) > numberOf(b);
+}
+
 qint32 RecalcValues::whole32(const QVariant& value) {
     if (isWhole(value)) {
         const qint64 v = value.toLongLong();

@@ -19,6 +19,10 @@ public:
     static QVariant plus(const QVariant& a, const QVariant& b);
     static QVariant minus(const QVariant& a, const QVariant& b);
 
+    // Whether a is strictly greater than b; false when either is empty (a limit without a
+    // value limits nothing). Whole numbers compare exactly.
+    static bool greater(const QVariant& a, const QVariant& b);
+
     // A value as a 32-bit signed whole number: a fraction rounded to the nearest, halves to
     // the even neighbour; empty, not a number or out of range is an error.
     static qint32 whole32(const QVariant& value);

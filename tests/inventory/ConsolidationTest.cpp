@@ -249,18 +249,7 @@ TEST_F(ConsolidationTest, LockHeldByAnotherConnectionIsShownAndTheStepRunsAgain)
     const Rows unlocked = rows("SELECT * FROM GOSH ORDER BY id");
     exec("UPDATE GOSH SET ynsh = 0, yish = 0, wesh = 0");
 
-    // Another program holds the write lock; it ends its write when the user answers the box.
-    Database other;
-    other.Open(folder.databasePath());
-    other.Execute("BEGIN IMMEDIATE");
-    QList<Dialogs::Box> boxes;
-    Dialogs::setBoxPresenter([&](const Dialogs::Box& box) {
-        boxes.append(box);
-        if (other.isOpen()) other.Close(); // rolls its transaction back
-        return int(Dialogs::Ok);
-    });
-    Consolidation(data).rsGOSH_willChange();
-    DialogScript::install();
+    const auto boxes = whileAnotherProgramWrites([&] { Consolidation(data).rsGOSH_willChange(); });
     ASSERT_EQ(boxes.size(), 1);
     EXPECT_EQ(boxes[0].text, QStringLiteral("网络锁定失败，请稍候再试541: database is locked"));
     EXPECT_EQ(boxes[0].title, AppInfo::Title());

@@ -64,3 +64,27 @@ QVariant InventoryFixture::value(const QString& sql, const QVariantList& params)
     const auto all = rows(sql, params);
     return all.empty() ? QVariant() : all.front().front();
 }
+
+std::vector<QVariantList> InventoryFixture::derived() {
+    std::vector<QVariantList> all;
+    for (const char* table : {"XIMU", "KUCU", "GOSH", "KEHU", "YHXX"}) {
+        const auto some = rows(QStringLiteral("SELECT * FROM %1 ORDER BY id").arg(table));
+        all.insert(all.end(), some.begin(), some.end());
+    }
+    return all;
+}
+
+QList<Dialogs::Box> InventoryFixture::whileAnotherProgramWrites(const std::function<void()>& call) {
+    Database other;
+    other.Open(folder.databasePath());
+    other.Execute("BEGIN IMMEDIATE");
+    QList<Dialogs::Box> boxes;
+    Dialogs::setBoxPresenter([&](const Dialogs::Box& box) {
+        boxes.append(box);
+        if (other.isOpen()) other.Close(); // rolls its transaction back
+        return int(Dialogs::Ok);
+    });
+    call();
+    DialogScript::install();
+    return boxes;
+}

@@ -1,0 +1,87 @@
+#include "inventory/DocumentRecalc.h"
+
+#include "core/localdb/GetData.h"
+#include "inventory/Partner.h"
+#include "inventory/RecalcErrorRule.h"
+#include "inventory/RecalcValues.h"
+#include "inventory/StatusText.h"
+#include "inventory/StockLineRecalc.h"
+#include "inventory/StockTotals.h"
+#include "platform/DbError.h"
+
+namespace {
+using Rule = RecalcErrorRule;
+
+const QString kId = QStringLiteral("id");
+const QString kJine = QStringLiteral("jine");
+const QString kYnsh = QStringLiteral("ynsh");
+const QString kJige = QStringLiteral("jige");
+} // namespace
+
+DocumentRecalc::DocumentRecalc(GetData& data) : data_(data) {}
+
+void DocumentRecalc::rsDBJIHU_WillChange(const Recordset& pRecordset) {
+    partnerDocument(Partner::suppliers(), &StockLineRecalc::stockIn, pRecordset);
+}
+
+void DocumentRecalc::rsDBXISH_WillChange(const Recordset& pRecordset) {
+    partnerDocument(Partner::customers(), &StockLineRecalc::stockOut, pRecordset);
+}
+
+void DocumentRecalc::partnerDocument(const Partner& p, bool (StockLineRecalc::*line)(const Recordset&),
+                                     const Recordset& document) {
+    Rule::run([&] {
+        const QVariant id = Rule::step([&] { return document.value(kId); });
+        const QVariant partner = Rule::step([&] {
+            const QVariant key = document.value(p.key);
+            // An id enters the totals' query as a number: a document without a partner has none.
+            if (key.isNull()) throw DbError::ofValue(DbError::InvalidUseOfNull);
+            return key;
+        });
+        const Recordset totals = Rule::step([&] { return p.totals(data_, p.documents, p.documentTable, {kJine, kYnsh}, partner); });
+        Recordset row = Rule::step([&] { return p.row(data_, partner); });
+        if (!Rule::step([&] { return row.Eof(); })) {
+            // Fails when no stored document carries the partner (the totals are absent).
+            const QVariant jine = Rule::step([&] { return totals.value(kJine); });
+            const QVariant ynsh = Rule::step([&] { return totals.value(kYnsh); });
+            const QVariant wesh = Rule::step(
+                [&] { return RecalcValues::currency({row.value(QStringLiteral("qcys")), ynsh}, {row.value(QStringLiteral("yish"))}); });
+            Rule::save(row, {{kJine, jine}, {kYnsh, ynsh}, {QStringLiteral("wesh"), wesh}});
+        }
+        Recordset lines = Rule::step([&] { return p.lines.ofDocument(data_, id); });
+        StockLineRecalc stock(data_);
+        for (Rule::step([&] { lines.MoveFirst(); }); !Rule::step([&] { return lines.Eof(); });
+             Rule::step([&] { lines.MoveNext(); })) {
+            if (!(stock.*line)(lines)) return;
+        }
+    });
+}
+
+void DocumentRecalc::rsDBZHHU_WillChange(const Recordset& pRecordset) {
+    Recordset lines = StockTotals::transfers().ofDocument(data_, pRecordset.value(kId));
+    StockLineRecalc stock(data_);
+    for (lines.MoveFirst(); !lines.Eof(); lines.MoveNext())
+        if (!stock.transfer(lines)) return;
+}
+
+void DocumentRecalc::rsDBCHBE_WillChange(const Recordset& pRecordset) {
+    Rule::run([&] {
+        const QVariant item = Rule::step([&] { return pRecordset.value(QStringLiteral("XIMU_ID")); });
+        // The weighted average in real arithmetic (total() is always a real number); quantities
+        // that add up to 0 give 0, never an empty cost.
+        const Recordset average = Rule::step([&] {
+            return data_.GetRUKU(QStringLiteral("SELECT ximu_id, CASE WHEN total(shli) = 0 THEN 0 "
+                                                "ELSE total(shli * jige) / total(shli) END AS jige "
+                                                "FROM RUKU WHERE ximu_id = ? GROUP BY ximu_id"),
+                                 {item});
+        });
+        const QVariant cost = Rule::step([&] { return RecalcValues::totalOrZero(average, kJige); });
+        Recordset row = Rule::step([&] { return data_.GetXIMU(QStringLiteral("SELECT * FROM XIMU WHERE id = ?"), {item}); });
+        Rule::step([&] { row.setValue(kJige, cost); }); // fails when the item has no row
+        Rule::step([&] {
+            StatusText::replace(StatusText::number(row.value(QStringLiteral("XIMU"))) + QStringLiteral("的成本为：") +
+                                StatusText::number(cost));
+        });
+        Rule::save(row, {{kJige, cost}});
+    });
+}
