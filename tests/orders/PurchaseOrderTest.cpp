@@ -525,6 +525,11 @@ TEST_F(PurchaseOrderTest, PrintSavesUnsavedEditsFirstAndAfterAFailedSavePrintsTh
     EXPECT_FALSE(w->isModified());
     EXPECT_EQ(w->statusBar()->currentMessage(), "请务必用传统方式加以最终确认") << "a success is not told";
     EXPECT_EQ(printedLine(), "BH-31 NO-31 茶0 2 10 20 1 20 0 2");
+    // The supplier's block describes the supplier box's enterprise, the customer's the own one.
+    const auto asked = service.requestsTo(FieldsPage);
+    ASSERT_EQ(asked.size(), 2);
+    EXPECT_EQ(asked[0].value("STOTHER"), "id=88");
+    EXPECT_EQ(asked[1].value("STOTHER"), "id=4711");
 
     clickTool(w, "Print");
     EXPECT_EQ(updates().size(), 2) << "nothing to save";

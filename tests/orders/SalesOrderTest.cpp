@@ -332,3 +332,21 @@ TEST_F(SalesOrderTest, PrintingAfterAFailedSaveShowsNoDocumentAndAfterASavedOneS
     EXPECT_EQ(pages[0].count(QStringLiteral("TAX-88")), 1);
     EXPECT_TRUE(pages[0].contains(QStringLiteral("G2002305-1")));
 }
+
+TEST_F(SalesOrderTest, ADocumentThatCannotBeBuiltShowsBothBoxesAndClosesTheWindow) {
+    FrmGOHU_XS* w = openServed();
+    // The connections stay open while this access lives: the broken file is the one printed from.
+    GetData held;
+    held.DBExec(QStringLiteral("DROP TABLE GOKU"));
+    const QPointer<FrmGOHU_XS> alive(w);
+    DialogScript::expect(Dialogs::Ok);
+    DialogScript::expect(Dialogs::Ok);
+    clickTool(w, "Print");
+    settle();
+    const QStringList shown = DialogScript::shownTexts();
+    ASSERT_EQ(shown.size(), 2);
+    EXPECT_EQ(shown[0], "网络锁定失败，操作无效");
+    EXPECT_TRUE(shown[1].contains(QStringLiteral(": "))) << shown[1].toStdString();
+    EXPECT_TRUE(shownReportPreviews().isEmpty());
+    EXPECT_FALSE(alive);
+}
