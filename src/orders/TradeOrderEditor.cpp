@@ -137,7 +137,8 @@ void TradeOrderEditor::printDocument() {
     // The window's own order, under which its save wrote the local copy.
     const ShapeCommand command = OrderDocument::command(header->orderId(), supplierBlock_, customerBlock_);
     printData_ = std::make_unique<GetData>();
-    rptGOHU::Show(printData_->GetCmdGohu(command));
+    // The document belongs to the main window, so that it closes with the program.
+    rptGOHU::Show(printData_->GetCmdGohu(command), window());
 }
 
 std::optional<SavePlan> TradeOrderEditor::planSave(SaveCause) {

@@ -34,6 +34,8 @@ rptGOHU::rptGOHU() {
     setFont(songTi(9));
     setDetailChapter(QStringLiteral("Cmd_goku"));
 
+    // The page header and the group footer are blank room of the default height.
+    addSection(SectionKind::PageHeader, QStringLiteral("PageHeader"));
     Section& group = addSection(SectionKind::GroupHeader, QStringLiteral("GroupHeader"), 4320);
     group.controls = {
         picture(QStringLiteral("Image1"), QRect(1020, 45, 540, 450), icon),
@@ -92,6 +94,8 @@ rptGOHU::rptGOHU() {
         detail.controls << field(QStringLiteral("txtL") + QString::fromLatin1(f.column), QRect(f.left, f.top, f.width, 195),
                                  QString::fromLatin1(f.column));
 
+    addSection(SectionKind::GroupFooter, QStringLiteral("GroupFooter"));
+
     Section& footer = addSection(SectionKind::PageFooter, QStringLiteral("PageFooter"), 405);
     footer.controls = {
         date(QStringLiteral("Label9"), QRect(8730, 90, 1440, 240)),
@@ -101,9 +105,9 @@ rptGOHU::rptGOHU() {
     };
 }
 
-QPrintPreviewDialog* rptGOHU::Show(const ShapedRecordset& rows) {
+QPrintPreviewDialog* rptGOHU::Show(const ShapedRecordset& rows, QWidget* owner) {
     // One document window for every order window: a later print binds it anew.
     static QPointer<QPrintPreviewDialog> preview;
-    preview = ShowReport(rptGOHU(), rows, nullptr, preview.data());
+    preview = ShowReport(rptGOHU(), rows, owner, preview.data());
     return preview;
 }

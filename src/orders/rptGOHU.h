@@ -2,6 +2,7 @@
 #include "platform/Report.h"
 
 class QPrintPreviewDialog;
+class QWidget;
 class ShapedRecordset;
 
 // The order document "商品订货清单": for each order of the data source (the header with the two
@@ -14,6 +15,7 @@ public:
     rptGOHU();
 
     // The one preview of the order document: shows `rows` in it, binding the open preview anew
-    // when there is one.
-    static QPrintPreviewDialog* Show(const ShapedRecordset& rows);
+    // when there is one. A new preview is a window of `owner`'s: it goes when its owner goes and
+    // does not keep the program running after it.
+    static QPrintPreviewDialog* Show(const ShapedRecordset& rows, QWidget* owner);
 };

@@ -91,9 +91,12 @@ public:
     void setFont(const QFont& font) { font_ = font; }
     QFont font() const { return font_; }
 
+    // A section's height when its layout gives none: a quarter of an inch.
+    static constexpr int DefaultSectionHeightTwips = 360;
+
     // Adds a section (one of each kind) and returns it for its controls; it stays in place
-    // while further sections are added.
-    Section& addSection(SectionKind kind, const QString& name, int heightTwips);
+    // while further sections are added. A section without controls prints as blank room.
+    Section& addSection(SectionKind kind, const QString& name, int heightTwips = DefaultSectionHeightTwips);
     const Section* section(SectionKind kind) const;
 
     // The details print the rows of the chapter `name` of each data row (none: the data rows).

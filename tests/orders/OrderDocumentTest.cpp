@@ -12,8 +12,12 @@
 
 #include <gtest/gtest.h>
 
+#include <QPointer>
 #include <QPrintPreviewDialog>
 #include <QRegularExpression>
+#include <QWindow>
+
+#include <memory>
 #include <QTemporaryDir>
 
 namespace {
@@ -54,7 +58,8 @@ protected:
     }
     QStringList printed(qint64 orderId) {
         GetData data;
-        QPrintPreviewDialog* preview = rptGOHU::Show(data.GetCmdGohu(OrderDocument::command(orderId, Supplier, Customer)));
+        QPrintPreviewDialog* preview =
+            rptGOHU::Show(data.GetCmdGohu(OrderDocument::command(orderId, Supplier, Customer)), &owner);
         EXPECT_TRUE(preview->isVisible());
         EXPECT_EQ(preview->windowTitle(), "商品订货清单");
         return previewPages(preview, dir.filePath(QStringLiteral("order.pdf")));
@@ -69,6 +74,7 @@ protected:
     StandInService service;
     ProgramFolder folder;
     QTemporaryDir dir;
+    QWidget owner; // the window printed from
 };
 } // namespace
 
@@ -165,4 +171,45 @@ TEST_F(OrderDocumentTest, AnOrderWithoutALocalCopyPrintsAnEmptyDocument) {
     EXPECT_FALSE(pages[0].contains(QStringLiteral("商品订货清单")));
     EXPECT_TRUE(lineRows(pages[0]).isEmpty());
     EXPECT_TRUE(pages[0].contains(QRegularExpression(QStringLiteral("1\\s*/\\s*1"))));
+}
+
+TEST_F(OrderDocumentTest, TheDocumentIsAWindowOfItsOwnerAndGoesWithIt) {
+    addOrder(66, 1);
+    auto owner = std::make_unique<QWidget>();
+    owner->show();
+    GetData data;
+    const QPointer<QPrintPreviewDialog> preview =
+        rptGOHU::Show(data.GetCmdGohu(OrderDocument::command(66, Supplier, Customer)), owner.get());
+    ASSERT_TRUE(preview);
+    ASSERT_TRUE(preview->isVisible());
+    EXPECT_EQ(preview->parentWidget(), owner.get());
+    // A window of another's does not keep the program running once the last main window closes.
+    ASSERT_NE(preview->windowHandle(), nullptr);
+    EXPECT_EQ(preview->windowHandle()->transientParent(), owner->windowHandle());
+    owner.reset();
+    EXPECT_TRUE(preview.isNull());
+
+    // The next print opens the document again.
+    EXPECT_EQ(printed(66).size(), 1);
+    EXPECT_EQ(shownReportPreviews().size(), 1);
+}
+
+TEST_F(OrderDocumentTest, TheDocumentHasAnEmptyPageHeaderAndGroupFooterOfTheDefaultHeight) {
+    const rptGOHU report;
+    for (const Report::SectionKind kind : {Report::SectionKind::PageHeader, Report::SectionKind::GroupFooter}) {
+        const Report::Section* section = report.section(kind);
+        ASSERT_NE(section, nullptr) << int(kind);
+        EXPECT_TRUE(section->controls.isEmpty()) << section->name.toStdString();
+        EXPECT_EQ(section->heightTwips, Report::DefaultSectionHeightTwips) << section->name.toStdString();
+    }
+    const struct {
+        Report::SectionKind kind;
+        int height;
+    } given[] = {{Report::SectionKind::GroupHeader, 4320},
+                 {Report::SectionKind::Detail, 255},
+                 {Report::SectionKind::PageFooter, 405}};
+    for (const auto& g : given) {
+        ASSERT_NE(report.section(g.kind), nullptr) << int(g.kind);
+        EXPECT_EQ(report.section(g.kind)->heightTwips, g.height) << int(g.kind);
+    }
 }
