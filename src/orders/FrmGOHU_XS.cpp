@@ -6,10 +6,12 @@
 #include "orders/OrderHeaderPane.h"
 #include "orders/OrderMath.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QEvent>
+#include <QFocusEvent>
 #include <QLineEdit>
 
 FrmGOHU_XS::FrmGOHU_XS(QWidget* parent) : TradeOrderEditor(parent, Side::Supplier) {
@@ -46,8 +48,16 @@ FrmGOHU_XS::FrmGOHU_XS(QWidget* parent) : TradeOrderEditor(parent, Side::Supplie
 bool FrmGOHU_XS::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::FocusOut) {
         // Leaving the ship method counts as a change: a method picked from the list is noticed.
-        if (watched == header->ComboFHFS) markModified();
-        else if (watched == header->txtFields->box(4)) RecalcTotals();
+        // Its own drop-down taking the focus, or another window taking the activation, is no
+        // leaving.
+        const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
+        const bool left = reason != Qt::PopupFocusReason && reason != Qt::ActiveWindowFocusReason &&
+                          !QApplication::activePopupWidget();
+        if (watched == header->ComboFHFS) {
+            if (left) markModified();
+        } else if (watched == header->txtFields->box(4)) {
+            RecalcTotals();
+        }
     }
     return TradeOrderEditor::eventFilter(watched, event);
 }

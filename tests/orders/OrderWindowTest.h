@@ -15,6 +15,9 @@
 
 #include <QCoreApplication>
 #include <QLineEdit>
+#include <QTemporaryDir>
+
+#include <functional>
 #include <QTest>
 
 class OrderWindowTest : public MdiAreaTest {
@@ -78,7 +81,39 @@ protected:
     void acceptSave(const QStringList& ids) {
         for (const QString& id : ids) service.queueTable(UpdatePage, {{id}});
     }
+    // 打印 in `w`, which shows order 77 "G2002305-1", prints that order although another window
+    // chose order 5 meanwhile, whose local copy exists: first before any save, when order 77 has
+    // no local copy (an empty document, without a message); then after `edit` and a save that the
+    // service accepts with `ids`.
+    void expectPrintsItsOwnOrder(TradeOrderEditor* w, const std::function<void()>& edit, const QStringList& ids) {
+        GetData().DBExec(QStringLiteral("INSERT INTO GOHU (R_ID, gosh_id, gosh, kehu_id, kehu, GOHU_NO) "
+                                        "VALUES (5, 4711, '绿叶茶庄', 88, '云南茶厂', 'G-OTHER')"));
+        App::Selection.SelGohuId = 5;
+        const QString empty = printFrom(w);
+        EXPECT_FALSE(empty.contains(QStringLiteral("商品订货清单")));
+        EXPECT_FALSE(empty.contains(QStringLiteral("G-OTHER")));
+        EXPECT_TRUE(DialogScript::shownTexts().isEmpty());
+
+        edit();
+        acceptSave(ids);
+        clickTool(w, "Save");
+        ASSERT_FALSE(w->isModified());
+        App::Selection.SelGohuId = 5;
+        const QString printed = printFrom(w);
+        EXPECT_EQ(printed.count(QStringLiteral("商品订货清单")), 1);
+        EXPECT_TRUE(printed.contains(QStringLiteral("G2002305-1")));
+        EXPECT_FALSE(printed.contains(QStringLiteral("G-OTHER")));
+    }
+    // 打印 on `w`: the text of the document then on screen, its pages joined; empty when none shows.
+    QString printFrom(TradeOrderEditor* w) {
+        clickTool(w, "Print");
+        const QList<QPrintPreviewDialog*> shown = shownReportPreviews();
+        EXPECT_EQ(shown.size(), 1);
+        if (shown.isEmpty()) return {};
+        return previewPages(shown[0], printDir.filePath(QStringLiteral("order.pdf"))).join(QLatin1Char('\f'));
+    }
 
     StandInService service;
     ProgramFolder folder;
+    QTemporaryDir printDir;
 };

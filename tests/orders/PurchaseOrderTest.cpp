@@ -547,6 +547,12 @@ TEST_F(PurchaseOrderTest, PrintSavesUnsavedEditsFirstAndAfterAFailedSavePrintsTh
     EXPECT_EQ(printedLine(), "BH-31 NO-31 茶0 2 10 20 1 20 0 2") << "the copy of the last save";
 }
 
+TEST_F(PurchaseOrderTest, PrintShowsTheWindowsOwnOrderAndAnOrderNeverSavedHereAsAnEmptyDocument) {
+    FrmGOHU_JH* w = openStored();
+    expectPrintsItsOwnOrder(w, [&] { typeIntoCell(w, 0, M::Quantity, "TxtInputSL", QStringLiteral("7")); },
+                            {"77", "501", "502"});
+}
+
 TEST_F(PurchaseOrderTest, AnEditStillOpenIsWrittenBeforeSaveAndBeforeTheClosingQuestion) {
     // The toolbar's buttons and the window's frame take no focus: the editor is still open.
     const auto typeWithoutLeaving = [this](FrmGOHU_JH* w, const char* text) {

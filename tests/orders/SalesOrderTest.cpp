@@ -265,6 +265,46 @@ TEST_F(SalesOrderTest, TabbingThroughTheShipMethodCountsAsAChange) {
     EXPECT_FALSE(alive);
 }
 
+TEST_F(SalesOrderTest, OnlyLeavingTheShipMethodCountsNotItsDropDownNorAnotherWindowsActivation) {
+    FrmGOHU_XS* w = openServed();
+    QComboBox* method = w->header->ComboFHFS;
+    const auto focusMethod = [&] {
+        area.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&area));
+        method->setFocus();
+        ASSERT_TRUE(method->hasFocus());
+    };
+    focusMethod();
+
+    // The drop-down opens and closes again.
+    QTest::keyClick(method, Qt::Key_Down, Qt::AltModifier);
+    ASSERT_TRUE(method->view()->isVisible());
+    EXPECT_FALSE(method->hasFocus());
+    QTest::keyClick(method->view(), Qt::Key_Escape);
+    ASSERT_FALSE(method->view()->isVisible());
+    EXPECT_FALSE(w->isModified()) << "the drop-down";
+
+    // Another window takes the activation.
+    focusMethod();
+    QWidget other;
+    other.show();
+    other.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&other));
+    EXPECT_FALSE(w->isModified()) << "another window";
+    other.close();
+
+    // The user leaves the box by the mouse.
+    focusMethod();
+    QTest::mouseClick(charges(w), Qt::LeftButton);
+    ASSERT_TRUE(charges(w)->hasFocus());
+    EXPECT_TRUE(w->isModified()) << "a click into another box";
+}
+
+TEST_F(SalesOrderTest, PrintShowsTheWindowsOwnOrderAndAnOrderNeverSavedHereAsAnEmptyDocument) {
+    FrmGOHU_XS* w = openServed();
+    expectPrintsItsOwnOrder(w, [w] { w->header->CheckXSHS->click(); }, {"77", "501"});
+}
+
 TEST_F(SalesOrderTest, RefreshRestoresTheWindowsOwnOrderAndClosingThenAsksNothing) {
     FrmGOHU_XS* w = openServed();
     typeIntoCell(w, 0, M::Discount, "TxtInputZK", QStringLiteral("0.85"), w->header->DTPicker2);
