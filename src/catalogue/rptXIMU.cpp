@@ -8,12 +8,8 @@ rptXIMU::rptXIMU() {
     setIcon(icon);
     setWidthTwips(10290);
     setMarginsTwips(720, 720, 720, 720);
-    QFont font;
-    font.setFamilies({QStringLiteral("宋体"), QStringLiteral("SimSun"), QStringLiteral("WenQuanYi Micro Hei")});
-    font.setPointSize(9);
-    setFont(font);
-    QFont title = font;
-    title.setPointSize(12);
+    setFont(songTi(9));
+    const QFont title = songTi(12);
 
     Section& header = addSection(SectionKind::PageHeader, QStringLiteral("PageHeader"), 855);
     header.controls = {

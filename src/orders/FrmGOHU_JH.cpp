@@ -1,39 +1,17 @@
 #include "orders/FrmGOHU_JH.h"
 
-#include "content/frmPeer.h"
 #include "core/AppState.h"
-#include "core/WindowRegistry.h"
 #include "core/net/CellValue.h"
-#include "core/net/FieldsQuery.h"
-#include "core/net/RowFilter.h"
 #include "editor/FieldBoxes.h"
 #include "orders/OrderHeaderPane.h"
 #include "orders/OrderMath.h"
-#include "orders/OrderMirror.h"
-#include "orders/OrderTotalsPane.h"
-#include "platform/Dialogs.h"
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QMenu>
 
-namespace {
-const QString OrderRecord = QStringLiteral("gohu");
-const QString LocalHeader = QStringLiteral("localGohu");
-} // namespace
-
-const QList<OrderLinesList::Column> FrmGOHU_JH::LineColumns = {
-    {QStringLiteral("商品"), 2500}, {QStringLiteral("编号"), 600}, {QStringLiteral("数量"), 1000},
-    {QStringLiteral("单价"), 1000}, {QStringLiteral("金额"), 1000}, {QStringLiteral("折扣"), 1000},
-    {QStringLiteral("应收"), 1000}, {QStringLiteral("包箱"), 800},  {QStringLiteral("零"), 600},
-    {QString(), 0},                 {QString(), 0},                 {QString(), 0},
-    {QString(), 0},                 {QString(), 0}};
-
-FrmGOHU_JH::FrmGOHU_JH(QWidget* parent) : FrmGOHU_JH(parent, new OrderHeaderPane) {}
-
-FrmGOHU_JH::FrmGOHU_JH(QWidget* parent, OrderHeaderPane* pane)
-    : OrderEditor(parent, pane, LineColumns), header(pane) {
+FrmGOHU_JH::FrmGOHU_JH(QWidget* parent) : TradeOrderEditor(parent, Side::Customer) {
     setObjectName(QStringLiteral("FrmGOHU_JH"));
     setWindowTitle(QStringLiteral("进货订货单"));
     setToolbar({{QStringLiteral("Print"), QStringLiteral("打印")},
@@ -50,7 +28,6 @@ FrmGOHU_JH::FrmGOHU_JH(QWidget* parent, OrderHeaderPane* pane)
     header->DTPicker1->setEnabled(true);
     header->CheckJHHS->setEnabled(true);
     header->CheckSH->setEnabled(true);
-    connect(header, &OrderHeaderPane::edited, this, &FrmGOHU_JH::markModified);
 
     using M = OrderMath;
     addCellEditor(M::Quantity, QStringLiteral("TxtInputSL"),
@@ -94,31 +71,6 @@ FrmGOHU_JH::FrmGOHU_JH(QWidget* parent, OrderHeaderPane* pane)
     setModified(false);
 }
 
-bool FrmGOHU_JH::LoadOrderHeader(qint64 id) {
-    int rows = 0;
-    const bool loaded = header->LoadOrderHeader(this, id, rows) && rows > 0;
-    if (header->dateUnreadable()) setStatus(QStringLiteral("订单日期无法识别，本单不能保存"));
-    return loaded;
-}
-
-bool FrmGOHU_JH::LoadOrderLines(qint64 id) {
-    cellEditors->forgetLines();
-    ListView1->clearItems();
-    const FieldsQuery query{QStringLiteral("GOKU"),
-                            QStringLiteral("id,ximu_id,ximu,ximu_bh,shli,jige,jine,zhko,ynsh,baxi,ling,bazh,gesh,ximu_no,lebi,"),
-                            QStringLiteral("gohu_id=") + RowFilter::Number(id), QStringLiteral("ID")};
-    return query.run(this, App::Addressing.ActiveServerUrl + App::Addressing.LinkPath, [this](GetHtml& html) {
-        using M = OrderMath;
-        QStringList texts(M::CellCount);
-        const QString key = html.GetRowItem() + QStringLiteral(" ID");
-        texts[M::ProductId] = html.GetRowItem();
-        texts[M::Name] = CellValue::TrimBlanks(html.GetRowItem());
-        for (int cell = M::Code; cell <= M::Loose; ++cell) texts[cell] = html.GetRowItem();
-        for (int cell = M::DiscountNote; cell <= M::Category; ++cell) texts[cell] = html.GetRowItem();
-        ListView1->addLine(key, texts);
-    }, TableRule::Required); // no table is no answer: the emptied list is not the order's lines
-}
-
 QString FrmGOHU_JH::GetLineProductIds() const {
     QString ids = QStringLiteral(",");
     for (const QStringList& line : ListView1->lines()) ids += line[OrderMath::ProductId] + QLatin1Char(',');
@@ -136,59 +88,16 @@ void FrmGOHU_JH::applyLocks() {
 
 bool FrmGOHU_JH::editorsLocked() const { return header->CheckXSHS->isChecked() || header->CheckJHHS->isChecked(); }
 
-QString FrmGOHU_JH::otherCharges() const { return header->txtFields->text(4); }
-
 void FrmGOHU_JH::lineMenu(QTreeWidgetItem* line, const QPoint& globalPos) {
     App::Selection.SelXimuId = OrderMath::RoundEven(OrderMath::Val(line->text(OrderMath::ProductId)));
     mnuGohu->popup(globalPos);
 }
 
-void FrmGOHU_JH::toolClicked(const QString& key) {
-    if (key == QLatin1String("Refresh")) Refresh();
-    else if (key == QLatin1String("Print")) Print();
-    else if (key == QLatin1String("Call")) WindowRegistry::show<frmPeer>();
-}
-
-void FrmGOHU_JH::Refresh() {
-    // The window's own order, whatever another window has put into SelGohuId since.
-    const qint64 id = header->orderId();
-    if (id == 0) {
-        Dialogs::MsgBox(QStringLiteral("订单未保存"), Dialogs::OkOnly);
-        return;
-    }
-    const QPointer<FrmGOHU_JH> self(this);
-    const bool arrived = LoadOrderHeader(id);
-    if (!self) return;
-    headerArrived_ = headerArrived_ || arrived;
-    const bool linesArrived = LoadOrderLines(id);
-    if (!self) return;
-    linesArrived_ = linesArrived;
-    setModified(false);
-    RecalcTotals();
-}
-
-void FrmGOHU_JH::Print() {
-    if (isModified()) {
-        // Only a failure is told; the print goes on either way.
-        setStatusTexts(std::nullopt, OrderNotSaved);
-        const SaveRunner::Result result = save(SaveCause::Button);
-        if (result == SaveRunner::Result::Gone) return;
-        setStatusTexts(OrderSaved, OrderNotSaved);
-    }
-    // The order document of the window's own order (header->orderId()) is built from its local
-    // copy by the report, which comes with the order document.
-}
-
-std::optional<SavePlan> FrmGOHU_JH::planSave(SaveCause) {
-    if (!headerArrived_ || !linesArrived_) return std::nullopt;
+void FrmGOHU_JH::planHeader(SavePlan& plan, const QStringList& totals) {
     using M = OrderMath;
     const FieldBoxes* boxes = header->txtFields;
-    const QStringList totals = totalsPane->texts();
     const auto total = [&totals](int box) { return M::DoubleText(M::Val(totals[box])); };
-
-    SavePlan plan(nullptr, nullptr);
-    plan.record(OrderRecord, header->orderId())
-        .update(OrderRecord, QString(),
+    plan.update(OrderRecord, QString(),
                 {{QStringLiteral("GOSH_ID"), boxes->tag(2), boxes->label(2)},
                  boxes->field(QStringLiteral("GOSH"), 2),
                  {QStringLiteral("KEHU_ID"), App::Login.QiyeId},
@@ -203,46 +112,5 @@ std::optional<SavePlan> FrmGOHU_JH::planSave(SaveCause) {
                  {QStringLiteral("YNSH"), total(4)},
                  {QStringLiteral("HEJI"), total(5)},
                  {QStringLiteral("SHER"), total(6)}})
-        .namedPlainly()
-        .onReplyId([this](qint64 id) {
-            header->setOrderId(id);
-            App::Selection.SelGohuId = id;
-        });
-
-    const QList<QStringList> lines = ListView1->lines();
-    for (int i = 0; i < lines.size(); ++i) {
-        const QStringList& line = lines[i];
-        SavePlan::Fields fields = {SavePlan::idField(QStringLiteral("GOHU_ID"), OrderRecord),
-                                   {QStringLiteral("XIMU"), line[M::Name]}};
-        const QStringList names = {QString(),          QStringLiteral("XIMU_BH"), QStringLiteral("SHLI"),
-                                   QStringLiteral("JIGE"), QStringLiteral("JINE"), QStringLiteral("ZHKO"),
-                                   QStringLiteral("YNSH"), QStringLiteral("BAXI"), QStringLiteral("LING"),
-                                   QStringLiteral("XIMU_ID"), QStringLiteral("BAZH"), QStringLiteral("GESH"),
-                                   QStringLiteral("XIMU_NO"), QStringLiteral("LEBI")};
-        for (int cell = M::Code; cell <= M::Category; ++cell) fields.append({names[cell], line[cell]});
-        plan.record(QStringLiteral("goku%1").arg(i), ListView1, ListView1->itemAt(i))
-            .update(QStringLiteral("goku"), SavePlan::Condition(QStringLiteral("gohu_id="), OrderRecord), fields, 17);
-    }
-
-    OrderMirror::Header local;
-    local.supplierId = CellValue::ValInt(boxes->tag(2));
-    local.supplier = boxes->text(2);
-    local.customerId = App::Login.QiyeId;
-    local.customer = App::Login.QiyeName;
-    local.number = CellValue::TrimBlanks(boxes->text(1));
-    local.orderDate = header->orderDate();
-    local.shipDate = header->shipDate();
-    local.customerConfirmed = header->CheckJHHS->isChecked();
-    local.supplierConfirmed = header->CheckXSHS->isChecked();
-    local.received = header->CheckSH->isChecked();
-    local.shipped = header->CheckFH->isChecked();
-    local.shipMethod = CellValue::TrimBlanks(header->ComboFHFS->currentText());
-    local.totals = totals;
-    local.otherCharges = boxes->text(4);
-    plan.record(OrderRecord).localStore(OrderMirror::header(local, OrderRecord, LocalHeader),
-                                         SavePlan::LocalFailure::HandedBack);
-    for (int i = 0; i < lines.size(); ++i)
-        plan.record(QStringLiteral("goku%1").arg(i))
-            .localStore(OrderMirror::line(lines[i], OrderRecord, LocalHeader), SavePlan::LocalFailure::HandedBack);
-    return plan;
+        .namedPlainly();
 }

@@ -1,7 +1,6 @@
 #pragma once
-#include "orders/OrderEditor.h"
+#include "orders/TradeOrderEditor.h"
 
-class OrderHeaderPane;
 class QAction;
 class QMenu;
 
@@ -12,43 +11,24 @@ class QMenu;
 // factor of a line in place; 保存 stores the order on the service and then its local copy.
 // While either confirmation is ticked no line can be edited; while either goods flag is ticked
 // the order number, the date and 目录 are disabled (from the next recomputation on).
-// An order opened from the service whose header did not arrive, or whose lines' last load failed,
-// is never saved: no empty header and no zero totals replace the stored ones. A header date that
-// cannot be read says so in the status bar.
-class FrmGOHU_JH : public OrderEditor {
+class FrmGOHU_JH : public TradeOrderEditor {
     Q_OBJECT
 public:
     explicit FrmGOHU_JH(QWidget* parent = nullptr);
 
-    OrderHeaderPane* header;
     QMenu* mnuGohu;
     QAction* mnuXimux;
     QAction* mnuList;
     QAction* mnuImport;
 
-    bool LoadOrderHeader(qint64 id);
-    bool LoadOrderLines(qint64 id);
     // ",", then each line's product id followed by ",".
     QString GetLineProductIds() const;
 
-    // The line columns: product, code, quantity, price, amount, discount, receivable, boxes,
-    // loose pieces, and five hidden ones (product id, discount note, pieces per box, product
-    // number, category).
-    static const QList<OrderLinesList::Column> LineColumns;
-
 protected:
-    std::optional<SavePlan> planSave(SaveCause cause) override;
-    void toolClicked(const QString& key) override;
+    void planHeader(SavePlan& plan, const QStringList& totals) override;
     void applyLocks() override;
     bool editorsLocked() const override;
-    QString otherCharges() const override;
 
 private:
-    FrmGOHU_JH(QWidget* parent, OrderHeaderPane* pane);
-    void Refresh();
-    void Print();
     void lineMenu(QTreeWidgetItem* line, const QPoint& globalPos);
-
-    bool headerArrived_ = true; // false: an opened order's header did not come, nothing may be saved
-    bool linesArrived_ = true;  // false: the last load of the lines failed and left the list empty
 };

@@ -52,12 +52,15 @@ void OrderEditor::RecalcTotals() {
     totalsPane->setTotals(OrderMath::RecalcTotals(ListView1->lines(), otherCharges()));
 }
 
-EditorFrame::AfterError OrderEditor::localDatabaseFailed(const DbError& error) {
+void OrderEditor::showDatabaseError(const DbError& error) {
     // A database file that could not be opened has been told already, saying why.
-    if (!error.reported()) {
-        Dialogs::MsgBox(QStringLiteral("网络锁定失败，操作无效"), Dialogs::OkOnly);
-        Dialogs::MsgBox(QString::number(error.number()) + QStringLiteral(": ") + error.text(), Dialogs::OkOnly);
-    }
+    if (error.reported()) return;
+    Dialogs::MsgBox(QStringLiteral("网络锁定失败，操作无效"), Dialogs::OkOnly);
+    Dialogs::MsgBox(QString::number(error.number()) + QStringLiteral(": ") + error.text(), Dialogs::OkOnly);
+}
+
+EditorFrame::AfterError OrderEditor::localDatabaseFailed(const DbError& error) {
+    showDatabaseError(error);
     // The local copy is written after the service took the whole order: the window closes
     // without asking to save it again.
     setModified(false);

@@ -52,6 +52,8 @@ protected:
 
     // A local database error in a save: both boxes, then the window closes.
     AfterError localDatabaseFailed(const DbError& error) override;
+    // "网络锁定失败，操作无效", then the error's number and text (unless the error was told).
+    static void showDatabaseError(const DbError& error);
 
     bool event(QEvent* e) override;
 

@@ -7,5 +7,9 @@ list(APPEND HEMUSHOP_WINDOWS
   orders/OrderLinesList.cpp
   orders/OrderHeaderPane.cpp
   orders/OrderEditor.cpp
+  orders/OrderDocument.cpp
+  orders/rptGOHU.cpp
+  orders/TradeOrderEditor.cpp
   orders/FrmGOHU_JH.cpp
+  orders/FrmGOHU_XS.cpp
 )

@@ -1,6 +1,7 @@
 #include "platform/Report.h"
 
 #include "platform/Recordset.h"
+#include "platform/ShapedRecordset.h"
 
 #include <QLocale>
 #include <QPageLayout>
@@ -62,6 +63,13 @@ Report::Control Report::date(const QString& name, const QRect& twips, Qt::Alignm
     return control(Control::Kind::Date, name, twips, {}, align);
 }
 
+QFont Report::songTi(int points) {
+    QFont font;
+    font.setFamilies({QStringLiteral("宋体"), QStringLiteral("SimSun"), QStringLiteral("WenQuanYi Micro Hei")});
+    font.setPointSize(points);
+    return font;
+}
+
 Report::Report() = default;
 Report::~Report() = default;
 
@@ -84,11 +92,31 @@ const Report::Section* Report::section(SectionKind kind) const {
     return nullptr;
 }
 
+namespace {
+QHash<QString, int> columnIndexes(const QStringList& names) {
+    QHash<QString, int> columns;
+    for (int i = 0; i < names.size(); ++i) columns.insert(names[i].toLower(), i);
+    return columns;
+}
+} // namespace
+
 void Report::setDataSource(const Recordset& rows) {
-    columns_.clear();
-    const QStringList names = rows.fieldNames();
-    for (int i = 0; i < names.size(); ++i) columns_.insert(names[i].toLower(), i);
+    columns_ = columnIndexes(rows.fieldNames());
     rows_ = rows.snapshotRows();
+    childColumns_.clear();
+    children_.assign(rows_.size(), {});
+}
+
+void Report::setDataSource(const ShapedRecordset& rows) {
+    setDataSource(static_cast<const Recordset&>(rows));
+    if (chapter_.isEmpty() || rows_.empty()) return;
+    ShapedRecordset cursor = rows;
+    cursor.MoveFirst();
+    for (size_t row = 0; row < rows_.size() && !cursor.Eof(); ++row, cursor.MoveNext()) {
+        const ShapedRecordset chapter = cursor.chapter(chapter_);
+        if (childColumns_.isEmpty()) childColumns_ = columnIndexes(chapter.fieldNames());
+        children_[row] = chapter.snapshotRows();
+    }
 }
 
 void Report::preparePage(QPagedPaintDevice* device) const {
@@ -110,29 +138,41 @@ std::vector<Report::Page> Report::layOut(int pageHeightTwips) const {
     auto beginPage = [&] {
         pages.emplace_back();
         y = 0;
-        if (header) pages.back().push_back({header, -1, 0});
+        if (header) pages.back().push_back({header, -1, -1, 0});
         y = headerHeight;
     };
+    auto place = [&](const Section* section, qsizetype row, qsizetype child) {
+        if (!section) return;
+        // A band that does not fit begins a new page, unless the page holds no band of the
+        // body yet (a band taller than the room would otherwise never be placed).
+        if (y + section->heightTwips > bodyEnd && y > headerHeight) beginPage();
+        pages.back().push_back({section, row, child, y});
+        y += section->heightTwips;
+    };
     beginPage();
-    if (detail) {
-        for (qsizetype row = 0; row < rowCount(); ++row) {
-            // A band that does not fit begins a new page, unless the page holds no band of the
-            // body yet (a band taller than the room would otherwise never be placed).
-            if (y + detail->heightTwips > bodyEnd && y > headerHeight) beginPage();
-            pages.back().push_back({detail, row, y});
-            y += detail->heightTwips;
+    for (qsizetype row = 0; row < rowCount(); ++row) {
+        if (chapter_.isEmpty()) {
+            place(detail, row, -1);
+            continue;
         }
+        place(section(SectionKind::GroupHeader), row, -1);
+        const auto children = static_cast<qsizetype>(children_[static_cast<size_t>(row)].size());
+        for (qsizetype child = 0; child < children; ++child) place(detail, row, child);
+        place(section(SectionKind::GroupFooter), row, -1);
     }
     if (footer)
-        for (Page& page : pages) page.push_back({footer, -1, bodyEnd});
+        for (Page& page : pages) page.push_back({footer, -1, -1, bodyEnd});
     return pages;
 }
 
-QString Report::fieldText(const Control& c, qsizetype row) const {
-    if (row < 0) return {};
-    const auto at = columns_.constFind(c.text.toLower());
-    if (at == columns_.constEnd()) return {};
-    const QVariantList& values = rows_[static_cast<size_t>(row)];
+QString Report::fieldText(const Control& c, const Band& band) const {
+    if (band.row < 0) return {};
+    const bool child = band.child >= 0;
+    const QHash<QString, int>& columns = child ? childColumns_ : columns_;
+    const auto at = columns.constFind(c.text.toLower());
+    if (at == columns.constEnd()) return {};
+    const QVariantList& values = child ? children_[static_cast<size_t>(band.row)][static_cast<size_t>(band.child)]
+                                       : rows_[static_cast<size_t>(band.row)];
     return *at < values.size() ? values[*at].toString() : QString();
 }
 
@@ -153,7 +193,7 @@ void Report::drawBand(QPainter& painter, const Band& band, double dpiX, double d
             text = c.text;
             break;
         case Control::Kind::Field:
-            text = fieldText(c, band.row);
+            text = fieldText(c, band);
             break;
         case Control::Kind::PageNumber:
             text = QString::number(page);

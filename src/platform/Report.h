@@ -18,6 +18,7 @@
 class QPagedPaintDevice;
 class QPainter;
 class Recordset;
+class ShapedRecordset;
 
 // A report layout of the report runtime: sections of controls placed in twips, bound to the
 // rows of a record set, laid out page by page and drawn with QPainter on any paged device (the
@@ -27,7 +28,10 @@ class Recordset;
 // and its sections. The flow of a report is built from bands, each a section drawn once at a
 // height on a page: the page header at the top of every page, the page footer at the bottom of
 // every page, and between them one detail band per row of the data, in the rows' order; a band
-// that does not fit in the room left on a page begins the next page. The layout of the pages
+// that does not fit in the room left on a page begins the next page. A layout whose details
+// print a chapter of a shaped record set (setDetailChapter) prints, for each row of the data,
+// its group header, one detail band per row of its chapter, and its group footer; the group
+// bands print the row's columns, the details their chapter row's. The layout of the pages
 // is made once per drawing, in time linear in the rows, so that every page knows the number of
 // pages.
 //
@@ -39,7 +43,7 @@ class Recordset;
 // page numbers, the date, whose length follows the locale) are drawn whole.
 class Report {
 public:
-    enum class SectionKind { PageHeader, Detail, PageFooter };
+    enum class SectionKind { PageHeader, GroupHeader, Detail, GroupFooter, PageFooter };
 
     struct Control {
         enum class Kind { Label, Field, Picture, Rectangle, PageNumber, PageCount, Date };
@@ -71,6 +75,9 @@ public:
     static Control pageCount(const QString& name, const QRect& twips, Qt::Alignment align = Qt::AlignLeft);
     static Control date(const QString& name, const QRect& twips, Qt::Alignment align = Qt::AlignLeft);
 
+    // 宋体 at `points`, with the CJK faces of this desktop standing in where it is missing.
+    static QFont songTi(int points);
+
     Report();
     ~Report();
 
@@ -84,13 +91,23 @@ public:
     void setFont(const QFont& font) { font_ = font; }
     QFont font() const { return font_; }
 
+    // A section's height when its layout gives none: a quarter of an inch.
+    static constexpr int DefaultSectionHeightTwips = 360;
+
     // Adds a section (one of each kind) and returns it for its controls; it stays in place
-    // while further sections are added.
-    Section& addSection(SectionKind kind, const QString& name, int heightTwips);
+    // while further sections are added. A section without controls prints as blank room.
+    Section& addSection(SectionKind kind, const QString& name, int heightTwips = DefaultSectionHeightTwips);
     const Section* section(SectionKind kind) const;
 
-    // The rows the report prints: the record set's columns and its rows as they are now.
+    // The details print the rows of the chapter `name` of each data row (none: the data rows).
+    void setDetailChapter(const QString& name) { chapter_ = name; }
+    QString detailChapter() const { return chapter_; }
+
+    // The rows the report prints: the record set's columns and its rows as they are now; of a
+    // shaped record set also each row's detail chapter (the record set's cursor moves over its
+    // rows for that).
     void setDataSource(const Recordset& rows);
+    void setDataSource(const ShapedRecordset& rows);
     qsizetype rowCount() const { return static_cast<qsizetype>(rows_.size()); }
 
     // Gives the device the report's page: A4, portrait, the report's margins.
@@ -104,14 +121,15 @@ public:
 private:
     struct Band {
         const Section* section;
-        qsizetype row; // -1: a band without a row
+        qsizetype row;   // -1: a band without a row
+        qsizetype child; // -1: the row itself; else a row of the row's detail chapter
         int topTwips;
     };
     using Page = std::vector<Band>;
     std::vector<Page> layOut(int pageHeightTwips) const;
     void drawBand(QPainter& painter, const Band& band, double dpiX, double dpiY, int page, int pages,
                   const QString& today) const;
-    QString fieldText(const Control& control, qsizetype row) const;
+    QString fieldText(const Control& control, const Band& band) const;
 
     QString caption_;
     QIcon icon_;
@@ -121,4 +139,7 @@ private:
     std::deque<Section> sections_;
     QHash<QString, int> columns_; // column names in lower case -> index
     std::vector<QVariantList> rows_;
+    QString chapter_;
+    QHash<QString, int> childColumns_;
+    std::vector<std::vector<QVariantList>> children_; // per row: its chapter's rows
 };

@@ -4,6 +4,7 @@ class QPrintPreviewDialog;
 class QWidget;
 class Recordset;
 class Report;
+class ShapedRecordset;
 
 // Binds a report to its data source and shows it in a print preview, not modally: the preview
 // window bears the report's caption and icon, shows its pages as they will print, and prints
@@ -12,4 +13,7 @@ class Report;
 // `parent`. Given the preview an earlier call returned (and still open), that preview is bound
 // anew and brought to the front instead of a second one being opened. Returns the preview.
 QPrintPreviewDialog* ShowReport(const Report& report, const Recordset& dataSource, QWidget* parent = nullptr,
+                                QPrintPreviewDialog* preview = nullptr);
+// The same for a shaped record set, whose chapters the report's details may print.
+QPrintPreviewDialog* ShowReport(const Report& report, const ShapedRecordset& dataSource, QWidget* parent = nullptr,
                                 QPrintPreviewDialog* preview = nullptr);

@@ -4,6 +4,10 @@
 
 #include "core/Calculator.h"
 #include "core/WindowRegistry.h"
+#include "editor/EditorToolbar.h"
+#include "orders/FrmGOHU_XS.h"
+
+#include "ReportPreviews.h"
 
 #include <QAction>
 #include <QCloseEvent>
@@ -85,6 +89,28 @@ TEST_F(ProgramTest, ExitWithTheCalculatorOpenEndsTheRunAndReleasesTheLock) {
     EXPECT_FALSE(TrayIcon::shared().isAdded());
     // A new copy of the program may start.
     EXPECT_TRUE(lockIsFree());
+}
+
+TEST_F(ProgramTest, ExitWithTheOrderDocumentOpenEndsTheRunAndClosesTheDocument) {
+    App::Login.QiyeId = 4711;
+    MDIFrmMAIN& w = newWindow();
+    QPointer<QPrintPreviewDialog> document;
+    const int status = run(w, [&] {
+        App::Selection.SelGohuId = 0;
+        auto* order = WindowRegistry::show<FrmGOHU_XS>();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(order));
+        QTest::mouseClick(order->toolbar()->widgetForAction(order->toolbar()->button("Print")), Qt::LeftButton);
+        const QList<QPrintPreviewDialog*> shown = shownReportPreviews();
+        ASSERT_EQ(shown.size(), 1);
+        document = shown[0];
+        DialogScript::expect(Dialogs::Yes);
+        w.menuItem("mnuExit")->trigger();
+    });
+    EXPECT_EQ(status, 0) << "the open document does not keep the program running";
+    EXPECT_EQ(DialogScript::shownTexts(), QStringList{"是否要退出本系统！！！"});
+    // The main window's close took the document along.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(document.isNull());
 }
 
 TEST_F(ProgramTest, AnEditorThatStaysOpenCancelsTheExit) {

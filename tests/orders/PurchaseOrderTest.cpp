@@ -10,9 +10,7 @@
 #include "orders/OrderTotalsPane.h"
 #include "platform/KeyedItems.h"
 
-#include "MdiAreaTest.h"
-#include "ProgramFolder.h"
-#include "StandInService.h"
+#include "OrderWindowTest.h"
 
 #include <gtest/gtest.h>
 
@@ -27,20 +25,14 @@
 #include <QPointer>
 #include <QRegularExpression>
 #include <QStatusBar>
+#include <QTemporaryDir>
 #include <QTest>
 
 namespace {
 using M = OrderMath;
-const QString FieldsPage = QStringLiteral("/link/select_fields.asp");
-const QString UpdatePage = QStringLiteral("/link/update.asp");
 const QString Question = QStringLiteral("数据尚未保存，是否保存");
 const QString NotNumeric = QStringLiteral("必须是数值,请重新输入");
 const QString NotDiscount = QStringLiteral("必须是数值，并且不大于1，请重新输入");
-
-void settle() {
-    QCoreApplication::processEvents();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-}
 
 // A line as the service or the picker hands it: name and cells 1 to 13.
 QStringList lineTexts(const QString& name, const QString& quantity, const QString& price, const QString& discount,
@@ -60,26 +52,8 @@ QStringList lineTexts(const QString& name, const QString& quantity, const QStrin
     return l;
 }
 
-class PurchaseOrderTest : public MdiAreaTest {
+class PurchaseOrderTest : public OrderWindowTest {
 protected:
-    void SetUp() override {
-        MdiAreaTest::SetUp();
-        App::Addressing.ActiveServerUrl = service.url();
-        App::Addressing.LinkPath = QStringLiteral("/link/");
-        App::Login.QiyeId = 4711;
-        App::Login.QiyeName = QStringLiteral("绿叶茶庄");
-        App::Selection.SelGohuId = 0;
-        App::Selection.SelQiyeId = 88;
-        App::Selection.SelQiyeName = QStringLiteral("云南茶厂");
-        area.activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(&area));
-    }
-    void TearDown() override {
-        WindowRegistry::unloadAll();
-        App::resetState();
-        MdiAreaTest::TearDown();
-    }
-
     FrmGOHU_JH* open() {
         auto* w = WindowRegistry::load<FrmGOHU_JH>();
         EXPECT_TRUE(QTest::qWaitForWindowExposed(w));
@@ -114,40 +88,6 @@ protected:
         QTest::keyClicks(w->header->txtFields->box(1), "7");
         return w;
     }
-
-    QPoint cellPoint(FrmGOHU_JH* w, int row, int column) {
-        QTreeWidgetItem* item = w->ListView1->itemAt(row);
-        return w->ListView1->visualRect(w->ListView1->indexFromItem(item, column)).center();
-    }
-    void click(FrmGOHU_JH* w, int row, int column, Qt::MouseButton button = Qt::LeftButton) {
-        QTest::mouseClick(w->ListView1->viewport(), button, {}, cellPoint(w, row, column));
-    }
-    QLineEdit* editor(FrmGOHU_JH* w, const char* name) { return w->findChild<QLineEdit*>(name); }
-    // Opens the cell's editor, types the text over the selected one, and moves the focus on.
-    void typeIntoCell(FrmGOHU_JH* w, int row, int column, const char* editorName, const QString& text) {
-        click(w, row, column);
-        QLineEdit* e = editor(w, editorName);
-        ASSERT_TRUE(e->isVisible());
-        ASSERT_TRUE(e->hasFocus());
-        e->selectAll();
-        if (text.isEmpty()) QTest::keyClick(e, Qt::Key_Delete);
-        else QTest::keyClicks(e, text);
-        w->header->txtFields->box(1)->setFocus();
-    }
-    void clickTool(FrmGOHU_JH* w, const char* key) {
-        QTest::mouseClick(w->toolbar()->widgetForAction(w->toolbar()->button(key)), Qt::LeftButton);
-    }
-    QList<StandInService::Request> updates() const { return service.requestsTo(UpdatePage); }
-    static QList<QVariantList> rows(const QString& sql) {
-        Recordset rs = GetData().GetXIMU(sql);
-        return QList<QVariantList>(rs.snapshotRows().begin(), rs.snapshotRows().end());
-    }
-    void acceptSave(const QStringList& ids) {
-        for (const QString& id : ids) service.queueTable(UpdatePage, {{id}});
-    }
-
-    StandInService service;
-    ProgramFolder folder;
 };
 } // namespace
 
@@ -568,23 +508,49 @@ TEST_F(PurchaseOrderTest, AnOpenedOrderWhoseHeaderDidNotArriveIsNeverSaved) {
     EXPECT_FALSE(alive);
 }
 
-TEST_F(PurchaseOrderTest, PrintSavesUnsavedEditsFirstAndTellsOnlyAFailure) {
+TEST_F(PurchaseOrderTest, PrintSavesUnsavedEditsFirstAndAfterAFailedSavePrintsTheLastSavedCopy) {
+    QTemporaryDir dir;
+    const auto printedLine = [&dir] {
+        const QList<QPrintPreviewDialog*> shown = shownReportPreviews();
+        EXPECT_EQ(shown.size(), 1);
+        if (shown.isEmpty()) return QString();
+        for (const QString& line : previewPages(shown[0], dir.filePath(QStringLiteral("order.pdf")))[0].split(u'\n'))
+            if (line.contains(QStringLiteral("茶0"))) return line.simplified();
+        return QString();
+    };
     FrmGOHU_JH* w = openNewWithLines(1);
     acceptSave({"900", "901"});
     clickTool(w, "Print");
     EXPECT_EQ(updates().size(), 2);
     EXPECT_FALSE(w->isModified());
     EXPECT_EQ(w->statusBar()->currentMessage(), "请务必用传统方式加以最终确认") << "a success is not told";
+    EXPECT_EQ(printedLine(), "BH-31 NO-31 茶0 2 10 20 1 20 0 2");
+    // The supplier's block describes the supplier box's enterprise, the customer's the own one.
+    const auto asked = service.requestsTo(FieldsPage);
+    ASSERT_EQ(asked.size(), 2);
+    EXPECT_EQ(asked[0].value("STOTHER"), "id=88");
+    EXPECT_EQ(asked[1].value("STOTHER"), "id=4711");
 
     clickTool(w, "Print");
     EXPECT_EQ(updates().size(), 2) << "nothing to save";
+    EXPECT_EQ(shownReportPreviews().size(), 1) << "the one document window, bound anew";
 
+    closeReportPreviews();
+    area.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&area));
     typeIntoCell(w, 0, M::Quantity, "TxtInputSL", QStringLiteral("9"));
     service.queueReply(UpdatePage, StandInService::tableHtml({{"0"}}));
     clickTool(w, "Print");
     EXPECT_EQ(updates().size(), 3);
     EXPECT_TRUE(w->isModified());
     EXPECT_EQ(w->statusBar()->currentMessage(), "订单保存失败！！！");
+    EXPECT_EQ(printedLine(), "BH-31 NO-31 茶0 2 10 20 1 20 0 2") << "the copy of the last save";
+}
+
+TEST_F(PurchaseOrderTest, PrintShowsTheWindowsOwnOrderAndAnOrderNeverSavedHereAsAnEmptyDocument) {
+    FrmGOHU_JH* w = openStored();
+    expectPrintsItsOwnOrder(w, [&] { typeIntoCell(w, 0, M::Quantity, "TxtInputSL", QStringLiteral("7")); },
+                            {"77", "501", "502"});
 }
 
 TEST_F(PurchaseOrderTest, AnEditStillOpenIsWrittenBeforeSaveAndBeforeTheClosingQuestion) {

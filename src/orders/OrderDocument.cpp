@@ -1,0 +1,55 @@
+#include "orders/OrderDocument.h"
+
+#include "core/AppState.h"
+#include "core/net/FieldsQuery.h"
+#include "core/net/RowFilter.h"
+
+const QString OrderDocument::Fields = QStringLiteral("qiye,dizh,yobi,dihu,lixi,khyh,yhzh,shha,");
+
+namespace {
+constexpr int BlockSize = 8;
+const char* const SupplierColumns[BlockSize] = {"GSMC", "GSDZ", "GSYB", "GSDH", "GSLX", "GSKH", "GSZH", "GSSH"};
+const char* const CustomerColumns[BlockSize] = {"KHMC", "KHDZ", "KHYB", "KHDH", "KHLX", "KHKH", "KHZH", "KHSH"};
+} // namespace
+
+bool OrderDocument::LoadCompany(QObject* window, qint64 qiyeId, CompanyBlock& block) {
+    const FieldsQuery query{QStringLiteral("QYXX"), Fields, QStringLiteral("id=") + RowFilter::Number(qiyeId), QString()};
+    // Rows read into a copy first: a request that fails half way keeps the block as it was.
+    CompanyBlock read = block;
+    const bool ok = query.run(window, App::Addressing.ActiveServerUrl + App::Addressing.LinkPath, [&read](GetHtml& html) {
+        read = CompanyBlock();
+        for (int i = 0; i < BlockSize; ++i) {
+            const QString cell = html.GetRowItem();
+            read << (cell.isEmpty() ? QStringLiteral(" ") : cell);
+        }
+    });
+    if (ok) block = read;
+    return ok;
+}
+
+ShapeCommand OrderDocument::command(qint64 orderId, const CompanyBlock& supplier, const CompanyBlock& customer) {
+    QString columns;
+    QVariantList values;
+    const auto add = [&columns, &values](const char* const names[], const CompanyBlock& block) {
+        for (int i = 0; i < BlockSize; ++i) {
+            columns += QStringLiteral(", ? AS ") + QString::fromLatin1(names[i]);
+            values << block.value(i);
+        }
+    };
+    add(SupplierColumns, supplier);
+    add(CustomerColumns, customer);
+    values << orderId;
+
+    ShapeCommand lines;
+    lines.name = QStringLiteral("Cmd_goku");
+    lines.sql = QStringLiteral("SELECT * FROM goku WHERE R_ID = ? ORDER BY id");
+    lines.params = {orderId};
+    lines.relate = {{QStringLiteral("ID"), QStringLiteral("GOHU_ID")}};
+
+    ShapeCommand header;
+    header.name = QStringLiteral("Cmd_Gohu");
+    header.sql = QStringLiteral("SELECT gohu.*") + columns + QStringLiteral(" FROM gohu WHERE R_ID = ?");
+    header.params = values;
+    header.children.push_back(lines);
+    return header;
+}

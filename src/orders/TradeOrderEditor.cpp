@@ -1,0 +1,194 @@
+#include "orders/TradeOrderEditor.h"
+
+#include "content/frmPeer.h"
+#include "core/AppState.h"
+#include "core/WindowRegistry.h"
+#include "core/localdb/GetData.h"
+#include "core/net/CellValue.h"
+#include "core/net/FieldsQuery.h"
+#include "core/net/RowFilter.h"
+#include "editor/FieldBoxes.h"
+#include "orders/OrderHeaderPane.h"
+#include "orders/OrderMath.h"
+#include "orders/OrderTotalsPane.h"
+#include "orders/rptGOHU.h"
+#include "platform/DbError.h"
+#include "platform/Dialogs.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QPointer>
+
+const QString TradeOrderEditor::OrderRecord = QStringLiteral("gohu");
+
+namespace {
+const QString LocalHeader = QStringLiteral("localGohu");
+} // namespace
+
+const QList<OrderLinesList::Column> TradeOrderEditor::LineColumns = {
+    {QStringLiteral("商品"), 2500}, {QStringLiteral("编号"), 600}, {QStringLiteral("数量"), 1000},
+    {QStringLiteral("单价"), 1000}, {QStringLiteral("金额"), 1000}, {QStringLiteral("折扣"), 1000},
+    {QStringLiteral("应收"), 1000}, {QStringLiteral("包箱"), 800},  {QStringLiteral("零"), 600},
+    {QString(), 0},                 {QString(), 0},                 {QString(), 0},
+    {QString(), 0},                 {QString(), 0}};
+
+TradeOrderEditor::TradeOrderEditor(QWidget* parent, Side side) : TradeOrderEditor(parent, side, new OrderHeaderPane) {}
+
+TradeOrderEditor::TradeOrderEditor(QWidget* parent, Side side, OrderHeaderPane* pane)
+    : OrderEditor(parent, pane, LineColumns), header(pane), side_(side) {
+    connect(header, &OrderHeaderPane::edited, this, &TradeOrderEditor::markModified);
+}
+
+TradeOrderEditor::~TradeOrderEditor() = default;
+
+qint64 TradeOrderEditor::supplierId() const {
+    return side_ == Side::Supplier ? App::Login.QiyeId : CellValue::ValInt(header->txtFields->tag(2));
+}
+QString TradeOrderEditor::supplierName() const {
+    return side_ == Side::Supplier ? App::Login.QiyeName : header->txtFields->text(2);
+}
+qint64 TradeOrderEditor::customerId() const {
+    return side_ == Side::Customer ? App::Login.QiyeId : CellValue::ValInt(header->txtFields->tag(3));
+}
+QString TradeOrderEditor::customerName() const {
+    return side_ == Side::Customer ? App::Login.QiyeName : header->txtFields->text(3);
+}
+
+bool TradeOrderEditor::LoadOrderHeader(qint64 id) {
+    int rows = 0;
+    const bool loaded = header->LoadOrderHeader(this, id, rows) && rows > 0;
+    if (header->dateUnreadable()) setStatus(QStringLiteral("订单日期无法识别，本单不能保存"));
+    return loaded;
+}
+
+bool TradeOrderEditor::LoadOrderLines(qint64 id) {
+    cellEditors->forgetLines();
+    ListView1->clearItems();
+    const FieldsQuery query{QStringLiteral("GOKU"),
+                            QStringLiteral("id,ximu_id,ximu,ximu_bh,shli,jige,jine,zhko,ynsh,baxi,ling,bazh,gesh,ximu_no,lebi,"),
+                            QStringLiteral("gohu_id=") + RowFilter::Number(id), QStringLiteral("ID")};
+    return query.run(this, App::Addressing.ActiveServerUrl + App::Addressing.LinkPath, [this](GetHtml& html) {
+        using M = OrderMath;
+        QStringList texts(M::CellCount);
+        const QString key = html.GetRowItem() + QStringLiteral(" ID");
+        texts[M::ProductId] = html.GetRowItem();
+        texts[M::Name] = CellValue::TrimBlanks(html.GetRowItem());
+        for (int cell = M::Code; cell <= M::Loose; ++cell) texts[cell] = html.GetRowItem();
+        for (int cell = M::DiscountNote; cell <= M::Category; ++cell) texts[cell] = html.GetRowItem();
+        ListView1->addLine(key, texts);
+    }, TableRule::Required); // no table is no answer: the emptied list is not the order's lines
+}
+
+bool TradeOrderEditor::LoadSupplierInfo() { return OrderDocument::LoadCompany(this, supplierId(), supplierBlock_); }
+
+bool TradeOrderEditor::LoadCustomerInfo() { return OrderDocument::LoadCompany(this, customerId(), customerBlock_); }
+
+QString TradeOrderEditor::otherCharges() const { return header->txtFields->text(4); }
+
+void TradeOrderEditor::toolClicked(const QString& key) {
+    if (key == QLatin1String("Refresh")) Refresh();
+    else if (key == QLatin1String("Print")) Print();
+    else if (key == QLatin1String("Call")) WindowRegistry::show<frmPeer>();
+}
+
+void TradeOrderEditor::Refresh() {
+    // The window's own order, whatever another window has put into SelGohuId since.
+    const qint64 id = header->orderId();
+    if (id == 0) {
+        if (side_ == Side::Customer) Dialogs::MsgBox(QStringLiteral("订单未保存"), Dialogs::OkOnly);
+        else setStatus(QStringLiteral("订单未保存"));
+        return;
+    }
+    const QPointer<TradeOrderEditor> self(this);
+    const bool arrived = LoadOrderHeader(id);
+    if (!self) return;
+    headerArrived_ = headerArrived_ || arrived;
+    const bool linesArrived = LoadOrderLines(id);
+    if (!self) return;
+    linesArrived_ = linesArrived;
+    setModified(false);
+    RecalcTotals();
+}
+
+void TradeOrderEditor::Print() {
+    if (isModified()) {
+        // Only a failure is told.
+        setStatusTexts(std::nullopt, OrderNotSaved);
+        const SaveRunner::Result result = save(SaveCause::Button);
+        if (result == SaveRunner::Result::Gone) return;
+        setStatusTexts(OrderSaved, OrderNotSaved);
+        // The customer prints the copy of the last save; the supplier prints nothing unsaved.
+        if (result != SaveRunner::Result::Saved && side_ == Side::Supplier) return;
+    }
+    const QPointer<TradeOrderEditor> self(this);
+    LoadSupplierInfo();
+    if (!self) return;
+    LoadCustomerInfo();
+    if (!self) return;
+    try {
+        printDocument();
+    } catch (const DbError& error) {
+        showDatabaseError(error);
+        close();
+    }
+}
+
+void TradeOrderEditor::printDocument() {
+    // The window's own order, under which its save wrote the local copy.
+    const ShapeCommand command = OrderDocument::command(header->orderId(), supplierBlock_, customerBlock_);
+    printData_ = std::make_unique<GetData>();
+    // The document belongs to the main window, so that it closes with the program.
+    rptGOHU::Show(printData_->GetCmdGohu(command), window());
+}
+
+std::optional<SavePlan> TradeOrderEditor::planSave(SaveCause) {
+    if (!headerArrived_ || !linesArrived_) return std::nullopt;
+    using M = OrderMath;
+    const FieldBoxes* boxes = header->txtFields;
+    const QStringList totals = totalsPane->texts();
+
+    SavePlan plan(nullptr, nullptr);
+    plan.record(OrderRecord, header->orderId());
+    planHeader(plan, totals);
+    plan.onReplyId([this](qint64 id) {
+        header->setOrderId(id);
+        App::Selection.SelGohuId = id;
+    });
+
+    const QList<QStringList> lines = ListView1->lines();
+    for (int i = 0; i < lines.size(); ++i) {
+        const QStringList& line = lines[i];
+        SavePlan::Fields fields = {SavePlan::idField(QStringLiteral("GOHU_ID"), OrderRecord),
+                                   {QStringLiteral("XIMU"), line[M::Name]}};
+        const QStringList names = {QString(),          QStringLiteral("XIMU_BH"), QStringLiteral("SHLI"),
+                                   QStringLiteral("JIGE"), QStringLiteral("JINE"), QStringLiteral("ZHKO"),
+                                   QStringLiteral("YNSH"), QStringLiteral("BAXI"), QStringLiteral("LING"),
+                                   QStringLiteral("XIMU_ID"), QStringLiteral("BAZH"), QStringLiteral("GESH"),
+                                   QStringLiteral("XIMU_NO"), QStringLiteral("LEBI")};
+        for (int cell = M::Code; cell <= M::Category; ++cell) fields.append({names[cell], line[cell]});
+        plan.record(QStringLiteral("goku%1").arg(i), ListView1, ListView1->itemAt(i))
+            .update(QStringLiteral("goku"), SavePlan::Condition(QStringLiteral("gohu_id="), OrderRecord), fields, 17);
+    }
+
+    OrderMirror::Header local;
+    local.supplierId = supplierId();
+    local.supplier = supplierName();
+    local.customerId = customerId();
+    local.customer = customerName();
+    local.number = CellValue::TrimBlanks(boxes->text(1));
+    local.orderDate = header->orderDate();
+    local.shipDate = header->shipDate();
+    local.customerConfirmed = header->CheckJHHS->isChecked();
+    local.supplierConfirmed = header->CheckXSHS->isChecked();
+    local.received = header->CheckSH->isChecked();
+    local.shipped = header->CheckFH->isChecked();
+    local.shipMethod = CellValue::TrimBlanks(header->ComboFHFS->currentText());
+    local.totals = totals;
+    local.otherCharges = side_ == Side::Supplier ? CellValue::TrimBlanks(boxes->text(4)) : boxes->text(4);
+    plan.record(OrderRecord).localStore(OrderMirror::header(local, OrderRecord, LocalHeader),
+                                         SavePlan::LocalFailure::HandedBack);
+    for (int i = 0; i < lines.size(); ++i)
+        plan.record(QStringLiteral("goku%1").arg(i))
+            .localStore(OrderMirror::line(lines[i], OrderRecord, LocalHeader), SavePlan::LocalFailure::HandedBack);
+    return plan;
+}

@@ -1,0 +1,83 @@
+#pragma once
+#include "orders/OrderDocument.h"
+#include "orders/OrderEditor.h"
+#include "orders/OrderMirror.h"
+
+#include <memory>
+
+class GetData;
+class OrderHeaderPane;
+
+// The window on one order between enterprises, the same for the customer's and the supplier's
+// side: the header pane, the lines (the same fourteen columns) and the totals; loading the
+// header and the lines from the service; 刷新, 打印 and 通知; the save of the header (each side
+// its own request), of every line and of the local copy with the side's roles. Each side
+// enables its own controls, applies its own locks and adds its own in-place editors.
+// - An order opened from the service whose header did not arrive, or whose lines' last load
+//   failed, is never saved: no empty header and no zero totals replace the stored ones. A
+//   header date that cannot be read says so in the status bar.
+// - 刷新 and 打印 act on the window's own order (the tag of the order-number box), whatever
+//   another window has put into SelGohuId since.
+// - 打印 saves unsaved changes first (only a failure is told); after a failed save the
+//   customer's side prints the copy of the last save, the supplier's side prints nothing. The
+//   document takes both companies' particulars from the service and the order from its local
+//   copy; an order without one prints an empty document. A local database error shows both
+//   boxes and closes the window (asking first when it is modified).
+class TradeOrderEditor : public OrderEditor {
+    Q_OBJECT
+public:
+    enum class Side { Customer, Supplier };
+
+    ~TradeOrderEditor() override;
+
+    OrderHeaderPane* header;
+
+    bool LoadOrderHeader(qint64 id);
+    bool LoadOrderLines(qint64 id);
+
+    // The company blocks of the order document, read at each print.
+    bool LoadSupplierInfo();
+    bool LoadCustomerInfo();
+    const OrderDocument::CompanyBlock& supplierBlock() const { return supplierBlock_; }
+    const OrderDocument::CompanyBlock& customerBlock() const { return customerBlock_; }
+
+    // The line columns: product, code, quantity, price, amount, discount, receivable, boxes,
+    // loose pieces, and five hidden ones (product id, discount note, pieces per box, product
+    // number, category).
+    static const QList<OrderLinesList::Column> LineColumns;
+
+protected:
+    TradeOrderEditor(QWidget* parent, Side side);
+
+    // The save's name of the order's header record.
+    static const QString OrderRecord; // "gohu"
+
+    // The side's header request: one update step of table "gohu" for the record "gohu", given
+    // the texts of the totals pane.
+    virtual void planHeader(SavePlan& plan, const QStringList& totals) = 0;
+
+    // The order's enterprises on this side: the own one from the login, the partner from its box.
+    qint64 supplierId() const;
+    QString supplierName() const;
+    qint64 customerId() const;
+    QString customerName() const;
+
+    std::optional<SavePlan> planSave(SaveCause cause) override;
+    void toolClicked(const QString& key) override;
+    QString otherCharges() const override;
+
+    void Refresh();
+    void Print();
+
+    bool headerArrived_ = true; // false: an opened order's header did not come, nothing may be saved
+    bool linesArrived_ = true;  // false: the last load of the lines failed and left the list empty
+
+private:
+    TradeOrderEditor(QWidget* parent, Side side, OrderHeaderPane* pane);
+    void printDocument();
+
+    Side side_;
+    OrderDocument::CompanyBlock supplierBlock_;
+    OrderDocument::CompanyBlock customerBlock_;
+    std::unique_ptr<GetData> printData_; // kept until the next print
+};

@@ -1,0 +1,392 @@
+// The supplier's order window driven as a user drives it, against the stand-in service and a
+// real local database.
+#include "editor/FieldBoxes.h"
+#include "orders/FrmGOHU_XS.h"
+#include "orders/OrderHeaderPane.h"
+#include "orders/OrderMath.h"
+#include "orders/OrderTotalsPane.h"
+
+#include "OrderWindowTest.h"
+#include "UserInput.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QPointer>
+#include <QRegularExpression>
+#include <QStatusBar>
+#include <QTemporaryDir>
+
+namespace {
+using M = OrderMath;
+const QString Question = QStringLiteral("数据尚未保存，是否保存");
+
+class SalesOrderTest : public OrderWindowTest {
+protected:
+    // Order 77 that customer 88 placed with the own enterprise 4711: one line of amount 200.
+    void serveOrder(const QString& jhhs = QStringLiteral("False"), const QString& xshs = QStringLiteral("False"),
+                    const QString& fh = QStringLiteral("False")) {
+        service.replyTableWhen(FieldsPage, "STABLE", "GOHU",
+                               {{"77", "G2002305-1", "2002-03-05", "4711", "绿叶茶庄", "88", "云南茶厂", "0",
+                                 "2002/3/6", jhhs, xshs, "False", fh, "慢件"}});
+        service.replyTableWhen(FieldsPage, "STABLE", "GOKU",
+                               {{"501", "31", "普洱", "P-31", "10", "20", "200", "1", "200", "2", "0", "九折", "5",
+                                 "NO-31", "茶叶"}});
+    }
+    FrmGOHU_XS* open() {
+        App::Selection.SelGohuId = 77;
+        auto* w = WindowRegistry::load<FrmGOHU_XS>();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(w));
+        return w;
+    }
+    FrmGOHU_XS* openServed(const QString& jhhs = QStringLiteral("False"), const QString& xshs = QStringLiteral("False"),
+                           const QString& fh = QStringLiteral("False")) {
+        serveOrder(jhhs, xshs, fh);
+        return open();
+    }
+    static QLineEdit* charges(FrmGOHU_XS* w) { return qobject_cast<QLineEdit*>(w->header->txtFields->box(4)); }
+    // Types into the other-charges box and leaves it.
+    static void typeCharges(FrmGOHU_XS* w, const QString& text) {
+        charges(w)->setFocus();
+        charges(w)->selectAll();
+        typeText(charges(w), text);
+        w->header->CheckXSHS->setFocus();
+    }
+    static void leaveCharges(FrmGOHU_XS* w) {
+        charges(w)->setFocus();
+        w->header->CheckXSHS->setFocus();
+    }
+    void closeFrame(FrmGOHU_XS* w) {
+        WindowRegistry::frameOf(w)->close();
+        settle();
+    }
+};
+} // namespace
+
+TEST_F(SalesOrderTest, TheOrderOpensWithTheSuppliersControlsAndARightClickDoesNothing) {
+    FrmGOHU_XS* w = openServed();
+    EXPECT_EQ(w->windowTitle(), "销售订货单");
+    EXPECT_FALSE(w->isModified());
+    const OrderHeaderPane* h = w->header;
+    EXPECT_EQ(h->txtFields->tag(1), "77");
+    EXPECT_EQ(h->txtFields->text(3), "云南茶厂");
+    EXPECT_EQ(h->txtFields->tag(3), "88");
+    EXPECT_EQ(w->totalsPane->texts(), QStringList({"1", "10", "200", "0", "200", "200", "26"}));
+    for (QWidget* own : std::initializer_list<QWidget*>{h->CheckXSHS, h->CheckFH, h->DTPicker2, h->ComboFHFS,
+                                                         h->txtFields->box(4)})
+        EXPECT_TRUE(own->isEnabled()) << own->objectName().toStdString();
+    for (QWidget* partner : std::initializer_list<QWidget*>{h->txtFields->box(1), h->DTPicker1, h->txtFields->box(2),
+                                                             h->txtFields->box(3), h->CheckJHHS, h->CheckSH})
+        EXPECT_FALSE(partner->isEnabled()) << partner->objectName().toStdString();
+    EXPECT_TRUE(h->ComboFHFS->isEditable());
+    QStringList methods;
+    for (int i = 0; i < h->ComboFHFS->count(); ++i) methods << h->ComboFHFS->itemText(i);
+    EXPECT_EQ(methods, QStringList({"慢件", "快件", "箱式", "自取", "送货", "代发", "公路", "铁路"}));
+    QStringList keys;
+    for (QAction* a : w->toolbar()->actions())
+        if (!a->isSeparator()) keys << a->objectName() + QLatin1Char(' ') + a->text();
+    EXPECT_EQ(keys, QStringList({"Print 打印", "Save 保存", "Refresh 刷新", "Call 通知", "Exit 退出"}));
+
+    // Only the discount has an editor; a right click opens nothing.
+    for (const char* name : {"TxtInputSL", "TxtInputJG"}) EXPECT_EQ(editor(w, name), nullptr) << name;
+    click(w, 0, M::Quantity);
+    click(w, 0, M::Price);
+    click(w, 0, M::Discount, Qt::RightButton);
+    EXPECT_FALSE(editor(w, "TxtInputZK")->isVisible());
+    EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
+    EXPECT_FALSE(w->isModified());
+}
+
+TEST_F(SalesOrderTest, ADiscountAndOtherChargesRecomputeTheTotals) {
+    FrmGOHU_XS* w = openServed();
+    typeIntoCell(w, 0, M::Discount, "TxtInputZK", QStringLiteral("0.85"), w->header->DTPicker2);
+    EXPECT_EQ(w->ListView1->itemAt(0)->text(M::Receivable), "170");
+    EXPECT_EQ(w->totalsPane->texts(), QStringList({"1", "10", "200", "30", "170", "170", "22.1"}));
+    EXPECT_TRUE(w->isModified());
+
+    typeCharges(w, QStringLiteral("12元"));
+    EXPECT_EQ(w->totalsPane->text(5), "182");
+    EXPECT_EQ(w->totalsPane->text(6), "23.66");
+
+    // A factor above 1 is refused and keeps the focus.
+    DialogScript::expect(Dialogs::Ok);
+    click(w, 0, M::Discount);
+    QLineEdit* e = editor(w, "TxtInputZK");
+    e->selectAll();
+    QTest::keyClicks(e, "1.2");
+    w->header->DTPicker2->setFocus();
+    EXPECT_EQ(DialogScript::shownTexts(), QStringList({"必须是数值，并且不大于1，请重新输入"}));
+    EXPECT_TRUE(e->hasFocus());
+    e->selectAll();
+    QTest::keyClicks(e, "1");
+    w->header->DTPicker2->setFocus();
+    EXPECT_EQ(w->totalsPane->text(4), "200");
+}
+
+TEST_F(SalesOrderTest, SavingSendsTheSuppliersHeaderEveryValueEncodedAndKeepsALocalCopy) {
+    FrmGOHU_XS* w = openServed();
+    typeIntoCell(w, 0, M::Discount, "TxtInputZK", QStringLiteral("0.85"), w->header->DTPicker2);
+    typeCharges(w, QStringLiteral(" 12元 "));
+    w->header->ComboFHFS->setFocus();
+    w->header->ComboFHFS->lineEdit()->selectAll();
+    typeText(w->header->ComboFHFS, QStringLiteral("快件 "));
+    w->header->CheckXSHS->click();
+    acceptSave({"77", "501"});
+    clickTool(w, "Save");
+    EXPECT_EQ(w->statusBar()->currentMessage(), "订单保存成功！！！");
+    EXPECT_FALSE(w->isModified());
+
+    const auto ups = updates();
+    ASSERT_EQ(ups.size(), 2);
+    EXPECT_EQ(ups[0].names(), QStringList({"stable", "structn", "stother", "GOSH_ID", "GOSH", "KEHU_ID", "KEHU",
+                                           "GOHU_NO", "GHRQ", "FHRQ", "XSHS", "FH", "FHFS", "SHLI", "JINE", "ZHKO",
+                                           "YNSH", "FEYO", "HEJI", "SHER"}));
+    QStringList values;
+    for (const QString& name : ups[0].names()) values << ups[0].value(name);
+    EXPECT_EQ(values, QStringList({"gohu", "36", "id=77", "4711", "绿叶茶庄", "88", "云南茶厂", "G2002305-1",
+                                   "2002-03-05", "2002-03-06", "1", "0", "快件 ", "10", "200", "30", "170", "12元",
+                                   "182", "23.66"}));
+    // Every value, the table, structn and the condition included, goes through UrlEncode.
+    EXPECT_TRUE(ups[0].rawQuery.startsWith("stable=%67%6F%68%75&structn=%33%36&stother=%69%64%3D%37%37&GOSH_ID=%34"))
+        << ups[0].rawQuery.toStdString();
+    const QRegularExpression encoded(QStringLiteral("^[A-Za-z_]+=(%[0-9A-F]{2})*$"));
+    for (const QByteArray& pair : ups[0].rawQuery.split('&'))
+        EXPECT_TRUE(encoded.match(QString::fromLatin1(pair)).hasMatch()) << pair.toStdString();
+    EXPECT_EQ(ups[1].value("ZHKO"), "0.85");
+    EXPECT_EQ(ups[1].value("LEBI"), "茶叶") << "the line's category goes back unchanged";
+
+    const auto head = rows(QStringLiteral("SELECT R_ID, gosh_id, gosh, kehu_id, kehu, fhfs, FEYO, XSHS, FH, FHRQ, "
+                                          "ZHKO, ynsh, HEJI FROM GOHU"));
+    ASSERT_EQ(head.size(), 1);
+    EXPECT_EQ(head[0], QVariantList({77, 4711, "绿叶茶庄", 88, "云南茶厂", "快件", "12元", 1, 0, "2002-03-06", 30.0, 170.0,
+                                     182.0}));
+    const auto lines = rows(QStringLiteral("SELECT R_ID, ZHKO, ynsh, LEBI FROM GOKU"));
+    ASSERT_EQ(lines.size(), 1);
+    EXPECT_EQ(lines[0], QVariantList({77, 0.85, 170.0, "茶叶"}));
+}
+
+TEST_F(SalesOrderTest, ARefusedHeaderKeepsTheOrdersIdAndTheQuestionsYesKeepsTheWindowOpen) {
+    const struct {
+        const char* what;
+        QString reply;
+    } refusals[] = {
+        {"no table", QStringLiteral("<html><body>错误</body></html>")},
+        {"no row", StandInService::tableHtml({})},
+        {"id 0", StandInService::tableHtml({{"0"}})},
+    };
+    FrmGOHU_XS* w = openServed();
+    for (const auto& r : refusals) {
+        SCOPED_TRACE(r.what);
+        w->header->CheckFH->click();
+        service.clearRequests();
+        service.queueReply(UpdatePage, r.reply);
+        clickTool(w, "Save");
+        EXPECT_EQ(updates().size(), 1) << "no line after a refused header";
+        EXPECT_EQ(w->statusBar()->currentMessage(), "订单保存失败！！！");
+        EXPECT_TRUE(w->isModified());
+        EXPECT_EQ(w->header->txtFields->tag(1), "77");
+        EXPECT_EQ(App::Selection.SelGohuId, 77);
+    }
+    EXPECT_TRUE(rows(QStringLiteral("SELECT id FROM GOHU")).isEmpty());
+
+    const QPointer<FrmGOHU_XS> alive(w);
+    DialogScript::expect(Dialogs::Yes);
+    service.queueReply(UpdatePage, StandInService::tableHtml({{"0"}}));
+    closeFrame(w);
+    ASSERT_TRUE(alive) << "a failed save keeps the window";
+    EXPECT_EQ(w->statusBar()->currentMessage(), "订单保存失败！！！");
+    DialogScript::expect(Dialogs::No);
+    closeFrame(w);
+    EXPECT_FALSE(alive);
+}
+
+TEST_F(SalesOrderTest, ACustomerConfirmationLocksDiscountAndChargesWhileFlagsDateAndMethodStayEditable) {
+    FrmGOHU_XS* w = openServed(QStringLiteral("True"));
+    EXPECT_FALSE(charges(w)->isEnabled());
+    click(w, 0, M::Discount);
+    EXPECT_FALSE(editor(w, "TxtInputZK")->isVisible());
+    OrderHeaderPane* h = w->header;
+    for (QWidget* open : std::initializer_list<QWidget*>{h->CheckXSHS, h->CheckFH, h->DTPicker2, h->ComboFHFS})
+        EXPECT_TRUE(open->isEnabled()) << open->objectName().toStdString();
+
+    h->CheckXSHS->click();
+    h->DTPicker2->setDate(QDate(2002, 4, 1));
+    h->ComboFHFS->setFocus();
+    h->ComboFHFS->lineEdit()->selectAll();
+    typeText(h->ComboFHFS, QStringLiteral("铁路"));
+    acceptSave({"77", "501"});
+    clickTool(w, "Save");
+    const auto ups = updates();
+    ASSERT_EQ(ups.size(), 2);
+    EXPECT_EQ(ups[0].value("XSHS"), "1");
+    EXPECT_EQ(ups[0].value("FHRQ"), "2002-04-01");
+    EXPECT_EQ(ups[0].value("FHFS"), "铁路");
+}
+
+TEST_F(SalesOrderTest, TheLocksFollowTheFlagsAtTheNextRecomputation) {
+    FrmGOHU_XS* w = openServed();
+    OrderHeaderPane* h = w->header;
+    // 供商确认: the discount editor is refused at once, the other charges at the next recomputation.
+    h->CheckXSHS->click();
+    click(w, 0, M::Discount);
+    EXPECT_FALSE(editor(w, "TxtInputZK")->isVisible());
+    EXPECT_TRUE(charges(w)->isEnabled());
+    leaveCharges(w);
+    EXPECT_FALSE(charges(w)->isEnabled());
+    h->CheckXSHS->click();
+    w->RecalcTotals();
+    ASSERT_TRUE(charges(w)->isEnabled());
+
+    // 已经发货, then leaving the other charges: ship date and method are locked; unticked, free.
+    h->CheckFH->click();
+    EXPECT_TRUE(h->DTPicker2->isEnabled());
+    leaveCharges(w);
+    EXPECT_FALSE(h->DTPicker2->isEnabled());
+    EXPECT_FALSE(h->ComboFHFS->isEnabled());
+    h->CheckFH->click();
+    leaveCharges(w);
+    EXPECT_TRUE(h->DTPicker2->isEnabled());
+    EXPECT_TRUE(h->ComboFHFS->isEnabled());
+}
+
+TEST_F(SalesOrderTest, TabbingThroughTheShipMethodCountsAsAChange) {
+    FrmGOHU_XS* w = openServed();
+    w->header->ComboFHFS->setFocus();
+    ASSERT_TRUE(w->header->ComboFHFS->hasFocus());
+    EXPECT_FALSE(w->isModified());
+    QTest::keyClick(w->header->ComboFHFS, Qt::Key_Tab);
+    EXPECT_TRUE(w->isModified());
+    const QPointer<FrmGOHU_XS> alive(w);
+    DialogScript::expect(Dialogs::No);
+    closeFrame(w);
+    EXPECT_EQ(DialogScript::shownTexts(), QStringList({Question}));
+    EXPECT_FALSE(alive);
+}
+
+TEST_F(SalesOrderTest, OnlyLeavingTheShipMethodCountsNotItsDropDownNorAnotherWindowsActivation) {
+    FrmGOHU_XS* w = openServed();
+    QComboBox* method = w->header->ComboFHFS;
+    const auto focusMethod = [&] {
+        area.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&area));
+        method->setFocus();
+        ASSERT_TRUE(method->hasFocus());
+    };
+    focusMethod();
+
+    // The drop-down opens and closes again.
+    QTest::keyClick(method, Qt::Key_Down, Qt::AltModifier);
+    ASSERT_TRUE(method->view()->isVisible());
+    EXPECT_FALSE(method->hasFocus());
+    QTest::keyClick(method->view(), Qt::Key_Escape);
+    ASSERT_FALSE(method->view()->isVisible());
+    EXPECT_FALSE(w->isModified()) << "the drop-down";
+
+    // Another window takes the activation.
+    focusMethod();
+    QWidget other;
+    other.show();
+    other.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&other));
+    EXPECT_FALSE(w->isModified()) << "another window";
+    other.close();
+
+    // The user leaves the box by the mouse.
+    focusMethod();
+    QTest::mouseClick(charges(w), Qt::LeftButton);
+    ASSERT_TRUE(charges(w)->hasFocus());
+    EXPECT_TRUE(w->isModified()) << "a click into another box";
+}
+
+TEST_F(SalesOrderTest, PrintShowsTheWindowsOwnOrderAndAnOrderNeverSavedHereAsAnEmptyDocument) {
+    FrmGOHU_XS* w = openServed();
+    expectPrintsItsOwnOrder(w, [w] { w->header->CheckXSHS->click(); }, {"77", "501"});
+}
+
+TEST_F(SalesOrderTest, RefreshRestoresTheWindowsOwnOrderAndClosingThenAsksNothing) {
+    FrmGOHU_XS* w = openServed();
+    typeIntoCell(w, 0, M::Discount, "TxtInputZK", QStringLiteral("0.85"), w->header->DTPicker2);
+    ASSERT_TRUE(w->isModified());
+    App::Selection.SelGohuId = 5; // another window chose another order meanwhile
+    service.clearRequests();
+    clickTool(w, "Refresh");
+    const auto asked = service.requestsTo(FieldsPage);
+    ASSERT_EQ(asked.size(), 2);
+    EXPECT_EQ(asked[0].value("STOTHER"), "id=77");
+    EXPECT_EQ(asked[1].value("STOTHER"), "gohu_id=77");
+    EXPECT_EQ(w->ListView1->itemAt(0)->text(M::Discount), "1");
+    EXPECT_EQ(w->totalsPane->text(4), "200");
+    EXPECT_FALSE(w->isModified());
+    const QPointer<FrmGOHU_XS> alive(w);
+    closeFrame(w); // no box is expected
+    EXPECT_FALSE(alive);
+}
+
+TEST_F(SalesOrderTest, RefreshOfAnOrderWithoutIdSaysSoInTheStatusBar) {
+    // The header of the order did not come: the window has no order id.
+    service.replyTableWhen(FieldsPage, "STABLE", "GOHU", {});
+    FrmGOHU_XS* w = open();
+    service.clearRequests();
+    clickTool(w, "Refresh");
+    EXPECT_EQ(w->statusBar()->currentMessage(), "订单未保存");
+    EXPECT_TRUE(service.requests().isEmpty());
+}
+
+TEST_F(SalesOrderTest, PrintingAfterAFailedSaveShowsNoDocumentAndAfterASavedOneShowsBothCompanies) {
+    FrmGOHU_XS* w = openServed();
+    w->header->CheckXSHS->click();
+    service.queueReply(UpdatePage, StandInService::tableHtml({{"0"}}));
+    clickTool(w, "Print");
+    EXPECT_EQ(w->statusBar()->currentMessage(), "订单保存失败！！！");
+    EXPECT_TRUE(shownReportPreviews().isEmpty());
+    EXPECT_EQ(service.requestsTo(FieldsPage).size(), 2) << "no company was asked for";
+
+    service.replyTableWhen(FieldsPage, "STOTHER", "id=4711",
+                           {{"绿叶茶庄", "茶城路1号", "650000", "", "李四", "农行", "6228", "TAX-4711"}});
+    service.replyTableWhen(FieldsPage, "STOTHER", "id=88",
+                           {{"云南茶厂", "普洱路8号", "665000", "0879-1", "王五", "工行", "9558", "TAX-88"}});
+    acceptSave({"77", "501"});
+    service.clearRequests();
+    clickTool(w, "Print");
+    EXPECT_FALSE(w->isModified());
+    const auto asked = service.requestsTo(FieldsPage);
+    ASSERT_EQ(asked.size(), 2);
+    for (int i = 0; i < 2; ++i) {
+        EXPECT_EQ(asked[i].value("STABLE"), "QYXX");
+        EXPECT_EQ(asked[i].value("STRDATA"), "qiye,dizh,yobi,dihu,lixi,khyh,yhzh,shha,");
+    }
+    EXPECT_EQ(asked[0].value("STOTHER"), "id=4711") << "the supplier: the own enterprise";
+    EXPECT_EQ(asked[1].value("STOTHER"), "id=88") << "the customer: the customer box's tag";
+    EXPECT_EQ(w->supplierBlock()[3], " ") << "an empty telephone";
+    const QList<QPrintPreviewDialog*> shown = shownReportPreviews();
+    ASSERT_EQ(shown.size(), 1);
+    EXPECT_EQ(shown[0]->windowTitle(), "商品订货清单");
+    QTemporaryDir dir;
+    const QStringList pages = previewPages(shown[0], dir.filePath(QStringLiteral("order.pdf")));
+    ASSERT_EQ(pages.size(), 1);
+    EXPECT_EQ(pages[0].count(QStringLiteral("商品订货清单")), 1);
+    EXPECT_EQ(pages[0].count(QStringLiteral("茶城路1号")), 1);
+    EXPECT_EQ(pages[0].count(QStringLiteral("普洱路8号")), 1);
+    EXPECT_EQ(pages[0].count(QStringLiteral("TAX-88")), 1);
+    EXPECT_TRUE(pages[0].contains(QStringLiteral("G2002305-1")));
+}
+
+TEST_F(SalesOrderTest, ADocumentThatCannotBeBuiltShowsBothBoxesAndClosesTheWindow) {
+    FrmGOHU_XS* w = openServed();
+    // The connections stay open while this access lives: the broken file is the one printed from.
+    GetData held;
+    held.DBExec(QStringLiteral("DROP TABLE GOKU"));
+    const QPointer<FrmGOHU_XS> alive(w);
+    DialogScript::expect(Dialogs::Ok);
+    DialogScript::expect(Dialogs::Ok);
+    clickTool(w, "Print");
+    settle();
+    const QStringList shown = DialogScript::shownTexts();
+    ASSERT_EQ(shown.size(), 2);
+    EXPECT_EQ(shown[0], "网络锁定失败，操作无效");
+    EXPECT_TRUE(shown[1].contains(QStringLiteral(": "))) << shown[1].toStdString();
+    EXPECT_TRUE(shownReportPreviews().isEmpty());
+    EXPECT_FALSE(alive);
+}
