@@ -19,8 +19,8 @@ bool FixedBorder::eventFilter(QObject* watched, QEvent* event) {
 void FixedBorder::apply(QWidget* window, Boxes boxes) {
     auto* sub = qobject_cast<QMdiSubWindow*>(window->parentWidget());
     if (!sub) return;
-    Qt::WindowFlags flags = Qt::SubWindow | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
-                            Qt::WindowCloseButtonHint;
+    Qt::WindowFlags flags = Qt::SubWindow | Qt::CustomizeWindowHint | Qt::WindowTitleHint;
+    if (boxes != Boxes::None) flags |= Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
     // The sub-window refuses resizing by its border under this hint; maximising stays.
     if (boxes == Boxes::CloseAndMaximise) flags |= Qt::WindowMaximizeButtonHint | Qt::MSWindowsFixedSizeDialogHint;
     sub->setWindowFlags(flags);

@@ -271,10 +271,19 @@ bool FtpSession::createDirectory(const QString& path) {
     // Refused. An existing folder is fine. Otherwise a change into the parent folder tells a
     // missing path (550 to a change of directory) from any other refusal (no rights), which
     // stays a plain failure.
+    // The refusal is the reply kept when the parent folder is there: the checks' own replies
+    // say nothing about why the folder was not made.
+    const QByteArray refusal = d->lastReply, refusedCommand = d->lastCommand;
+    const int refusalCode = d->lastReplyCode;
     if (d->quote({"CWD " + bytes}) == NoError) return true;
     QString parent = target.section(QLatin1Char('/'), 0, -2);
     if (parent.isEmpty()) parent = QStringLiteral("/");
-    if (d->quote({"CWD " + Gbk::fromUnicode(parent)}) == NoError) d->lastError = ExtendedError;
+    if (d->quote({"CWD " + Gbk::fromUnicode(parent)}) == NoError) {
+        d->lastError = ExtendedError;
+        d->lastReply = refusal;
+        d->lastReplyCode = refusalCode;
+        d->lastCommand = refusedCommand;
+    }
     return false;
 }
 
