@@ -60,7 +60,8 @@ public:
     bool setDirectory(const QString& path);
     // Creates a folder. When the server refuses, the session checks whether the folder is
     // there: an existing folder counts as success; otherwise the error is that of the failed
-    // change of directory into it (a missing parent folder answers 550 there).
+    // change of directory into it (a missing parent folder answers 550 there). When the parent
+    // folder is there, the server's refusal of the folder stays the last reply.
     bool createDirectory(const QString& path);
     bool rename(const QString& from, const QString& to);
     // Downloads into a temporary file next to `local` that replaces `local` only when the
