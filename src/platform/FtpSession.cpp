@@ -275,7 +275,13 @@ bool FtpSession::createDirectory(const QString& path) {
     // say nothing about why the folder was not made.
     const QByteArray refusal = d->lastReply, refusedCommand = d->lastCommand;
     const int refusalCode = d->lastReplyCode;
-    if (d->quote({"CWD " + bytes}) == NoError) return true;
+    if (d->quote({"CWD " + bytes}) == NoError) {
+        // There already: a success, whose last reply is the server's refusal to make it.
+        d->lastReply = refusal;
+        d->lastReplyCode = refusalCode;
+        d->lastCommand = refusedCommand;
+        return true;
+    }
     QString parent = target.section(QLatin1Char('/'), 0, -2);
     if (parent.isEmpty()) parent = QStringLiteral("/");
     if (d->quote({"CWD " + Gbk::fromUnicode(parent)}) == NoError) {
@@ -285,6 +291,15 @@ bool FtpSession::createDirectory(const QString& path) {
         d->lastCommand = refusedCommand;
     }
     return false;
+}
+
+FtpSession::Presence FtpSession::filePresence(const QString& path) {
+    if (!d->connected) return (d->lastError = InvalidHandle), Presence::Unknown;
+    const QByteArray bytes = Gbk::fromUnicode(absolutePath(path));
+    if (!safeText(bytes)) return (d->lastError = InvalidParameter), Presence::Unknown;
+    // The modification time is given for a file that is there; 550 says there is none.
+    if (d->quote({"MDTM " + bytes}) == NoError) return Presence::Present;
+    return d->lastError == ExtendedError && d->lastReplyCode == 550 ? Presence::Absent : Presence::Unknown;
 }
 
 bool FtpSession::rename(const QString& from, const QString& to) {

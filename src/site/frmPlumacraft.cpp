@@ -485,7 +485,9 @@ void frmPlumacraft::BuildSite() {
     txtResults->moveCursor(QTextCursor::End);
     AppendBuildLog(QStringLiteral(">建立目录"));
     try {
-        if (!BuildFolders() || !KeepOldPage() || !BuildPictures()) return FailBuild();
+        if (!BuildFolders()) return FailBuild();
+        KeepOldPage();
+        if (!BuildPictures()) return FailBuild();
         if (CheckCSS->isChecked() && !BuildStyleSheet()) return FailBuild();
         if (!checkSTATIC->isChecked()) {
             if (!BuildStaticSite()) return FailBuild();
@@ -525,14 +527,28 @@ bool frmPlumacraft::BuildFolders() {
     return !takeFailure();
 }
 
-bool frmPlumacraft::KeepOldPage() {
-    if (!CheckOLDPAGE->isChecked() || TxtOLDPAGE->text().isEmpty()) return true;
+void frmPlumacraft::KeepOldPage() {
+    if (!CheckOLDPAGE->isChecked() || TxtOLDPAGE->text().isEmpty()) return;
     AppendBuildLog(QStringLiteral(">保存现有主页"));
-    RenameSiteFile(TxtOLDPAGE->text(), QStringLiteral("index2.asp"));
+    const QString page = TxtOLDPAGE->text();
+    const QString kept = QStringLiteral("index2.asp");
+    // Only a file of the root folder is renamed, and never over a page kept before (a second
+    // build with the option still ticked would otherwise replace the user's page with the
+    // generated one). A rename that fails is logged by the routine; the build goes on, since
+    // nothing has been uploaded for it.
+    const auto presence = GeneratorPages::IsPlainFileName(page) && ActiveSession && hOpen ? hOpen->filePresence(kept)
+                                                                                            : FtpSession::Presence::Absent;
+    if (!GeneratorPages::IsPlainFileName(page))
+        AppendBuildLog(QStringLiteral("不是网页文件名，未改名：") + page);
+    else if (presence == FtpSession::Presence::Present)
+        AppendBuildLog(kept + QStringLiteral("已经存在，未改名：") + page);
+    else if (presence == FtpSession::Presence::Unknown)
+        AppendBuildLog(QStringLiteral("无法确认") + kept + QStringLiteral("是否存在，未改名：") + page);
+    else
+        RenameSiteFile(page, kept);
     TickProgress();
-    if (takeFailure()) return false;
+    takeFailure();
     AppendBuildLog(QStringLiteral(">现有主页保存完毕"));
-    return true;
 }
 
 bool frmPlumacraft::BuildPictures() {
@@ -736,9 +752,12 @@ void frmPlumacraft::CreateSiteDirectory(const QString& folder) {
         FtpFailed = true;
         return;
     }
-    // A folder that exists already counts as created.
     if (!hOpen) return ErrorOut(FtpSession::InvalidHandle, QStringLiteral("CreatDirectory"));
-    if (!hOpen->createDirectory(folder)) ErrorOut(hOpen->lastError(), QStringLiteral("CreatDirectory"));
+    if (!hOpen->createDirectory(folder)) return ErrorOut(hOpen->lastError(), QStringLiteral("CreatDirectory"));
+    // A folder that exists already is logged with the server's refusal to make it, and is no
+    // failure: the build goes on with it.
+    if (hOpen->lastCommand() == QLatin1String("MKD") && hOpen->lastReplyCode() >= 400)
+        LogServerReply(QStringLiteral("CreatDirectory"));
 }
 
 void frmPlumacraft::PutSiteFile(const QString& remoteName, const QString& localPath) {
@@ -756,13 +775,17 @@ void frmPlumacraft::RenameSiteFile(const QString& existingName, const QString& n
     if (!hOpen->rename(existingName, newName)) ErrorOut(hOpen->lastError(), QStringLiteral("FtpRenameFile"));
 }
 
+void frmPlumacraft::LogServerReply(const QString& szCallFunction) {
+    const int code = hOpen ? hOpen->lastReplyCode() : 0;
+    const QString text = hOpen ? replyText(hOpen->lastResponse()) : QString();
+    AppendBuildLog(szCallFunction + QStringLiteral(" Extd Err: ") + QString::number(code) + QLatin1Char(' ') + text);
+}
+
 void frmPlumacraft::ErrorOut(int dError, const QString& szCallFunction) {
     // Every failure a routine reports fails the stage of the build that it belongs to.
     FtpFailed = true;
     if (dError == ERROR_INTERNET_EXTENDED_ERROR) {
-        const int code = hOpen ? hOpen->lastReplyCode() : 0;
-        const QString text = hOpen ? replyText(hOpen->lastResponse()) : QString();
-        AppendBuildLog(szCallFunction + QStringLiteral(" Extd Err: ") + QString::number(code) + QLatin1Char(' ') + text);
+        LogServerReply(szCallFunction);
     } else if (dError == ERROR_INTERNET_TIMEOUT) {
         if (Dialogs::MsgBox(QStringLiteral("网络连接错误是否退出?"), Dialogs::YesNo) == Dialogs::Yes) CloseFtpSession();
     }

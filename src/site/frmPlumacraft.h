@@ -70,7 +70,8 @@ public:
 
     // Builds the site on the enterprise's host: folders, the kept home page, pictures, style
     // sheet, then the pages of a static site or the parts of a dynamic one, each stage logged and
-    // counted on the bar. A stage's transfers all succeed or the build ends with ">建站失败".
+    // counted on the bar. A stage's transfers all succeed or the build ends with ">建站失败";
+    // keeping the home page and a folder that exists already end nothing.
     void BuildSite();
     // The number of progress ticks that a whole build with the current choices makes.
     int CountBuildSteps() const;
@@ -93,6 +94,8 @@ public:
     // Reacts to the error code of a failed routine: a server's refusal goes into the build log,
     // a server that stopped answering asks whether to end the session.
     void ErrorOut(int dError, const QString& szCallFunction);
+    // Appends the server's last reply to the build log: the routine, its code and its text.
+    void LogServerReply(const QString& szCallFunction);
 
     QLabel* imgStep6;                        // "imgStep(6)"
     std::array<QFrame*, 7> fraStep{};
@@ -154,7 +157,8 @@ private:
 
     // The stages of the build after the folders; false when a step of theirs failed.
     bool BuildFolders();
-    bool KeepOldPage();
+    // Renames the existing home page to "index2.asp"; whatever comes of it, the build goes on.
+    void KeepOldPage();
     bool BuildPictures();
     bool BuildStyleSheet();
     bool BuildStaticSite();

@@ -41,6 +41,8 @@ void writeAll(const QString& path, const QByteArray& bytes) {
 QByteArray page(const QByteArray& text) { return text.toLower() + "\r\n"; }
 
 const QString EndLine = QStringLiteral(">建站完成，退出本向导。运行“服务设置”获得帮助。运行“查看网站”查看网站结果。");
+// The line of a folder that is there already: the server's refusal to make it.
+const QString FolderExists = QStringLiteral("CreatDirectory Extd Err: 550 File exists.");
 
 // The older site wizard in a main window whose central service is the stand-in. The user "u100"
 // is logged in; the generator folder offers two classes and two styles.
@@ -314,9 +316,21 @@ TEST_F(PlumacraftTest, ABrowseSetsThePictureAndACancelLeavesIt) {
     click(w->Command1);
     EXPECT_EQ(w->TxtLOGO->text(), logo);
     EXPECT_EQ(w->TxtLOGO->property("Tag").toString(), "logo.jpg");
+    // Each browse starts in the program's folder with the pattern "*.jpg" proposed.
+    EXPECT_EQ(w->dlgFindDB.FileName, "*.jpg");
     DialogScript::expectFile({});
     click(w->Command3);
     EXPECT_EQ(w->TxtBANNER->text(), "");
+    EXPECT_EQ(w->dlgFindDB.FileName, "*.jpg");
+    const auto requests = DialogScript::fileRequests();
+    ASSERT_EQ(requests.size(), 3);
+    for (const auto& request : requests) {
+        EXPECT_EQ(request.folder, AppPaths::ProgramFolder());
+        EXPECT_FALSE(request.save);
+    }
+    EXPECT_EQ(requests[0].filter, "jpgfile (*.jpg);;giffile (*.gif);;其他 (*)");
+    EXPECT_EQ(requests[2].title, "确认文件的路径");
+    EXPECT_EQ(requests[2].filter, "jpg (*.jpg);;gif (*.gif);;所有 (*)");
 }
 
 TEST_F(PlumacraftTest, CountsTheTicksOfAWholeBuild) {
@@ -429,7 +443,8 @@ TEST_F(PlumacraftBuildTest, AStaticSiteGetsSixPagesOfTheChosenClassAndKeepsTheOl
     ASSERT_EQ(w->CountBuildSteps(), 4 + 1 + 1 + 6);
     build(w);
 
-    EXPECT_EQ(log(w), QStringList({">初始化", ">建立目录", ">保存现有主页", ">现有主页保存完毕", ">上传LOGO图片",
+    // "/shop" is there already: the data and picture folder each give their line.
+    EXPECT_EQ(log(w), QStringList({">初始化", ">建立目录", FolderExists, FolderExists, ">保存现有主页", ">现有主页保存完毕", ">上传LOGO图片",
                                    ">LOGO图片上传完毕", ">上传静态网站", EndLine}));
     EXPECT_EQ(w->ProgressBar1->maximum(), 12);
     EXPECT_EQ(w->ProgressBar1->value(), 12);
@@ -480,13 +495,15 @@ TEST_F(PlumacraftBuildTest, ADynamicSiteComesFromTheViewPathAndReusesItsDatabase
         writeAll(AppPaths::SiteDatabase(), "the site database");
         frmPlumacraft* w = toStepSix(true);
         EXPECT_EQ(App::Addressing.ViewPath, v);
+        // A site in a private network: the pages still keep their script.
+        App::Addressing.SiteUrl = "http://192.168.1.5";
         goTo(w, 2);
         replaceText(w->TxtSVLK, "名称 & #1");
         goTo(w, 6);
         ASSERT_EQ(w->CountBuildSteps(), 4 + 1 + 2 + 4 + 1);
         build(w);
 
-        EXPECT_EQ(log(w), QStringList({">初始化", ">建立目录", ">上传样式单", ">样式单上传完毕", ">上传数据", ">数据上传完毕",
+        EXPECT_EQ(log(w), QStringList({">初始化", ">建立目录", FolderExists, FolderExists, ">上传样式单", ">样式单上传完毕", ">上传数据", ">数据上传完毕",
                                        ">上传网站页面", ">网页上传完毕", ">上传图片", ">图片上传完毕", ">上传主页",
                                        ">主页上传完毕", EndLine}));
         EXPECT_EQ(w->ProgressBar1->value(), 12);
@@ -494,6 +511,11 @@ TEST_F(PlumacraftBuildTest, ADynamicSiteComesFromTheViewPathAndReusesItsDatabase
         ASSERT_TRUE(QRegularExpression("^(0|[1-9][0-9]{0,7})$").match(name).hasMatch()) << name.toStdString();
         EXPECT_EQ(hostFile("/shop/" + name + ".dat"), "the site database");
         // No rewrite for a private host: the page as the generator wrote it, in lower case.
+        // conn.asp goes up right before the database it names.
+        const QStringList received = server.receivedFiles();
+        const auto connAt = received.lastIndexOf("/shop/conn.asp");
+        ASSERT_GE(connAt, 0) << received.join(' ').toStdString();
+        EXPECT_EQ(received.value(connAt + 1), "/shop/" + name + ".dat");
         EXPECT_EQ(hostFile("/shop/conn.asp"), page("<% Conn <> 1 %>"));
         EXPECT_EQ(hostFile("/shop/style.css"), page("BODY { Color: Red }"));
         EXPECT_EQ(hostFile("/shop/link/about.asp"), page("About <%=x%>"));
@@ -522,6 +544,7 @@ TEST_F(PlumacraftBuildTest, ADynamicSiteComesFromTheViewPathAndReusesItsDatabase
         goTo(w, 5);
         goTo(w, 6);
         build(w);
+        EXPECT_EQ(log(w).mid(2, 3), QStringList({FolderExists, FolderExists, FolderExists}));
         EXPECT_EQ(log(w).last(), EndLine);
         EXPECT_EQ(flag("AutoREG"), name);
         EXPECT_EQ(hostFile("/shop/" + name + ".dat"), "second");
@@ -576,7 +599,7 @@ TEST_F(PlumacraftBuildTest, AnEmptyGeneratedPageIsNotUploadedAndFailsItsStage) {
     for (QCheckBox* box : {w->CheckHTML, w->CheckCSS}) click(box);
     goTo(w, 6);
     build(w);
-    EXPECT_EQ(log(w), QStringList({">初始化", ">建立目录", ">上传数据", ">建站失败"}));
+    EXPECT_EQ(log(w), QStringList({">初始化", ">建立目录", FolderExists, FolderExists, ">上传数据", ">建站失败"}));
     EXPECT_FALSE(QFile::exists(onHost("/shop/conn.asp")));
     EXPECT_TRUE(QDir(onHost("/shop")).entryList({"*.dat"}, QDir::Files).isEmpty());
     for (const char* key : {"AutoREG", "DEFAULT"}) EXPECT_EQ(flag(key), "") << key;
@@ -605,7 +628,7 @@ TEST_F(PlumacraftBuildTest, ARefusedUploadIsLoggedAndEndsTheBuild) {
     w->PutSiteFile("x.htm", AppPaths::SiteDatabase());
     const QStringList put = log(w);
     ASSERT_EQ(put.size(), 2);
-    EXPECT_TRUE(QRegularExpression("^FtpPutFile Extd Err: 550 \\S.*$").match(put[1]).hasMatch()) << put[1].toStdString();
+    EXPECT_EQ(put[1], "FtpPutFile Extd Err: 550 Not enough privileges.");
     EXPECT_FALSE(QFile::exists(onHost("/shop/x.htm")));
     w->CloseFtpSession();
 }
@@ -637,8 +660,11 @@ TEST_F(PlumacraftBuildTest, TheRoutinesKeepTheirSessionRules) {
     EXPECT_EQ(hostFile("/shop/a.bin"), "up");
     w->RenameSiteFile("a.bin", "b.bin");
     EXPECT_TRUE(QFile::exists(onHost("/shop/b.bin")));
-    // A folder that exists counts as made; an empty folder is refused with a box.
+    // A folder that exists gives its line and is no failure; an empty folder is refused with a
+    // box.
     w->CreateSiteDirectory("/shop");
+    EXPECT_EQ(w->txtResults->toPlainText(), "\n" + FolderExists);
+    w->txtResults->clear();
     DialogScript::expect(Dialogs::Ok);
     w->SetSiteDirectory("");
     DialogScript::expect(Dialogs::Ok);
@@ -688,4 +714,122 @@ TEST_F(PlumacraftBuildTest, AServerThatStopsAnsweringClosesTheSessionOnYes) {
     EXPECT_EQ(w->hOpen, nullptr);
     // Nothing is logged for it.
     EXPECT_EQ(w->txtResults->toPlainText(), "");
+}
+
+TEST_F(PlumacraftBuildTest, AHomePageThatCannotBeRenamedIsLoggedAndTheBuildGoesOn) {
+    // The named page is not on the host: the server's refusal is logged.
+    frmPlumacraft* w = toStepSix(false);
+    w->CheckOLDPAGE->setChecked(true);
+    w->TxtOLDPAGE->setText("index.htm");
+    build(w);
+    EXPECT_EQ(log(w), QStringList({">初始化", ">建立目录", FolderExists, FolderExists, ">保存现有主页",
+                                   "FtpRenameFile Extd Err: 550 No such file or directory.", ">现有主页保存完毕",
+                                   ">上传样式单", ">样式单上传完毕", ">上传静态网站", EndLine}));
+    EXPECT_EQ(w->ProgressBar1->maximum(), 4 + 1 + 1 + 6);
+    EXPECT_TRUE(w->ProgressBar1->isHidden());
+    EXPECT_EQ(hostFile("/shop/index.htm"), page("<html>Home</html>"));
+    EXPECT_FALSE(QFile::exists(onHost("/shop/index2.asp")));
+}
+
+TEST_F(PlumacraftBuildTest, ASecondBuildNeverRenamesOverTheKeptPage) {
+    writeAll(onHost("/shop/index.htm"), "my old home page");
+    frmPlumacraft* w = toStepSix(false);
+    w->CheckOLDPAGE->setChecked(true);
+    w->TxtOLDPAGE->setText("index.htm");
+    build(w);
+    ASSERT_EQ(hostFile("/shop/index2.asp"), "my old home page");
+    ASSERT_EQ(hostFile("/shop/index.htm"), page("<html>Home</html>"));
+
+    // Built again with the option still ticked: the generated index.htm is not renamed over it.
+    service.reply("/view/static.asp", "<html>Home 2</html>");
+    goTo(w, 5);
+    goTo(w, 6);
+    build(w);
+    const QStringList lines = log(w);
+    const auto at = lines.indexOf(">保存现有主页");
+    ASSERT_GE(at, 0);
+    EXPECT_EQ(lines.mid(at, 3), QStringList({">保存现有主页", "index2.asp已经存在，未改名：index.htm", ">现有主页保存完毕"}));
+    EXPECT_EQ(lines.last(), EndLine);
+    EXPECT_EQ(w->ProgressBar1->value(), w->ProgressBar1->maximum());
+    EXPECT_EQ(hostFile("/shop/index2.asp"), "my old home page");
+    EXPECT_EQ(hostFile("/shop/index.htm"), page("<html>Home 2</html>"));
+}
+
+TEST_F(PlumacraftBuildTest, OnlyAPlainFileNameIsRenamed) {
+    // "../x" would name a file outside the site's folder.
+    writeAll(onHost("/x"), "not the site's");
+    for (const char* name : {"../x", "a/b.htm", "..", "a\\b.htm"}) {
+        SCOPED_TRACE(name);
+        frmPlumacraft* w = toStepSix(false);
+        w->CheckOLDPAGE->setChecked(true);
+        w->TxtOLDPAGE->setText(name);
+        build(w);
+        const QStringList lines = log(w);
+        const auto at = lines.indexOf(">保存现有主页");
+        ASSERT_GE(at, 0);
+        EXPECT_EQ(lines.value(at + 1), QStringLiteral("不是网页文件名，未改名：") + name);
+        EXPECT_EQ(lines.value(at + 2), ">现有主页保存完毕");
+        EXPECT_EQ(lines.last(), EndLine);
+        EXPECT_EQ(hostFile("/x"), "not the site's");
+        EXPECT_FALSE(QFile::exists(onHost("/index2.asp")));
+        EXPECT_FALSE(QFile::exists(onHost("/shop/index2.asp")));
+        WindowRegistry::unloadAll();
+    }
+}
+
+TEST_F(PlumacraftBuildTest, APictureThatCannotBeFetchedEndsTheBuildWithABox) {
+    struct Case {
+        const char* what;
+        int status;
+    };
+    const Case cases[] = {{"failing", 500}, {"empty", 200}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        service.replyTable("/view/images.htm", {{"pic.gif"}});
+        service.replyTable("/view/link.htm", {});
+        service.replyTable("/view/tefa.htm", {});
+        service.replyWithStatus("/view/view/pic.gif", c.status, "");
+        frmPlumacraft* w = toStepSix(true);
+        goTo(w, 2);
+        replaceText(w->TextPage, "15");
+        goTo(w, 6);
+        DialogScript::expect(Dialogs::Ok);
+        build(w);
+        EXPECT_EQ(DialogScript::shownTexts(), QStringList({"连接失败"}));
+        EXPECT_EQ(DialogScript::shown().value(0).buttons(), Dialogs::OkOnly);
+        const QStringList lines = log(w);
+        EXPECT_EQ(lines.last(), ">上传图片");
+        EXPECT_FALSE(lines.contains(">建站失败"));
+        EXPECT_FALSE(lines.contains(EndLine));
+        EXPECT_TRUE(w->ProgressBar1->isVisible());
+        EXPECT_FALSE(w->ActiveSession);
+        EXPECT_EQ(w->hOpen, nullptr);
+        EXPECT_FALSE(w->cmdNav[4]->isEnabled());
+        EXPECT_FALSE(QFile::exists(onHost("/shop/pic.gif")));
+        EXPECT_EQ(flag("HTML"), "");
+        // The settings are saved all the same.
+        EXPECT_EQ(setting("FtpUser"), FtpServerFixture::user());
+        EXPECT_EQ(setting("PageSize"), "15");
+        EXPECT_EQ(setting("Static"), "0");
+        WindowRegistry::unloadAll();
+        DialogScript::reset();
+        for (const char* key : {"AutoREG", "DEFAULT", "CSS", "HTML"}) Settings::DeleteSetting("u100", key);
+        Settings::DeleteSetting("config", "PageSize");
+    }
+}
+
+TEST_F(PlumacraftBuildTest, AStaticSiteComesFromTheCentralServiceWhateverTheActiveServer) {
+    // With the site's own server active the view path is the site's folder; the style sheet
+    // follows it, the static pages do not.
+    save("ActivateServer", server.host());
+    service.reply("/shop/view/blue.htm", "Shop Style");
+    frmPlumacraft* w = toStepSix(false);
+    ASSERT_EQ(App::Addressing.ViewPath, "/shop/");
+    ASSERT_EQ(App::Addressing.WebViewPath, "/view/");
+    build(w);
+    EXPECT_EQ(log(w).last(), EndLine);
+    EXPECT_EQ(service.requestsTo("/view/static.asp").size(), 6);
+    EXPECT_TRUE(service.requestsTo("/shop/static.asp").isEmpty());
+    EXPECT_EQ(hostFile("/shop/index.htm"), page("<html>Home</html>"));
+    EXPECT_EQ(hostFile("/shop/style.css"), page("Shop Style"));
 }
