@@ -20,8 +20,8 @@ void FixedBorder::apply(QWidget* window, Boxes boxes) {
     auto* sub = qobject_cast<QMdiSubWindow*>(window->parentWidget());
     if (!sub) return;
     // The sub-window refuses resizing by its border under the fixed-size hint; maximising stays.
-    Qt::WindowFlags flags = Qt::SubWindow | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
-                            Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint;
+    Qt::WindowFlags flags = Qt::SubWindow | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::MSWindowsFixedSizeDialogHint;
+    if (boxes != Boxes::None) flags |= Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
     if (boxes == Boxes::CloseAndMaximise) flags |= Qt::WindowMaximizeButtonHint;
     sub->setWindowFlags(flags);
 }

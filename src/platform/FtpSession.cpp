@@ -271,11 +271,35 @@ bool FtpSession::createDirectory(const QString& path) {
     // Refused. An existing folder is fine. Otherwise a change into the parent folder tells a
     // missing path (550 to a change of directory) from any other refusal (no rights), which
     // stays a plain failure.
-    if (d->quote({"CWD " + bytes}) == NoError) return true;
+    // The refusal is the reply kept when the parent folder is there: the checks' own replies
+    // say nothing about why the folder was not made.
+    const QByteArray refusal = d->lastReply, refusedCommand = d->lastCommand;
+    const int refusalCode = d->lastReplyCode;
+    if (d->quote({"CWD " + bytes}) == NoError) {
+        // There already: a success, whose last reply is the server's refusal to make it.
+        d->lastReply = refusal;
+        d->lastReplyCode = refusalCode;
+        d->lastCommand = refusedCommand;
+        return true;
+    }
     QString parent = target.section(QLatin1Char('/'), 0, -2);
     if (parent.isEmpty()) parent = QStringLiteral("/");
-    if (d->quote({"CWD " + Gbk::fromUnicode(parent)}) == NoError) d->lastError = ExtendedError;
+    if (d->quote({"CWD " + Gbk::fromUnicode(parent)}) == NoError) {
+        d->lastError = ExtendedError;
+        d->lastReply = refusal;
+        d->lastReplyCode = refusalCode;
+        d->lastCommand = refusedCommand;
+    }
     return false;
+}
+
+FtpSession::Presence FtpSession::filePresence(const QString& path) {
+    if (!d->connected) return (d->lastError = InvalidHandle), Presence::Unknown;
+    const QByteArray bytes = Gbk::fromUnicode(absolutePath(path));
+    if (!safeText(bytes)) return (d->lastError = InvalidParameter), Presence::Unknown;
+    // The modification time is given for a file that is there; 550 says there is none.
+    if (d->quote({"MDTM " + bytes}) == NoError) return Presence::Present;
+    return d->lastError == ExtendedError && d->lastReplyCode == 550 ? Presence::Absent : Presence::Unknown;
 }
 
 bool FtpSession::rename(const QString& from, const QString& to) {

@@ -59,9 +59,15 @@ public:
     // Makes a folder the current folder, after the server confirmed it exists.
     bool setDirectory(const QString& path);
     // Creates a folder. When the server refuses, the session checks whether the folder is
-    // there: an existing folder counts as success; otherwise the error is that of the failed
-    // change of directory into it (a missing parent folder answers 550 there).
+    // there: an existing folder counts as success, with the server's refusal kept as the last
+    // reply (so a caller can tell "made" from "was there"); otherwise the error is that of the failed
+    // change of directory into it (a missing parent folder answers 550 there). When the parent
+    // folder is there, the server's refusal of the folder stays the last reply.
     bool createDirectory(const QString& path);
+    // Whether a file is there, asked as its modification time: Absent only when the server
+    // answered 550, Unknown when it could not tell (no such command, no connection).
+    enum class Presence { Present, Absent, Unknown };
+    Presence filePresence(const QString& path);
     bool rename(const QString& from, const QString& to);
     // Downloads into a temporary file next to `local` that replaces `local` only when the
     // transfer is complete; a failed download leaves `local` as it was.

@@ -700,7 +700,7 @@ bool FrmWebWizard::BuildStaticSite() {
     return true;
 }
 
-QString FrmWebWizard::SiteDatabaseName() const {
+QString FrmWebWizard::SiteDatabaseName() {
     const QString stored = UploadFlag(QStringLiteral("AutoREG"));
     if (!stored.isEmpty()) return stored;
     // A name nobody can foresee: the database lies in the site's public folder.

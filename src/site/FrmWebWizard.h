@@ -49,6 +49,13 @@ public:
     // The binary type of the FTP transfer flags.
     static constexpr int BinaryTransfer = 2;
 
+    // A flag of the user's own settings section (named after the user number); empty when
+    // nobody is logged in. The site builders keep what they uploaded there.
+    static QString UploadFlag(const QString& key);
+    static void SetUploadFlag(const QString& key, const QString& value);
+    // The name of the site database on the host: the stored one ("AutoREG"), or a new one.
+    static QString SiteDatabaseName();
+
     // The entry actions of a step, then its frame and the navigation buttons.
     void SetStep(int step);
     void SetNavButtons(int step);
@@ -187,11 +194,4 @@ private:
     bool PutPage(const QString& address, const QString& remote);
     // The generator parameters that name the style, the page class and the pictures.
     GeneratorPages::Parameters StyleParameters() const;
-    // The name of the site database on the host: the stored one, or a new one.
-    QString SiteDatabaseName() const;
-
-    // A flag of the user's own settings section (named after the user number); empty when
-    // nobody is logged in.
-    static QString UploadFlag(const QString& key);
-    static void SetUploadFlag(const QString& key, const QString& value);
 };

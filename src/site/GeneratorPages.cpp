@@ -19,11 +19,12 @@
 namespace {
 
 // A generated page as the site's host takes it.
-QString preparePage(QString text) {
+QString preparePage(QString text, GeneratorPages::PageRewrite rewrite) {
     // A host in a private network runs the pages without a script engine: the delimiters go,
     // and the comparison "<>" is read as "=".
     const QString& site = App::Addressing.SiteUrl;
-    if (site.contains(QLatin1String("http://10.")) || site.contains(QLatin1String("http://192."))) {
+    if (rewrite == GeneratorPages::PageRewrite::PrivateHosts &&
+        (site.contains(QLatin1String("http://10.")) || site.contains(QLatin1String("http://192.")))) {
         text.remove(QStringLiteral("<%"));
         text.remove(QStringLiteral("%>"));
         text.replace(QStringLiteral("<>"), QStringLiteral("="));
@@ -36,17 +37,27 @@ QString preparePage(QString text) {
 
 namespace GeneratorPages {
 
-QString Address(const QString& page) { return App::Addressing.WebServerUrl + App::Addressing.WebViewPath + page; }
+QString Address(const QString& page) { return AddressUnder(App::Addressing.WebViewPath, page); }
+
+QString AddressUnder(const QString& viewPath, const QString& page) { return App::Addressing.WebServerUrl + viewPath + page; }
 
 QString Address(const QString& folder, const QString& name) {
-    return Address(folder + QString::fromLatin1(Gbk::fromUnicode(name).toPercentEncoding()));
+    return AddressUnder(App::Addressing.WebViewPath, folder, name);
+}
+
+QString AddressUnder(const QString& viewPath, const QString& folder, const QString& name) {
+    return AddressUnder(viewPath, folder + QString::fromLatin1(Gbk::fromUnicode(name).toPercentEncoding()));
 }
 
 QString GeneratorRequest(const QString& page, const Parameters& parameters) {
+    return GeneratorRequestUnder(App::Addressing.WebViewPath, page, parameters);
+}
+
+QString GeneratorRequestUnder(const QString& viewPath, const QString& page, const Parameters& parameters) {
     QStringList pairs;
     for (const auto& [name, value] : parameters)
         pairs << name + QLatin1Char('=') + QString::fromLatin1(Gbk::fromUnicode(value).toPercentEncoding());
-    return Address(page) + QLatin1Char('?') + pairs.join(QLatin1Char('&'));
+    return AddressUnder(viewPath, page) + QLatin1Char('?') + pairs.join(QLatin1Char('&'));
 }
 
 bool IsPlainFileName(const QString& name) {
@@ -78,17 +89,21 @@ ListLoad LoadPageNames(QObject* window, const QString& page, ReplyGrid& names) {
 }
 
 bool LoadStyleList(QObject* window, KeyedListView* list, QString& styleKey) {
-    const bool read = ServerRequest(window, Address(QStringLiteral("style.asp")), [list](GetHtml& html) {
+    return LoadKeyedList(window, QStringLiteral("style.asp"), list, styleKey);
+}
+
+bool LoadKeyedList(QObject* window, const QString& page, KeyedListView* list, QString& key) {
+    const bool read = ServerRequest(window, Address(page), [list](GetHtml& html) {
         const QString key = CellValue::TrimBlanks(html.GetRowItem());
         const QString caption = CellValue::TrimBlanks(html.GetRowItem());
         list->addItem(key, {caption});
     });
     if (!read) return false;
-    if (list->count() > 0) styleKey = KeyedItems::key(list->itemAt(0));
+    if (list->count() > 0) key = KeyedItems::key(list->itemAt(0));
     return true;
 }
 
-bool DownloadPage(QObject* window, const QString& address, const QString& filePath) {
+bool DownloadPage(QObject* window, const QString& address, const QString& filePath, PageRewrite rewrite) {
     BusyPointer busy(window);
     // The working file never keeps an earlier page or picture: whatever this download brings,
     // nothing else is uploaded under the page's name.
@@ -97,7 +112,7 @@ bool DownloadPage(QObject* window, const QString& address, const QString& filePa
     QString text;
     try {
         GetHtml html;
-        text = preparePage(html.GetUrl(App::Login.NetMode, address, GetHtml::Decoding::WholePage));
+        text = preparePage(html.GetUrl(App::Login.NetMode, address, GetHtml::Decoding::WholePage), rewrite);
     } catch (const std::exception&) {
         return false;
     }

@@ -16,16 +16,20 @@ namespace GeneratorPages {
 
 // The address of a page of the generator folder: WebServerUrl + WebViewPath + page.
 QString Address(const QString& page);
+// The same under another path of the service than WebViewPath: WebServerUrl + viewPath + page.
+QString AddressUnder(const QString& viewPath, const QString& page);
 // The address of a file of the generator folder's sub-folder `folder` ("view/", "link/",
 // "tefa/"): its name goes as the percent-encoded bytes of its GBK text, like a parameter's value,
 // so that a name with "#", "?", "%", blanks or Chinese still names the file.
 QString Address(const QString& folder, const QString& name);
+QString AddressUnder(const QString& viewPath, const QString& folder, const QString& name);
 
 // A request to a generator page: Address(page) + "?" + the parameters in the order given, as
 // name=value joined by "&". Every value goes as the percent-encoded bytes of its GBK text, so
 // that "&", "#", "%", blanks and Chinese reach the generator whole.
 using Parameters = QList<std::pair<QString, QString>>;
 QString GeneratorRequest(const QString& page, const Parameters& parameters);
+QString GeneratorRequestUnder(const QString& viewPath, const QString& page, const Parameters& parameters);
 
 // Whether a name from a list can name a file of the site: not empty, not ".", without "/", "\"
 // or "..", and without control characters (below U+0020), so that no entry reaches outside the
@@ -51,14 +55,21 @@ ListLoad LoadPageNames(QObject* window, const QString& page, ReplyGrid& names);
 // False when the request fails or a row's key is already listed: the items added so far stay
 // and `styleKey` keeps its value.
 bool LoadStyleList(QObject* window, KeyedListView* list, QString& styleKey);
+// The same for any list page of that form ("style.htm", "class.htm"): `key` becomes the key of
+// the list's first item once every row is read.
+bool LoadKeyedList(QObject* window, const QString& page, KeyedListView* list, QString& key);
+
+// Whether a downloaded page is rewritten for a host in a private network (see DownloadPage).
+enum class PageRewrite { PrivateHosts, None };
 
 // Fetches a generated page and writes it into `filePath` as the site expects it: on a host in a
-// private network (an address beginning "10." or "192.") without the script delimiters "<%" and
-// "%>" and with "<>" read as "=", line breaks as a single carriage return, in lower case, in
+// private network (an address beginning "10." or "192."), unless `rewrite` is None, without the
+// script delimiters "<%" and "%>" and with "<>" read as "=", line breaks as a single carriage return, in lower case, in
 // GBK, ended by a carriage return and line feed. The file is emptied first; true when it now
 // holds the page, false when the reply was empty or the transfer (also an error status of the
 // service) or the file failed.
-bool DownloadPage(QObject* window, const QString& address, const QString& filePath);
+bool DownloadPage(QObject* window, const QString& address, const QString& filePath,
+                  PageRewrite rewrite = PageRewrite::PrivateHosts);
 
 // Fetches a picture and makes its bytes the whole content of `filePath`, which is emptied first.
 // Raises TransferError when the transfer fails (also on an error status of the service), and

@@ -1,6 +1,7 @@
 list(APPEND HEMUSHOP_WINDOWS
   site/GeneratorPages.cpp
   site/FrmWebWizard.cpp
+  site/frmPlumacraft.cpp
   site/FrmSave.cpp
   site/ConnectionBoxes.cpp
   site/EnterpriseRegistration.cpp

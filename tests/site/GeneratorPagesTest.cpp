@@ -217,25 +217,30 @@ TEST_F(GeneratorPagesTest, StylesWithoutRowsOrServerChooseNothing) {
 
 TEST_F(GeneratorPagesTest, DownloadedPagesAreWrittenAsTheSiteTakesThem) {
     const QString page = QStringLiteral("<% If a<>b Then %>Hello\r\n欢迎 &lt;B&gt;World&lt;/B&gt;\r\n");
+    using GeneratorPages::PageRewrite;
     struct Case {
         const char* site;
+        PageRewrite rewrite;
         QString expected;
     };
     const Case cases[] = {
         // A host in a private network: no delimiters, "<>" reads "=".
-        {"http://192.168.1.5", QStringLiteral(" if a=b then hello\r欢迎 <b>world</b>\r")},
-        {"http://10.0.0.8", QStringLiteral(" if a=b then hello\r欢迎 <b>world</b>\r")},
+        {"http://192.168.1.5", PageRewrite::PrivateHosts, QStringLiteral(" if a=b then hello\r欢迎 <b>world</b>\r")},
+        {"http://10.0.0.8", PageRewrite::PrivateHosts, QStringLiteral(" if a=b then hello\r欢迎 <b>world</b>\r")},
+        // Unless the caller switches the rewrite off.
+        {"http://192.168.1.5", PageRewrite::None, QStringLiteral("<% if a<>b then %>hello\r欢迎 <b>world</b>\r")},
+        {"http://10.0.0.8", PageRewrite::None, QStringLiteral("<% if a<>b then %>hello\r欢迎 <b>world</b>\r")},
         // Other hosts keep the script; 110. is no private address.
-        {"http://110.1.2.3", QStringLiteral("<% if a<>b then %>hello\r欢迎 <b>world</b>\r")},
-        {"http://shop.example.com", QStringLiteral("<% if a<>b then %>hello\r欢迎 <b>world</b>\r")},
+        {"http://110.1.2.3", PageRewrite::PrivateHosts, QStringLiteral("<% if a<>b then %>hello\r欢迎 <b>world</b>\r")},
+        {"http://shop.example.com", PageRewrite::PrivateHosts, QStringLiteral("<% if a<>b then %>hello\r欢迎 <b>world</b>\r")},
     };
     service.reply("/view/page.htm", page);
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.site);
+        SCOPED_TRACE(std::string(c.site) + (c.rewrite == PageRewrite::None ? " without rewrite" : ""));
         App::Addressing.SiteUrl = QString::fromLatin1(c.site);
         writeWork("an earlier page that is much longer than the new one, so that a rest would show");
         watchPointerWhileHeld("/view/page.htm");
-        EXPECT_TRUE(GeneratorPages::DownloadPage(&window, service.url() + "/view/page.htm", workFile()));
+        EXPECT_TRUE(GeneratorPages::DownloadPage(&window, service.url() + "/view/page.htm", workFile(), c.rewrite));
         expectHourglassOnlyDuringTheRequest();
         EXPECT_EQ(workBytes(), Gbk::fromUnicode(c.expected) + "\r\n");
     }

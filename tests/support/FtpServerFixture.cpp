@@ -1,6 +1,7 @@
 #include "FtpServerFixture.h"
 
 #include <QDir>
+#include <QFile>
 #include <QProcess>
 #include <QStandardPaths>
 
@@ -16,7 +17,7 @@ warnings.simplefilter("ignore")
 from pyftpdlib.authorizers import DummyAuthorizer
 from pyftpdlib.handlers import FTPHandler
 from pyftpdlib.servers import FTPServer
-root, user, reader, password = sys.argv[1:5]
+root, user, reader, password, received = sys.argv[1:6]
 logging.basicConfig(level=logging.ERROR)
 authorizer = DummyAuthorizer()
 authorizer.add_user(user, password, root, perm="elradfmwMT")
@@ -28,6 +29,10 @@ class Handler(FTPHandler):
     def push(self, s):
         # The channel below FTPHandler sends bytes; FTPHandler itself would encode in UTF-8.
         super(FTPHandler, self).push(s.encode("gbk", self.unicode_errors))
+    # Every upload that completed, in the order they completed, one path a line.
+    def on_file_received(self, file):
+        with open(received, "a", encoding="utf-8") as log:
+            log.write(file + "\n")
 Handler.authorizer = authorizer
 Handler.auth_failed_timeout = 0
 Handler.permit_foreign_addresses = True
@@ -69,7 +74,7 @@ FtpServerFixture::FtpServerFixture() {
     process_ = std::make_unique<QProcess>();
     process_->setProcessChannelMode(QProcess::ForwardedErrorChannel);
     process_->start(python, {QStringLiteral("-c"), QString::fromUtf8(serverScript), dir_.path(), user(),
-                             readOnlyUser(), password()});
+                             readOnlyUser(), password(), receivedLog()});
     if (!process_->waitForStarted(startLimitMs)) {
         error_ = QStringLiteral("pyftpdlib did not start: ") + process_->errorString();
         return;
@@ -94,6 +99,25 @@ QString FtpServerFixture::error() const { return error_; }
 QString FtpServerFixture::host() const { return QStringLiteral("127.0.0.1:%1").arg(port_); }
 
 QString FtpServerFixture::root() const { return dir_.path(); }
+
+QString FtpServerFixture::receivedLog() const { return logDir_.filePath(QStringLiteral("received.log")); }
+
+QStringList FtpServerFixture::receivedFiles() const {
+    QFile log(receivedLog());
+    QStringList files;
+    if (!log.open(QIODevice::ReadOnly)) return files;
+    const QStringList roots = {QDir(dir_.path()).canonicalPath(), QDir::cleanPath(dir_.path())};
+    for (const QString& line : QString::fromUtf8(log.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
+        QString path = QDir::cleanPath(line);
+        for (const QString& root : roots)
+            if (path.startsWith(root + QLatin1Char('/'))) {
+                path = path.mid(root.size());
+                break;
+            }
+        files << path;
+    }
+    return files;
+}
 
 QString FtpServerFixture::localPath(const QString& serverPath) const {
     return QDir(dir_.path()).filePath(serverPath.mid(serverPath.startsWith(QLatin1Char('/')) ? 1 : 0));

@@ -1,5 +1,6 @@
 #pragma once
 #include <QString>
+#include <QStringList>
 #include <QTemporaryDir>
 
 #include <memory>
@@ -23,6 +24,8 @@ public:
     QString host() const;  // "127.0.0.1:port"
     QString root() const;  // the served folder on disk
     QString localPath(const QString& serverPath) const; // the file behind "/a/b.bin"
+    // The server paths ("/a/b.bin") of the uploads completed so far, in the order they completed.
+    QStringList receivedFiles() const;
 
     static QString user() { return QStringLiteral("hemu"); }
     static QString readOnlyUser() { return QStringLiteral("reader"); }
@@ -37,7 +40,10 @@ public:
     static QString interpreter();
 
 private:
+    QString receivedLog() const;
+
     QTemporaryDir dir_;
+    QTemporaryDir logDir_; // outside the served folder
     std::unique_ptr<QProcess> process_;
     int port_ = 0;
     bool paused_ = false;

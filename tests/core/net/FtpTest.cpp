@@ -383,3 +383,30 @@ TEST_F(FtpTest, PathWithALineBreakIsNotSent) {
     EXPECT_TRUE(QDir(server.localPath("/victim")).exists());
     EXPECT_FALSE(QDir(server.localPath("/x")).exists());
 }
+
+TEST_F(FtpTest, SessionTellsAFileThatIsThereFromOneThatIsNot) {
+    QDir(server.root()).mkpath("shop/link");
+    writeAll(server.localPath("/shop/index2.asp"), "kept");
+    FtpSession session;
+    ASSERT_TRUE(session.connect(server.host(), FtpServerFixture::user(), FtpServerFixture::password()));
+    ASSERT_TRUE(session.setDirectory("/shop"));
+    EXPECT_EQ(session.filePresence("index2.asp"), FtpSession::Presence::Present);
+    EXPECT_EQ(session.filePresence("/shop/absent.asp"), FtpSession::Presence::Absent);
+    // A folder is no file.
+    EXPECT_EQ(session.filePresence("link"), FtpSession::Presence::Absent);
+    EXPECT_EQ(session.filePresence("a\r\nDELE index2.asp"), FtpSession::Presence::Unknown);
+    EXPECT_EQ(readAll(server.localPath("/shop/index2.asp")), "kept");
+
+    // A folder made anew and one that was there both succeed; only the second keeps the
+    // server's refusal as the last reply.
+    EXPECT_TRUE(session.createDirectory("new"));
+    EXPECT_LT(session.lastReplyCode(), 400);
+    EXPECT_TRUE(session.createDirectory("link"));
+    EXPECT_EQ(session.lastCommand(), "MKD");
+    EXPECT_EQ(session.lastReplyCode(), 550);
+    EXPECT_EQ(session.lastResponse(), "550 File exists.");
+
+    session.disconnect();
+    EXPECT_EQ(session.filePresence("index2.asp"), FtpSession::Presence::Unknown);
+    EXPECT_EQ(session.lastError(), FtpSession::InvalidHandle);
+}

@@ -1,0 +1,835 @@
+#include "WizardWindowTest.h"
+
+#include "core/AppPaths.h"
+#include "core/AppState.h"
+#include "core/WindowRegistry.h"
+#include "platform/FtpSession.h"
+#include "platform/KeyedItems.h"
+#include "platform/KeyedListView.h"
+#include "platform/Twips.h"
+#include "site/frmPlumacraft.h"
+
+#include "FtpServerFixture.h"
+#include "UserInput.h"
+
+#include <QCheckBox>
+#include <QDir>
+#include <QFile>
+#include <QLineEdit>
+#include <QMdiSubWindow>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QTest>
+
+namespace {
+
+QByteArray readAll(const QString& path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+void writeAll(const QString& path, const QByteArray& bytes) {
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate)) << path.toStdString();
+    f.write(bytes);
+}
+
+// A page as the build stores it: in lower case, ended by CR LF.
+QByteArray page(const QByteArray& text) { return text.toLower() + "\r\n"; }
+
+const QString EndLine = QStringLiteral(">建站完成，退出本向导。运行“服务设置”获得帮助。运行“查看网站”查看网站结果。");
+// The line of a folder that is there already: the server's refusal to make it.
+const QString FolderExists = QStringLiteral("CreatDirectory Extd Err: 550 File exists.");
+
+// The older site wizard in a main window whose central service is the stand-in. The user "u100"
+// is logged in; the generator folder offers two classes and two styles.
+class PlumacraftTest : public WizardWindowTest {
+protected:
+    void SetUp() override {
+        WizardWindowTest::SetUp();
+        App::Login.UserNo = QStringLiteral("u100");
+        service.replyTable("/view/class.htm", {{" shop ", "商店"}, {"firm", "企业"}});
+        service.replyTable("/view/style.htm", {{"blue", "蓝色"}, {"green", "绿色"}});
+        for (const char* list : {"/view/link.htm", "/view/tefa.htm", "/view/images.htm"}) service.replyTable(list, {});
+    }
+    void TearDown() override {
+        App::Login.UserNo.clear();
+        App::DemoFtpUser.clear();
+        App::DemoFtpPassword.clear();
+        WizardWindowTest::TearDown();
+    }
+
+    frmPlumacraft* load() {
+        main->MakeSetting();
+        frmPlumacraft* w = WindowRegistry::load<frmPlumacraft>();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(WindowRegistry::frameOf(w)));
+        return w;
+    }
+    frmPlumacraft* reload() {
+        WindowRegistry::unloadAll();
+        return load();
+    }
+
+    static void click(QAbstractButton* button) {
+        ASSERT_TRUE(button->isVisible()) << button->objectName().toStdString();
+        ASSERT_TRUE(button->isEnabled()) << button->objectName().toStdString();
+        QTest::mouseClick(button, Qt::LeftButton, {}, QPoint(4, button->height() / 2));
+    }
+    static void goTo(frmPlumacraft* w, int step) {
+        while (w->CurrentStep < step) click(w->cmdNav[3]);
+        while (w->CurrentStep > step) click(w->cmdNav[2]);
+    }
+    static void replaceText(QLineEdit* edit, const QString& text) {
+        edit->setFocus();
+        QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClick(edit, Qt::Key_Delete);
+        typeText(edit, text);
+    }
+    static void setTicked(QCheckBox* box, bool ticked) {
+        if (box->isChecked() != ticked) click(box);
+    }
+    static QStringList keys(const KeyedListView* list) {
+        QStringList k;
+        for (int i = 0; i < list->count(); ++i) k << KeyedItems::key(list->itemAt(i));
+        return k;
+    }
+    static QStringList log(const frmPlumacraft* w) { return w->txtResults->toPlainText().split('\n'); }
+    static QString flag(const QString& key) { return Settings::GetSetting("u100", key); }
+    static void setFlag(const QString& key, const QString& value) { Settings::SaveSetting("u100", key, value); }
+};
+
+} // namespace
+
+TEST_F(PlumacraftTest, LoadsAsAWindowWithoutAControlBoxThatEscCloses) {
+    frmPlumacraft* w = load();
+    EXPECT_EQ(w->windowTitle(), "建站向导");
+    EXPECT_EQ(w->size(), Twips::size(7320, 4725));
+    auto* frame = qobject_cast<QMdiSubWindow*>(WindowRegistry::frameOf(w));
+    ASSERT_NE(frame, nullptr);
+    EXPECT_FALSE(frame->windowFlags() & Qt::WindowCloseButtonHint);
+    EXPECT_FALSE(frame->windowFlags() & Qt::WindowSystemMenuHint);
+    // Step 0 shown, the presets in their boxes.
+    EXPECT_EQ(w->CurrentStep, 0);
+    for (int i = 0; i < 7; ++i) EXPECT_EQ(w->fraStep[i]->isVisible(), i == 0) << i;
+    EXPECT_EQ(w->TxtQYLK->text(), "名称,地址,邮编,电话");
+    EXPECT_EQ(w->TxtPTLK->text(), "名称,图片,价格,介绍,浏览");
+    EXPECT_EQ(w->TxtSVLK->text(), "名称,价格,介绍,浏览");
+    EXPECT_TRUE(w->ProgressBar1->isHidden());
+    EXPECT_FALSE(w->txtHost->isEnabled());
+    EXPECT_EQ(w->ProgramName, AppPaths::WorkBaseName());
+
+    const QPointer<frmPlumacraft> guard(w);
+    w->txtUserName->setFocus();
+    QTest::keyClick(w->txtUserName, Qt::Key_Escape);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(guard.isNull());
+    EXPECT_EQ(WindowRegistry::find<frmPlumacraft>(), nullptr);
+}
+
+TEST_F(PlumacraftTest, LoadFillsTheListsAndChoosesTheFirstKeys) {
+    service.replyTable("/view/link.htm", {{"about"}, {"../up"}, {"news"}});
+    service.replyTable("/view/tefa.htm", {{"shop"}});
+    service.replyTable("/view/images.htm", {{"a.gif"}, {"b.gif"}});
+    frmPlumacraft* w = load();
+    EXPECT_EQ(keys(w->ListViewCLASS), QStringList({"shop", "firm"}));
+    EXPECT_EQ(w->ListViewCLASS->itemAt(0)->text(0), "商店");
+    EXPECT_EQ(keys(w->ListViewStyle), QStringList({"blue", "green"}));
+    EXPECT_EQ(w->ClassKey, "shop");
+    EXPECT_EQ(w->StyleKey, "blue");
+    // A name that is not a plain file name is left out.
+    EXPECT_EQ(w->LinkPageNames.rowBound(), 2);
+    EXPECT_EQ(w->LinkPageNames.at(1, 2), "news");
+    EXPECT_EQ(w->FrontPageNames.rowBound(), 1);
+    EXPECT_EQ(w->PictureNames.rowBound(), 2);
+    // The lists are asked in the load's order.
+    QStringList asked;
+    for (const auto& r : service.requests())
+        if (r.path.endsWith(".htm")) asked << r.path;
+    EXPECT_EQ(asked, QStringList({"/view/class.htm", "/view/style.htm", "/view/link.htm", "/view/tefa.htm", "/view/images.htm"}));
+
+    // A click chooses another key.
+    click(w->cmdNav[3]);
+    goTo(w, 4);
+    const QRect second = w->ListViewCLASS->visualItemRect(w->ListViewCLASS->itemAt(1));
+    QTest::mouseClick(w->ListViewCLASS->viewport(), Qt::LeftButton, {}, second.center());
+    EXPECT_EQ(w->ClassKey, "firm");
+}
+
+TEST_F(PlumacraftTest, ARepeatedKeyStopsItsListWithoutChoosingAKey) {
+    service.replyTable("/view/class.htm", {{"a", "A"}, {"b", "B"}, {"a", "again"}, {"c", "C"}});
+    service.replyTable("/view/style.htm", {});
+    frmPlumacraft* w = load();
+    EXPECT_EQ(keys(w->ListViewCLASS), QStringList({"a", "b"}));
+    EXPECT_EQ(w->ClassKey, "");
+    EXPECT_EQ(w->ListViewStyle->count(), 0);
+    EXPECT_EQ(w->StyleKey, "");
+    EXPECT_EQ(w->cursor().shape(), Qt::ArrowCursor);
+}
+
+TEST_F(PlumacraftTest, AnyStoredFlagUnticksItsUploadOption) {
+    struct Case {
+        const char* flag;
+        const char* value;
+        const char* unticked; // the option cleared, or none
+    };
+    const Case cases[] = {
+        {"AutoREG", "12345", "CheckDB"}, {"DEFAULT", "1", "CheckDefault"}, {"CSS", "yes", "CheckCSS"},
+        {"HTML", "0", "CheckHTML"},      {"HTML", "", nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.flag) + "=" + c.value);
+        for (const char* key : {"AutoREG", "DEFAULT", "CSS", "HTML"}) Settings::DeleteSetting("u100", key);
+        setFlag(c.flag, c.value);
+        frmPlumacraft* w = reload();
+        for (QCheckBox* box : {w->CheckDB, w->CheckDefault, w->CheckCSS, w->CheckHTML})
+            EXPECT_EQ(box->isChecked(), !c.unticked || box->objectName() != c.unticked) << box->objectName().toStdString();
+    }
+}
+
+TEST_F(PlumacraftTest, BuildIsOfferedOnStepSixWithAHostOnly) {
+    struct Case {
+        const char* host;
+        QList<int> walk;  // the steps shown, in order, from step 0
+        bool navBack, navNext, build;
+    };
+    const Case cases[] = {
+        {"ftp.example", {1, 2, 3, 4, 5}, true, true, false},
+        {"ftp.example", {1, 2, 3, 4, 5, 6}, true, false, true},
+        {"ftp.example", {1, 2, 3, 4, 5, 6, 5}, true, true, false},
+        {"ftp.example", {1, 2, 3, 4, 5, 6, 5, 6}, true, false, true},
+        {"ftp.example", {1, 0}, false, true, false},
+        {"", {1, 2, 3, 4, 5, 6}, true, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.host) + " " + QString::number(c.walk.size()).toStdString());
+        save("FtpServer", c.host);
+        frmPlumacraft* w = reload();
+        EXPECT_FALSE(w->cmdNav[2]->isEnabled());
+        EXPECT_FALSE(w->cmdNav[4]->isEnabled());
+        for (int step : c.walk) goTo(w, step);
+        EXPECT_EQ(w->CurrentStep, c.walk.last());
+        EXPECT_EQ(w->cmdNav[2]->isEnabled(), c.navBack);
+        EXPECT_EQ(w->cmdNav[3]->isEnabled(), c.navNext);
+        EXPECT_EQ(w->cmdNav[4]->isEnabled(), c.build);
+        EXPECT_EQ(w->txtHost->text(), c.host);
+    }
+}
+
+TEST_F(PlumacraftTest, AfterAFailedBuildTheButtonStaysOffUntilStepSixIsShownAgain) {
+    // Nothing listens there: the connection fails at once.
+    save("FtpServer", "127.0.0.1:1");
+    frmPlumacraft* w = load();
+    replaceText(w->txtUserName, "shopper");
+    goTo(w, 6);
+    click(w->cmdNav[4]);
+    EXPECT_EQ(log(w).last(), ">建站失败");
+    EXPECT_FALSE(w->ProgressBar1->isHidden());
+    EXPECT_FALSE(w->cmdNav[4]->isEnabled());
+    // The settings are saved all the same.
+    EXPECT_EQ(setting("FtpUser"), "shopper");
+    EXPECT_EQ(setting("PageSize"), "20");
+    EXPECT_EQ(setting("Static"), "1");
+    goTo(w, 5);
+    EXPECT_FALSE(w->cmdNav[4]->isEnabled());
+    goTo(w, 6);
+    EXPECT_TRUE(w->cmdNav[4]->isEnabled());
+}
+
+TEST_F(PlumacraftTest, SettingsAreShownAndStoredAfterABuild) {
+    struct Case {
+        const char* storedStatic;
+        const char* storedPageSize; // nullptr: missing
+        bool shownTicked;
+        QString typedPageSize;      // empty: as shown
+        bool tick;                  // 动态网站 when building
+        const char* pageSizeAfter;
+        const char* staticAfter;
+        int staticSite;
+    };
+    const Case cases[] = {
+        {"0", "15", true, {}, true, "15", "0", 0},
+        {"1", nullptr, false, {}, false, "20", "1", 1},
+        {"x", "30", false, "0", true, "30", "0", 0},
+        {nullptr, "30", false, "abc", false, "30", "1", 1},
+        {"1", "30", false, "45", true, "45", "0", 0},
+    };
+    save("FtpServer", "127.0.0.1:1");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.storedStatic ? c.storedStatic : "-") + " " + c.typedPageSize.toStdString());
+        Settings::DeleteSetting("config", "Static");
+        Settings::DeleteSetting("config", "PageSize");
+        if (c.storedStatic) save("Static", c.storedStatic);
+        if (c.storedPageSize) save("PageSize", c.storedPageSize);
+        App::Settings.StaticSite = 5;
+        frmPlumacraft* w = reload();
+        EXPECT_EQ(w->checkSTATIC->isChecked(), c.shownTicked);
+        EXPECT_EQ(w->TextPage->text(), c.storedPageSize ? c.storedPageSize : "20");
+        setTicked(w->checkSTATIC, c.tick);
+        if (!c.typedPageSize.isEmpty()) {
+            goTo(w, 2);
+            replaceText(w->TextPage, c.typedPageSize);
+        }
+        goTo(w, 6);
+        click(w->cmdNav[4]);
+        EXPECT_EQ(setting("PageSize"), c.pageSizeAfter);
+        EXPECT_EQ(setting("Static"), c.staticAfter);
+        EXPECT_EQ(App::Settings.StaticSite, c.staticSite);
+        // The password is never stored, nor the host.
+        EXPECT_EQ(setting("FtpServer"), "127.0.0.1:1");
+    }
+}
+
+TEST_F(PlumacraftTest, OnlyTheStyleSheetAndTheDatabaseWarnWhenTickedAgain) {
+    for (const char* key : {"AutoREG", "DEFAULT", "CSS", "HTML"}) setFlag(key, "1");
+    frmPlumacraft* w = load();
+    goTo(w, 5);
+    for (QCheckBox* box : {w->CheckDB, w->CheckHTML, w->CheckDefault, w->CheckCSS}) ASSERT_FALSE(box->isChecked());
+    DialogScript::expect(Dialogs::Ok);
+    click(w->CheckCSS);
+    DialogScript::expect(Dialogs::Ok);
+    click(w->CheckDB);
+    click(w->CheckDefault);
+    click(w->CheckHTML);
+    EXPECT_EQ(DialogScript::shownTexts(),
+              QStringList({"样式单已经上传，再次上传可能会改变网站风格", "网站数据库已经上传，再次上传会覆盖已有数据库，所有录入数据会消失"}));
+    for (QCheckBox* box : {w->CheckDB, w->CheckHTML, w->CheckDefault, w->CheckCSS}) EXPECT_TRUE(box->isChecked());
+    // Clearing a box says nothing.
+    click(w->CheckCSS);
+    click(w->CheckDB);
+    EXPECT_EQ(DialogScript::shown().size(), 2);
+}
+
+TEST_F(PlumacraftTest, ABrowseSetsThePictureAndACancelLeavesIt) {
+    frmPlumacraft* w = load();
+    goTo(w, 1);
+    const QString logo = QDir(folder.path()).filePath("logo.jpg");
+    DialogScript::expectFile(logo);
+    click(w->Command1);
+    EXPECT_EQ(w->TxtLOGO->text(), logo);
+    EXPECT_EQ(w->TxtLOGO->property("Tag").toString(), "logo.jpg");
+    ASSERT_EQ(DialogScript::fileRequests().size(), 1);
+    EXPECT_EQ(DialogScript::fileRequests()[0].title, "确认文件的路径");
+    DialogScript::expectFile({});
+    click(w->Command1);
+    EXPECT_EQ(w->TxtLOGO->text(), logo);
+    EXPECT_EQ(w->TxtLOGO->property("Tag").toString(), "logo.jpg");
+    // Each browse starts in the program's folder with the pattern "*.jpg" proposed.
+    EXPECT_EQ(w->dlgFindDB.FileName, "*.jpg");
+    DialogScript::expectFile({});
+    click(w->Command3);
+    EXPECT_EQ(w->TxtBANNER->text(), "");
+    EXPECT_EQ(w->dlgFindDB.FileName, "*.jpg");
+    const auto requests = DialogScript::fileRequests();
+    ASSERT_EQ(requests.size(), 3);
+    for (const auto& request : requests) {
+        EXPECT_EQ(request.folder, AppPaths::ProgramFolder());
+        EXPECT_FALSE(request.save);
+    }
+    EXPECT_EQ(requests[0].filter, "jpgfile (*.jpg);;giffile (*.gif);;其他 (*)");
+    EXPECT_EQ(requests[2].title, "确认文件的路径");
+    EXPECT_EQ(requests[2].filter, "jpg (*.jpg);;gif (*.gif);;所有 (*)");
+}
+
+TEST_F(PlumacraftTest, CountsTheTicksOfAWholeBuild) {
+    service.replyTable("/view/link.htm", {{"a"}, {"b"}, {"c"}});
+    service.replyTable("/view/tefa.htm", {{"d"}, {"e"}});
+    service.replyTable("/view/images.htm", {{"1.gif"}, {"2.gif"}, {"3.gif"}, {"4.gif"}, {"5.gif"}});
+    frmPlumacraft* w = load();
+    struct Case {
+        bool dynamic, css, db, html, home, logo, banner, keep;
+        const char* keepName;
+        int steps;
+    };
+    const Case cases[] = {
+        {false, false, true, true, true, false, false, false, "", 10},
+        {false, true, false, false, false, true, false, false, "", 12},
+        {true, true, true, true, true, false, false, false, "", 18},
+        {true, true, true, true, true, true, true, true, "old.htm", 21},
+        {true, true, true, true, true, false, false, true, "", 18},
+        {true, false, false, false, false, false, false, false, "", 4},
+        {true, false, true, false, true, false, false, false, "", 7},
+    };
+    for (const Case& c : cases) {
+        w->checkSTATIC->setChecked(c.dynamic);
+        w->CheckCSS->setChecked(c.css);
+        w->CheckDB->setChecked(c.db);
+        w->CheckHTML->setChecked(c.html);
+        w->CheckDefault->setChecked(c.home);
+        w->TxtLOGO->setText(c.logo ? "/p/logo.gif" : "");
+        w->TxtBANNER->setText(c.banner ? "/p/banner.gif" : "");
+        w->CheckOLDPAGE->setChecked(c.keep);
+        w->TxtOLDPAGE->setText(c.keepName);
+        EXPECT_EQ(w->CountBuildSteps(), c.steps) << &c - cases;
+    }
+}
+
+namespace {
+
+// Every byte value and line ends of both kinds: bytes that a text transfer would change.
+QByteArray binaryContent(int seed) {
+    QByteArray bytes;
+    for (int b = 0; b < 2048; ++b) bytes.append(char((b * 7 + seed) & 0xFF));
+    return bytes + QByteArray("\r\n\n\r\0\0", 6);
+}
+
+// The build and the FTP routines against a real FTP server, whose "/shop" is the enterprise's
+// site.
+class PlumacraftBuildTest : public PlumacraftTest {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(server.running()) << server.error().toStdString();
+        PlumacraftTest::SetUp();
+        save("FtpServer", server.host());
+        save("FtpFolder", "/shop");
+        QDir(server.root()).mkpath("shop");
+        service.reply("/view/view/blue.htm", "BODY { Color: Red }");
+        service.reply("/view/static.asp", "<html>Home</html>");
+        for (const char* key : {"ptlk", "svlk", "uslk", "dilk", "qylk"})
+            service.replyWhen("/view/static.asp", "sthtml", key, QStringLiteral("<html>List %1</html>").arg(key));
+        service.reply("/view/conn.asp", "<% Conn <> 1 %>");
+        service.reply("/view/default.asp", "<html>Default</html>");
+        writeAll(AppPaths::SiteDatabase(), "the site database");
+    }
+    void TearDown() override {
+        FtpSession::setDefaultTimeouts(FtpSession::Timeouts{});
+        PlumacraftTest::TearDown();
+    }
+
+    // The window on step 6 with the account typed.
+    frmPlumacraft* toStepSix(bool dynamic, const QString& user = FtpServerFixture::user()) {
+        frmPlumacraft* w = load();
+        replaceText(w->txtUserName, user);
+        replaceText(w->txtPassword, FtpServerFixture::password());
+        setTicked(w->checkSTATIC, dynamic);
+        goTo(w, 6);
+        return w;
+    }
+    void build(frmPlumacraft* w) { click(w->cmdNav[4]); }
+    QString onHost(const QString& path) const { return server.localPath(path); }
+    QByteArray hostFile(const QString& path) const { return readAll(onHost(path)); }
+    QStringList hostFiles(const QString& folder) const {
+        QStringList files = QDir(onHost(folder)).entryList(QDir::Files);
+        files.sort();
+        return files;
+    }
+
+    FtpServerFixture server;
+};
+
+} // namespace
+
+TEST_F(PlumacraftBuildTest, AStaticSiteGetsSixPagesOfTheChosenClassAndKeepsTheOldHomePage) {
+    writeAll(onHost("/shop/index.htm"), "my old home page");
+    const QString logo = QDir(folder.path()).filePath("logo.gif");
+    writeAll(logo, binaryContent(1));
+    frmPlumacraft* w = load();
+    replaceText(w->txtUserName, FtpServerFixture::user());
+    replaceText(w->txtPassword, FtpServerFixture::password());
+    goTo(w, 1);
+    DialogScript::expectFile(logo);
+    click(w->Command1);
+    goTo(w, 3);
+    click(w->CheckOLDPAGE);
+    replaceText(w->TxtOLDPAGE, "index.htm");
+    goTo(w, 4);
+    const QRect second = w->ListViewCLASS->visualItemRect(w->ListViewCLASS->itemAt(1));
+    QTest::mouseClick(w->ListViewCLASS->viewport(), Qt::LeftButton, {}, second.center());
+    goTo(w, 5);
+    click(w->CheckCSS);
+    goTo(w, 6);
+    ASSERT_EQ(w->CountBuildSteps(), 4 + 1 + 1 + 6);
+    build(w);
+
+    // "/shop" is there already: the data and picture folder each give their line.
+    EXPECT_EQ(log(w), QStringList({">初始化", ">建立目录", FolderExists, FolderExists, ">保存现有主页", ">现有主页保存完毕", ">上传LOGO图片",
+                                   ">LOGO图片上传完毕", ">上传静态网站", EndLine}));
+    EXPECT_EQ(w->ProgressBar1->maximum(), 12);
+    EXPECT_EQ(w->ProgressBar1->value(), 12);
+    EXPECT_TRUE(w->ProgressBar1->isHidden());
+    EXPECT_FALSE(w->ActiveSession);
+    EXPECT_EQ(hostFile("/shop/index2.asp"), "my old home page");
+    EXPECT_EQ(hostFiles("/shop"), QStringList({"dilk.htm", "index.htm", "index2.asp", "logo.gif", "ptlk.htm", "qylk.htm",
+                                               "svlk.htm", "uslk.htm"}));
+    EXPECT_EQ(hostFile("/shop/index.htm"), page("<html>Home</html>"));
+    EXPECT_EQ(hostFile("/shop/svlk.htm"), page("<html>List svlk</html>"));
+    EXPECT_EQ(hostFile("/shop/logo.gif"), binaryContent(1));
+
+    QStringList queries;
+    for (const auto& r : service.requestsTo("/view/static.asp")) queries << QString::fromLatin1(r.rawQuery);
+    const QString style = "stStyle=blue&stclass=firm&stlogo=logo.gif&stbanner=";
+    QStringList expected = {"stuserno=u100&" + style};
+    for (const char* key : {"ptlk", "svlk", "uslk", "dilk", "qylk"})
+        expected << QStringLiteral("stuserno=u100&sthtml=%1&").arg(key) + style;
+    EXPECT_EQ(queries, expected);
+    for (const char* key : {"AutoREG", "CSS", "HTML", "DEFAULT"}) EXPECT_EQ(flag(key), "") << key;
+    // The logo is not remembered.
+    EXPECT_EQ(setting("LOGOF"), "");
+    EXPECT_EQ(setting("Static"), "1");
+}
+
+TEST_F(PlumacraftBuildTest, ADynamicSiteComesFromTheViewPathAndReusesItsDatabaseName) {
+    struct Case {
+        const char* activeServer; // nullptr: the central service
+        QString viewPath;
+    };
+    const Case cases[] = {{nullptr, "/view/"}, {"ftp", "/shop/"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.viewPath.toStdString());
+        for (const char* key : {"AutoREG", "DEFAULT", "CSS", "HTML"}) Settings::DeleteSetting("u100", key);
+        if (c.activeServer) save("ActivateServer", server.host());
+        const QString& v = c.viewPath;
+        service.replyTable("/view/link.htm", {{"about"}, {"news"}});
+        service.replyTable("/view/tefa.htm", {{"shop"}});
+        service.replyTable("/view/images.htm", {{"pic.gif"}});
+        service.reply(v + "view/blue.htm", "BODY { Color: Red }");
+        service.reply(v + "conn.asp", "<% Conn <> 1 %>");
+        service.reply(v + "default.asp", "<html>Default</html>");
+        service.reply(v + "link/about.htm", "About <%=x%>");
+        service.reply(v + "link/news.htm", "News");
+        service.reply(v + "tefa/shop.htm", "Shop");
+        service.replyBytes(v + "view/pic.gif", binaryContent(4));
+        service.clearRequests();
+        writeAll(AppPaths::SiteDatabase(), "the site database");
+        frmPlumacraft* w = toStepSix(true);
+        EXPECT_EQ(App::Addressing.ViewPath, v);
+        // A site in a private network: the pages still keep their script.
+        App::Addressing.SiteUrl = "http://192.168.1.5";
+        goTo(w, 2);
+        replaceText(w->TxtSVLK, "名称 & #1");
+        goTo(w, 6);
+        ASSERT_EQ(w->CountBuildSteps(), 4 + 1 + 2 + 4 + 1);
+        build(w);
+
+        EXPECT_EQ(log(w), QStringList({">初始化", ">建立目录", FolderExists, FolderExists, ">上传样式单", ">样式单上传完毕", ">上传数据", ">数据上传完毕",
+                                       ">上传网站页面", ">网页上传完毕", ">上传图片", ">图片上传完毕", ">上传主页",
+                                       ">主页上传完毕", EndLine}));
+        EXPECT_EQ(w->ProgressBar1->value(), 12);
+        const QString name = flag("AutoREG");
+        ASSERT_TRUE(QRegularExpression("^(0|[1-9][0-9]{0,7})$").match(name).hasMatch()) << name.toStdString();
+        EXPECT_EQ(hostFile("/shop/" + name + ".dat"), "the site database");
+        // No rewrite for a private host: the page as the generator wrote it, in lower case.
+        // conn.asp goes up right before the database it names.
+        const QStringList received = server.receivedFiles();
+        const auto connAt = received.lastIndexOf("/shop/conn.asp");
+        ASSERT_GE(connAt, 0) << received.join(' ').toStdString();
+        EXPECT_EQ(received.value(connAt + 1), "/shop/" + name + ".dat");
+        EXPECT_EQ(hostFile("/shop/conn.asp"), page("<% Conn <> 1 %>"));
+        EXPECT_EQ(hostFile("/shop/style.css"), page("BODY { Color: Red }"));
+        EXPECT_EQ(hostFile("/shop/link/about.asp"), page("About <%=x%>"));
+        EXPECT_EQ(hostFile("/shop/link/news.asp"), page("News"));
+        EXPECT_EQ(hostFile("/shop/shop.asp"), page("Shop"));
+        EXPECT_EQ(hostFile("/shop/pic.gif"), binaryContent(4));
+        EXPECT_EQ(hostFile("/shop/default.asp"), page("<html>Default</html>"));
+        for (const char* key : {"CSS", "HTML", "DEFAULT"}) EXPECT_EQ(flag(key), "1") << key;
+
+        // conn.asp is asked before the database goes up, with the service list's fields.
+        QStringList order;
+        for (const auto& r : service.requests()) order << r.path;
+        EXPECT_LT(order.indexOf(v + "conn.asp"), order.indexOf(v + "link/about.htm"));
+        const auto conn = service.requestsTo(v + "conn.asp").value(0);
+        EXPECT_EQ(conn.names(), QStringList({"stuserno", "stpagesize", "stqylk", "stptlk", "stsvlk", "stdatabase"}));
+        EXPECT_EQ(conn.value("stsvlk"), "名称 & #1");
+        EXPECT_EQ(conn.value("stpagesize"), "20");
+        EXPECT_EQ(conn.value("stdatabase"), "/shop/" + name + ".dat");
+        EXPECT_TRUE(conn.rawQuery.contains("stsvlk=%C3%FB%B3%C6%20%26%20%231")) << conn.rawQuery.toStdString();
+        EXPECT_EQ(QString::fromLatin1(service.requestsTo(v + "default.asp").value(0).rawQuery),
+                  "stStyle=blue&stclass=shop&stlogo=&stbanner=");
+
+        // A second build (the folders exist now) uploads the database again under its name.
+        writeAll(AppPaths::SiteDatabase(), "second");
+        service.clearRequests();
+        goTo(w, 5);
+        goTo(w, 6);
+        build(w);
+        EXPECT_EQ(log(w).mid(2, 3), QStringList({FolderExists, FolderExists, FolderExists}));
+        EXPECT_EQ(log(w).last(), EndLine);
+        EXPECT_EQ(flag("AutoREG"), name);
+        EXPECT_EQ(hostFile("/shop/" + name + ".dat"), "second");
+        EXPECT_EQ(QDir(onHost("/shop")).entryList({"*.dat"}, QDir::Files), QStringList({name + ".dat"}));
+        WindowRegistry::unloadAll();
+        QDir(onHost("/shop")).removeRecursively();
+        QDir(server.root()).mkpath("shop");
+    }
+}
+
+TEST_F(PlumacraftBuildTest, TheRootFolderIsMadeOnlyOnTheDemonstrationHost) {
+    // An account that may make no folder shows which folders the build tries to make: the link,
+    // data and picture folders elsewhere ("/shop/link/", "/shop/", "/shop/"), and the root folder
+    // besides on the demonstration host. The folder stage fails then, after its four ticks.
+    QDir(onHost("/shop")).removeRecursively();
+    const auto folderErrors = [](const QStringList& lines) {
+        return lines.filter(QRegularExpression("^CreatDirectory Extd Err: 550 \\S")).size();
+    };
+    frmPlumacraft* w = toStepSix(false, FtpServerFixture::readOnlyUser());
+    build(w);
+    EXPECT_EQ(log(w).mid(0, 2), QStringList({">初始化", ">建立目录"}));
+    EXPECT_EQ(folderErrors(log(w)), 3) << log(w).join('\n').toStdString();
+    EXPECT_EQ(log(w).last(), ">建站失败");
+    EXPECT_EQ(w->ProgressBar1->value(), 4);
+    WindowRegistry::unloadAll();
+
+    App::DemoHost = server.host();
+    App::DemoFtpUser = FtpServerFixture::readOnlyUser();
+    App::DemoFtpPassword = FtpServerFixture::password();
+    w = toStepSix(false);
+    build(w);
+    EXPECT_EQ(folderErrors(log(w)), 4) << log(w).join('\n').toStdString();
+    EXPECT_EQ(w->ProgressBar1->value(), 4);
+    EXPECT_EQ(log(w).last(), ">建站失败");
+    WindowRegistry::unloadAll();
+
+    // With the demonstration account that may, the user's folder is made, whatever the boxes
+    // hold.
+    App::DemoFtpUser = FtpServerFixture::user();
+    w = toStepSix(false, "somebody");
+    replaceText(w->txtPassword, "wrong");
+    build(w);
+    EXPECT_EQ(log(w).last(), EndLine);
+    EXPECT_TRUE(QDir(onHost("/u100/link")).exists());
+    EXPECT_EQ(hostFile("/u100/index.htm"), page("<html>Home</html>"));
+}
+
+TEST_F(PlumacraftBuildTest, AnEmptyGeneratedPageIsNotUploadedAndFailsItsStage) {
+    service.reply("/view/conn.asp", "");
+    frmPlumacraft* w = toStepSix(true);
+    goTo(w, 5);
+    for (QCheckBox* box : {w->CheckHTML, w->CheckCSS}) click(box);
+    goTo(w, 6);
+    build(w);
+    EXPECT_EQ(log(w), QStringList({">初始化", ">建立目录", FolderExists, FolderExists, ">上传数据", ">建站失败"}));
+    EXPECT_FALSE(QFile::exists(onHost("/shop/conn.asp")));
+    EXPECT_TRUE(QDir(onHost("/shop")).entryList({"*.dat"}, QDir::Files).isEmpty());
+    for (const char* key : {"AutoREG", "DEFAULT"}) EXPECT_EQ(flag(key), "") << key;
+    EXPECT_FALSE(w->ActiveSession);
+}
+
+TEST_F(PlumacraftBuildTest, ARefusedUploadIsLoggedAndEndsTheBuild) {
+    frmPlumacraft* w = toStepSix(false, FtpServerFixture::readOnlyUser());
+    goTo(w, 5);
+    click(w->CheckCSS);
+    goTo(w, 6);
+    build(w);
+    const QStringList lines = log(w);
+    ASSERT_GE(lines.size(), 3);
+    // The read-only account cannot make the folders either.
+    EXPECT_TRUE(lines[2].startsWith("CreatDirectory Extd Err: 550 ")) << lines[2].toStdString();
+    EXPECT_EQ(lines.last(), ">建站失败");
+    EXPECT_FALSE(QDir(onHost("/shop/link")).exists());
+
+    // The routines alone: a put refused by the server.
+    w->txtResults->clear();
+    w->OpenFtpSession();
+    w->ConnectFtpSite();
+    ASSERT_TRUE(w->ActiveSession);
+    w->SetSiteDirectory("/shop");
+    w->PutSiteFile("x.htm", AppPaths::SiteDatabase());
+    const QStringList put = log(w);
+    ASSERT_EQ(put.size(), 2);
+    EXPECT_EQ(put[1], "FtpPutFile Extd Err: 550 Not enough privileges.");
+    EXPECT_FALSE(QFile::exists(onHost("/shop/x.htm")));
+    w->CloseFtpSession();
+}
+
+TEST_F(PlumacraftBuildTest, TheRoutinesKeepTheirSessionRules) {
+    frmPlumacraft* w = load();
+    replaceText(w->txtUserName, FtpServerFixture::user());
+    replaceText(w->txtPassword, FtpServerFixture::password());
+    const QString local = QDir(folder.path()).filePath("up.bin");
+    writeAll(local, "up");
+
+    // Outside a session a put is silent; a rename says so.
+    w->PutSiteFile("/shop/a.bin", local);
+    DialogScript::expect(Dialogs::Ok);
+    w->RenameSiteFile("/shop/a.bin", "/shop/b.bin");
+    EXPECT_EQ(DialogScript::shownTexts(), QStringList({"Not in session"}));
+    EXPECT_FALSE(QFile::exists(onHost("/shop/a.bin")));
+
+    // Connecting twice keeps the one connection.
+    w->OpenFtpSession();
+    EXPECT_TRUE(w->chkPassive->isChecked());
+    EXPECT_EQ(w->TransferType, frmPlumacraft::BinaryTransfer);
+    w->ConnectFtpSite();
+    ASSERT_TRUE(w->ActiveSession);
+    w->SetSiteDirectory("/shop");
+    w->ConnectFtpSite();
+    EXPECT_TRUE(w->ActiveSession);
+    w->PutSiteFile("a.bin", local);
+    EXPECT_EQ(hostFile("/shop/a.bin"), "up");
+    w->RenameSiteFile("a.bin", "b.bin");
+    EXPECT_TRUE(QFile::exists(onHost("/shop/b.bin")));
+    // A folder that exists gives its line and is no failure; an empty folder is refused with a
+    // box.
+    w->CreateSiteDirectory("/shop");
+    EXPECT_EQ(w->txtResults->toPlainText(), "\n" + FolderExists);
+    w->txtResults->clear();
+    DialogScript::expect(Dialogs::Ok);
+    w->SetSiteDirectory("");
+    DialogScript::expect(Dialogs::Ok);
+    w->CreateSiteDirectory("");
+    EXPECT_EQ(DialogScript::shownTexts(), QStringList({"Not in session", "未选择目录", "未选择目录"}));
+    EXPECT_EQ(w->txtResults->toPlainText(), "");
+
+    // A new session drops the connection held; after a close, a connect does nothing.
+    w->OpenFtpSession();
+    EXPECT_FALSE(w->ActiveSession);
+    EXPECT_FALSE(w->hConnection);
+    w->CloseFtpSession();
+    w->ConnectFtpSite();
+    EXPECT_FALSE(w->ActiveSession);
+    EXPECT_EQ(w->hOpen, nullptr);
+    w->PutSiteFile("c.bin", local);
+    EXPECT_FALSE(QFile::exists(onHost("/shop/c.bin")));
+
+    // On the demonstration host its own account is used, whatever the boxes hold.
+    App::DemoHost = server.host();
+    App::DemoFtpUser = FtpServerFixture::user();
+    App::DemoFtpPassword = FtpServerFixture::password();
+    main->MakeSetting();
+    replaceText(w->txtPassword, "wrong");
+    w->OpenFtpSession();
+    w->ConnectFtpSite();
+    EXPECT_TRUE(w->ActiveSession);
+    w->CloseFtpSession();
+}
+
+TEST_F(PlumacraftBuildTest, AServerThatStopsAnsweringClosesTheSessionOnYes) {
+    frmPlumacraft* w = load();
+    replaceText(w->txtUserName, FtpServerFixture::user());
+    replaceText(w->txtPassword, FtpServerFixture::password());
+    // Short enough to wait for here, long enough for a loaded machine's normal replies.
+    FtpSession::setDefaultTimeouts({std::chrono::seconds(20), std::chrono::seconds(4)});
+    w->OpenFtpSession();
+    w->ConnectFtpSite();
+    ASSERT_TRUE(w->ActiveSession);
+    server.pause();
+    DialogScript::expect(Dialogs::Yes);
+    w->SetSiteDirectory("/shop");
+    server.resume();
+    EXPECT_EQ(DialogScript::shownTexts(), QStringList({"网络连接错误是否退出?"}));
+    EXPECT_EQ(DialogScript::shown()[0].buttons(), Dialogs::YesNo);
+    EXPECT_FALSE(w->ActiveSession);
+    EXPECT_EQ(w->hOpen, nullptr);
+    // Nothing is logged for it.
+    EXPECT_EQ(w->txtResults->toPlainText(), "");
+}
+
+TEST_F(PlumacraftBuildTest, AHomePageThatCannotBeRenamedIsLoggedAndTheBuildGoesOn) {
+    // The named page is not on the host: the server's refusal is logged.
+    frmPlumacraft* w = toStepSix(false);
+    w->CheckOLDPAGE->setChecked(true);
+    w->TxtOLDPAGE->setText("index.htm");
+    build(w);
+    EXPECT_EQ(log(w), QStringList({">初始化", ">建立目录", FolderExists, FolderExists, ">保存现有主页",
+                                   "FtpRenameFile Extd Err: 550 No such file or directory.", ">现有主页保存完毕",
+                                   ">上传样式单", ">样式单上传完毕", ">上传静态网站", EndLine}));
+    EXPECT_EQ(w->ProgressBar1->maximum(), 4 + 1 + 1 + 6);
+    EXPECT_TRUE(w->ProgressBar1->isHidden());
+    EXPECT_EQ(hostFile("/shop/index.htm"), page("<html>Home</html>"));
+    EXPECT_FALSE(QFile::exists(onHost("/shop/index2.asp")));
+}
+
+TEST_F(PlumacraftBuildTest, ASecondBuildNeverRenamesOverTheKeptPage) {
+    writeAll(onHost("/shop/index.htm"), "my old home page");
+    frmPlumacraft* w = toStepSix(false);
+    w->CheckOLDPAGE->setChecked(true);
+    w->TxtOLDPAGE->setText("index.htm");
+    build(w);
+    ASSERT_EQ(hostFile("/shop/index2.asp"), "my old home page");
+    ASSERT_EQ(hostFile("/shop/index.htm"), page("<html>Home</html>"));
+
+    // Built again with the option still ticked: the generated index.htm is not renamed over it.
+    service.reply("/view/static.asp", "<html>Home 2</html>");
+    goTo(w, 5);
+    goTo(w, 6);
+    build(w);
+    const QStringList lines = log(w);
+    const auto at = lines.indexOf(">保存现有主页");
+    ASSERT_GE(at, 0);
+    EXPECT_EQ(lines.mid(at, 3), QStringList({">保存现有主页", "index2.asp已经存在，未改名：index.htm", ">现有主页保存完毕"}));
+    EXPECT_EQ(lines.last(), EndLine);
+    EXPECT_EQ(w->ProgressBar1->value(), w->ProgressBar1->maximum());
+    EXPECT_EQ(hostFile("/shop/index2.asp"), "my old home page");
+    EXPECT_EQ(hostFile("/shop/index.htm"), page("<html>Home 2</html>"));
+}
+
+TEST_F(PlumacraftBuildTest, OnlyAPlainFileNameIsRenamed) {
+    // "../x" would name a file outside the site's folder.
+    writeAll(onHost("/x"), "not the site's");
+    for (const char* name : {"../x", "a/b.htm", "..", "a\\b.htm"}) {
+        SCOPED_TRACE(name);
+        frmPlumacraft* w = toStepSix(false);
+        w->CheckOLDPAGE->setChecked(true);
+        w->TxtOLDPAGE->setText(name);
+        build(w);
+        const QStringList lines = log(w);
+        const auto at = lines.indexOf(">保存现有主页");
+        ASSERT_GE(at, 0);
+        EXPECT_EQ(lines.value(at + 1), QStringLiteral("不是网页文件名，未改名：") + name);
+        EXPECT_EQ(lines.value(at + 2), ">现有主页保存完毕");
+        EXPECT_EQ(lines.last(), EndLine);
+        EXPECT_EQ(hostFile("/x"), "not the site's");
+        EXPECT_FALSE(QFile::exists(onHost("/index2.asp")));
+        EXPECT_FALSE(QFile::exists(onHost("/shop/index2.asp")));
+        WindowRegistry::unloadAll();
+    }
+}
+
+TEST_F(PlumacraftBuildTest, APictureThatCannotBeFetchedEndsTheBuildWithABox) {
+    struct Case {
+        const char* what;
+        int status;
+    };
+    const Case cases[] = {{"failing", 500}, {"empty", 200}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        service.replyTable("/view/images.htm", {{"pic.gif"}});
+        service.replyTable("/view/link.htm", {});
+        service.replyTable("/view/tefa.htm", {});
+        service.replyWithStatus("/view/view/pic.gif", c.status, "");
+        frmPlumacraft* w = toStepSix(true);
+        goTo(w, 2);
+        replaceText(w->TextPage, "15");
+        goTo(w, 6);
+        DialogScript::expect(Dialogs::Ok);
+        build(w);
+        EXPECT_EQ(DialogScript::shownTexts(), QStringList({"连接失败"}));
+        EXPECT_EQ(DialogScript::shown().value(0).buttons(), Dialogs::OkOnly);
+        const QStringList lines = log(w);
+        EXPECT_EQ(lines.last(), ">上传图片");
+        EXPECT_FALSE(lines.contains(">建站失败"));
+        EXPECT_FALSE(lines.contains(EndLine));
+        EXPECT_TRUE(w->ProgressBar1->isVisible());
+        EXPECT_FALSE(w->ActiveSession);
+        EXPECT_EQ(w->hOpen, nullptr);
+        EXPECT_FALSE(w->cmdNav[4]->isEnabled());
+        EXPECT_FALSE(QFile::exists(onHost("/shop/pic.gif")));
+        EXPECT_EQ(flag("HTML"), "");
+        // The settings are saved all the same.
+        EXPECT_EQ(setting("FtpUser"), FtpServerFixture::user());
+        EXPECT_EQ(setting("PageSize"), "15");
+        EXPECT_EQ(setting("Static"), "0");
+        WindowRegistry::unloadAll();
+        DialogScript::reset();
+        for (const char* key : {"AutoREG", "DEFAULT", "CSS", "HTML"}) Settings::DeleteSetting("u100", key);
+        Settings::DeleteSetting("config", "PageSize");
+    }
+}
+
+TEST_F(PlumacraftBuildTest, AStaticSiteComesFromTheCentralServiceWhateverTheActiveServer) {
+    // With the site's own server active the view path is the site's folder; the style sheet
+    // follows it, the static pages do not.
+    save("ActivateServer", server.host());
+    service.reply("/shop/view/blue.htm", "Shop Style");
+    frmPlumacraft* w = toStepSix(false);
+    ASSERT_EQ(App::Addressing.ViewPath, "/shop/");
+    ASSERT_EQ(App::Addressing.WebViewPath, "/view/");
+    build(w);
+    EXPECT_EQ(log(w).last(), EndLine);
+    EXPECT_EQ(service.requestsTo("/view/static.asp").size(), 6);
+    EXPECT_TRUE(service.requestsTo("/shop/static.asp").isEmpty());
+    EXPECT_EQ(hostFile("/shop/index.htm"), page("<html>Home</html>"));
+    EXPECT_EQ(hostFile("/shop/style.css"), page("Shop Style"));
+}
