@@ -1,6 +1,8 @@
 #include "platform/Report.h"
 
+#include "platform/DbError.h"
 #include "platform/Recordset.h"
+#include "platform/ShapedRecordset.h"
 
 #include <QLocale>
 #include <QPageLayout>
@@ -8,6 +10,8 @@
 #include <QPainter>
 #include <QPdfWriter>
 #include <QPixmap>
+
+#include <algorithm>
 
 namespace {
 constexpr double TwipsPerInch = 1440.0;
@@ -36,6 +40,21 @@ Report::Control Report::label(const QString& name, const QRect& twips, const QSt
 
 Report::Control Report::field(const QString& name, const QRect& twips, const QString& column, Qt::Alignment align) {
     return control(Control::Kind::Field, name, twips, column, align);
+}
+
+Report::Control Report::field(const QString& name, const QRect& twips, const QString& level, const QString& column,
+                              const QString& format, Qt::Alignment align) {
+    Control c = control(Control::Kind::Field, name, twips, column, align);
+    c.level = level;
+    c.format = format;
+    return c;
+}
+
+Report::Control Report::sum(const QString& name, const QRect& twips, const QString& column, const QString& format,
+                            Qt::Alignment align) {
+    Control c = control(Control::Kind::Sum, name, twips, column, align);
+    c.format = format;
+    return c;
 }
 
 Report::Control Report::picture(const QString& name, const QRect& twips, const QIcon& picture) {
@@ -72,23 +91,101 @@ void Report::setMarginsTwips(int left, int top, int right, int bottom) {
     margins_[3] = bottom;
 }
 
-Report::Section& Report::addSection(SectionKind kind, const QString& name, int heightTwips) {
-    Q_ASSERT_X(!section(kind), "Report::addSection", "one section of each kind");
-    sections_.push_back(Section{kind, name, heightTwips, {}});
+Report::Section& Report::addSection(SectionKind kind, const QString& name, int heightTwips, int level) {
+    Q_ASSERT_X(!section(kind, level), "Report::addSection", "one section of each kind and level");
+    sections_.push_back(Section{kind, name, heightTwips, level, {}});
     return sections_.back();
 }
 
-const Report::Section* Report::section(SectionKind kind) const {
+const Report::Section* Report::section(SectionKind kind, int level) const {
     for (const Section& s : sections_)
-        if (s.kind == kind) return &s;
+        if (s.kind == kind && s.level == level) return &s;
     return nullptr;
 }
 
+void Report::clearData() {
+    levels_.assign(static_cast<size_t>(std::max<qsizetype>(1, levelNames_.size())), Level{});
+    flow_.clear();
+    sums_.clear();
+    sumColumns_.clear();
+    sumIndex_.clear();
+    for (const Section& s : sections_)
+        for (const Control& c : s.controls)
+            if (c.kind == Control::Kind::Sum && !sumColumns_.contains(c.text.toLower())) sumColumns_ << c.text.toLower();
+    open_.assign(1, std::vector<double>(static_cast<size_t>(sumColumns_.size()), 0.0));
+}
+
+void Report::bindLevel(size_t depth, const QStringList& columns) {
+    Level& level = levels_[depth];
+    if (!level.columns.isEmpty()) return;
+    for (int i = 0; i < columns.size(); ++i) level.columns.insert(columns[i].toLower(), i);
+    if (depth + 1 == levels_.size())
+        for (const QString& column : sumColumns_) sumIndex_.push_back(level.columns.value(column, -1));
+}
+
+void Report::addItem(const Section* section, const std::vector<qsizetype>& at, qsizetype sums) {
+    if (section) flow_.push_back(Item{section, at, sums});
+}
+
+// Walks the rows of one level in their order: each row of an upper level brings its group
+// header, its chapter of the level below and its group footer with the sums of the lines met
+// meanwhile; each row of the lowest level is a detail band and adds to every sum still open.
+void Report::walk(const ShapedRecordset* shaped, const Recordset& rows, size_t depth, std::vector<qsizetype>& at) {
+    bindLevel(depth, rows.fieldNames());
+    Level& level = levels_[depth];
+    const bool lowest = depth + 1 == levels_.size();
+    const std::vector<QVariantList> values = rows.snapshotRows();
+    const int group = static_cast<int>(depth) + 1;
+    ShapedRecordset cursor;
+    if (!lowest && !values.empty()) {
+        cursor = *shaped;
+        cursor.MoveFirst();
+    }
+    for (const QVariantList& row : values) {
+        at[depth] = static_cast<qsizetype>(level.rows.size());
+        level.rows.push_back(row);
+        if (lowest) {
+            for (size_t i = 0; i < sumIndex_.size(); ++i) {
+                const int column = sumIndex_[i];
+                const double v = column >= 0 && column < row.size() ? row[column].toDouble() : 0.0;
+                for (std::vector<double>& open : open_) open[i] += v;
+            }
+            addItem(section(SectionKind::Detail), at);
+            continue;
+        }
+        addItem(section(SectionKind::GroupHeader, group), at);
+        open_.emplace_back(static_cast<size_t>(sumColumns_.size()), 0.0);
+        const ShapedRecordset chapter = cursor.chapter(levelNames_[group]);
+        walk(&chapter, chapter, depth + 1, at);
+        at[depth + 1] = -1;
+        sums_.push_back(std::move(open_.back()));
+        open_.pop_back();
+        addItem(section(SectionKind::GroupFooter, group), at, static_cast<qsizetype>(sums_.size()) - 1);
+        cursor.MoveNext();
+    }
+}
+
 void Report::setDataSource(const Recordset& rows) {
-    columns_.clear();
-    const QStringList names = rows.fieldNames();
-    for (int i = 0; i < names.size(); ++i) columns_.insert(names[i].toLower(), i);
-    rows_ = rows.snapshotRows();
+    clearData();
+    levels_.resize(1);
+    std::vector<qsizetype> at(1, -1);
+    addItem(section(SectionKind::ReportHeader), at);
+    walk(nullptr, rows, 0, at);
+    at.assign(at.size(), -1);
+    sums_.push_back(open_.front());
+    addItem(section(SectionKind::ReportFooter), at, static_cast<qsizetype>(sums_.size()) - 1);
+}
+
+void Report::setDataSource(const ShapedRecordset& rows) {
+    clearData();
+    if (!levelNames_.isEmpty() && rows.name().compare(levelNames_.front(), Qt::CaseInsensitive) != 0)
+        throw DbError(DbError::ItemNotFound, QStringLiteral("No level %1.").arg(levelNames_.front()));
+    std::vector<qsizetype> at(levels_.size(), -1);
+    addItem(section(SectionKind::ReportHeader), at);
+    walk(&rows, rows, 0, at);
+    at.assign(at.size(), -1);
+    sums_.push_back(open_.front());
+    addItem(section(SectionKind::ReportFooter), at, static_cast<qsizetype>(sums_.size()) - 1);
 }
 
 void Report::preparePage(QPagedPaintDevice* device) const {
@@ -100,40 +197,84 @@ void Report::preparePage(QPagedPaintDevice* device) const {
 
 std::vector<Report::Page> Report::layOut(int pageHeightTwips) const {
     const Section* header = section(SectionKind::PageHeader);
-    const Section* detail = section(SectionKind::Detail);
     const Section* footer = section(SectionKind::PageFooter);
     const int headerHeight = header ? header->heightTwips : 0;
     const int bodyEnd = pageHeightTwips - (footer ? footer->heightTwips : 0);
 
     std::vector<Page> pages;
     int y = 0;
-    auto beginPage = [&] {
+    int bodyStart = 0;
+    auto beginPage = [&](int reportHeaderHeight) {
         pages.emplace_back();
-        y = 0;
-        if (header) pages.back().push_back({header, -1, 0});
-        y = headerHeight;
+        y = reportHeaderHeight;
+        if (header) pages.back().push_back({header, -1, y});
+        y += headerHeight;
+        bodyStart = y;
     };
-    beginPage();
-    if (detail) {
-        for (qsizetype row = 0; row < rowCount(); ++row) {
-            // A band that does not fit begins a new page, unless the page holds no band of the
-            // body yet (a band taller than the room would otherwise never be placed).
-            if (y + detail->heightTwips > bodyEnd && y > headerHeight) beginPage();
-            pages.back().push_back({detail, row, y});
-            y += detail->heightTwips;
-        }
+    qsizetype first = 0;
+    const bool opening = !flow_.empty() && flow_.front().section->kind == SectionKind::ReportHeader;
+    beginPage(opening ? flow_.front().section->heightTwips : 0);
+    if (opening) {
+        pages.back().push_back({flow_.front().section, 0, 0});
+        first = 1;
+    }
+    for (qsizetype item = first; item < static_cast<qsizetype>(flow_.size()); ++item) {
+        const Section* band = flow_[static_cast<size_t>(item)].section;
+        // A band that does not fit begins a new page, unless the page holds no band of the
+        // body yet (a band taller than the room would otherwise never be placed).
+        if (y + band->heightTwips > bodyEnd && y > bodyStart) beginPage(0);
+        pages.back().push_back({band, item, y});
+        y += band->heightTwips;
     }
     if (footer)
         for (Page& page : pages) page.push_back({footer, -1, bodyEnd});
     return pages;
 }
 
-QString Report::fieldText(const Control& c, qsizetype row) const {
+namespace {
+// A number in a layout's format: "0.000" gives three decimals; the general form otherwise.
+QString formatted(const QVariant& value, const QString& format) {
+    if (format.isEmpty() || value.isNull()) return value.toString();
+    bool number = false;
+    const double v = value.toDouble(&number);
+    if (!number) return value.toString();
+    const qsizetype point = format.indexOf(QLatin1Char('.'));
+    const int decimals = point < 0 ? 0 : static_cast<int>(format.size() - point - 1);
+    return QString::number(v, 'f', decimals);
+}
+} // namespace
+
+QString Report::fieldText(const Control& c, qsizetype item) const {
+    if (item < 0) return {};
+    size_t depth = 0;
+    if (!c.level.isEmpty()) {
+        qsizetype named = 0;
+        while (named < levelNames_.size() && levelNames_[named].compare(c.level, Qt::CaseInsensitive) != 0) ++named;
+        if (named == levelNames_.size()) return {};
+        depth = static_cast<size_t>(named);
+    }
+    if (depth >= levels_.size()) return {};
+    const Item& band = flow_[static_cast<size_t>(item)];
+    const qsizetype row = depth < band.at.size() ? band.at[depth] : -1;
     if (row < 0) return {};
-    const auto at = columns_.constFind(c.text.toLower());
-    if (at == columns_.constEnd()) return {};
-    const QVariantList& values = rows_[static_cast<size_t>(row)];
-    return *at < values.size() ? values[*at].toString() : QString();
+    const Level& level = levels_[depth];
+    const auto at = level.columns.constFind(c.text.toLower());
+    if (at == level.columns.constEnd()) return {};
+    const QVariantList& values = level.rows[static_cast<size_t>(row)];
+    return *at < values.size() ? formatted(values[*at], c.format) : QString();
+}
+
+QString Report::sumText(const Control& c, qsizetype item) const {
+    if (item < 0) return {};
+    const Item& band = flow_[static_cast<size_t>(item)];
+    const qsizetype column = sumColumns_.indexOf(c.text.toLower());
+    if (column < 0 || static_cast<size_t>(column) >= sumIndex_.size() || sumIndex_[static_cast<size_t>(column)] < 0)
+        return {};
+    if (band.sums >= 0) return formatted(sums_[static_cast<size_t>(band.sums)][static_cast<size_t>(column)], c.format);
+    // A sum in a detail band: the line's own value.
+    Control own = c;
+    own.level = levelNames_.isEmpty() ? QString() : levelNames_.back();
+    return fieldText(own, item);
 }
 
 void Report::drawBand(QPainter& painter, const Band& band, double dpiX, double dpiY, int page, int pages,
@@ -150,10 +291,18 @@ void Report::drawBand(QPainter& painter, const Band& band, double dpiX, double d
             if (!c.picture.isNull()) painter.drawPixmap(r, c.picture.pixmap(r.size().toSize()), QRectF());
             continue;
         case Control::Kind::Label:
+            // The runtime's placeholders: the page's number, the number of pages, the date.
             text = c.text;
+            if (text.contains(QLatin1Char('%')))
+                text.replace(QStringLiteral("%p"), QString::number(page))
+                    .replace(QStringLiteral("%P"), QString::number(pages))
+                    .replace(QStringLiteral("%d"), today);
             break;
         case Control::Kind::Field:
-            text = fieldText(c, band.row);
+            text = fieldText(c, band.item);
+            break;
+        case Control::Kind::Sum:
+            text = sumText(c, band.item);
             break;
         case Control::Kind::PageNumber:
             text = QString::number(page);
@@ -170,7 +319,7 @@ void Report::drawBand(QPainter& painter, const Band& band, double dpiX, double d
         const int flags = static_cast<int>(c.align | Qt::AlignVCenter | Qt::TextSingleLine | Qt::TextDontClip);
         // A field's text wider than its control is clipped to the control's width (the line may
         // stand a little above and below it); any other text is drawn whole.
-        if (c.kind != Control::Kind::Field || painter.fontMetrics().horizontalAdvance(text) <= r.width()) {
+        if ((c.kind != Control::Kind::Field && c.kind != Control::Kind::Sum) || painter.fontMetrics().horizontalAdvance(text) <= r.width()) {
             painter.drawText(r, flags, text);
             continue;
         }

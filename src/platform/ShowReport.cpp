@@ -2,6 +2,7 @@
 
 #include "platform/Recordset.h"
 #include "platform/Report.h"
+#include "platform/ShapedRecordset.h"
 
 #include <QPrintPreviewDialog>
 #include <QPrintPreviewWidget>
@@ -9,11 +10,8 @@
 
 #include <memory>
 
-QPrintPreviewDialog* ShowReport(const Report& report, const Recordset& dataSource, QWidget* parent,
-                                QPrintPreviewDialog* preview) {
-    auto bound = std::make_shared<Report>(report);
-    bound->setDataSource(dataSource);
-
+namespace {
+QPrintPreviewDialog* showBound(const std::shared_ptr<Report>& bound, QWidget* parent, QPrintPreviewDialog* preview) {
     const bool reused = preview != nullptr;
     if (!reused) {
         preview = new QPrintPreviewDialog(parent, Qt::Window);
@@ -38,4 +36,19 @@ QPrintPreviewDialog* ShowReport(const Report& report, const Recordset& dataSourc
         preview->show();
     }
     return preview;
+}
+} // namespace
+
+QPrintPreviewDialog* ShowReport(const Report& report, const Recordset& dataSource, QWidget* parent,
+                                QPrintPreviewDialog* preview) {
+    auto bound = std::make_shared<Report>(report);
+    bound->setDataSource(dataSource);
+    return showBound(bound, parent, preview);
+}
+
+QPrintPreviewDialog* ShowReport(const Report& report, const ShapedRecordset& dataSource, QWidget* parent,
+                                QPrintPreviewDialog* preview) {
+    auto bound = std::make_shared<Report>(report);
+    bound->setDataSource(dataSource);
+    return showBound(bound, parent, preview);
 }
