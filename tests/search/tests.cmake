@@ -1,0 +1,3 @@
+hemushop_test(test_statistics
+  search/StatisticsCommandsTest.cpp
+)
