@@ -268,7 +268,9 @@ QString Report::sumText(const Control& c, qsizetype item) const {
     if (item < 0) return {};
     const Item& band = flow_[static_cast<size_t>(item)];
     const qsizetype column = sumColumns_.indexOf(c.text.toLower());
-    if (column < 0 || static_cast<size_t>(column) >= sumIndex_.size() || sumIndex_[static_cast<size_t>(column)] < 0)
+    // A column the lowest level lacks sums to nothing; before any row of that level was met
+    // (no rows at all), every sum is 0.
+    if (column < 0 || (static_cast<size_t>(column) < sumIndex_.size() && sumIndex_[static_cast<size_t>(column)] < 0))
         return {};
     if (band.sums >= 0) return formatted(sums_[static_cast<size_t>(band.sums)][static_cast<size_t>(column)], c.format);
     // A sum in a detail band: the line's own value.

@@ -1,3 +1,4 @@
 hemushop_test(test_statistics
   search/StatisticsCommandsTest.cpp
+  search/StatisticsReportsTest.cpp
 )
