@@ -124,8 +124,9 @@ StatisticsWizard::StatisticsWizard(const Side& side, QWidget* parent) : QWidget(
     {
         auto* layout = new QVBoxLayout(FraStep[5]);
         if (side.side == StatisticsChoices::Side::Purchase) {
-            // Alone in its frame: once selected, it stays selected.
+            // Alone in its group: once selected, it stays selected.
             Option1[6] = option(6, QStringLiteral("商品明细表"), FraStep[5]);
+            (new QButtonGroup(FraStep[5]))->addButton(Option1[6]);
             layout->addWidget(Option1[6]);
         } else {
             // The upper one asks for the detail report, the lower one turns it off again.

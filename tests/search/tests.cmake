@@ -1,4 +1,5 @@
 hemushop_test(test_statistics
   search/StatisticsCommandsTest.cpp
   search/StatisticsReportsTest.cpp
+  search/StatisticsWizardTest.cpp
 )
