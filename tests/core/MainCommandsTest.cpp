@@ -27,6 +27,7 @@
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPushButton>
 #include <QTest>
 #include <QTimer>
 #include <QToolBar>
@@ -882,4 +883,33 @@ TEST_F(MainCommandsTest, OnlineHelpItemStaysHiddenAndShowsTheHelpWindow) {
     EXPECT_EQ(activeChild(w), WindowRegistry::frameOf(window));
     EXPECT_EQ(service.requestsTo("/link/select_fields.asp").size(), 1);
     EXPECT_FALSE(w.menuItem("mnuHelp_online")->isVisible());
+}
+
+TEST_F(MainCommandsTest, TheStatisticsItemsOpenTheirWizardsOfflineAndBringThemForwardUnchanged) {
+    MDIFrmMAIN& w = shownWindow();
+    App::Login.OnlineMode = 0;
+    w.MakeEnabled();
+    for (const auto& [name, window, title] :
+         {std::tuple{"mnuQueryJIHU", "FrmQueryJIHU", "订单进货统计"}, std::tuple{"mnuQueryXish", "FrmQueryXISH", "订单销售统计"}}) {
+        SCOPED_TRACE(name);
+        EXPECT_TRUE(w.isItemEnabled(name));
+        const MenuRow* row = w.menuRow(name);
+        ASSERT_NE(row, nullptr);
+        ASSERT_TRUE(row->action);
+        // The menu 订单管理(&O) is hidden: the item's command runs as the item would.
+        row->action(w);
+        QWidget* wizard = loadedWindow(window);
+        ASSERT_NE(wizard, nullptr);
+        EXPECT_TRUE(wizard->isVisible());
+        EXPECT_EQ(wizard->windowTitle(), title);
+        EXPECT_EQ(activeChild(w), WindowRegistry::frameOf(wizard));
+    }
+    // Shown again, the purchase wizard comes to the front on the step it was left on.
+    QWidget* purchase = loadedWindow("FrmQueryJIHU");
+    QTest::mouseClick(purchase->findChild<QPushButton*>("cmdNav(3)"), Qt::LeftButton);
+    w.menuRow("mnuQueryJIHU")->action(w);
+    EXPECT_EQ(loadedWindow("FrmQueryJIHU"), purchase);
+    EXPECT_EQ(activeChild(w), WindowRegistry::frameOf(purchase));
+    EXPECT_TRUE(purchase->findChild<QWidget*>("FraStep(1)")->isVisible());
+    EXPECT_TRUE(DialogScript::shown().isEmpty());
 }
