@@ -219,3 +219,25 @@ TEST_F(StatisticsCommandsTest, AMissingTableReachesTheCaller) {
     data.DBExec(QStringLiteral("DROP TABLE GOKU"));
     EXPECT_THROW(data.GetCmdGoku(BuildStatisticsCommand(purchase(), Kind::ByCategory)), DbError);
 }
+
+TEST_F(StatisticsCommandsTest, AFileWithoutTheListViewsGainsThemAndKeepsItsOrders) {
+    {
+        GetData data;
+        // A file of the version before: without the views, and stamped with another schema.
+        for (const char* view : {"vgskh", "vLEBI", "vXIMU"}) data.DBExec(QStringLiteral("DROP VIEW %1").arg(view));
+        data.DBExec(QStringLiteral("PRAGMA user_version = 1"));
+        EXPECT_THROW(data.GetXIMU(QStringLiteral("SELECT * FROM vLEBI")), DbError);
+    }
+    GetData data; // opened anew: the file is brought up to date
+    EXPECT_EQ(data.GetGOHU(QStringLiteral("SELECT id FROM GOHU")).RecordCount(), 6);
+    EXPECT_EQ(data.GetGOKU(QStringLiteral("SELECT id FROM GOKU")).RecordCount(), 8);
+    Recordset partners = data.GetXIMU(QStringLiteral("SELECT distinct gosh_id,gosh FROM vgskh where kehu_id=7"));
+    EXPECT_EQ(partners.RecordCount(), 3);
+    Recordset categories = data.GetXIMU(QStringLiteral("SELECT distinct lebi FROM vLEBI WHERE GOSH_ID=7"));
+    ASSERT_EQ(categories.RecordCount(), 1);
+    EXPECT_EQ(categories.value("lebi").toString(), "图书");
+    Recordset products = data.GetXIMU(QStringLiteral("SELECT distinct ximu FROM vXIMU WHERE kehu_id=7 AND lebi=?"),
+                                      {QStringLiteral("O'Brien's")});
+    ASSERT_EQ(products.RecordCount(), 1);
+    EXPECT_EQ(products.value("ximu").toString(), "Tom's tea");
+}

@@ -145,3 +145,16 @@ TEST_F(StatisticsReportsTest, ALaterBindingRedrawsTheSamePreview) {
     const QString text = previewPages(again, dir.filePath("again.pdf")).join('\f');
     EXPECT_EQ(words(linesWith(text, "总计").value(0)), (QStringList{"总计", "30.000", "30.000", "0.000", "0.000"}));
 }
+
+TEST_F(StatisticsReportsTest, LevelsAreBoundByNameWithoutRegardToLetterCase) {
+    rptGOKU_LEBI layout;
+    QStringList levels = layout.levels();
+    for (QString& level : levels) level = level.toUpper();
+    layout.setLevels(levels);
+    // The fields name their levels as the layout wrote them; they are found all the same.
+    const QString text = printed(layout, june(), Kind::ByCategory);
+    EXPECT_EQ(words(linesWith(text, "图书").value(0)), (QStringList{"图书", "60.000", "57.000", "-20.000", "-18.000"}));
+    EXPECT_EQ(words(linesWith(text, "Tom's").value(0)),
+              (QStringList{"Tom's", "tea", "1", "12.500", "12.500", "0", "0.000", "0.000"}));
+    EXPECT_EQ(words(linesWith(text, "总计").value(0)), (QStringList{"总计", "72.500", "69.500", "-20.000", "-18.000"}));
+}
