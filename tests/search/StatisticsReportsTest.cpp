@@ -64,6 +64,9 @@ TEST_F(StatisticsReportsTest, ByCategoryShowsProductSumsCategoryAmountsAndTheTot
     for (const char* caption : {"商品出入库统计单-按一级类别", "数量:", "金额:", "应收:", "退货数量:", "退货金额:",
                                 "退货应收:", "第[1]页", "共[1]页"})
         EXPECT_TRUE(text.contains(QString::fromUtf8(caption))) << caption;
+    // "%d" of the page footer: today's date.
+    EXPECT_TRUE(text.contains(QString::number(QDate::currentDate().year()) + "年"));
+    EXPECT_FALSE(text.contains("%d"));
     // One detail row of six figures per line: 5, -2, 3 and 1 of June.
     EXPECT_EQ(linesWith(text, "50.000").size(), 1);
     EXPECT_EQ(words(linesWith(text, "50.000").value(0)), (QStringList{"5", "50.000", "45.000", "0", "0.000", "0.000"}));
