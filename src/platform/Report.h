@@ -115,7 +115,8 @@ public:
 
     // The rows the report prints: the record set's columns and its rows as they are now. A
     // shaped record set gives its levels down to the layout's lowest; a chapter the layout names
-    // and the record set lacks fails with DbError::ItemNotFound.
+    // and the record set lacks fails with DbError::ItemNotFound. Walking its chapters moves the
+    // shaped record set's cursor (it stands after its last row afterwards).
     void setDataSource(const Recordset& rows);
     void setDataSource(const ShapedRecordset& rows);
     // The rows of the lowest level bound.
