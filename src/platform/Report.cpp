@@ -12,6 +12,7 @@
 #include <QPixmap>
 
 #include <algorithm>
+#include <cmath>
 
 namespace {
 constexpr double TwipsPerInch = 1440.0;
@@ -97,10 +98,15 @@ Report::Section& Report::addSection(SectionKind kind, const QString& name, int h
     return sections_.back();
 }
 
+qsizetype Report::sectionIndex(SectionKind kind, int level) const {
+    for (size_t i = 0; i < sections_.size(); ++i)
+        if (sections_[i].kind == kind && sections_[i].level == level) return static_cast<qsizetype>(i);
+    return -1;
+}
+
 const Report::Section* Report::section(SectionKind kind, int level) const {
-    for (const Section& s : sections_)
-        if (s.kind == kind && s.level == level) return &s;
-    return nullptr;
+    const qsizetype i = sectionIndex(kind, level);
+    return i < 0 ? nullptr : &sections_[static_cast<size_t>(i)];
 }
 
 void Report::clearData() {
@@ -123,8 +129,9 @@ void Report::bindLevel(size_t depth, const QStringList& columns) {
         for (const QString& column : sumColumns_) sumIndex_.push_back(level.columns.value(column, -1));
 }
 
-void Report::addItem(const Section* section, const std::vector<qsizetype>& at, qsizetype sums) {
-    if (section) flow_.push_back(Item{section, at, sums});
+void Report::addItem(SectionKind kind, int level, const std::vector<qsizetype>& at, qsizetype sums) {
+    const qsizetype section = sectionIndex(kind, level);
+    if (section >= 0) flow_.push_back(Item{static_cast<size_t>(section), at, sums});
 }
 
 // Walks the rows of one level in their order: each row of an upper level brings its group
@@ -150,17 +157,17 @@ void Report::walk(const ShapedRecordset* shaped, const Recordset& rows, size_t d
                 const double v = column >= 0 && column < row.size() ? row[column].toDouble() : 0.0;
                 for (std::vector<double>& open : open_) open[i] += v;
             }
-            addItem(section(SectionKind::Detail), at);
+            addItem(SectionKind::Detail, 0, at);
             continue;
         }
-        addItem(section(SectionKind::GroupHeader, group), at);
+        addItem(SectionKind::GroupHeader, group, at);
         open_.emplace_back(static_cast<size_t>(sumColumns_.size()), 0.0);
         const ShapedRecordset chapter = cursor.chapter(levelNames_[group]);
         walk(&chapter, chapter, depth + 1, at);
         at[depth + 1] = -1;
         sums_.push_back(std::move(open_.back()));
         open_.pop_back();
-        addItem(section(SectionKind::GroupFooter, group), at, static_cast<qsizetype>(sums_.size()) - 1);
+        addItem(SectionKind::GroupFooter, group, at, static_cast<qsizetype>(sums_.size()) - 1);
         cursor.MoveNext();
     }
 }
@@ -169,11 +176,11 @@ void Report::setDataSource(const Recordset& rows) {
     clearData();
     levels_.resize(1);
     std::vector<qsizetype> at(1, -1);
-    addItem(section(SectionKind::ReportHeader), at);
+    addItem(SectionKind::ReportHeader, 0, at);
     walk(nullptr, rows, 0, at);
     at.assign(at.size(), -1);
     sums_.push_back(open_.front());
-    addItem(section(SectionKind::ReportFooter), at, static_cast<qsizetype>(sums_.size()) - 1);
+    addItem(SectionKind::ReportFooter, 0, at, static_cast<qsizetype>(sums_.size()) - 1);
 }
 
 void Report::setDataSource(const ShapedRecordset& rows) {
@@ -181,11 +188,11 @@ void Report::setDataSource(const ShapedRecordset& rows) {
     if (!levelNames_.isEmpty() && rows.name().compare(levelNames_.front(), Qt::CaseInsensitive) != 0)
         throw DbError(DbError::ItemNotFound, QStringLiteral("No level %1.").arg(levelNames_.front()));
     std::vector<qsizetype> at(levels_.size(), -1);
-    addItem(section(SectionKind::ReportHeader), at);
+    addItem(SectionKind::ReportHeader, 0, at);
     walk(&rows, rows, 0, at);
     at.assign(at.size(), -1);
     sums_.push_back(open_.front());
-    addItem(section(SectionKind::ReportFooter), at, static_cast<qsizetype>(sums_.size()) - 1);
+    addItem(SectionKind::ReportFooter, 0, at, static_cast<qsizetype>(sums_.size()) - 1);
 }
 
 void Report::preparePage(QPagedPaintDevice* device) const {
@@ -212,14 +219,15 @@ std::vector<Report::Page> Report::layOut(int pageHeightTwips) const {
         bodyStart = y;
     };
     qsizetype first = 0;
-    const bool opening = !flow_.empty() && flow_.front().section->kind == SectionKind::ReportHeader;
-    beginPage(opening ? flow_.front().section->heightTwips : 0);
+    const Section* opening = flow_.empty() ? nullptr : &sections_[flow_.front().section];
+    if (opening && opening->kind != SectionKind::ReportHeader) opening = nullptr;
+    beginPage(opening ? opening->heightTwips : 0);
     if (opening) {
-        pages.back().push_back({flow_.front().section, 0, 0});
+        pages.back().push_back({opening, 0, 0});
         first = 1;
     }
     for (qsizetype item = first; item < static_cast<qsizetype>(flow_.size()); ++item) {
-        const Section* band = flow_[static_cast<size_t>(item)].section;
+        const Section* band = &sections_[flow_[static_cast<size_t>(item)].section];
         // A band that does not fit begins a new page, unless the page holds no band of the
         // body yet (a band taller than the room would otherwise never be placed).
         if (y + band->heightTwips > bodyEnd && y > bodyStart) beginPage(0);
@@ -232,15 +240,54 @@ std::vector<Report::Page> Report::layOut(int pageHeightTwips) const {
 }
 
 namespace {
-// A number in a layout's format: "0.000" gives three decimals; the general form otherwise.
+// `v` with `decimals` decimals, rounded half away from zero on the decimal number the double
+// stands for (its first 15 significant digits), not on its binary value: 1.0005, stored a little
+// below itself, gives "1.001" with three decimals, and 10.4995 gives "10.500", as the classic
+// number format prints them. A value that rounds to zero prints without a sign.
+QString fixedText(double v, int decimals) {
+    if (!std::isfinite(v)) return QString::number(v, 'f', decimals);
+    // "d.dddddddddddddde+x": the 15 significant digits and the power of ten of the first one.
+    const QString scientific = QString::number(std::fabs(v), 'e', 14);
+    const qsizetype mark = scientific.indexOf(QLatin1Char('e'));
+    const QString digits = scientific.left(mark).remove(QLatin1Char('.'));
+    const int exponent = QStringView(scientific).mid(mark + 1).toInt();
+    // The digits down to the last decimal kept: the value times 10^decimals as a whole number.
+    const qsizetype keep = exponent + 1 + decimals;
+    QString whole;
+    if (keep >= digits.size()) {
+        whole = digits + QString(keep - digits.size(), QLatin1Char('0'));
+    } else if (keep >= 0) {
+        whole = digits.left(keep);
+        if (digits[keep] >= u'5') {
+            qsizetype i = keep - 1;
+            for (; i >= 0 && whole[i] == u'9'; --i) whole[i] = u'0';
+            if (i >= 0) whole[i] = QChar(whole[i].unicode() + 1);
+            else whole.prepend(QLatin1Char('1'));
+        }
+    }
+    const bool zero = std::all_of(whole.cbegin(), whole.cend(), [](QChar c) { return c == u'0'; });
+    if (whole.size() <= decimals) whole.prepend(QString(decimals + 1 - whole.size(), QLatin1Char('0')));
+    if (decimals > 0) whole.insert(whole.size() - decimals, QLatin1Char('.'));
+    return v < 0 && !zero ? QLatin1Char('-') + whole : whole;
+}
+
+// A value as a layout's control prints it. With a number format ("0.000": three decimals) a
+// number gets exactly that many decimals. Without one, a floating-point number is written in its
+// general form with 15 significant digits (57.9, not the 57.900000000000006 a sum of 12.3 and
+// 45.6 holds; a whole number without ".0"); any other value as its text.
 QString formatted(const QVariant& value, const QString& format) {
-    if (format.isEmpty() || value.isNull()) return value.toString();
+    if (value.isNull()) return value.toString();
+    if (format.isEmpty()) {
+        const int type = value.metaType().id();
+        if (type != QMetaType::Double && type != QMetaType::Float) return value.toString();
+        const double v = value.toDouble();
+        return QString::number(v == 0 ? 0.0 : v, 'g', 15);
+    }
     bool number = false;
     const double v = value.toDouble(&number);
     if (!number) return value.toString();
     const qsizetype point = format.indexOf(QLatin1Char('.'));
-    const int decimals = point < 0 ? 0 : static_cast<int>(format.size() - point - 1);
-    return QString::number(v, 'f', decimals);
+    return fixedText(v, point < 0 ? 0 : static_cast<int>(format.size() - point - 1));
 }
 } // namespace
 

@@ -45,10 +45,14 @@ class ShapedRecordset;
 // footer, the row itself in a detail band), a picture, a rectangle (filled with a colour, or
 // an outline), the current page's number, the number of pages, and the current date in the
 // long date format of the user's locale (which a label's text may also hold: "%p", "%P" and
-// "%d" stand for the page's number, the number of pages and the date). A field or a sum may carry a number format ("0.000":
-// three decimals); without one a number shows in its general form. Texts stand on one line; a
-// field's text is clipped to the width of its control, the layout's own texts (labels, page
-// numbers, the date, whose length follows the locale) are drawn whole.
+// "%d" stand for the page's number, the number of pages and the date). A field or a sum may
+// carry a number format ("0.000": three decimals, rounded half away from zero on the value's 15
+// significant decimal digits); without one a floating-point number shows in its general form
+// with 15 significant digits (a whole number without ".0") and any other value as its text.
+// Texts stand on one line; a field's text is clipped to the width of its control, the layout's
+// own texts (labels, page numbers, the date, whose length follows the locale) are drawn whole.
+//
+// A report may be copied, bound or not: the copy reads its own sections.
 class Report {
 public:
     enum class SectionKind { ReportHeader, PageHeader, GroupHeader, Detail, GroupFooter, PageFooter, ReportFooter };
@@ -136,10 +140,11 @@ private:
         QHash<QString, int> columns; // column names in lower case -> index
         std::vector<QVariantList> rows;
     };
-    // One band of the flow between the page headers and footers: its section, the row of each
-    // level it stands in (-1: none), and its sums (an index into sums_, -1: none).
+    // One band of the flow between the page headers and footers: its section (an index into
+    // sections_, so that a copy of a bound report reads its own sections), the row of each level
+    // it stands in (-1: none), and its sums (an index into sums_, -1: none).
     struct Item {
-        const Section* section;
+        size_t section;
         std::vector<qsizetype> at;
         qsizetype sums = -1;
     };
@@ -152,7 +157,9 @@ private:
     void clearData();
     void bindLevel(size_t depth, const QStringList& columns);
     void walk(const ShapedRecordset* shaped, const Recordset& rows, size_t depth, std::vector<qsizetype>& at);
-    void addItem(const Section* section, const std::vector<qsizetype>& at, qsizetype sums = -1);
+    // The index of the section of `kind` and `level` in sections_ (-1: none).
+    qsizetype sectionIndex(SectionKind kind, int level = 0) const;
+    void addItem(SectionKind kind, int level, const std::vector<qsizetype>& at, qsizetype sums = -1);
     std::vector<Page> layOut(int pageHeightTwips) const;
     void drawBand(QPainter& painter, const Band& band, double dpiX, double dpiY, int page, int pages,
                   const QString& today) const;
