@@ -198,9 +198,8 @@ void StatisticsWizard::closeSoon() {
 
 void StatisticsWizard::LoadCategoryTree() {
     data_ = std::make_unique<GetData>();
-    Recordset rows = data_->GetXIMU(QStringLiteral("SELECT distinct lebi FROM vLEBI WHERE %1=%2")
-                                        .arg(ownColumn().toUpper())
-                                        .arg(App::Login.QiyeId));
+    Recordset rows = data_->GetXIMU(QStringLiteral("SELECT distinct lebi FROM vLEBI WHERE %1=?").arg(ownColumn().toUpper()),
+                                    {App::Login.QiyeId});
     const QIcon picture = TreeView1->property("nodePicture").value<QIcon>();
     for (const QVariantList& row : rows.snapshotRows())
         TreeView1->addNode(nullptr, {}, CellValue::TrimBlanks(row.value(0).toString()))->setIcon(0, picture);
@@ -208,9 +207,10 @@ void StatisticsWizard::LoadCategoryTree() {
 
 void StatisticsWizard::LoadProductTree(const QString& category) {
     data_ = std::make_unique<GetData>();
-    Recordset rows = data_->GetXIMU(
-        QStringLiteral("SELECT distinct ximu FROM vXIMU WHERE %1=? AND lebi=?").arg(ownColumn()),
-        {App::Login.QiyeId, category});
+    // The purchase side reads vXIMU, the sales side the same view as "vximu".
+    const QString view = side_.side == StatisticsChoices::Side::Purchase ? QStringLiteral("vXIMU") : QStringLiteral("vximu");
+    Recordset rows = data_->GetXIMU(QStringLiteral("SELECT distinct ximu FROM %1 WHERE %2=? AND lebi=?").arg(view, ownColumn()),
+                                    {App::Login.QiyeId, category});
     const QIcon picture = TreeView2->property("nodePicture").value<QIcon>();
     for (const QVariantList& row : rows.snapshotRows()) {
         QTreeWidgetItem* node = TreeView2->addNode(nullptr, {}, row.value(0).toString());
@@ -221,9 +221,9 @@ void StatisticsWizard::LoadProductTree(const QString& category) {
 
 void StatisticsWizard::LoadPartnerCombo() {
     data_ = std::make_unique<GetData>();
-    Recordset rows = data_->GetXIMU(QStringLiteral("SELECT distinct %1,%2 FROM vgskh where %3=%4")
-                                        .arg(partnerColumn(false), partnerColumn(true), ownColumn())
-                                        .arg(App::Login.QiyeId));
+    Recordset rows = data_->GetXIMU(QStringLiteral("SELECT distinct %1,%2 FROM vgskh where %3=?")
+                                        .arg(partnerColumn(false), partnerColumn(true), ownColumn()),
+                                    {App::Login.QiyeId});
     for (const QVariantList& row : rows.snapshotRows()) comboDawe->addItem(row.value(1).toString(), row.value(0));
     comboDawe->setCurrentIndex(-1);
     comboDawe->setEditText(QString());
@@ -295,7 +295,9 @@ void StatisticsWizard::showStatistics(const StatisticsChoices& choices, Kind kin
                                       QPointer<QPrintPreviewDialog>& preview) {
     if (!data_) data_ = std::make_unique<GetData>();
     const ShapedRecordset rows = data_->GetCmdGoku(BuildStatisticsCommand(choices, kind));
-    preview = ShowReport(layout, rows, nullptr, preview.data());
+    // The report windows belong to the main window: they outlive the wizard, and go when the
+    // main window does.
+    preview = ShowReport(layout, rows, window(), preview.data());
 }
 
 void StatisticsWizard::RunStatistics() {

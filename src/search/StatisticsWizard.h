@@ -56,6 +56,9 @@ public:
     void RunStatistics();
     // The choices 完成 hands over; none when the partner box holds a text that is no entry.
     std::optional<StatisticsChoices> Choices() const;
+    // The window's GetData object: the one of the last list load (its rsXIMU holds that list),
+    // which 完成 uses; none before the first load.
+    const GetData* data() const { return data_.get(); }
 
     std::array<QGroupBox*, 6> FraStep{};
     QLabel* imgStep4 = nullptr;                // "imgStep(4)"
