@@ -913,3 +913,31 @@ TEST_F(MainCommandsTest, TheStatisticsItemsOpenTheirWizardsOfflineAndBringThemFo
     EXPECT_TRUE(purchase->findChild<QWidget*>("FraStep(1)")->isVisible());
     EXPECT_TRUE(DialogScript::shown().isEmpty());
 }
+
+TEST_F(MainCommandsTest, ClosingTheMainWindowClosesTheStatisticsReportsItOwns) {
+    MDIFrmMAIN& w = shownWindow();
+    App::Login.OnlineMode = 0;
+    w.MakeEnabled();
+    w.menuRow("mnuQueryJIHU")->action(w);
+    QWidget* wizard = loadedWindow("FrmQueryJIHU");
+    ASSERT_NE(wizard, nullptr);
+    for (int step = 0; step < 5; ++step)
+        QTest::mouseClick(wizard->findChild<QPushButton*>("cmdNav(3)"), Qt::LeftButton);
+    QTest::mouseClick(wizard->findChild<QPushButton*>("cmdNav(4)"), Qt::LeftButton);
+    QPointer<QWidget> preview;
+    for (QWidget* top : QApplication::topLevelWidgets())
+        if (top->objectName() == "ReportPreview" && top->isVisible()) preview = top;
+    ASSERT_TRUE(preview);
+    EXPECT_EQ(preview->parentWidget(), &w);
+    // The wizard closed: its report stays.
+    QTest::mouseClick(wizard->findChild<QPushButton*>("cmdNav(1)"), Qt::LeftButton);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    ASSERT_TRUE(preview);
+    EXPECT_TRUE(preview->isVisible());
+    // The program's exit: the report goes with the main window.
+    DialogScript::expect(Dialogs::Yes);
+    EXPECT_TRUE(w.close());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_FALSE(preview && preview->isVisible());
+    EXPECT_FALSE(preview);
+}

@@ -16,6 +16,8 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
+#include <memory>
+
 namespace {
 using Kind = StatisticsChoices::Kind;
 
@@ -160,4 +162,95 @@ TEST_F(StatisticsReportsTest, LevelsAreBoundByNameWithoutRegardToLetterCase) {
     EXPECT_EQ(words(linesWith(text, "Tom's").value(0)),
               (QStringList{"Tom's", "tea", "1", "12.500", "12.500", "0", "0.000", "0.000"}));
     EXPECT_EQ(words(linesWith(text, "总计").value(0)), (QStringList{"总计", "72.500", "69.500", "-20.000", "-18.000"}));
+}
+
+TEST_F(StatisticsReportsTest, NumbersPrintWith15SignificantDigitsAndThreeDecimalsRoundHalfAwayFromZero) {
+    // value -> general form, "0.000"; the three-decimal text rounds the decimal number the value
+    // stands for (1.0005 and 10.4995 are stored a little below themselves).
+    struct Case {
+        const char* key;
+        double value;
+        const char* general;
+        const char* fixed;
+    };
+    const Case cases[] = {
+        {"a", 1.0005, "1.0005", "1.001"},        {"b", 10.4995, "10.4995", "10.500"},
+        {"c", -1.0005, "-1.0005", "-1.001"},     {"d", 12.5, "12.5", "12.500"},
+        {"e", 58.0, "58", "58.000"},             {"f", 0.9995, "0.9995", "1.000"},
+        {"g", 999.9995, "999.9995", "1000.000"}, {"h", 0.0004, "0.0004", "0.000"},
+        {"i", -0.0004, "-0.0004", "0.000"},      {"j", 2.0004999, "2.0004999", "2.000"},
+        {"k", 0.1 + 0.2, "0.3", "0.300"},
+    };
+    QStringList selects;
+    QVariantList values;
+    for (const Case& c : cases) {
+        selects << QStringLiteral("SELECT ? AS k, ? AS v, NULL AS w");
+        values << QString::fromLatin1(c.key) << c.value;
+    }
+    // Two lines whose sum (of w) holds binary noise: 12.3 + 45.6 is 57.900000000000006.
+    selects << QStringLiteral("SELECT 'sum1', 12.3, 12.3") << QStringLiteral("SELECT 'sum2', 45.6, 45.6");
+    GetData data;
+    const Recordset rows = data.GetXIMU(selects.join(QStringLiteral(" UNION ALL ")), values);
+
+    auto layout = std::make_unique<Report>();
+    layout->setWidthTwips(9000);
+    Report::Section& line = layout->addSection(Report::SectionKind::Detail, QStringLiteral("Detail"), 300);
+    line.controls = {Report::field(QStringLiteral("k"), QRect(0, 0, 1500, 300), QStringLiteral("k")),
+                     Report::field(QStringLiteral("v"), QRect(2000, 0, 2500, 300), QStringLiteral("v")),
+                     Report::field(QStringLiteral("v3"), QRect(5000, 0, 2500, 300), {}, QStringLiteral("v"),
+                                   QStringLiteral("0.000"))};
+    Report::Section& end = layout->addSection(Report::SectionKind::ReportFooter, QStringLiteral("End"), 300);
+    end.controls = {Report::label(QStringLiteral("total"), QRect(0, 0, 1500, 300), QStringLiteral("total")),
+                    Report::sum(QStringLiteral("sum"), QRect(2000, 0, 2500, 300), QStringLiteral("w"))};
+    layout->setDataSource(rows);
+    // A copy of a bound report prints its own sections once the original is gone.
+    const Report copy = *layout;
+    layout.reset();
+    const QString pdf = dir.filePath(QStringLiteral("numbers.pdf"));
+    ASSERT_TRUE(copy.writePdf(pdf));
+    const QString text = pdfPages(pdf).join(QLatin1Char('\f'));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.key);
+        EXPECT_EQ(words(linesWith(text, c.key).value(0)), (QStringList{c.key, c.general, c.fixed}));
+    }
+    EXPECT_EQ(words(linesWith(text, "sum1").value(0)), (QStringList{"sum1", "12.3", "12.300"}));
+    const QStringList total = words(linesWith(text, "total").value(0));
+    ASSERT_EQ(total.size(), 2) << text.toStdString();
+    EXPECT_EQ(total[0], "total");
+    EXPECT_EQ(total[1], "57.9");
+    EXPECT_FALSE(text.contains("57.900000000000006"));
+}
+
+TEST_F(StatisticsReportsTest, APageBreakInsideAGroupKeepsItsLinesAndTheReportHeaderStandsOnThePageOneOnly) {
+    {
+        // Sixty more lines of 红楼梦 bought from 乙供应商 in June: the chapter of 图书 runs over
+        // the first page.
+        GetData data;
+        const qint64 order = StatisticsOrders::addOrder(data, 12, QStringLiteral("乙供应商"), StatisticsOrders::Own,
+                                                        QStringLiteral("本店"), QStringLiteral("J-8"),
+                                                        QStringLiteral("2002-06-20"));
+        for (int i = 0; i < 60; ++i)
+            StatisticsOrders::addLine(data, order, QStringLiteral("图书"), 101, QStringLiteral("红楼梦"), 1, 10, 10);
+    }
+    GetData data;
+    const ShapedRecordset rows = data.GetCmdGoku(BuildStatisticsCommand(june(), Kind::ByCategory));
+    QPrintPreviewDialog* preview = ShowReport(rptGOKU_LEBI(), rows);
+    const QStringList pages = previewPages(preview, dir.filePath(QStringLiteral("long.pdf")));
+    ASSERT_GE(pages.size(), 2);
+    int lines = 0;
+    for (qsizetype p = 0; p < pages.size(); ++p) {
+        SCOPED_TRACE("page " + std::to_string(p + 1));
+        EXPECT_EQ(pages[p].contains("商品出入库统计单-按一级类别"), p == 0);
+        EXPECT_TRUE(pages[p].contains("退货应收:"));
+        EXPECT_TRUE(pages[p].contains(QStringLiteral("第[%1]页").arg(p + 1)));
+        EXPECT_TRUE(pages[p].contains(QStringLiteral("共[%1]页").arg(pages.size())));
+        for (const QString& l : pages[p].split('\n'))
+            if (words(l) == QStringList{"1", "10.000", "10.000", "0", "0.000", "0.000"}) ++lines;
+    }
+    EXPECT_EQ(lines, 60);
+    const QString text = pages.join('\f');
+    // The group's footer once, after all its lines, with every line counted.
+    EXPECT_EQ(linesWith(text, "图书").size(), 1);
+    EXPECT_EQ(words(linesWith(pages.last(), "图书").value(0)), (QStringList{"图书", "660.000", "657.000", "-20.000", "-18.000"}));
+    EXPECT_EQ(words(linesWith(pages.last(), "总计").value(0)), (QStringList{"总计", "672.500", "669.500", "-20.000", "-18.000"}));
 }

@@ -276,3 +276,118 @@ TEST_F(StatisticsWizardTest, AStatisticsErrorShowsBothBoxesClosesTheWindowAndKee
     ASSERT_EQ(shownReportPreviews().size(), 1);
     EXPECT_EQ(shownReportPreviews().first()->windowTitle(), "商品出入库统计单-按一级类别");
 }
+
+TEST_F(StatisticsWizardTest, EachSideListsThroughItsOwnQueriesWithTheIdAndTheCategoryBound) {
+    struct Case {
+        const char* name;
+        std::function<StatisticsWizard*()> open;
+        QString categories, products, partners;
+    };
+    const Case cases[] = {
+        {"purchase", [this] { return static_cast<StatisticsWizard*>(open<FrmQueryJIHU>()); },
+         "SELECT distinct lebi FROM vLEBI WHERE KEHU_ID=?", "SELECT distinct ximu FROM vXIMU WHERE kehu_id=? AND lebi=?",
+         "SELECT distinct gosh_id,gosh FROM vgskh where kehu_id=?"},
+        {"sales", [this] { return static_cast<StatisticsWizard*>(open<FrmQueryXISH>()); },
+         "SELECT distinct lebi FROM vLEBI WHERE GOSH_ID=?", "SELECT distinct ximu FROM vximu WHERE gosh_id=? AND lebi=?",
+         "SELECT distinct kehu_id,kehu FROM vgskh where gosh_id=?"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        StatisticsWizard* w = c.open();
+        // The window's load ends with the partner list.
+        ASSERT_NE(w->data(), nullptr);
+        EXPECT_EQ(w->data()->rsXIMU.Source(), c.partners);
+        w->TreeView1->clear();
+        w->LoadCategoryTree();
+        EXPECT_EQ(w->data()->rsXIMU.Source(), c.categories);
+        clickNode(w->TreeView1, "图书");
+        EXPECT_EQ(w->data()->rsXIMU.Source(), c.products);
+        EXPECT_EQ(w->TreeView2->topLevelItemCount(), 1);
+    }
+    // A category with a quote is a value like any other.
+    FrmQueryJIHU* purchase = WindowRegistry::find<FrmQueryJIHU>();
+    clickNode(purchase->TreeView1, "O'Brien's");
+    EXPECT_EQ(nodeTexts(purchase->TreeView2), QStringList{"Tom's tea"});
+    EXPECT_TRUE(DialogScript::shown().isEmpty());
+}
+
+TEST_F(StatisticsWizardTest, FinishPrintsTheLinesOfTheChosenCategoryProductDatesAndPartner) {
+    FrmQueryJIHU* w = open<FrmQueryJIHU>();
+    clickNode(w->TreeView1, "图书");
+    goTo(w, 1);
+    clickNode(w->TreeView2, "红楼梦");
+    goTo(w, 2);
+    w->DTPickerFrom->setDate(QDate(2002, 6, 1));
+    w->DTPickerTo->setDate(QDate(2002, 6, 30));
+    goTo(w, 3);
+    w->comboDawe->setCurrentIndex(w->comboDawe->findText("甲供应商"));
+    goTo(w, 5);
+    click(w->Option1[6]);
+    click(w->cmdNav[4]);
+    const QList<QPrintPreviewDialog*> previews = shownReportPreviews();
+    ASSERT_EQ(previews.size(), 2);
+    QString grouped, detail;
+    for (QPrintPreviewDialog* preview : previews) {
+        const QString text = previewPages(preview, folder.path() + "/report.pdf").join('\f');
+        (preview->windowTitle() == "商品订单明细表" ? detail : grouped) = text;
+    }
+    auto rows = [](const QString& text, const QString& word) {
+        QList<QStringList> found;
+        for (const QString& line : text.split('\n')) {
+            const QStringList words = line.split(QRegularExpression("\\s+"), Qt::SkipEmptyParts);
+            if (words.contains(word)) found << words;
+        }
+        return found;
+    };
+    // Only J-1's two lines of 红楼梦 (5 and the return of -2): not J-2 (another partner), not
+    // J-3 (July), not Tom's tea (another category), not enterprise 8's order.
+    EXPECT_EQ(rows(grouped, "红楼梦"), (QList<QStringList>{{"红楼梦", "3", "30.000", "27.000", "-2", "-20.000", "-18.000"}}));
+    EXPECT_EQ(rows(grouped, "图书"), (QList<QStringList>{{"图书", "30.000", "27.000", "-20.000", "-18.000"}}));
+    EXPECT_EQ(rows(grouped, "总计"), (QList<QStringList>{{"总计", "30.000", "27.000", "-20.000", "-18.000"}}));
+    EXPECT_FALSE(grouped.contains("Tom's") || grouped.contains("O'Brien's"));
+    const QList<QStringList> lines = rows(detail, "J-1");
+    ASSERT_EQ(lines.size(), 2) << detail.toStdString();
+    EXPECT_EQ(lines[0].mid(0, 4), (QStringList{"J-1", "2002-06-01", "甲供应商", "5"}));
+    EXPECT_EQ(lines[1].mid(0, 4), (QStringList{"J-1", "2002-06-01", "甲供应商", "-2"}));
+    EXPECT_FALSE(detail.contains("J-2") || detail.contains("J-3") || detail.contains("J-9"));
+    EXPECT_TRUE(DialogScript::shown().isEmpty());
+}
+
+TEST_F(StatisticsWizardTest, TheByMonthOptionShowsTheMonthReport) {
+    FrmQueryJIHU* w = open<FrmQueryJIHU>();
+    goTo(w, 2);
+    w->DTPickerFrom->setDate(QDate(2002, 5, 1));
+    w->DTPickerTo->setDate(QDate(2002, 7, 31));
+    goTo(w, 4);
+    click(w->Option1[5]);
+    EXPECT_FALSE(w->Option1[1]->isChecked());
+    goTo(w, 5);
+    click(w->cmdNav[4]);
+    const QList<QPrintPreviewDialog*> previews = shownReportPreviews();
+    ASSERT_EQ(previews.size(), 1);
+    EXPECT_EQ(previews.first()->windowTitle(), "商品出入库统计单-按发行月份");
+    const QString text = previewPages(previews.first(), folder.path() + "/month.pdf").join('\f');
+    QStringList months;
+    for (const QString& line : text.split('\n')) {
+        const QStringList words = line.split(QRegularExpression("\\s+"), Qt::SkipEmptyParts);
+        if (!words.isEmpty() && words.first().startsWith("2002年")) months << words.join(' ');
+    }
+    months.sort();
+    EXPECT_EQ(months, (QStringList{"2002年5月 4.000 4.000 0.000 0.000", "2002年6月 72.500 69.500 -20.000 -18.000",
+                                   "2002年7月 10.000 10.000 0.000 0.000"}));
+    EXPECT_TRUE(DialogScript::shown().isEmpty());
+}
+
+TEST_F(StatisticsWizardTest, TheReportsOutliveTheWizardAndGoWithTheirOwner) {
+    QPointer<FrmQueryJIHU> w = open<FrmQueryJIHU>();
+    goTo(w, 5);
+    click(w->cmdNav[4]);
+    ASSERT_EQ(shownReportPreviews().size(), 1);
+    QPointer<QPrintPreviewDialog> preview = shownReportPreviews().first();
+    EXPECT_EQ(preview->parentWidget(), &area);
+    click(w->cmdNav[1]);
+    settle();
+    EXPECT_FALSE(w);
+    ASSERT_TRUE(preview);
+    EXPECT_TRUE(preview->isVisible());
+}
