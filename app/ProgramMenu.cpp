@@ -22,6 +22,8 @@
 #include "core/frmHELP.h"
 #include "core/frmSplash.h"
 #include "search/FrmSelect.h"
+#include "search/FrmQueryJIHU.h"
+#include "search/FrmQueryXISH.h"
 #include "site/FrmSave.h"
 #include "site/FrmWebWizard.h"
 
@@ -75,11 +77,11 @@ const QList<MenuRow>& ProgramMenu::rows() {
 
         R::menu("mnuOrder", "订单管理(&O)").hide(),
         R::pending("mnuGOHU_XS", "销售订单(BTOB)", "FrmQueryGH_XS", R::Show).online(),
-        R::pending("mnuQueryXish", "销售订单统计", "FrmQueryXISH", R::Show).always(),
+        R::opens<FrmQueryXISH>("mnuQueryXish", "销售订单统计", R::Show).always(),
         R::separator(),
         R::opens<FrmSelect>("mnuSelect", "征订商品检索", R::Load).online(),
         R::pending("mnuGOHU_JH", "进货订单", "FrmQueryGH_JH", R::Show).online(),
-        R::pending("mnuQueryJIHU", "进货订单统计", "FrmQueryJIHU", R::Show).always(),
+        R::opens<FrmQueryJIHU>("mnuQueryJIHU", "进货订单统计", R::Show).always(),
 
         R::menu("mnuSystem", "系统管理(&S)"),
         R::command("mnuDial", "拨号网络", &M::mnuDial_Click),

@@ -352,3 +352,17 @@ CREATE TABLE GOKU (
     LEBI    TEXT,     -- category
     DAWE    TEXT NOT NULL DEFAULT ''  -- unit, read by the statistics; no window writes it
 );
+
+-- The lists of the order statistics wizards, over the local order copies: the supplier and
+-- customer pairs of the orders, the categories of their lines and the products of their lines,
+-- each with the two parties of its order.
+CREATE VIEW vgskh AS
+    SELECT gosh_id, gosh, kehu_id, kehu FROM GOHU;
+
+CREATE VIEW vLEBI AS
+    SELECT GOKU.LEBI AS lebi, GOHU.kehu_id AS KEHU_ID, GOHU.gosh_id AS GOSH_ID
+    FROM GOHU JOIN GOKU ON GOHU.id = GOKU.GOHU_ID;
+
+CREATE VIEW vXIMU AS
+    SELECT GOKU.XIMU AS ximu, GOKU.LEBI AS lebi, GOHU.kehu_id AS kehu_id, GOHU.gosh_id AS gosh_id
+    FROM GOHU JOIN GOKU ON GOHU.id = GOKU.GOHU_ID;

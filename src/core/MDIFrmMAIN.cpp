@@ -616,12 +616,15 @@ void MDIFrmMAIN::closeEvent(QCloseEvent* event) {
             return;
         }
     }
-    // The windows of their own outside the main window (the calculator) close with it, so that
-    // no window keeps the program running once the main window has gone.
+    // The windows of their own outside the main window (the calculator, the report previews the
+    // main window owns) close with it, so that no window keeps the program running once the main
+    // window has gone.
     for (QWidget* window : WindowRegistry::loaded()) {
         if (window == this || !window->isWindow() || !window->isVisible() || qobject_cast<QDialog*>(window)) continue;
         window->close();
     }
+    for (QWidget* owned : findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+        if (owned->isWindow() && owned->isVisible()) owned->close();
     Unload();
     event->accept();
 }

@@ -32,11 +32,12 @@ rptGOHU::rptGOHU() {
     setWidthTwips(10290);
     setMarginsTwips(720, 720, 720, 720);
     setFont(songTi(9));
-    setDetailChapter(QStringLiteral("Cmd_goku"));
+    // Each order (Cmd_Gohu) brings its header and footer, each of its lines (Cmd_goku) a detail.
+    setLevels({QStringLiteral("Cmd_Gohu"), QStringLiteral("Cmd_goku")});
 
     // The page header and the group footer are blank room of the default height.
     addSection(SectionKind::PageHeader, QStringLiteral("PageHeader"));
-    Section& group = addSection(SectionKind::GroupHeader, QStringLiteral("GroupHeader"), 4320);
+    Section& group = addSection(SectionKind::GroupHeader, QStringLiteral("GroupHeader"), 4320, 1);
     group.controls = {
         picture(QStringLiteral("Image1"), QRect(1020, 45, 540, 450), icon),
         label(QStringLiteral("Label1"), QRect(4320, 105, 1485, 300), QStringLiteral("商品订货清单"), Qt::AlignHCenter),
@@ -92,9 +93,9 @@ rptGOHU::rptGOHU() {
                       {"LING", 25, 9570, 570}};
     for (const auto& f : lineFields)
         detail.controls << field(QStringLiteral("txtL") + QString::fromLatin1(f.column), QRect(f.left, f.top, f.width, 195),
-                                 QString::fromLatin1(f.column));
+                                 QStringLiteral("Cmd_goku"), QString::fromLatin1(f.column), QString());
 
-    addSection(SectionKind::GroupFooter, QStringLiteral("GroupFooter"));
+    addSection(SectionKind::GroupFooter, QStringLiteral("GroupFooter"), DefaultSectionHeightTwips, 1);
 
     Section& footer = addSection(SectionKind::PageFooter, QStringLiteral("PageFooter"), 405);
     footer.controls = {

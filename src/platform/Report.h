@@ -28,29 +28,43 @@ class ShapedRecordset;
 // and its sections. The flow of a report is built from bands, each a section drawn once at a
 // height on a page: the page header at the top of every page, the page footer at the bottom of
 // every page, and between them one detail band per row of the data, in the rows' order; a band
-// that does not fit in the room left on a page begins the next page. A layout whose details
-// print a chapter of a shaped record set (setDetailChapter) prints, for each row of the data,
-// its group header, one detail band per row of its chapter, and its group footer; the group
-// bands print the row's columns, the details their chapter row's. The layout of the pages
+// that does not fit in the room left on a page begins the next page. The layout of the pages
 // is made once per drawing, in time linear in the rows, so that every page knows the number of
 // pages.
 //
-// Controls: a label (a fixed text), a field (a column of the current row, found by name
-// without regard to letter case; a column the data lacks prints nothing), a picture, a
-// rectangle (filled with a colour, or an outline), the current page's number, the number of
-// pages, and the current date in the long date format of the user's locale. Texts stand on one
-// line; a field's text is clipped to the width of its control, the layout's own texts (labels,
-// page numbers, the date, whose length follows the locale) are drawn whole.
+// A layout may also bind the levels of a shaped record set (setLevels: the level names, top
+// first, matched without regard to letter case): every row of an upper level then brings its
+// group header, the bands of its chapter of the level below, and its group footer; the detail
+// band stands once per row of the lowest level. The report header opens the first page (above
+// the page header) and the report footer closes the flow.
+//
+// Controls: a label (a fixed text), a field (a column of the current row of its level, found
+// by name without regard to letter case; a field without a level reads the top level; a column
+// the data lacks prints nothing), a sum (the total of a column of the lowest level over the
+// rows of the band's group: all rows in the report footer, the rows under its group in a group
+// footer, the row itself in a detail band), a picture, a rectangle (filled with a colour, or
+// an outline), the current page's number, the number of pages, and the current date in the
+// long date format of the user's locale (which a label's text may also hold: "%p", "%P" and
+// "%d" stand for the page's number, the number of pages and the date). A field or a sum may
+// carry a number format ("0.000": three decimals, rounded half away from zero on the value's 15
+// significant decimal digits); without one a floating-point number shows in its general form
+// with 15 significant digits (a whole number without ".0") and any other value as its text.
+// Texts stand on one line; a field's text is clipped to the width of its control, the layout's
+// own texts (labels, page numbers, the date, whose length follows the locale) are drawn whole.
+//
+// A report may be copied, bound or not: the copy reads its own sections.
 class Report {
 public:
-    enum class SectionKind { PageHeader, GroupHeader, Detail, GroupFooter, PageFooter };
+    enum class SectionKind { ReportHeader, PageHeader, GroupHeader, Detail, GroupFooter, PageFooter, ReportFooter };
 
     struct Control {
-        enum class Kind { Label, Field, Picture, Rectangle, PageNumber, PageCount, Date };
+        enum class Kind { Label, Field, Sum, Picture, Rectangle, PageNumber, PageCount, Date };
         Kind kind = Kind::Label;
         QString name;
         QRect twips;                   // left, top, width, height within the section
-        QString text;                  // a label's text; a field's column
+        QString text;                  // a label's text; a field's or a sum's column
+        QString level;                 // a field's level name (empty: the top level)
+        QString format;                // a field's or a sum's number format (empty: general)
         Qt::Alignment align = Qt::AlignLeft;
         std::optional<QFont> font;     // none: the report's font
         QColor fill;                   // a rectangle's fill; invalid: outline only
@@ -61,6 +75,7 @@ public:
         SectionKind kind = SectionKind::Detail;
         QString name;
         int heightTwips = 0;
+        int level = 0; // a group section's level: 1 for the top level's groups
         QList<Control> controls;
     };
 
@@ -69,6 +84,10 @@ public:
                          Qt::Alignment align = Qt::AlignLeft);
     static Control field(const QString& name, const QRect& twips, const QString& column,
                          Qt::Alignment align = Qt::AlignLeft);
+    static Control field(const QString& name, const QRect& twips, const QString& level, const QString& column,
+                         const QString& format, Qt::Alignment align = Qt::AlignLeft);
+    static Control sum(const QString& name, const QRect& twips, const QString& column, const QString& format = {},
+                       Qt::Alignment align = Qt::AlignLeft);
     static Control picture(const QString& name, const QRect& twips, const QIcon& picture);
     static Control rectangle(const QString& name, const QRect& twips, const QColor& fill = QColor());
     static Control pageNumber(const QString& name, const QRect& twips, Qt::Alignment align = Qt::AlignLeft);
@@ -76,7 +95,7 @@ public:
     static Control date(const QString& name, const QRect& twips, Qt::Alignment align = Qt::AlignLeft);
 
     // 宋体 at `points`, with the CJK faces of this desktop standing in where it is missing.
-    static QFont songTi(int points);
+    static QFont songTi(double points);
 
     Report();
     ~Report();
@@ -91,24 +110,27 @@ public:
     void setFont(const QFont& font) { font_ = font; }
     QFont font() const { return font_; }
 
+    // The level names of the shaped record sets the layout binds, top first (none: the rows of
+    // a plain record set, or the top level of a shaped one).
+    void setLevels(const QStringList& names) { levelNames_ = names; }
+    QStringList levels() const { return levelNames_; }
+
+    // Adds a section (one of each kind; a group header and footer for each level from 1) and
+    // returns it for its controls; it stays in place while further sections are added.
     // A section's height when its layout gives none: a quarter of an inch.
     static constexpr int DefaultSectionHeightTwips = 360;
+    Section& addSection(SectionKind kind, const QString& name, int heightTwips = DefaultSectionHeightTwips,
+                        int level = 0);
+    const Section* section(SectionKind kind, int level = 0) const;
 
-    // Adds a section (one of each kind) and returns it for its controls; it stays in place
-    // while further sections are added. A section without controls prints as blank room.
-    Section& addSection(SectionKind kind, const QString& name, int heightTwips = DefaultSectionHeightTwips);
-    const Section* section(SectionKind kind) const;
-
-    // The details print the rows of the chapter `name` of each data row (none: the data rows).
-    void setDetailChapter(const QString& name) { chapter_ = name; }
-    QString detailChapter() const { return chapter_; }
-
-    // The rows the report prints: the record set's columns and its rows as they are now; of a
-    // shaped record set also each row's detail chapter (the record set's cursor moves over its
-    // rows for that).
+    // The rows the report prints: the record set's columns and its rows as they are now. A
+    // shaped record set gives its levels down to the layout's lowest; a chapter the layout names
+    // and the record set lacks fails with DbError::ItemNotFound. Walking its chapters moves the
+    // shaped record set's cursor (it stands after its last row afterwards).
     void setDataSource(const Recordset& rows);
     void setDataSource(const ShapedRecordset& rows);
-    qsizetype rowCount() const { return static_cast<qsizetype>(rows_.size()); }
+    // The rows of the lowest level bound.
+    qsizetype rowCount() const { return levels_.empty() ? 0 : static_cast<qsizetype>(levels_.back().rows.size()); }
 
     // Gives the device the report's page: A4, portrait, the report's margins.
     void preparePage(QPagedPaintDevice* device) const;
@@ -119,17 +141,36 @@ public:
     bool writePdf(const QString& path) const;
 
 private:
+    // One level of the bound data: its columns and all its rows, in the order of the walk.
+    struct Level {
+        QHash<QString, int> columns; // column names in lower case -> index
+        std::vector<QVariantList> rows;
+    };
+    // One band of the flow between the page headers and footers: its section (an index into
+    // sections_, so that a copy of a bound report reads its own sections), the row of each level
+    // it stands in (-1: none), and its sums (an index into sums_, -1: none).
+    struct Item {
+        size_t section;
+        std::vector<qsizetype> at;
+        qsizetype sums = -1;
+    };
     struct Band {
         const Section* section;
-        qsizetype row;   // -1: a band without a row
-        qsizetype child; // -1: the row itself; else a row of the row's detail chapter
+        qsizetype item; // -1: a band of the page (header, footer)
         int topTwips;
     };
     using Page = std::vector<Band>;
+    void clearData();
+    void bindLevel(size_t depth, const QStringList& columns);
+    void walk(const ShapedRecordset* shaped, const Recordset& rows, size_t depth, std::vector<qsizetype>& at);
+    // The index of the section of `kind` and `level` in sections_ (-1: none).
+    qsizetype sectionIndex(SectionKind kind, int level = 0) const;
+    void addItem(SectionKind kind, int level, const std::vector<qsizetype>& at, qsizetype sums = -1);
     std::vector<Page> layOut(int pageHeightTwips) const;
     void drawBand(QPainter& painter, const Band& band, double dpiX, double dpiY, int page, int pages,
                   const QString& today) const;
-    QString fieldText(const Control& control, const Band& band) const;
+    QString fieldText(const Control& control, qsizetype item) const;
+    QString sumText(const Control& control, qsizetype item) const;
 
     QString caption_;
     QIcon icon_;
@@ -137,9 +178,11 @@ private:
     int margins_[4] = {720, 720, 720, 720};
     QFont font_;
     std::deque<Section> sections_;
-    QHash<QString, int> columns_; // column names in lower case -> index
-    std::vector<QVariantList> rows_;
-    QString chapter_;
-    QHash<QString, int> childColumns_;
-    std::vector<std::vector<QVariantList>> children_; // per row: its chapter's rows
+    QStringList levelNames_;
+    std::vector<Level> levels_;
+    std::vector<Item> flow_;
+    QStringList sumColumns_;                 // the columns summed, in lower case
+    std::vector<int> sumIndex_;              // their index in the lowest level (-1: missing)
+    std::vector<std::vector<double>> open_;  // the sums of the groups being walked, report first
+    std::vector<std::vector<double>> sums_;  // the sums of the bands that show them
 };

@@ -12,8 +12,11 @@ class ShapedRecordset;
 // report and of the rows, and deletes itself when closed; it is a window of its own, owned by
 // `parent`. Given the preview an earlier call returned (and still open), that preview is bound
 // anew and brought to the front instead of a second one being opened. Returns the preview.
+// A binding that fails (a level the layout names is missing) throws the record set's DbError
+// before any window is opened or changed.
 QPrintPreviewDialog* ShowReport(const Report& report, const Recordset& dataSource, QWidget* parent = nullptr,
                                 QPrintPreviewDialog* preview = nullptr);
-// The same for a shaped record set, whose chapters the report's details may print.
+// The same for a shaped record set, bound through the layout's levels; its details may print
+// the rows of a chapter.
 QPrintPreviewDialog* ShowReport(const Report& report, const ShapedRecordset& dataSource, QWidget* parent = nullptr,
                                 QPrintPreviewDialog* preview = nullptr);

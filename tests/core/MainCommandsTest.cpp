@@ -27,6 +27,7 @@
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPushButton>
 #include <QTest>
 #include <QTimer>
 #include <QToolBar>
@@ -882,4 +883,61 @@ TEST_F(MainCommandsTest, OnlineHelpItemStaysHiddenAndShowsTheHelpWindow) {
     EXPECT_EQ(activeChild(w), WindowRegistry::frameOf(window));
     EXPECT_EQ(service.requestsTo("/link/select_fields.asp").size(), 1);
     EXPECT_FALSE(w.menuItem("mnuHelp_online")->isVisible());
+}
+
+TEST_F(MainCommandsTest, TheStatisticsItemsOpenTheirWizardsOfflineAndBringThemForwardUnchanged) {
+    MDIFrmMAIN& w = shownWindow();
+    App::Login.OnlineMode = 0;
+    w.MakeEnabled();
+    for (const auto& [name, window, title] :
+         {std::tuple{"mnuQueryJIHU", "FrmQueryJIHU", "订单进货统计"}, std::tuple{"mnuQueryXish", "FrmQueryXISH", "订单销售统计"}}) {
+        SCOPED_TRACE(name);
+        EXPECT_TRUE(w.isItemEnabled(name));
+        const MenuRow* row = w.menuRow(name);
+        ASSERT_NE(row, nullptr);
+        ASSERT_TRUE(row->action);
+        // The menu 订单管理(&O) is hidden: the item's command runs as the item would.
+        row->action(w);
+        QWidget* wizard = loadedWindow(window);
+        ASSERT_NE(wizard, nullptr);
+        EXPECT_TRUE(wizard->isVisible());
+        EXPECT_EQ(wizard->windowTitle(), title);
+        EXPECT_EQ(activeChild(w), WindowRegistry::frameOf(wizard));
+    }
+    // Shown again, the purchase wizard comes to the front on the step it was left on.
+    QWidget* purchase = loadedWindow("FrmQueryJIHU");
+    QTest::mouseClick(purchase->findChild<QPushButton*>("cmdNav(3)"), Qt::LeftButton);
+    w.menuRow("mnuQueryJIHU")->action(w);
+    EXPECT_EQ(loadedWindow("FrmQueryJIHU"), purchase);
+    EXPECT_EQ(activeChild(w), WindowRegistry::frameOf(purchase));
+    EXPECT_TRUE(purchase->findChild<QWidget*>("FraStep(1)")->isVisible());
+    EXPECT_TRUE(DialogScript::shown().isEmpty());
+}
+
+TEST_F(MainCommandsTest, ClosingTheMainWindowClosesTheStatisticsReportsItOwns) {
+    MDIFrmMAIN& w = shownWindow();
+    App::Login.OnlineMode = 0;
+    w.MakeEnabled();
+    w.menuRow("mnuQueryJIHU")->action(w);
+    QWidget* wizard = loadedWindow("FrmQueryJIHU");
+    ASSERT_NE(wizard, nullptr);
+    for (int step = 0; step < 5; ++step)
+        QTest::mouseClick(wizard->findChild<QPushButton*>("cmdNav(3)"), Qt::LeftButton);
+    QTest::mouseClick(wizard->findChild<QPushButton*>("cmdNav(4)"), Qt::LeftButton);
+    QPointer<QWidget> preview;
+    for (QWidget* top : QApplication::topLevelWidgets())
+        if (top->objectName() == "ReportPreview" && top->isVisible()) preview = top;
+    ASSERT_TRUE(preview);
+    EXPECT_EQ(preview->parentWidget(), &w);
+    // The wizard closed: its report stays.
+    QTest::mouseClick(wizard->findChild<QPushButton*>("cmdNav(1)"), Qt::LeftButton);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    ASSERT_TRUE(preview);
+    EXPECT_TRUE(preview->isVisible());
+    // The program's exit: the report goes with the main window.
+    DialogScript::expect(Dialogs::Yes);
+    EXPECT_TRUE(w.close());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_FALSE(preview && preview->isVisible());
+    EXPECT_FALSE(preview);
 }

@@ -196,20 +196,26 @@ TEST_F(OrderDocumentTest, TheDocumentIsAWindowOfItsOwnerAndGoesWithIt) {
 
 TEST_F(OrderDocumentTest, TheDocumentHasAnEmptyPageHeaderAndGroupFooterOfTheDefaultHeight) {
     const rptGOHU report;
-    for (const Report::SectionKind kind : {Report::SectionKind::PageHeader, Report::SectionKind::GroupFooter}) {
-        const Report::Section* section = report.section(kind);
-        ASSERT_NE(section, nullptr) << int(kind);
+    // The group sections belong to the orders' level (1); the page's sections to no level.
+    const struct {
+        Report::SectionKind kind;
+        int level;
+    } blank[] = {{Report::SectionKind::PageHeader, 0}, {Report::SectionKind::GroupFooter, 1}};
+    for (const auto& b : blank) {
+        const Report::Section* section = report.section(b.kind, b.level);
+        ASSERT_NE(section, nullptr) << int(b.kind);
         EXPECT_TRUE(section->controls.isEmpty()) << section->name.toStdString();
         EXPECT_EQ(section->heightTwips, Report::DefaultSectionHeightTwips) << section->name.toStdString();
     }
     const struct {
         Report::SectionKind kind;
+        int level;
         int height;
-    } given[] = {{Report::SectionKind::GroupHeader, 4320},
-                 {Report::SectionKind::Detail, 255},
-                 {Report::SectionKind::PageFooter, 405}};
+    } given[] = {{Report::SectionKind::GroupHeader, 1, 4320},
+                 {Report::SectionKind::Detail, 0, 255},
+                 {Report::SectionKind::PageFooter, 0, 405}};
     for (const auto& g : given) {
-        ASSERT_NE(report.section(g.kind), nullptr) << int(g.kind);
-        EXPECT_EQ(report.section(g.kind)->heightTwips, g.height) << int(g.kind);
+        ASSERT_NE(report.section(g.kind, g.level), nullptr) << int(g.kind);
+        EXPECT_EQ(report.section(g.kind, g.level)->heightTwips, g.height) << int(g.kind);
     }
 }

@@ -2,3 +2,8 @@ hemushop_test(test_search
   search/ProductSearchTest.cpp
   search/CompanyDetailWindowsTest.cpp
 )
+hemushop_test(test_statistics
+  search/StatisticsCommandsTest.cpp
+  search/StatisticsReportsTest.cpp
+  search/StatisticsWizardTest.cpp
+)

@@ -1,0 +1,143 @@
+// The order statistics by category and the detail list over 10,000 and 100,000 order lines:
+// building the command, opening it and walking every chapter with the sums of its lines (what
+// the reports print in their footers), beside the same sums done as one plain grouped query
+// over the same join in the same run. The chapters are grouped once when the command opens, so
+// the ratio stays the same from 10,000 to 100,000 lines.
+#include "TimedInTurns.h"
+#include "platform/Database.h"
+#include "platform/DatabaseSchema.h"
+#include "platform/ShapedRecordset.h"
+#include "search/BuildStatisticsCommand.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QTemporaryDir>
+
+#include <array>
+#include <cmath>
+
+#ifndef HEMUSHOP_DATA_SQL
+#error "HEMUSHOP_DATA_SQL must name resources/data.sql"
+#endif
+
+namespace {
+constexpr qint64 Own = 7;
+constexpr int LinesPerOrder = 10;
+using Kind = StatisticsChoices::Kind;
+
+// `lines` order lines of enterprise 7's purchases: 30 suppliers, 20 categories, 500 products,
+// one line in eight a return.
+struct LocalOrders {
+    QTemporaryDir dir;
+    Connection connection = std::make_shared<Database>();
+
+    explicit LocalOrders(int lines) {
+        const QString file = dir.filePath(QStringLiteral("data.mdb"));
+        DatabaseSchema::fromFile(QStringLiteral(HEMUSHOP_DATA_SQL)).apply(file);
+        connection->Open(file);
+        connection->BeginTrans();
+        for (int o = 1; o <= lines / LinesPerOrder; ++o) {
+            const int supplier = o % 30;
+            connection->Execute(QStringLiteral("INSERT INTO GOHU (id, gosh_id, gosh, kehu_id, kehu, GOHU_NO, GHRQ) "
+                                               "VALUES (?, ?, ?, ?, '本店', ?, ?)"),
+                                {o, 100 + supplier, QStringLiteral("供应商 %1").arg(supplier), Own,
+                                 QStringLiteral("J-%1").arg(o), QDate(2002, 1, 1).addDays(o % 365).toString(Qt::ISODate)});
+            for (int l = 0; l < LinesPerOrder; ++l) {
+                const int product = (o * 7 + l * 13) % 500;
+                const double quantity = (o + l) % 8 == 0 ? -2 : 1 + l;
+                connection->Execute(
+                    QStringLiteral("INSERT INTO GOKU (GOHU_ID, LEBI, XIMU_ID, XIMU, SHLI, JIGE, JINE, YNSH, BAXI, LING) "
+                                   "VALUES (?, ?, ?, ?, ?, 12.5, ?, ?, 0, ?)"),
+                    {o, QStringLiteral("类别 %1").arg(product % 20), product, QStringLiteral("商品 %1").arg(product),
+                     quantity, quantity * 12.5, quantity * 11.25, quantity});
+            }
+        }
+        connection->CommitTrans();
+    }
+};
+
+// The sums of the six figures the grouped reports print (the detail list has no return
+// columns: its three figures and zeros), and how many groups carried them.
+struct Sums {
+    std::array<double, 6> figures{};
+    qint64 groups = 0;
+};
+
+const QStringList Figures = {QStringLiteral("SHLI"), QStringLiteral("JINE"), QStringLiteral("YNSH"),
+                             QStringLiteral("thsl"), QStringLiteral("thje"), QStringLiteral("thys")};
+
+// Sums every chapter below the current level, and adds each group's sums to the total.
+std::array<double, 6> walk(ShapedRecordset rows, const QStringList& levels, int depth, Sums& total) {
+    std::array<double, 6> sums{};
+    const bool lowest = depth + 1 == levels.size();
+    const QStringList columns = rows.fieldNames();
+    for (rows.MoveFirst(); !rows.Eof(); rows.MoveNext()) {
+        if (lowest) {
+            for (int i = 0; i < 6; ++i)
+                if (columns.contains(Figures[i], Qt::CaseInsensitive)) sums[i] += rows.value(Figures[i]).toDouble();
+            continue;
+        }
+        const std::array<double, 6> group = walk(rows.chapter(levels[depth + 1]), levels, depth + 1, total);
+        ++total.groups;
+        for (int i = 0; i < 6; ++i) sums[i] += group[i];
+    }
+    return sums;
+}
+
+Sums statistics(const Connection& connection, Kind kind) {
+    StatisticsChoices choices;
+    choices.OwnId = Own;
+    ShapedRecordset top;
+    top.Open(BuildStatisticsCommand(choices, kind), connection);
+    const QStringList levels = kind == Kind::ByCategory
+                                   ? QStringList{"Cmd_goku_lebi", "Cmd_goku_lebi_ximu", "Cmd_goku_lebi_ximu_goku"}
+                                   : QStringList{"Cmd_Ximu_R", "Cmd_ximu_goku"};
+    Sums total;
+    total.figures = walk(top, levels, 0, total);
+    return total;
+}
+
+// The same sums, grouped by the same columns, as one plain query over the same join.
+Sums groupedQuery(const Connection& connection, Kind kind) {
+    const QString returns = QStringLiteral(", sum(CASE WHEN GOKU.SHLI<0 THEN GOKU.SHLI ELSE 0 END), "
+                                           "sum(CASE WHEN GOKU.SHLI<0 THEN GOKU.JINE ELSE 0 END), "
+                                           "sum(CASE WHEN GOKU.SHLI<0 THEN GOKU.YNSH ELSE 0 END)");
+    const QString sql =
+        QStringLiteral("SELECT sum(GOKU.SHLI) AS s0, sum(GOKU.JINE) AS s1, sum(GOKU.YNSH) AS s2%1 FROM GOHU, GOKU "
+                       "WHERE GOHU.id=GOKU.GOHU_ID AND GOHU.kehu_id=? GROUP BY %2")
+            .arg(kind == Kind::ByCategory ? returns : QStringLiteral(", 0, 0, 0"),
+                 kind == Kind::ByCategory ? QStringLiteral("GOKU.LEBI, GOHU.GOSH_ID, GOKU.XIMU_ID, GOKU.XIMU")
+                                          : QStringLiteral("GOHU.GOSH_ID, GOKU.XIMU_ID, GOKU.XIMU"));
+    Recordset rows;
+    rows.Open(sql, connection, LockType::Optimistic, {Own});
+    Sums total;
+    for (const QVariantList& row : rows.snapshotRows()) {
+        ++total.groups;
+        for (int i = 0; i < 6; ++i) total.figures[static_cast<size_t>(i)] += row[i].toDouble();
+    }
+    return total;
+}
+
+void Statistics(benchmark::State& state) {
+    const LocalOrders orders(static_cast<int>(state.range(1)));
+    const Kind kind = state.range(0) == 0 ? Kind::ByCategory : Kind::Detail;
+    const Sums walked = statistics(orders.connection, kind), grouped = groupedQuery(orders.connection, kind);
+    for (int i = 0; i < 6; ++i)
+        if (std::abs(walked.figures[static_cast<size_t>(i)] - grouped.figures[static_cast<size_t>(i)]) > 1e-6) {
+            state.SkipWithError("the walk and the grouped query give different sums");
+            return;
+        }
+    state.counters["times_floor"] = timedInTurns( // the goal: flat from 10,000 to 100,000 lines
+        state, [&] { benchmark::DoNotOptimize(statistics(orders.connection, kind)); },
+        [&] { benchmark::DoNotOptimize(groupedQuery(orders.connection, kind)); });
+    state.SetItemsProcessed(state.iterations() * state.range(1));
+}
+} // namespace
+
+// kind 0: by category (three levels), kind 1: the detail list (two levels).
+BENCHMARK(Statistics)
+    ->ArgsProduct({{0, 1}, {10000, 100000}})
+    ->ArgNames({"kind", "lines"})
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_MAIN();
