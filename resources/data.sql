@@ -340,14 +340,14 @@ CREATE TABLE GOKU (
     XIMU    TEXT,     -- product name
     XIMU_BH TEXT,     -- product code
     shli    REAL CHECK (shli IS NULL OR shli = '' OR typeof(shli) IN ('integer', 'real')),  -- quantity
-    jige    REAL CHECK (jige IS NULL OR jige = '' OR typeof(jige) IN ('integer', 'real')),  -- unit price
+    jige    NUMERIC,  -- unit price: a number, or the catalogue's text as picked ("面议")
     jine    REAL CHECK (jine IS NULL OR jine = '' OR typeof(jine) IN ('integer', 'real')),  -- amount
     ZHKO    REAL CHECK (ZHKO IS NULL OR ZHKO = '' OR typeof(ZHKO) IN ('integer', 'real')),  -- discount factor
     ynsh    REAL CHECK (ynsh IS NULL OR ynsh = '' OR typeof(ynsh) IN ('integer', 'real')),  -- receivable
     BAXI    REAL CHECK (BAXI IS NULL OR BAXI = '' OR typeof(BAXI) IN ('integer', 'real')),  -- whole boxes
     LING    REAL CHECK (LING IS NULL OR LING = '' OR typeof(LING) IN ('integer', 'real')),  -- loose pieces
     XIMU_ID INTEGER CHECK (XIMU_ID IS NULL OR typeof(XIMU_ID) = 'integer'),  -- the supplier's product id
-    GESH    REAL CHECK (GESH IS NULL OR GESH = '' OR typeof(GESH) IN ('integer', 'real')),  -- pieces per box
+    GESH    NUMERIC,  -- pieces per box: a number, or the catalogue's text as picked
     XIMU_NO TEXT,     -- product number
     LEBI    TEXT,     -- category
     DAWE    TEXT NOT NULL DEFAULT ''  -- unit, read by the statistics; no window writes it

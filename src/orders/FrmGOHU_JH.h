@@ -12,6 +12,11 @@ class QMenu;
 // factor of a line in place; 保存 stores the order on the service and then its local copy.
 // While either confirmation is ticked no line can be edited; while either goods flag is ticked
 // the order number, the date and 目录 are disabled (from the next recomputation on).
+// 目录 (the toolbar's, for the supplier of the order, or the popup's, for the enterprise in
+// SelQiyeId) shows the product picker with the order's products ticked and merges what the user
+// picked: a product already in the order gets the picked quantity, price and discount, another
+// becomes a new line. The picker stays loaded with its rows until the window closes. The popup's
+// 图书详细信息 shows a line's product, 目录导入 copies it into the own catalogue.
 // An order opened from the service whose header did not arrive, or whose lines' last load failed,
 // is never saved: no empty header and no zero totals replace the stored ones. A header date that
 // cannot be read says so in the status bar.
@@ -19,6 +24,7 @@ class FrmGOHU_JH : public OrderEditor {
     Q_OBJECT
 public:
     explicit FrmGOHU_JH(QWidget* parent = nullptr);
+    ~FrmGOHU_JH() override;
 
     OrderHeaderPane* header;
     QMenu* mnuGohu;
@@ -30,6 +36,13 @@ public:
     bool LoadOrderLines(qint64 id);
     // ",", then each line's product id followed by ",".
     QString GetLineProductIds() const;
+    // The rows picked in the product picker (when it was confirmed) whose quantity is not 0 go
+    // into the lines.
+    void MergePickedProducts();
+    // The supplier's product into the import record (the product must still exist), and the
+    // record as a product of the own enterprise.
+    bool LoadCatalogProduct(qint64 productId);
+    bool ImportCatalogProduct(qint64 productId);
 
     // The line columns: product, code, quantity, price, amount, discount, receivable, boxes,
     // loose pieces, and five hidden ones (product id, discount note, pieces per box, product
@@ -48,7 +61,11 @@ private:
     void Refresh();
     void Print();
     void lineMenu(QTreeWidgetItem* line, const QPoint& globalPos);
+    void pickProducts();
+    void importProduct();
 
     bool headerArrived_ = true; // false: an opened order's header did not come, nothing may be saved
     bool linesArrived_ = true;  // false: the last load of the lines failed and left the list empty
+    bool pickerShown_ = false;  // the product picker was shown: it is unloaded with the window
+    QStringList importRecord_;  // the product last read for the import
 };

@@ -7,5 +7,7 @@ list(APPEND HEMUSHOP_WINDOWS
   orders/OrderLinesList.cpp
   orders/OrderHeaderPane.cpp
   orders/OrderEditor.cpp
+  orders/frmGetXIMU.cpp
+  orders/frmGetXIMUX.cpp
   orders/FrmGOHU_JH.cpp
 )
