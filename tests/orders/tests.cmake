@@ -1,4 +1,6 @@
 hemushop_test(test_orders
   orders/OrderMathTest.cpp
   orders/PurchaseOrderTest.cpp
+  orders/ProductPickerTest.cpp
+  orders/ProductDetailsTest.cpp
 )
