@@ -133,8 +133,14 @@ void frmGetXIMU::addRow(GetHtml& html, KeyedListView* list) {
     PickerPictures::setPicture(row, QStringLiteral("Ximu"));
     KeyedItems::setTag(row, QString::number(pages_->currentPage()));
     last_ = row;
-    // A sorted list keeps its order as pages come in.
-    if (sorted_) QTimer::singleShot(0, this, [this] { sortBy(-1); });
+    // A sorted list keeps its order as pages come in: sorted again once the page is in.
+    if (sorted_ && !resortPending_) {
+        resortPending_ = true;
+        QTimer::singleShot(0, this, [this] {
+            resortPending_ = false;
+            sortBy(-1);
+        });
+    }
 }
 
 void frmGetXIMU::markOrderProducts() {

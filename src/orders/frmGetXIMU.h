@@ -77,4 +77,5 @@ private:
     int sortColumn_ = 0;
     bool descending_ = false;
     bool sorted_ = false;
+    bool resortPending_ = false;
 };

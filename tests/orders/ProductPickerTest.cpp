@@ -381,7 +381,8 @@ TEST_F(ProductPickerTest, AHeaderClickSortsByThatColumnAndASecondClickTurnsTheOr
     QStringList b = product(2, "乙"), c = product(3, "丙");
     b[2] = QStringLiteral("B类");
     c[2] = QStringLiteral("A类");
-    frmGetXIMU* p = load(1, {product(1, "甲"), b, c});
+    frmGetXIMU* p = load(2, {product(1, "甲"), b, c});
+    service.replyTableWhen(PagePage, "STPAGE", "2", {product(9, "丁")});
     show(p, ",", [](frmGetXIMU* shown) {
         QHeaderView* header = shown->ListView1->header();
         const auto clickHeader = [header](int column) {
@@ -401,6 +402,11 @@ TEST_F(ProductPickerTest, AHeaderClickSortsByThatColumnAndASecondClickTurnsTheOr
         EXPECT_EQ(ids(), QStringList({"1 ID", "2 ID", "3 ID"})); // "BH1", "BH2", "BH3"
         clickHeader(P::Code);
         EXPECT_EQ(ids(), QStringList({"3 ID", "2 ID", "1 ID"}));
+        // A page appended to a sorted list takes its place in the order.
+        QTest::mouseClick(shown->moreButton(), Qt::LeftButton);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return ids() == QStringList({"9 ID", "3 ID", "2 ID", "1 ID"}); }));
+        clickHeader(P::Code);
+        EXPECT_EQ(ids(), QStringList({"1 ID", "2 ID", "3 ID", "9 ID"}));
         QTest::mouseClick(shown->commandT, Qt::LeftButton);
     });
 }
