@@ -187,10 +187,12 @@ void FrmGOHU_JH::MergePickedProducts() {
     using P = XimuPickRow;
     for (const XimuPickRow& row : picker->rows()) {
         if (M::Val(row.texts[P::Quantity]) == 0) continue;
-        // The first line of the product, or a new line (no key: not stored yet).
+        // The first line of the product, or a new line (no key: not stored yet). Only a real
+        // product id matches: a line whose product id is empty or no number reads 0 as well,
+        // and is not the line of a picked row keyed "0 ID" or without a number.
         const qint64 product = CellValue::ValInt(row.key);
         QTreeWidgetItem* line = nullptr;
-        for (int i = 0; i < ListView1->count() && !line; ++i)
+        for (int i = 0; i < ListView1->count() && !line && product > 0; ++i)
             if (M::Val(ListView1->itemAt(i)->text(M::ProductId)) == double(product)) line = ListView1->itemAt(i);
         if (!line) line = ListView1->addLine(QString(), QStringList(M::CellCount));
         QStringList texts = ListView1->texts(line);

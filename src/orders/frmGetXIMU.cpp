@@ -12,7 +12,7 @@
 #include "platform/Twips.h"
 
 #include <QCheckBox>
-#include <QEvent>
+#include <QShowEvent>
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QPushButton>
@@ -151,9 +151,12 @@ void frmGetXIMU::markOrderProducts() {
     }
 }
 
-void frmGetXIMU::changeEvent(QEvent* event) {
-    if (event->type() == QEvent::ActivationChange && isActiveWindow()) markOrderProducts();
-    PickerWindow::changeEvent(event);
+void frmGetXIMU::showEvent(QShowEvent* event) {
+    // Each showing ticks the order's products; the picker getting the focus back from its own
+    // message boxes or from another program is no new showing, and a tick the user cleared
+    // meanwhile stays cleared.
+    if (!event->spontaneous()) markOrderProducts();
+    PickerWindow::showEvent(event);
 }
 
 void frmGetXIMU::sortBy(int column) {

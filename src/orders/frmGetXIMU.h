@@ -22,8 +22,9 @@ class QTreeWidgetItem;
 // Each row keeps the page it came from as its tag.
 //
 // The caller loads the picker, sets its tag to "," followed by each product id of the order and a
-// "," (GetLineProductIds), announces the wait and shows it modally; at every activation the rows
-// whose id the tag holds between two commas are ticked (ticks are only added). The user types
+// "," (GetLineProductIds), announces the wait and shows it modally; at every showing the rows
+// whose id the tag holds between two commas are ticked (ticks are only added; getting the focus
+// back while shown, from its own message boxes or another program, ticks nothing). The user types
 // quantity, unit price and discount factor into a row's cells through the in-place editors; a
 // quantity of 0 clears the row's tick, any other ticks it. 确认 sets CheckOK and hides the
 // picker, 取消 clears it and hides it, and 退出 clears it and unloads the picker. The caller then
@@ -60,7 +61,7 @@ public:
     int currentPage() const;
 
 protected:
-    void changeEvent(QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
     void addRow(GetHtml& html, KeyedListView* list);

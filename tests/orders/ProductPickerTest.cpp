@@ -21,6 +21,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
 #include <QTest>
@@ -222,21 +223,26 @@ TEST_F(ProductPickerTest, AFailedPageCountStillLoadsPageOneWithoutTheMoreButton)
     });
 }
 
-TEST_F(ProductPickerTest, TheOrdersProductsAreTickedAtEachActivationAndTicksAreOnlyAdded) {
+TEST_F(ProductPickerTest, TheOrdersProductsAreTickedAtEachShowingAndTicksAreOnlyAdded) {
     frmGetXIMU* p = load(2, {product(1, "一"), product(7, "七"), product(12, "十二")});
     service.replyTableWhen(PagePage, "STPAGE", "2", {product(70, "七十")});
     show(p, ",12,7,70,", [this](frmGetXIMU* shown) {
         // 1 stands in the tag only inside 12.
         EXPECT_EQ(ticked(shown), QStringList({"七", "十二"}));
         QTest::mouseClick(shown->moreButton(), Qt::LeftButton);
-        EXPECT_EQ(ticked(shown), QStringList({"七", "十二"})) << "an appended row waits for the next activation";
+        EXPECT_EQ(ticked(shown), QStringList({"七", "十二"})) << "an appended row waits for the next showing";
         // A quantity of 0 clears the tick of a product of the order; another ticks a row.
         typeIntoCell(shown, 2, P::Quantity, "TxtInputSL", "0");
         typeIntoCell(shown, 0, P::Quantity, "TxtInputSL", "3");
         EXPECT_EQ(ticked(shown), QStringList({"一", "七"}));
-        // Activated again: the tag ticks its products again.
+        // Another window active and then the picker again: no new showing, no tick.
         activate(&area);
         activate(shown);
+        EXPECT_EQ(ticked(shown), QStringList({"一", "七"}));
+        QTest::mouseClick(shown->commandC, Qt::LeftButton);
+    });
+    // Shown again: the tag ticks its products again.
+    show(p, ",12,7,70,", [](frmGetXIMU* shown) {
         EXPECT_EQ(ticked(shown), QStringList({"一", "七", "十二", "七十"}));
         QTest::mouseClick(shown->commandC, Qt::LeftButton);
     });
@@ -245,6 +251,38 @@ TEST_F(ProductPickerTest, TheOrdersProductsAreTickedAtEachActivationAndTicksAreO
         EXPECT_EQ(ticked(shown), QStringList({"一", "七", "十二", "七十"}));
         QTest::mouseClick(shown->commandT, Qt::LeftButton);
     });
+}
+
+TEST_F(ProductPickerTest, ATickClearedStaysClearedWhenThePickersOwnMessageBoxGoes) {
+    frmGetXIMU* p = load(1, {product(1, "一"), product(2, "二")});
+    QStringList boxes;
+    show(p, ",1,2,", [&](frmGetXIMU* shown) {
+        EXPECT_EQ(ticked(shown), QStringList({"一", "二"}));
+        typeIntoCell(shown, 0, P::Quantity, "TxtInputSL", "0");
+        EXPECT_EQ(ticked(shown), QStringList({"二"}));
+        // The refusal's box is a window of its own: it takes the activation from the picker,
+        // which gets it back when the box is answered.
+        Dialogs::setBoxPresenter([&](const Dialogs::Box& box) {
+            boxes << box.text;
+            QMessageBox real(QMessageBox::NoIcon, QString(), box.text, QMessageBox::Ok, shown);
+            real.show();
+            activate(&real);
+            real.close();
+            activate(shown);
+            return int(Dialogs::Ok);
+        });
+        typeIntoCell(shown, 1, P::Price, "TxtInputJG", "abc");
+        DialogScript::install();
+        EXPECT_EQ(boxes, QStringList({NotNumeric}));
+        EXPECT_EQ(ticked(shown), QStringList({"二"}));
+        // Mended and written; the tick stays cleared up to 确认.
+        editor(shown, "TxtInputJG")->setText("5");
+        shown->Text1->setFocus();
+        EXPECT_EQ(ticked(shown), QStringList({"二"}));
+        QTest::mouseClick(shown->commandC, Qt::LeftButton);
+    });
+    EXPECT_EQ(p->rows()[0].texts[P::Quantity], "0");
+    EXPECT_EQ(p->rows()[1].texts[P::Price], "5");
 }
 
 TEST_F(ProductPickerTest, TheEditorsRefuseWhatIsNoNumberOrADiscountAboveOne) {

@@ -66,6 +66,12 @@ QStringList lineTexts(const QString& name, const QString& quantity, const QStrin
     return l;
 }
 
+// A product as the picker lists it.
+QStringList catalogueProduct(const QString& id, const QString& name, const QString& price, const QString& pieces) {
+    return {id, name, QStringLiteral("茶叶"), price, QStringLiteral("八折"), pieces, QStringLiteral("BH") + id,
+            QStringLiteral("NO") + id};
+}
+
 class PurchaseOrderTest : public MdiAreaTest {
 protected:
     void SetUp() override {
@@ -182,14 +188,33 @@ protected:
         p->Text1->setFocus();
     }
 
+    // A new order picks a product whose price is "面议" and no pieces per box, and is saved.
+    void pickAndSaveAProductPricedInWords() {
+        FrmGOHU_JH* w = openNewWithLines(0);
+        servePicker({catalogueProduct("41", "散茶", "面议", "")});
+        expectPicker([](frmGetXIMU* p) {
+            pickQuantity(p, 0, "6");
+            QTest::mouseClick(p->commandC, Qt::LeftButton);
+        });
+        clickTool(w, "Ximu");
+        ASSERT_EQ(w->ListView1->count(), 1);
+        EXPECT_EQ(w->ListView1->texts(w->ListView1->itemAt(0)),
+                  QStringList({"散茶", "BH41", "6", "面议", "0", "1", "0", "0", "0", "41", "八折", "", "NO41", "茶叶"}));
+        EXPECT_EQ(w->totalsPane->texts(), QStringList({"1", "6", "0", "0", "0", "0", "0"}));
+
+        acceptSave({"950", "951"});
+        clickTool(w, "Save");
+        EXPECT_EQ(w->statusBar()->currentMessage(), "订单保存成功！！！");
+        EXPECT_EQ(updates().value(1).value("JIGE"), "面议");
+        const auto lines = rows(QStringLiteral("SELECT jige, GESH, jine, BAXI FROM GOKU"));
+        ASSERT_EQ(lines.size(), 1);
+        EXPECT_EQ(lines[0], QVariantList({"面议", "", 0.0, 0.0}));
+    }
+
     StandInService service;
     ProgramFolder folder;
 };
 
-QStringList catalogueProduct(const QString& id, const QString& name, const QString& price, const QString& pieces) {
-    return {id, name, QStringLiteral("茶叶"), price, QStringLiteral("八折"), pieces, QStringLiteral("BH") + id,
-            QStringLiteral("NO") + id};
-}
 } // namespace
 
 TEST_F(PurchaseOrderTest, ANewOrderOpensWithItsDefaultsAndClosesWithoutAQuestion) {
@@ -916,6 +941,68 @@ TEST_F(PurchaseOrderTest, PickedProductsReplaceTheirLinesOrBecomeNewLinesThatThe
     EXPECT_FALSE(w->isModified());
 }
 
+TEST_F(PurchaseOrderTest, ANegativeQuantityConfirmedInThePickerReplacesTheLinesQuantity) {
+    FrmGOHU_JH* w = openStored();
+    servePicker({catalogueProduct("31", "普洱", "3", "5")});
+    expectPicker([](frmGetXIMU* p) {
+        pickQuantity(p, 0, "-2");
+        EXPECT_TRUE(p->ListView1->isChecked(p->ListView1->itemAt(0)));
+        QTest::mouseClick(p->commandC, Qt::LeftButton);
+    });
+    clickTool(w, "Ximu");
+    ASSERT_EQ(w->ListView1->count(), 2);
+    EXPECT_EQ(KeyedItems::key(w->ListView1->itemAt(0)), "501 ID");
+    const QStringList line = w->ListView1->texts(w->ListView1->itemAt(0));
+    EXPECT_EQ(line.mid(M::Quantity, 3), QStringList({"-2", "3", "-6"}));
+    EXPECT_EQ(line[M::Receivable], "-6");
+    EXPECT_EQ(w->totalsPane->texts().mid(0, 3), QStringList({"2", "-1", "94"}));
+    EXPECT_TRUE(w->isModified());
+}
+
+TEST_F(PurchaseOrderTest, OnlyARealProductIdFindsItsLineAndEachNewProductGetsALineOfItsOwn) {
+    // Order 77 with a line of product 31 and one whose product id is empty.
+    service.replyTableWhen(FieldsPage, "STABLE", "GOHU",
+                           {{"77", "G2002305-1", "2002-03-05", "88", "云南茶厂", "4711", "绿叶茶庄", "", "2002/3/6",
+                             "False", "False", "False", "False", "快件"}});
+    service.replyTableWhen(FieldsPage, "STABLE", "GOKU",
+                           {{"501", "31", "普洱", "P-31", "12", "2.5", "30", "1", "30", "2", "2", "", "5", "NO-31", "茶叶"},
+                            {"502", "", "手写", "", "1", "100", "100", "1", "100", "0", "0", "", "0", "", ""}});
+    App::Selection.SelGohuId = 77;
+    FrmGOHU_JH* w = open();
+    const QStringList handWritten = w->ListView1->texts(w->ListView1->itemAt(1));
+    servePicker({catalogueProduct("0", "零号", "4", "0"), catalogueProduct("abc", "无号", "5", "0"),
+                 catalogueProduct("33", "白茶", "8", "3"), catalogueProduct("34", "红茶", "6", "0")});
+    expectPicker([](frmGetXIMU* p) {
+        for (int row = 0; row < 4; ++row) pickQuantity(p, row, QString::number(row + 2));
+        QTest::mouseClick(p->commandC, Qt::LeftButton);
+    });
+    clickTool(w, "Ximu");
+
+    // The line without a product id is left as it was; every picked product is a new line
+    // without a key, the two new products of the catalogue each on its own.
+    ASSERT_EQ(w->ListView1->count(), 6);
+    EXPECT_EQ(KeyedItems::key(w->ListView1->itemAt(1)), "502 ID");
+    EXPECT_EQ(w->ListView1->texts(w->ListView1->itemAt(1)), handWritten);
+    const QStringList names = {"零号", "无号", "白茶", "红茶"};
+    for (int i = 0; i < 4; ++i) {
+        QTreeWidgetItem* added = w->ListView1->itemAt(2 + i);
+        EXPECT_EQ(KeyedItems::key(added), "") << i;
+        EXPECT_EQ(added->text(M::Name), names[i]);
+        EXPECT_EQ(added->text(M::Quantity), QString::number(i + 2));
+    }
+    EXPECT_EQ(w->ListView1->itemAt(4)->text(M::ProductId), "33");
+    EXPECT_EQ(w->ListView1->itemAt(5)->text(M::ProductId), "34");
+
+    // Saved: each new line is stored as a line of its own and takes its own key.
+    service.clearRequests();
+    acceptSave({"77", "501", "502", "503", "504", "505", "506"});
+    clickTool(w, "Save");
+    EXPECT_EQ(updates().size(), 7);
+    QStringList keys;
+    for (int i = 0; i < w->ListView1->count(); ++i) keys << KeyedItems::key(w->ListView1->itemAt(i));
+    EXPECT_EQ(keys, QStringList({"501 ID", "502 ID", "503 ID", "504 ID", "505 ID", "506 ID"}));
+}
+
 TEST_F(PurchaseOrderTest, ACancelledPickerMergesNothingButTheOrderCountsAsChangedAndThePickerStaysLoaded) {
     FrmGOHU_JH* w = open();
     servePicker({catalogueProduct("31", "普洱", "3", "5")});
@@ -951,25 +1038,16 @@ TEST_F(PurchaseOrderTest, ACancelledPickerMergesNothingButTheOrderCountsAsChange
 }
 
 TEST_F(PurchaseOrderTest, APickedPriceOrPiecesPerBoxThatIsNoNumberCountsAsZeroAndIsStoredAsTyped) {
-    FrmGOHU_JH* w = openNewWithLines(0);
-    servePicker({catalogueProduct("41", "散茶", "面议", "")});
-    expectPicker([](frmGetXIMU* p) {
-        pickQuantity(p, 0, "6");
-        QTest::mouseClick(p->commandC, Qt::LeftButton);
-    });
-    clickTool(w, "Ximu");
-    ASSERT_EQ(w->ListView1->count(), 1);
-    EXPECT_EQ(w->ListView1->texts(w->ListView1->itemAt(0)),
-              QStringList({"散茶", "BH41", "6", "面议", "0", "1", "0", "0", "0", "41", "八折", "", "NO41", "茶叶"}));
-    EXPECT_EQ(w->totalsPane->texts(), QStringList({"1", "6", "0", "0", "0", "0", "0"}));
+    pickAndSaveAProductPricedInWords();
+}
 
-    acceptSave({"950", "951"});
-    clickTool(w, "Save");
-    EXPECT_EQ(w->statusBar()->currentMessage(), "订单保存成功！！！");
-    EXPECT_EQ(updates().value(1).value("JIGE"), "面议");
-    const auto lines = rows(QStringLiteral("SELECT jige, GESH, jine, BAXI FROM GOKU"));
-    ASSERT_EQ(lines.size(), 1);
-    EXPECT_EQ(lines[0], QVariantList({"面议", "", 0.0, 0.0}));
+TEST_F(PurchaseOrderTest, TheEarlierVersionsDataFileStoresAPriceInWordsOnceOpened) {
+    // The user's file of the earlier version, whose price and pieces per box took numbers only:
+    // opening it takes that rule off, and the local copy stores the line.
+    ASSERT_TRUE(QFile::remove(folder.databasePath()));
+    ProgramFolder::buildEarlierDatabase(folder.databasePath());
+    pickAndSaveAProductPricedInWords();
+    EXPECT_EQ(rows(QStringLiteral("SELECT count(*) FROM GOHU")).value(0).value(0).toInt(), 1);
 }
 
 TEST_F(PurchaseOrderTest, TheDetailsOfALineShowTheProductTheRightButtonPointedAt) {
