@@ -8,7 +8,9 @@
 -- A changed index, trigger, column type or column rule is NOT altered in existing files: they
 -- keep what they have, and only what is missing is added. Views alone are replaced by their
 -- new text (a view holds no rows). Such a change needs a new name (a new index, trigger or
--- column) to reach existing files.
+-- column) to reach existing files. One change does reach them: a CHECK taken off a column here
+-- is taken off the file's column too, by rebuilding that table in place in one transaction
+-- (every row with its id, its indexes and triggers, and the views over it are kept).
 --
 -- Conventions of every table:
 --   * id is INTEGER PRIMARY KEY AUTOINCREMENT: the database numbers new rows itself and never
@@ -340,14 +342,14 @@ CREATE TABLE GOKU (
     XIMU    TEXT,     -- product name
     XIMU_BH TEXT,     -- product code
     shli    REAL CHECK (shli IS NULL OR shli = '' OR typeof(shli) IN ('integer', 'real')),  -- quantity
-    jige    REAL CHECK (jige IS NULL OR jige = '' OR typeof(jige) IN ('integer', 'real')),  -- unit price
+    jige    REAL,     -- unit price: a number (kept as REAL), or the catalogue's text as picked ("面议")
     jine    REAL CHECK (jine IS NULL OR jine = '' OR typeof(jine) IN ('integer', 'real')),  -- amount
     ZHKO    REAL CHECK (ZHKO IS NULL OR ZHKO = '' OR typeof(ZHKO) IN ('integer', 'real')),  -- discount factor
     ynsh    REAL CHECK (ynsh IS NULL OR ynsh = '' OR typeof(ynsh) IN ('integer', 'real')),  -- receivable
     BAXI    REAL CHECK (BAXI IS NULL OR BAXI = '' OR typeof(BAXI) IN ('integer', 'real')),  -- whole boxes
     LING    REAL CHECK (LING IS NULL OR LING = '' OR typeof(LING) IN ('integer', 'real')),  -- loose pieces
     XIMU_ID INTEGER CHECK (XIMU_ID IS NULL OR typeof(XIMU_ID) = 'integer'),  -- the supplier's product id
-    GESH    REAL CHECK (GESH IS NULL OR GESH = '' OR typeof(GESH) IN ('integer', 'real')),  -- pieces per box
+    GESH    REAL,     -- pieces per box: a number (kept as REAL), or the catalogue's text as picked
     XIMU_NO TEXT,     -- product number
     LEBI    TEXT,     -- category
     DAWE    TEXT NOT NULL DEFAULT ''  -- unit, read by the statistics; no window writes it

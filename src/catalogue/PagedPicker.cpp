@@ -1,19 +1,16 @@
 #include "catalogue/PagedPicker.h"
 
 #include "catalogue/PickerPictures.h"
+#include "catalogue/PickerSearch.h"
 #include "core/AppState.h"
-#include "core/net/CellValue.h"
 #include "editor/ListColumns.h"
 #include "editor/PagedListPane.h"
-#include "platform/Dialogs.h"
 #include "platform/KeyedListView.h"
 #include "platform/Twips.h"
 
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPushButton>
-
-const QString PagedPicker::NoMatch = QStringLiteral("没有匹配的条目");
 
 namespace {
 QString base() { return App::Addressing.ActiveServerUrl + App::Addressing.LinkPath; }
@@ -74,26 +71,7 @@ void PagedPicker::addRow(GetHtml& html, KeyedListView* list) {
     current_ = item;
 }
 
-void PagedPicker::search() {
-    if (Text1->text().isEmpty()) return;
-    const QString wanted = CellValue::TrimBlanks(Text1->text());
-    const QList<QTreeWidgetItem*> selected = ListView1->selectedItems();
-    // From the row after the selected one to the last, then from the first to the selected one.
-    const int start = selected.isEmpty() ? 0 : ListView1->indexOfTopLevelItem(selected.first()) + 1;
-    const int rows = ListView1->count();
-    QTreeWidgetItem* found = nullptr;
-    for (int i = 0; i < rows && !found; ++i) {
-        QTreeWidgetItem* row = ListView1->itemAt((start + i) % rows);
-        if (row->text(0).contains(wanted, Qt::CaseSensitive)) found = row;
-    }
-    if (found) current_ = found;
-    else Dialogs::MsgBox(NoMatch, Dialogs::OkOnly);
-    if (current_) {
-        ListView1->scrollToItem(current_);
-        ListView1->setCurrentItem(current_);
-    }
-    ListView1->setFocus();
-}
+void PagedPicker::search() { PickerSearch::run(ListView1, Text1->text(), current_); }
 
 void PagedPicker::confirm() {
     resultKey_->setText(current_ ? KeyedItems::key(current_) : QString());

@@ -16,7 +16,7 @@ class QTreeWidgetItem;
 //
 // The current row is the row 确认 returns: the last row added while a page loads, the row under
 // a mouse press in the list (any button; none when the press is beside the rows; a double-click
-// is a press like any other), or the row a search found. A search ("搜索") looks through the
+// is a press like any other), or the row a search found. A search ("搜索", PickerSearch) looks through the
 // rows loaded so far for the text of Text1 (trimmed of blanks, letters compared in their exact
 // case), starting after the selected row and wrapping round to it; without a match it shows
 // "没有匹配的条目" and keeps the current row. Either way that row is selected and shown.
@@ -28,8 +28,6 @@ class QTreeWidgetItem;
 class PagedPicker : public PickerWindow {
     Q_OBJECT
 public:
-    static const QString NoMatch; // "没有匹配的条目"
-
     QTreeWidgetItem* currentRow() const { return current_; }
     int pageCount() const;
     int currentPage() const;

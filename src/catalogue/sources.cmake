@@ -15,6 +15,7 @@ list(APPEND HEMUSHOP_WINDOWS
   catalogue/frmLEBI_WEB.cpp
   catalogue/FrmMUMU_WEB.cpp
   catalogue/FrmTUPI_WEB.cpp
+  catalogue/PickerSearch.cpp
   catalogue/PagedPicker.cpp
   catalogue/frmGetMUMU.cpp
   catalogue/frmGetCYXX.cpp

@@ -21,12 +21,16 @@ InPlaceCellEditor::InPlaceCellEditor(KeyedListView* list, QWidget* host) : QObje
 }
 
 QLineEdit* InPlaceCellEditor::addEditor(int column, const QString& name, Check check) {
+    return addEditor(column, name, std::move(check), Placement());
+}
+
+QLineEdit* InPlaceCellEditor::addEditor(int column, const QString& name, Check check, Placement placement) {
     auto* box = new QLineEdit(host_);
     box->setObjectName(name);
     box->hide();
     box->installEventFilter(this);
     connect(box, &QLineEdit::textEdited, this, &InPlaceCellEditor::edited);
-    editors_.append({column, box, std::move(check)});
+    editors_.append({column, box, std::move(check), placement});
     return box;
 }
 
@@ -118,9 +122,12 @@ void InPlaceCellEditor::open(const Editor& editor, QTreeWidgetItem* line) {
     const QHeaderView* header = list_->header();
     const QPoint cell = list_->viewport()->mapTo(
         host_, QPoint(header->sectionViewportPosition(editor.column), list_->visualItemRect(line).top()));
-    const int firstHeight = list_->visualItemRect(list_->itemAt(0)).height();
-    editor.box->setGeometry(cell.x() + Twips::pixels(60), cell.y() + Twips::pixels(60),
-                            header->sectionSize(editor.column) - Twips::pixels(16), firstHeight - Twips::pixels(20));
+    const Placement& at = editor.placement;
+    const int height = at.heightTwips > 0
+                           ? Twips::pixels(at.heightTwips)
+                           : list_->visualItemRect(list_->itemAt(0)).height() - Twips::pixels(at.heightLessTwips);
+    editor.box->setGeometry(cell.x() + Twips::pixels(60), cell.y() + Twips::pixels(at.topTwips),
+                            header->sectionSize(editor.column) - Twips::pixels(16), height);
     editor.box->setText(line->text(editor.column));
     editor.box->show();
     editor.box->raise();

@@ -22,9 +22,9 @@ class QWidget;
 //   are locked, opens the editor of the column whose left and right edges the pointer lies
 //   strictly between; a right release is told (rightReleased) whatever the lock.
 // - An opening editor is placed over its cell (left: the column's left + 60 twips, top: the
-//   line's top + 60, width: the column's width - 16, height: the first line's height - 20),
-//   shows the cell's text, takes the focus and selects its whole text. A text the user types is
-//   an edit (edited).
+//   line's top + 60, width: the column's width - 16, height: the first line's height - 20; the
+//   top and height may be given otherwise, see Placement), shows the cell's text, takes the
+//   focus and selects its whole text. A text the user types is an edit (edited).
 // - When the focus leaves an editor for another control of the window (its frame in the main
 //   window's client area), or the window commits it, its check runs first: a refused text shows
 //   the check's message and keeps the focus (one box at a time). Otherwise the editor hides and,
@@ -37,11 +37,20 @@ public:
     // The message that refuses a text, or none when the text may be written.
     using Check = std::function<std::optional<QString>(const QString& text)>;
 
+    // Where an editor stands below the top of its line, and how high it is: a line's height
+    // less `heightLessTwips`, or `heightTwips` when that is above 0.
+    struct Placement {
+        int topTwips = 60;
+        int heightLessTwips = 20;
+        int heightTwips = 0;
+    };
+
     // Editors over `list`, children of `host` (which holds the list).
     InPlaceCellEditor(KeyedListView* list, QWidget* host);
 
     // The editor of `column`, with its object name.
     QLineEdit* addEditor(int column, const QString& name, Check check);
+    QLineEdit* addEditor(int column, const QString& name, Check check, Placement placement);
     // While `locked` says so, left releases open no editor.
     void setLocked(std::function<bool()> locked) { locked_ = std::move(locked); }
 
@@ -74,6 +83,7 @@ private:
         int column;
         QLineEdit* box;
         Check check;
+        Placement placement;
     };
     QTreeWidgetItem* itemOf(const QPersistentModelIndex& index) const;
     void released(QMouseEvent* event);

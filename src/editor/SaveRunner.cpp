@@ -2,7 +2,6 @@
 
 #include "core/AppState.h"
 #include "core/localdb/GetData.h"
-#include "core/net/CellValue.h"
 #include "core/net/DeleteRequest.h"
 #include "core/net/LongTextPost.h"
 #include "core/net/UpdateRequest.h"
@@ -45,16 +44,7 @@ bool sendUpdate(QObject* window, const SavePlan& plan, const SavePlan::Update& s
     for (const SavePlan::Field& f : step.fields)
         fields.append({f.name, f.idOf.isEmpty() ? f.value : QVariant(ids.value(f.idOf))});
     const UpdateRequest update{step.table, step.structn, condition, fields, step.plainNaming};
-    QList<qint64> replied;
-    const bool ok = ServerRequest(
-        window, update.address(plan.serverUrl() + plan.linkPath()),
-        [&replied](GetHtml& html) { replied.append(CellValue::WholeNumber(html.GetRowItem())); }, TableRule::Required);
-    if (!ok) return false;
-    if (replied.isEmpty()) return rowOptional;
-    for (const qint64 id : replied)
-        if (id <= 0) return false;
-    written = replied.last();
-    return true;
+    return update.runStored(window, plan.serverUrl() + plan.linkPath(), written, rowOptional);
 }
 
 // Waits for the post's transfer to end, events running meanwhile.

@@ -1,10 +1,18 @@
 #include "orders/FrmGOHU_JH.h"
 
 #include "core/AppState.h"
+#include "core/WindowRegistry.h"
 #include "core/net/CellValue.h"
+#include "core/net/FieldsQuery.h"
+#include "core/net/RowFilter.h"
+#include "core/net/UpdateRequest.h"
 #include "editor/FieldBoxes.h"
+#include "editor/PickInto.h"
 #include "orders/OrderHeaderPane.h"
 #include "orders/OrderMath.h"
+#include "orders/frmGetXIMU.h"
+#include "orders/frmGetXIMUX.h"
+#include "platform/Dialogs.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -50,6 +58,9 @@ FrmGOHU_JH::FrmGOHU_JH(QWidget* parent) : TradeOrderEditor(parent, Side::Custome
     mnuImport = mnuGohu->addAction(QStringLiteral("目录导入"));
     mnuImport->setObjectName(QStringLiteral("mnuImport"));
     mnuGohu->addSeparator();
+    connect(mnuXimux, &QAction::triggered, this, [] { frmGetXIMUX::ShowProduct(pickerOwner()); });
+    connect(mnuList, &QAction::triggered, this, &FrmGOHU_JH::pickProducts);
+    connect(mnuImport, &QAction::triggered, this, &FrmGOHU_JH::importProduct);
 
     // Opening: the order in SelGohuId, or a new one to the supplier in SelQiyeId.
     const SelectionState& sel = App::Selection;
@@ -69,6 +80,10 @@ FrmGOHU_JH::FrmGOHU_JH(QWidget* parent) : TradeOrderEditor(parent, Side::Custome
     }
     RecalcTotals();
     setModified(false);
+}
+
+FrmGOHU_JH::~FrmGOHU_JH() {
+    if (pickerShown_) WindowRegistry::unload<frmGetXIMU>();
 }
 
 QString FrmGOHU_JH::GetLineProductIds() const {
@@ -91,6 +106,107 @@ bool FrmGOHU_JH::editorsLocked() const { return header->CheckXSHS->isChecked() |
 void FrmGOHU_JH::lineMenu(QTreeWidgetItem* line, const QPoint& globalPos) {
     App::Selection.SelXimuId = OrderMath::RoundEven(OrderMath::Val(line->text(OrderMath::ProductId)));
     mnuGohu->popup(globalPos);
+}
+
+void FrmGOHU_JH::toolClicked(const QString& key) {
+    if (key == QLatin1String("Ximu")) {
+        // The supplier's products.
+        App::Selection.SelQiyeId = CellValue::ValInt(header->txtFields->tag(2));
+        pickProducts();
+    } else {
+        TradeOrderEditor::toolClicked(key);
+    }
+}
+
+void FrmGOHU_JH::pickProducts() {
+    const QPointer<FrmGOHU_JH> self(this);
+    // A picker still loaded from an earlier use keeps its rows and does not ask again.
+    frmGetXIMU* picker = WindowRegistry::load<frmGetXIMU>(pickerOwner());
+    picker->setTag(GetLineProductIds());
+    TrayWaiting();
+    Modal::exec(picker);
+    if (!self) return;
+    pickerShown_ = true;
+    MergePickedProducts();
+    // Also after 取消.
+    markModified();
+    RecalcTotals();
+}
+
+void FrmGOHU_JH::MergePickedProducts() {
+    const frmGetXIMU* picker = WindowRegistry::find<frmGetXIMU>();
+    if (!picker || !picker->confirmed()) return;
+    using M = OrderMath;
+    using P = XimuPickRow;
+    for (const XimuPickRow& row : picker->rows()) {
+        if (M::Val(row.texts[P::Quantity]) == 0) continue;
+        // The first line of the product, or a new line (no key: not stored yet). Only a real
+        // product id matches: a line whose product id is empty or no number reads 0 as well,
+        // and is not the line of a picked row keyed "0 ID" or without a number.
+        const qint64 product = CellValue::ValInt(row.key);
+        QTreeWidgetItem* line = nullptr;
+        for (int i = 0; i < ListView1->count() && !line && product > 0; ++i)
+            if (M::Val(ListView1->itemAt(i)->text(M::ProductId)) == double(product)) line = ListView1->itemAt(i);
+        if (!line) line = ListView1->addLine(QString(), QStringList(M::CellCount));
+        QStringList texts = ListView1->texts(line);
+        texts[M::Name] = row.texts[P::Name];
+        texts[M::Code] = row.texts[P::Code];
+        texts[M::Quantity] = row.texts[P::Quantity];
+        texts[M::Price] = row.texts[P::Price];
+        texts[M::Discount] = row.texts[P::Discount];
+        texts[M::ProductId] = QString::number(product);
+        texts[M::DiscountNote] = row.texts[P::DiscountNote];
+        texts[M::PiecesPerBox] = row.texts[P::PiecesPerBox];
+        texts[M::ProductNo] = row.texts[P::ProductNo];
+        texts[M::Category] = row.texts[P::Category];
+        M::FromPicker(texts);
+        ListView1->setTexts(line, texts);
+    }
+}
+
+void FrmGOHU_JH::importProduct() {
+    QTreeWidgetItem* line = cellEditors->editedLine();
+    if (!line) return;
+    const qint64 product = OrderMath::RoundEven(OrderMath::Val(line->text(OrderMath::ProductId)));
+    const QPointer<FrmGOHU_JH> self(this);
+    bool imported = LoadCatalogProduct(product);
+    if (!self) return;
+    // A product that could not be read is not sent.
+    if (imported) imported = ImportCatalogProduct(product);
+    if (!self) return;
+    Dialogs::MsgBox(imported ? QStringLiteral("导入成功") : QStringLiteral("导入失败"), Dialogs::OkOnly);
+}
+
+bool FrmGOHU_JH::LoadCatalogProduct(qint64 productId) {
+    const FieldsQuery query{QStringLiteral("XIMU"),
+                            QStringLiteral("ximu_no,ximu,ximu_bh,jigex,zhko,gesh,lebi_id,lebi,chye_id,chye,jish,shxi,noth,"),
+                            QStringLiteral("id=") + RowFilter::Number(productId), QString()};
+    int rows = 0;
+    const bool read = query.run(this, App::Addressing.ActiveServerUrl + App::Addressing.LinkPath, [&](GetHtml& html) {
+        QStringList record;
+        for (int i = 0; i < 13; ++i) record << html.GetRowItem();
+        importRecord_ = record;
+        ++rows;
+    }, TableRule::Required);
+    // A table without rows: the product is gone, there is nothing to import.
+    return read && rows > 0;
+}
+
+bool FrmGOHU_JH::ImportCatalogProduct(qint64 productId) {
+    const QStringList names = {QStringLiteral("XIMU_NO"), QStringLiteral("XIMU"),    QStringLiteral("XIMU_BH"),
+                               QStringLiteral("JIGEX"),   QStringLiteral("ZHKO"),    QStringLiteral("GESH"),
+                               QStringLiteral("LEBI_ID"), QStringLiteral("LEBI"),    QStringLiteral("CHYE_ID"),
+                               QStringLiteral("CHYE"),    QStringLiteral("JISH"),    QStringLiteral("SHXI"),
+                               QStringLiteral("NOTH")};
+    RequestParams fields{{QStringLiteral("QIYE_ID"), App::Login.QiyeId}, {QStringLiteral("QIYE"), App::Login.QiyeName}};
+    for (int i = 0; i < names.size(); ++i) fields.append({names[i], importRecord_.value(i)});
+    const UpdateRequest update{QStringLiteral("ximu"), 18,
+                               UpdateRequest::RowCondition(productId, QStringLiteral("qiye_id=") +
+                                                                          RowFilter::Number(App::Login.QiyeId)),
+                               fields};
+    qint64 stored = 0;
+    // Every reply row must name the stored product; a table without rows stored nothing.
+    return update.runStored(this, App::Addressing.ActiveServerUrl + App::Addressing.LinkPath, stored, false);
 }
 
 void FrmGOHU_JH::planHeader(SavePlan& plan, const QStringList& totals) {

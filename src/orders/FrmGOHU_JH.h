@@ -11,10 +11,16 @@ class QMenu;
 // factor of a line in place; 保存 stores the order on the service and then its local copy.
 // While either confirmation is ticked no line can be edited; while either goods flag is ticked
 // the order number, the date and 目录 are disabled (from the next recomputation on).
+// 目录 (the toolbar's, for the supplier of the order, or the popup's, for the enterprise in
+// SelQiyeId) shows the product picker with the order's products ticked and merges what the user
+// picked: a product already in the order gets the picked quantity, price and discount, another
+// becomes a new line. The picker stays loaded with its rows until the window closes. The popup's
+// 图书详细信息 shows a line's product, 目录导入 copies it into the own catalogue.
 class FrmGOHU_JH : public TradeOrderEditor {
     Q_OBJECT
 public:
     explicit FrmGOHU_JH(QWidget* parent = nullptr);
+    ~FrmGOHU_JH() override;
 
     QMenu* mnuGohu;
     QAction* mnuXimux;
@@ -23,12 +29,25 @@ public:
 
     // ",", then each line's product id followed by ",".
     QString GetLineProductIds() const;
+    // The rows picked in the product picker (when it was confirmed) whose quantity is not 0 go
+    // into the lines.
+    void MergePickedProducts();
+    // The supplier's product into the import record (the product must still exist), and the
+    // record as a product of the own enterprise.
+    bool LoadCatalogProduct(qint64 productId);
+    bool ImportCatalogProduct(qint64 productId);
 
 protected:
     void planHeader(SavePlan& plan, const QStringList& totals) override;
+    void toolClicked(const QString& key) override;
     void applyLocks() override;
     bool editorsLocked() const override;
 
 private:
     void lineMenu(QTreeWidgetItem* line, const QPoint& globalPos);
+    void pickProducts();
+    void importProduct();
+
+    bool pickerShown_ = false; // the product picker was shown: it is unloaded with the window
+    QStringList importRecord_; // the product last read for the import
 };

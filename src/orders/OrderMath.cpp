@@ -152,6 +152,17 @@ void OrderMath::NewPrice(QStringList& line) {
 
 void OrderMath::NewDiscount(QStringList& line) { StepReceivable(line); }
 
+void OrderMath::FromPicker(QStringList& line) {
+    line[Amount] = DoubleText(Val(line[Quantity]) * Val(line[Price]));
+    line[Receivable] = DoubleText(Val(line[Amount]) * Val(line[Discount]));
+    if (Val(line[PiecesPerBox]) > 0) {
+        StepBoxes(line);
+    } else {
+        line[Boxes] = QStringLiteral("0");
+        line[Loose] = QStringLiteral("0");
+    }
+}
+
 QStringList OrderMath::Totals::texts() const {
     return {QString::number(count), QString::number(quantity), CurrencyText(amount), CurrencyText(discount),
             CurrencyText(receivable), CurrencyText(total), DoubleText(tax)};

@@ -71,6 +71,10 @@ public:
     static void NewQuantity(QStringList& line);
     static void NewPrice(QStringList& line);
     static void NewDiscount(QStringList& line);
+    // A line filled from the product picker: all three steps, where a price or pieces per box
+    // that is no number counts as 0 and the line keeps the picked texts: amount and receivable
+    // are then 0, boxes and loose pieces "0".
+    static void FromPicker(QStringList& line);
 
     // The totals pane.
     struct Totals {

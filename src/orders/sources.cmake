@@ -10,6 +10,8 @@ list(APPEND HEMUSHOP_WINDOWS
   orders/OrderDocument.cpp
   orders/rptGOHU.cpp
   orders/TradeOrderEditor.cpp
+  orders/frmGetXIMU.cpp
+  orders/frmGetXIMUX.cpp
   orders/FrmGOHU_JH.cpp
   orders/FrmGOHU_XS.cpp
 )

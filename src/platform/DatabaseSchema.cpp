@@ -100,14 +100,20 @@ QString withoutComments(const QString& sql) {
     return out;
 }
 
-// The column definitions of a CREATE TABLE statement, each as (name, definition text); table
-// constraints (PRIMARY KEY (...), UNIQUE, CHECK, FOREIGN KEY, CONSTRAINT ...) are left out.
-QList<QPair<QString, QString>> columnDefinitions(const QString& createTable) {
-    const QString sql = withoutComments(createTable);
+// A CREATE TABLE statement taken apart: the definitions between its parentheses (columns and
+// table constraints, without comments) and what follows the closing one ("WITHOUT ROWID", ...).
+struct TableText {
     QStringList parts;
+    QString tail;
+};
+
+TableText tableText(const QString& createTable) {
+    const QString sql = withoutComments(createTable);
+    TableText table;
     int depth = 0;
     QString part;
-    for (qsizetype i = 0; i < sql.size(); ++i) {
+    qsizetype i = 0;
+    for (; i < sql.size(); ++i) {
         const QChar c = sql[i];
         if (isQuote(c)) {
             const qsizetype end = sql.indexOf(closingOf(c), i + 1);
@@ -121,32 +127,170 @@ QList<QPair<QString, QString>> columnDefinitions(const QString& createTable) {
         } else if (c == u')') {
             if (--depth == 0) break;
         } else if (c == u',' && depth == 1) {
-            parts << part.trimmed();
+            table.parts << part.trimmed();
             part.clear();
             continue;
         }
         if (depth > 0) part += c;
     }
-    parts << part.trimmed();
+    table.parts << part.trimmed();
+    table.parts.removeAll(QString());
+    table.tail = sql.mid(i + 1).trimmed();
+    if (table.tail.endsWith(QLatin1Char(';'))) table.tail.chop(1);
+    return table;
+}
 
+// The name of the column a definition makes, or an empty text for a table constraint
+// (PRIMARY KEY (...), UNIQUE, CHECK, FOREIGN KEY, CONSTRAINT ...).
+QString columnNameOf(const QString& definition) {
     static const QStringList constraintWords = {QStringLiteral("CONSTRAINT"), QStringLiteral("PRIMARY"),
                                                 QStringLiteral("UNIQUE"), QStringLiteral("CHECK"),
                                                 QStringLiteral("FOREIGN")};
+    if (isQuote(definition[0])) {
+        const qsizetype end = definition.indexOf(closingOf(definition[0]), 1);
+        QString name = definition.mid(1, (end < 0 ? definition.size() : end) - 1);
+        if (definition[0] != u'[') name.replace(QString(2, definition[0]), QString(definition[0]));
+        return name;
+    }
+    const QString name = definition.section(QRegularExpression(QStringLiteral("[\\s(]")), 0, 0);
+    return constraintWords.contains(name, Qt::CaseInsensitive) ? QString() : name;
+}
+
+// The column definitions of a CREATE TABLE statement, each as (name, definition text); table
+// constraints are left out.
+QList<QPair<QString, QString>> columnDefinitions(const QString& createTable) {
     QList<QPair<QString, QString>> columns;
-    for (const QString& definition : parts) {
-        if (definition.isEmpty()) continue;
-        QString name;
-        if (isQuote(definition[0])) {
-            const qsizetype end = definition.indexOf(closingOf(definition[0]), 1);
-            name = definition.mid(1, (end < 0 ? definition.size() : end) - 1);
-            if (definition[0] != u'[') name.replace(QString(2, definition[0]), QString(definition[0]));
-        } else {
-            name = definition.section(QRegularExpression(QStringLiteral("[\\s(]")), 0, 0);
-            if (constraintWords.contains(name, Qt::CaseInsensitive)) continue;
-        }
-        columns.append({name, definition});
+    for (const QString& definition : tableText(createTable).parts) {
+        const QString name = columnNameOf(definition);
+        if (!name.isEmpty()) columns.append({name, definition});
     }
     return columns;
+}
+
+// Whether a column definition has a CHECK constraint (the word inside a quoted name or text
+// does not count).
+bool hasCheck(const QString& definition) {
+    QString bare;
+    for (qsizetype i = 0; i < definition.size(); ++i) {
+        if (isQuote(definition[i])) {
+            const qsizetype end = definition.indexOf(closingOf(definition[i]), i + 1);
+            i = end < 0 ? definition.size() : end;
+            bare += QLatin1Char(' ');
+        } else {
+            bare += definition[i];
+        }
+    }
+    static const QRegularExpression check(QStringLiteral("\\bCHECK\\s*\\("),
+                                          QRegularExpression::CaseInsensitiveOption);
+    return bare.contains(check);
+}
+
+// A table of the file whose columns carry CHECK constraints that the script has dropped: the
+// file's own definition with those columns as the script defines them.
+struct Rebuild {
+    QString table;     // the name as the file spells it
+    QStringList columns;
+    TableText shape;   // the new definition
+};
+
+std::vector<Rebuild> loosenedTables(const std::vector<SchemaObject>& present, const std::vector<SchemaObject>& target) {
+    std::vector<Rebuild> rebuilds;
+    for (const SchemaObject& o : target) {
+        if (o.type != QLatin1String("table")) continue;
+        const SchemaObject* existing = find(present, o.type, o.name);
+        if (!existing) continue;
+        const QList<QPair<QString, QString>> wanted = columnDefinitions(o.sql);
+        Rebuild rebuild{existing->name, {}, tableText(existing->sql)};
+        for (QString& definition : rebuild.shape.parts) {
+            const QString name = columnNameOf(definition);
+            if (name.isEmpty() || !hasCheck(definition)) continue;
+            for (const auto& [column, scriptDefinition] : wanted) {
+                if (column.compare(name, Qt::CaseInsensitive) != 0 || hasCheck(scriptDefinition)) continue;
+                definition = scriptDefinition;
+                rebuild.columns << name;
+            }
+        }
+        if (!rebuild.columns.isEmpty()) rebuilds.push_back(rebuild);
+    }
+    return rebuilds;
+}
+
+qint64 countOf(sqlite3* db, const QString& table) {
+    SqlStatement count(db, QStringLiteral("SELECT count(*) FROM %1").arg(quoted(table)));
+    count.step();
+    return count.column(0).toLongLong();
+}
+
+bool exists(sqlite3* db, const QString& name) {
+    SqlStatement find(db, QStringLiteral("SELECT 1 FROM sqlite_master WHERE lower(name) = lower(?)"));
+    find.bind({name});
+    return find.step();
+}
+
+// Gives a table its new definition, keeping every row with its rowid, in the way SQLite
+// describes for the changes ALTER TABLE cannot make: the new table is made under a free name
+// and filled from the old one, the old one dropped and the new one renamed to the old name;
+// then what the drop took along is made again. Views and triggers anywhere in the file are
+// taken out first and made again from their own text at the end, since the rename checks
+// every view and trigger and those that name the table would point at a table that is gone.
+// Runs inside the caller's transaction: any failure throws, and the caller's rollback leaves
+// the file as it was.
+void rebuildTable(sqlite3* db, const Rebuild& rebuild) {
+    QString temporary = rebuild.table + QStringLiteral("_rebuilt");
+    for (int n = 2; exists(db, temporary); ++n) temporary = rebuild.table + QStringLiteral("_rebuilt%1").arg(n);
+
+    // What to make again: the table's indexes, then every trigger and view in the file's order.
+    QStringList indexes, triggersAndViews, drops;
+    {
+        SqlStatement list(db, QStringLiteral("SELECT type, name, sql, tbl_name FROM sqlite_master WHERE sql IS NOT NULL "
+                                             "AND type IN ('index', 'trigger', 'view') ORDER BY rowid"));
+        while (list.step()) {
+            const QString type = list.column(0).toString();
+            const QString sql = list.column(2).toString();
+            if (type == QLatin1String("index")) {
+                if (list.column(3).toString().compare(rebuild.table, Qt::CaseInsensitive) == 0) indexes << sql;
+                continue;
+            }
+            triggersAndViews << sql;
+            drops << QStringLiteral("DROP %1 %2").arg(type.toUpper(), quoted(list.column(1).toString()));
+        }
+    }
+    // The highest id handed out so far, so that new rows do not take the ids of deleted ones.
+    QVariant sequence;
+    if (exists(db, QStringLiteral("sqlite_sequence"))) {
+        SqlStatement seq(db, QStringLiteral("SELECT seq FROM sqlite_sequence WHERE name = ?"));
+        seq.bind({rebuild.table});
+        if (seq.step()) sequence = seq.column(0);
+    }
+
+    QString create = QStringLiteral("CREATE TABLE %1 (\n    %2\n)")
+                         .arg(quoted(temporary), rebuild.shape.parts.join(QStringLiteral(",\n    ")));
+    if (!rebuild.shape.tail.isEmpty()) create += QLatin1Char(' ') + rebuild.shape.tail;
+    run(db, create);
+    QStringList names;
+    for (const QString& column : columnsOf(db, rebuild.table)) names << quoted(column);
+    const QString list = names.join(QStringLiteral(", "));
+    run(db, QStringLiteral("INSERT INTO %1 (%2) SELECT %2 FROM %3").arg(quoted(temporary), list, quoted(rebuild.table)));
+    const qint64 before = countOf(db, rebuild.table);
+    const qint64 after = countOf(db, temporary);
+    if (before != after)
+        throw DbError(DbError::EFail, QStringLiteral("the new table %1 holds %2 rows instead of %3")
+                                          .arg(rebuild.table).arg(after).arg(before));
+
+    for (const QString& drop : drops) run(db, drop);
+    run(db, QStringLiteral("DROP TABLE %1").arg(quoted(rebuild.table)));
+    run(db, QStringLiteral("ALTER TABLE %1 RENAME TO %2").arg(quoted(temporary), quoted(rebuild.table)));
+    for (const QString& sql : indexes + triggersAndViews) run(db, sql);
+    if (sequence.isValid()) {
+        SqlStatement keep(db, QStringLiteral("UPDATE sqlite_sequence SET seq = max(seq, ?) WHERE name = ?"));
+        keep.bind({sequence, rebuild.table});
+        keep.step();
+        if (sqlite3_changes(db) == 0) {
+            SqlStatement add(db, QStringLiteral("INSERT INTO sqlite_sequence (name, seq) VALUES (?, ?)"));
+            add.bind({rebuild.table, sequence});
+            add.step();
+        }
+    }
 }
 
 // What `db` lacks of the objects of `target`.
@@ -257,19 +401,49 @@ QStringList DatabaseSchema::upgrade(sqlite3* db) const {
     }
     const std::vector<SchemaObject> wanted = objectsOfScript(script_);
 
-    run(db, QStringLiteral("BEGIN IMMEDIATE"));
+    // A table is dropped while it is rebuilt: with foreign keys enforced that would delete or
+    // refuse rows that point at it, so they are off meanwhile (this can only change outside a
+    // transaction) and checked before the commit.
+    bool foreignKeys = false;
+    {
+        SqlStatement pragma(db, QStringLiteral("PRAGMA foreign_keys"));
+        foreignKeys = pragma.step() && pragma.column(0).toInt() != 0;
+    }
+    if (foreignKeys) run(db, QStringLiteral("PRAGMA foreign_keys = OFF"));
+    const auto restoreForeignKeys = [&] {
+        if (foreignKeys) sqlite3_exec(db, "PRAGMA foreign_keys = ON", nullptr, nullptr, nullptr);
+    };
+
     QStringList done;
     try {
+        run(db, QStringLiteral("BEGIN IMMEDIATE"));
+    } catch (...) {
+        restoreForeignKeys();
+        throw;
+    }
+    try {
+        for (const Rebuild& rebuild : loosenedTables(objectsOf(db), wanted)) {
+            rebuildTable(db, rebuild);
+            done << QStringLiteral("table %1 (rebuilt: %2)").arg(rebuild.table, rebuild.columns.join(QStringLiteral(", ")));
+        }
         for (const Change& change : missingFrom(db, wanted)) {
             for (const QString& statement : change.statements) run(db, statement);
             done << change.what;
+        }
+        if (foreignKeys) {
+            SqlStatement check(db, QStringLiteral("PRAGMA foreign_key_check"));
+            if (check.step())
+                throw DbError(DbError::EFail, QStringLiteral("the upgrade would break a foreign key of table %1")
+                                                  .arg(check.column(0).toString()));
         }
         run(db, stampIt);
         run(db, QStringLiteral("COMMIT"));
     } catch (...) {
         sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+        restoreForeignKeys();
         throw;
     }
+    restoreForeignKeys();
     return done;
 }
 

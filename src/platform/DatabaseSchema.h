@@ -9,8 +9,11 @@ struct sqlite3;
 // triggers), and the one way a file is brought to it: a file that does not exist is built from
 // the script; a file that exists keeps everything it holds and only receives what the script
 // has and it lacks — tables, columns, indexes and triggers are added, views are added or, when
-// the script defines them otherwise, replaced (a view holds no rows). Nothing is dropped or
-// emptied, and a column the file already has keeps its type and constraints.
+// the script defines them otherwise, replaced (a view holds no rows). No row is dropped and
+// nothing is emptied. A column the file already has keeps its type and constraints, with one
+// exception: a CHECK constraint the script no longer has on a column is taken off, by
+// rebuilding the table in place (same rows, same ids, its indexes, triggers and the views over
+// it kept), since SQLite cannot drop a constraint from a table otherwise.
 //
 // A file records which schema it was last brought to (its user_version holds the script's
 // stamp): a file made or brought up to date by this script is not looked at again.
@@ -31,8 +34,9 @@ public:
     Outcome apply(const QString& file) const;
 
     // Brings an open database up to date in one transaction, unless it already bears this
-    // script's stamp. Returns what it added, one line each ("table FUWU", "column XIMU.GESH",
-    // ...); empty when nothing was missing.
+    // script's stamp; a failure rolls all of it back. Returns what it changed, one line each
+    // ("table GOKU (rebuilt: jige, GESH)", "table FUWU", "column XIMU.GESH", ...); empty when
+    // nothing was missing.
     QStringList upgrade(sqlite3* db) const;
 
     // Runs the script on a database in memory: throws DbError when the script itself is broken.

@@ -8,6 +8,9 @@
 #include "orders/OrderHeaderPane.h"
 #include "orders/OrderMath.h"
 #include "orders/OrderTotalsPane.h"
+#include "orders/frmGetXIMU.h"
+#include "orders/frmGetXIMUX.h"
+#include "platform/Modal.h"
 #include "platform/KeyedItems.h"
 
 #include "OrderWindowTest.h"
@@ -15,6 +18,8 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QApplication>
+#include <QCheckBox>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
@@ -23,6 +28,7 @@
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QPointer>
+#include <QPushButton>
 #include <QRegularExpression>
 #include <QStatusBar>
 #include <QTemporaryDir>
@@ -50,6 +56,12 @@ QStringList lineTexts(const QString& name, const QString& quantity, const QStrin
     l[M::Category] = QStringLiteral("茶叶");
     M::NewQuantity(l);
     return l;
+}
+
+// A product as the picker lists it.
+QStringList catalogueProduct(const QString& id, const QString& name, const QString& price, const QString& pieces) {
+    return {id, name, QStringLiteral("茶叶"), price, QStringLiteral("八折"), pieces, QStringLiteral("BH") + id,
+            QStringLiteral("NO") + id};
 }
 
 class PurchaseOrderTest : public OrderWindowTest {
@@ -88,7 +100,61 @@ protected:
         QTest::keyClicks(w->header->txtFields->box(1), "7");
         return w;
     }
+
+    // The supplier's products as the picker lists them: id, name, category, price, discount
+    // note, pieces per box, code, number.
+    void servePicker(const QList<QStringList>& products) {
+        service.replyTable(QStringLiteral("/link/select_page.asp"), {{"1"}});
+        service.replyTable(QStringLiteral("/link/select_onepage.asp"), products);
+    }
+    // The next modal window is the product picker; the step acts on it as the user.
+    void expectPicker(const std::function<void(frmGetXIMU*)>& act) {
+        ModalScript::expect([act](QDialog* d) {
+            auto* picker = qobject_cast<frmGetXIMU*>(d);
+            ASSERT_NE(picker, nullptr);
+            d->show();
+            EXPECT_TRUE(QTest::qWaitForWindowExposed(d));
+            d->activateWindow();
+            EXPECT_TRUE(QTest::qWaitFor([d] { return QApplication::activeWindow() == d; }));
+            act(picker);
+        });
+    }
+    // Types a quantity into a picker row and moves on to the search box.
+    static void pickQuantity(frmGetXIMU* p, int row, const QString& quantity) {
+        QTreeWidgetItem* item = p->ListView1->itemAt(row);
+        const QPoint at = p->ListView1->visualRect(p->ListView1->indexFromItem(item, XimuPickRow::Quantity)).center();
+        QTest::mouseClick(p->ListView1->viewport(), Qt::LeftButton, {}, at);
+        QLineEdit* e = p->findChild<QLineEdit*>("TxtInputSL");
+        ASSERT_TRUE(e->isVisible());
+        e->selectAll();
+        QTest::keyClicks(e, quantity);
+        p->Text1->setFocus();
+    }
+
+    // A new order picks a product whose price is "面议" and no pieces per box, and is saved.
+    void pickAndSaveAProductPricedInWords() {
+        FrmGOHU_JH* w = openNewWithLines(0);
+        servePicker({catalogueProduct("41", "散茶", "面议", "")});
+        expectPicker([](frmGetXIMU* p) {
+            pickQuantity(p, 0, "6");
+            QTest::mouseClick(p->commandC, Qt::LeftButton);
+        });
+        clickTool(w, "Ximu");
+        ASSERT_EQ(w->ListView1->count(), 1);
+        EXPECT_EQ(w->ListView1->texts(w->ListView1->itemAt(0)),
+                  QStringList({"散茶", "BH41", "6", "面议", "0", "1", "0", "0", "0", "41", "八折", "", "NO41", "茶叶"}));
+        EXPECT_EQ(w->totalsPane->texts(), QStringList({"1", "6", "0", "0", "0", "0", "0"}));
+
+        acceptSave({"950", "951"});
+        clickTool(w, "Save");
+        EXPECT_EQ(w->statusBar()->currentMessage(), "订单保存成功！！！");
+        EXPECT_EQ(updates().value(1).value("JIGE"), "面议");
+        const auto lines = rows(QStringLiteral("SELECT jige, GESH, jine, BAXI FROM GOKU"));
+        ASSERT_EQ(lines.size(), 1);
+        EXPECT_EQ(lines[0], QVariantList({"面议", "", 0.0, 0.0}));
+    }
 };
+
 } // namespace
 
 TEST_F(PurchaseOrderTest, ANewOrderOpensWithItsDefaultsAndClosesWithoutAQuestion) {
@@ -794,4 +860,238 @@ TEST_F(PurchaseOrderTest, AHeaderRowWithIdZeroIsAHeaderThatDidNotArrive) {
     DialogScript::expect(Dialogs::No);
     WindowRegistry::frameOf(w)->close();
     settle();
+}
+
+TEST_F(PurchaseOrderTest, PickedProductsReplaceTheirLinesOrBecomeNewLinesThatTheSaveStores) {
+    FrmGOHU_JH* w = openStored();
+    servePicker({catalogueProduct("31", "普洱", "3", "5"), catalogueProduct("33", "白茶", "8", "3"),
+                 catalogueProduct("32", "龙井", "99", "0")});
+    App::Selection.SelQiyeId = 5; // another window's enterprise: 目录 lists the order's supplier
+    expectPicker([](frmGetXIMU* p) {
+        EXPECT_EQ(p->tag(), ",31,32,");
+        EXPECT_TRUE(p->ListView1->isChecked(p->ListView1->itemAt(0)));
+        EXPECT_FALSE(p->ListView1->isChecked(p->ListView1->itemAt(1)));
+        EXPECT_TRUE(p->ListView1->isChecked(p->ListView1->itemAt(2)));
+        pickQuantity(p, 0, "5");
+        pickQuantity(p, 1, "4"); // 32 keeps its quantity 0: its line stays as it is
+        QTest::mouseClick(p->commandC, Qt::LeftButton);
+    });
+    clickTool(w, "Ximu");
+    EXPECT_EQ(App::Selection.SelQiyeId, 88);
+    EXPECT_EQ(service.requestsTo("/link/select_page.asp").value(0).value("STOTHER"), "noth=true and qiye_id=88");
+
+    ASSERT_EQ(w->ListView1->count(), 3);
+    EXPECT_EQ(KeyedItems::key(w->ListView1->itemAt(0)), "501 ID");
+    // Quantity, price and discount are the picker's (quantities are not added up).
+    EXPECT_EQ(w->ListView1->texts(w->ListView1->itemAt(0)),
+              QStringList({"普洱", "BH31", "5", "3", "15", "1", "15", "1", "0", "31", "八折", "5", "NO31", "茶叶"}));
+    EXPECT_EQ(w->ListView1->texts(w->ListView1->itemAt(1)),
+              QStringList({"龙井", "L-32", "1", "100", "100", "1", "100", "0", "0", "32", "", "0", "NO-32", "绿茶"}));
+    QTreeWidgetItem* added = w->ListView1->itemAt(2);
+    EXPECT_EQ(KeyedItems::key(added), "");
+    EXPECT_FALSE(added->icon(0).isNull());
+    EXPECT_EQ(w->ListView1->texts(added),
+              QStringList({"白茶", "BH33", "4", "8", "32", "1", "32", "1", "1", "33", "八折", "3", "NO33", "茶叶"}));
+    EXPECT_TRUE(w->isModified());
+    EXPECT_EQ(w->totalsPane->texts().mid(0, 3), QStringList({"3", "10", "147"}));
+
+    // Saved: the new line goes out with id 0 and takes the key the service gives it.
+    service.clearRequests();
+    acceptSave({"77", "501", "502", "503"});
+    clickTool(w, "Save");
+    const auto ups = updates();
+    ASSERT_EQ(ups.size(), 4);
+    EXPECT_EQ(ups[3].value("stother"), "id=0 and gohu_id=77");
+    EXPECT_EQ(ups[3].value("XIMU_ID"), "33");
+    EXPECT_EQ(KeyedItems::key(added), "503 ID");
+    EXPECT_FALSE(w->isModified());
+}
+
+TEST_F(PurchaseOrderTest, ANegativeQuantityConfirmedInThePickerReplacesTheLinesQuantity) {
+    FrmGOHU_JH* w = openStored();
+    servePicker({catalogueProduct("31", "普洱", "3", "5")});
+    expectPicker([](frmGetXIMU* p) {
+        pickQuantity(p, 0, "-2");
+        EXPECT_TRUE(p->ListView1->isChecked(p->ListView1->itemAt(0)));
+        QTest::mouseClick(p->commandC, Qt::LeftButton);
+    });
+    clickTool(w, "Ximu");
+    ASSERT_EQ(w->ListView1->count(), 2);
+    EXPECT_EQ(KeyedItems::key(w->ListView1->itemAt(0)), "501 ID");
+    const QStringList line = w->ListView1->texts(w->ListView1->itemAt(0));
+    EXPECT_EQ(line.mid(M::Quantity, 3), QStringList({"-2", "3", "-6"}));
+    EXPECT_EQ(line[M::Receivable], "-6");
+    EXPECT_EQ(w->totalsPane->texts().mid(0, 3), QStringList({"2", "-1", "94"}));
+    EXPECT_TRUE(w->isModified());
+}
+
+TEST_F(PurchaseOrderTest, OnlyARealProductIdFindsItsLineAndEachNewProductGetsALineOfItsOwn) {
+    // Order 77 with a line of product 31 and one whose product id is empty.
+    service.replyTableWhen(FieldsPage, "STABLE", "GOHU",
+                           {{"77", "G2002305-1", "2002-03-05", "88", "云南茶厂", "4711", "绿叶茶庄", "", "2002/3/6",
+                             "False", "False", "False", "False", "快件"}});
+    service.replyTableWhen(FieldsPage, "STABLE", "GOKU",
+                           {{"501", "31", "普洱", "P-31", "12", "2.5", "30", "1", "30", "2", "2", "", "5", "NO-31", "茶叶"},
+                            {"502", "", "手写", "", "1", "100", "100", "1", "100", "0", "0", "", "0", "", ""}});
+    App::Selection.SelGohuId = 77;
+    FrmGOHU_JH* w = open();
+    const QStringList handWritten = w->ListView1->texts(w->ListView1->itemAt(1));
+    servePicker({catalogueProduct("0", "零号", "4", "0"), catalogueProduct("abc", "无号", "5", "0"),
+                 catalogueProduct("33", "白茶", "8", "3"), catalogueProduct("34", "红茶", "6", "0")});
+    expectPicker([](frmGetXIMU* p) {
+        for (int row = 0; row < 4; ++row) pickQuantity(p, row, QString::number(row + 2));
+        QTest::mouseClick(p->commandC, Qt::LeftButton);
+    });
+    clickTool(w, "Ximu");
+
+    // The line without a product id is left as it was; every picked product is a new line
+    // without a key, the two new products of the catalogue each on its own.
+    ASSERT_EQ(w->ListView1->count(), 6);
+    EXPECT_EQ(KeyedItems::key(w->ListView1->itemAt(1)), "502 ID");
+    EXPECT_EQ(w->ListView1->texts(w->ListView1->itemAt(1)), handWritten);
+    const QStringList names = {"零号", "无号", "白茶", "红茶"};
+    for (int i = 0; i < 4; ++i) {
+        QTreeWidgetItem* added = w->ListView1->itemAt(2 + i);
+        EXPECT_EQ(KeyedItems::key(added), "") << i;
+        EXPECT_EQ(added->text(M::Name), names[i]);
+        EXPECT_EQ(added->text(M::Quantity), QString::number(i + 2));
+    }
+    EXPECT_EQ(w->ListView1->itemAt(4)->text(M::ProductId), "33");
+    EXPECT_EQ(w->ListView1->itemAt(5)->text(M::ProductId), "34");
+
+    // Saved: each new line is stored as a line of its own and takes its own key.
+    service.clearRequests();
+    acceptSave({"77", "501", "502", "503", "504", "505", "506"});
+    clickTool(w, "Save");
+    EXPECT_EQ(updates().size(), 7);
+    QStringList keys;
+    for (int i = 0; i < w->ListView1->count(); ++i) keys << KeyedItems::key(w->ListView1->itemAt(i));
+    EXPECT_EQ(keys, QStringList({"501 ID", "502 ID", "503 ID", "504 ID", "505 ID", "506 ID"}));
+}
+
+TEST_F(PurchaseOrderTest, ACancelledPickerMergesNothingButTheOrderCountsAsChangedAndThePickerStaysLoaded) {
+    FrmGOHU_JH* w = open();
+    servePicker({catalogueProduct("31", "普洱", "3", "5")});
+    // The popup's 目录 lists the enterprise SelQiyeId names at that moment.
+    App::Selection.SelQiyeId = 99;
+    expectPicker([](frmGetXIMU* p) {
+        EXPECT_EQ(p->tag(), ",");
+        pickQuantity(p, 0, "2");
+        QTest::mouseClick(p->commandT, Qt::LeftButton);
+    });
+    w->mnuList->trigger();
+    EXPECT_EQ(service.requestsTo("/link/select_page.asp").value(0).value("STOTHER"), "noth=true and qiye_id=99");
+    EXPECT_EQ(w->ListView1->count(), 0);
+    EXPECT_TRUE(w->isModified());
+
+    // The second use shows the same rows with the quantity typed then, without asking again.
+    service.clearRequests();
+    expectPicker([](frmGetXIMU* p) {
+        EXPECT_EQ(p->ListView1->itemAt(0)->text(XimuPickRow::Quantity), "2");
+        QTest::mouseClick(p->commandC, Qt::LeftButton);
+    });
+    clickTool(w, "Ximu");
+    EXPECT_TRUE(service.requests().isEmpty());
+    ASSERT_EQ(w->ListView1->count(), 1);
+    EXPECT_EQ(w->ListView1->itemAt(0)->text(M::Quantity), "2");
+
+    // The picker goes with the window.
+    ASSERT_NE(WindowRegistry::find<frmGetXIMU>(), nullptr);
+    DialogScript::expect(Dialogs::No);
+    w->close();
+    settle();
+    EXPECT_EQ(WindowRegistry::find<frmGetXIMU>(), nullptr);
+}
+
+TEST_F(PurchaseOrderTest, APickedPriceOrPiecesPerBoxThatIsNoNumberCountsAsZeroAndIsStoredAsTyped) {
+    pickAndSaveAProductPricedInWords();
+}
+
+TEST_F(PurchaseOrderTest, TheEarlierVersionsDataFileStoresAPriceInWordsOnceOpened) {
+    // The user's file of the earlier version, whose price and pieces per box took numbers only:
+    // opening it takes that rule off, and the local copy stores the line.
+    ASSERT_TRUE(QFile::remove(folder.databasePath()));
+    ProgramFolder::buildEarlierDatabase(folder.databasePath());
+    pickAndSaveAProductPricedInWords();
+    EXPECT_EQ(rows(QStringLiteral("SELECT count(*) FROM GOHU")).value(0).value(0).toInt(), 1);
+}
+
+TEST_F(PurchaseOrderTest, TheDetailsOfALineShowTheProductTheRightButtonPointedAt) {
+    FrmGOHU_JH* w = openStored();
+    click(w, 1, M::Name, Qt::RightButton);
+    w->mnuGohu->close();
+    EXPECT_EQ(App::Selection.SelXimuId, 32);
+    service.clearRequests();
+    ModalScript::expect([](QDialog* d) {
+        EXPECT_EQ(d->objectName(), "frmGetXIMUX");
+        d->close();
+    });
+    w->mnuXimux->trigger();
+    EXPECT_EQ(service.requestsTo(FieldsPage).value(0).value("STOTHER"), "id=32");
+    EXPECT_EQ(WindowRegistry::find<frmGetXIMUX>(), nullptr);
+}
+
+TEST_F(PurchaseOrderTest, ImportSendsTheSuppliersProductAsAProductOfTheOwnEnterprise) {
+    FrmGOHU_JH* w = openStored();
+    click(w, 1, M::Name, Qt::RightButton);
+    w->mnuGohu->close();
+    const QStringList record = {"NO-32", "龙井", "L-32", "100", "九折", "12", "3", "绿茶", "8", "西湖茶厂",
+                                "明前茶", "一级,", "True"};
+    service.replyTableWhen(FieldsPage, "STABLE", "XIMU", {record});
+    service.clearRequests();
+    service.queueTable(UpdatePage, {{"640"}});
+    DialogScript::expect(Dialogs::Ok);
+    w->mnuImport->trigger();
+    EXPECT_EQ(DialogScript::shownTexts(), QStringList({"导入成功"}));
+
+    const auto reads = service.requestsTo(FieldsPage);
+    ASSERT_EQ(reads.size(), 1);
+    EXPECT_EQ(reads[0].value("STRDATA"), "ximu_no,ximu,ximu_bh,jigex,zhko,gesh,lebi_id,lebi,chye_id,chye,jish,shxi,noth,");
+    EXPECT_EQ(reads[0].value("STOTHER"), "id=32");
+    const auto ups = updates();
+    ASSERT_EQ(ups.size(), 1);
+    EXPECT_TRUE(ups[0].rawQuery.startsWith("stable=%78%69%6D%75&structn=%31%38&stother=")) << "all encoded";
+    EXPECT_EQ(ups[0].names(), QStringList({"stable", "structn", "stother", "QIYE_ID", "QIYE", "XIMU_NO", "XIMU",
+                                           "XIMU_BH", "JIGEX", "ZHKO", "GESH", "LEBI_ID", "LEBI", "CHYE_ID", "CHYE",
+                                           "JISH", "SHXI", "NOTH"}));
+    EXPECT_EQ(ups[0].value("stother"), "id=32 and qiye_id=4711");
+    QStringList values;
+    for (const auto& [name, value] : ups[0].params.mid(3)) values << value;
+    EXPECT_EQ(values, QStringList({"4711", "绿叶茶庄"}) + record);
+    EXPECT_FALSE(w->isModified()) << "the order is not changed";
+}
+
+TEST_F(PurchaseOrderTest, AnImportThatCannotReadOrWhoseStoreIsRefusedFails) {
+    FrmGOHU_JH* w = openStored();
+    click(w, 0, M::Name, Qt::RightButton);
+    w->mnuGohu->close();
+    const QStringList record = {"NO-31", "普洱", "P-31", "2.5", "", "5", "3", "茶叶", "0", "", "", "", "True"};
+    struct Case {
+        const char* name;
+        std::function<void()> serve;
+        bool sent; // whether the store was asked for
+    };
+    const QList<Case> cases = {
+        {"read fails", [&] { service.refuse(FieldsPage); }, false},
+        {"product gone", [&] { service.replyTableWhen(FieldsPage, "STABLE", "XIMU", {}); }, false},
+        {"reply 0", [&] { service.queueTable(UpdatePage, {{"0"}}); }, true},
+        {"negative", [&] { service.queueTable(UpdatePage, {{"-3"}}); }, true},
+        {"no number", [&] { service.queueTable(UpdatePage, {{"abc"}}); }, true},
+        {"a good row, then 0", [&] { service.queueTable(UpdatePage, {{"640"}, {"0"}}); }, true},
+        {"no row", [&] { service.queueTable(UpdatePage, {}); }, true},
+        {"no table", [&] { service.queueReply(UpdatePage, QStringLiteral("<html>busy</html>")); }, true},
+    };
+    // The failed reads last: a refused page stays refused.
+    for (int i = int(cases.size()) - 1; i >= 0; --i) {
+        const Case& c = cases[i];
+        SCOPED_TRACE(c.name);
+        if (c.sent) service.replyTableWhen(FieldsPage, "STABLE", "XIMU", {record});
+        c.serve();
+        service.clearRequests();
+        DialogScript::reset();
+        DialogScript::expect(Dialogs::Ok);
+        w->mnuImport->trigger();
+        EXPECT_EQ(DialogScript::shownTexts(), QStringList({"导入失败"}));
+        EXPECT_EQ(updates().size(), c.sent ? 1 : 0);
+    }
 }

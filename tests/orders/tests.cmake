@@ -3,4 +3,6 @@ hemushop_test(test_orders
   orders/PurchaseOrderTest.cpp
   orders/SalesOrderTest.cpp
   orders/OrderDocumentTest.cpp
+  orders/ProductPickerTest.cpp
+  orders/ProductDetailsTest.cpp
 )

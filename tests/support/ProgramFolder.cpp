@@ -9,6 +9,9 @@
 #ifndef HEMUSHOP_DATA_SQL
 #error "HEMUSHOP_DATA_SQL must name resources/data.sql"
 #endif
+#ifndef HEMUSHOP_EARLIER_DATA_SQL
+#error "HEMUSHOP_EARLIER_DATA_SQL must name tests/support/earlier-data.sql"
+#endif
 #ifndef HEMUSHOP_SITE_SQL
 #error "HEMUSHOP_SITE_SQL must name resources/site.sql"
 #endif
@@ -39,4 +42,8 @@ QString ProgramFolder::siteDatabasePath() const {
 
 void ProgramFolder::buildDatabase(const QString& file) {
     DatabaseSchema::fromFile(QStringLiteral(HEMUSHOP_DATA_SQL)).apply(file);
+}
+
+void ProgramFolder::buildEarlierDatabase(const QString& file) {
+    DatabaseSchema::fromFile(QStringLiteral(HEMUSHOP_EARLIER_DATA_SQL)).apply(file);
 }

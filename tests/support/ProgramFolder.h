@@ -22,6 +22,9 @@ public:
     // Brings `file` to the schema of resources/data.sql as the build does: built where there is
     // none, otherwise only what it lacks is added.
     static void buildDatabase(const QString& file);
+    // Builds `file`, which must not exist, as an earlier version of the program did
+    // (tests/support/earlier-data.sql): the file an existing user keeps.
+    static void buildEarlierDatabase(const QString& file);
 
 private:
     QTemporaryDir dir_;

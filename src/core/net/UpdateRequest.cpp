@@ -29,3 +29,16 @@ bool UpdateRequest::run(QObject* window, const QString& base, qint64& id) const 
     if (ok) id = written;
     return ok;
 }
+
+bool UpdateRequest::runStored(QObject* window, const QString& base, qint64& id, bool rowOptional) const {
+    QList<qint64> replied;
+    const bool ok = ServerRequest(
+        window, address(base), [&replied](GetHtml& html) { replied.append(CellValue::WholeNumber(html.GetRowItem())); },
+        TableRule::Required);
+    if (!ok) return false;
+    if (replied.isEmpty()) return rowOptional;
+    for (const qint64 stored : replied)
+        if (stored <= 0) return false;
+    id = replied.last();
+    return true;
+}

@@ -22,4 +22,8 @@ struct UpdateRequest {
 
     // A reply without a table fails; otherwise `id` gets cell 1 of the last row.
     bool run(QObject* window, const QString& base, qint64& id) const;
+    // The update as a store reads its reply: true with `id` from the last row when every row's
+    // cell 1 is an id above 0; no table, a cell that is no number, or an id of 0 or less fails.
+    // A table without rows succeeds, with `id` as it was, only where `rowOptional`.
+    bool runStored(QObject* window, const QString& base, qint64& id, bool rowOptional) const;
 };

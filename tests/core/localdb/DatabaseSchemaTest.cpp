@@ -13,6 +13,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QMap>
 #include <QProcess>
 #include <QTemporaryDir>
 
@@ -88,6 +89,46 @@ QString runBuildTool(const QString& file) {
 QByteArray bytesOf(const QString& file) {
     QFile f(file);
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+// Every row of a table in rowid order, each value as an SQL literal (12 and 12.0 and '12' differ).
+QStringList snapshot(const QString& file, const QString& table) {
+    QStringList cells;
+    for (const QString& column : columns(file, table)) cells << QStringLiteral("quote(\"%1\")").arg(column);
+    return rows(file, QStringLiteral("SELECT rowid, %1 FROM \"%2\" ORDER BY rowid").arg(cells.join(','), table));
+}
+
+// Every table of a file but one (and SQLite's own), with its rows.
+QMap<QString, QStringList> otherTables(const QString& file, const QString& except) {
+    QMap<QString, QStringList> tables;
+    for (const QString& table :
+         rows(file, "SELECT name FROM sqlite_master WHERE type = 'table' AND name NOT LIKE 'sqlite%'"))
+        if (table != except) tables[table] = snapshot(file, table);
+    return tables;
+}
+
+// "data.mdb" of the earlier version with orders in it, a view over the order lines (as the
+// statistics make), an index and a trigger of the user's own on them, and a deleted last line.
+void writeEarlierOrders(const QString& file) {
+    ProgramFolder::buildEarlierDatabase(file);
+    Database db;
+    db.Open(file);
+    db.Execute("INSERT INTO QYXX (R_ID, user_no, qiye) VALUES (31, 'U100', '禾木')");
+    db.Execute("INSERT INTO XIMU (QIYE_ID, XIMU_NO, XIMU, JIGEX, GESH) VALUES (1, 'P-1', '茶杯', 12.5, 10)");
+    db.Execute("INSERT INTO GOHU (R_ID, GOHU_NO, gosh, GHRQ, shli, jine) VALUES "
+               "(77, 'G-77', '云南茶厂', '2002-03-05', 14, 130), (78, 'G-78', '西湖茶厂', NULL, 1, 100)");
+    db.Execute("INSERT INTO GOKU (R_ID, GOHU_ID, XIMU, XIMU_BH, shli, jige, jine, ZHKO, ynsh, BAXI, LING, XIMU_ID, "
+               "GESH, XIMU_NO, LEBI) VALUES "
+               "(501, 1, '普洱', 'P-31', 12, 2.5, 30, 0.8, 24, 2, 2, 31, 5, 'NO-31', '茶叶'), "
+               "(502, 1, '龙井', 'L-32', 2, 50, 100, 1, 100, 0, 2, 32, '', 'NO-32', '绿茶'), "
+               "(601, 2, '白茶', NULL, 1, 100, 100, 1, 100, NULL, NULL, 33, NULL, NULL, NULL), "
+               "(602, 2, '红茶', 'H-34', 1, 8, 8, 1, 8, 0, 1, 34, 10, 'NO-34', '红茶')");
+    db.Execute("DELETE FROM GOKU WHERE R_ID = 602");
+    db.Execute("CREATE VIEW vgskh AS SELECT GOHU.GOHU_NO, GOKU.XIMU, GOKU.jige, GOKU.GESH FROM GOKU "
+               "JOIN GOHU ON GOHU.id = GOKU.GOHU_ID");
+    db.Execute("CREATE INDEX iGOKU_XIMU ON GOKU (XIMU_ID)");
+    db.Execute("CREATE TABLE MINE (note TEXT)");
+    db.Execute("CREATE TRIGGER tGOKU AFTER INSERT ON GOKU BEGIN INSERT INTO MINE VALUES ('line ' || NEW.XIMU); END");
 }
 
 class DatabaseSchemaTest : public ScriptedTest {
@@ -209,6 +250,116 @@ TEST_F(DatabaseSchemaTest, ViewsIndexesAndOddColumnsAreAddedNothingDropped) {
     db.Execute("DROP INDEX iU");
     EXPECT_TRUE(schema.upgrade(db.handle()).isEmpty());
     EXPECT_TRUE(rows(file, "SELECT name FROM sqlite_master WHERE name = 'iU'").isEmpty());
+}
+
+TEST_F(DatabaseSchemaTest, AnEarlierFileTakesPricesInWordsWithEveryRowIdViewIndexAndTriggerKept) {
+    const QString file = folder.path() + "/earlier.mdb";
+    writeEarlierOrders(file);
+    const QStringList lines = snapshot(file, "GOKU");
+    const QMap<QString, QStringList> others = otherTables(file, "GOKU");
+    const QStringList viewed = rows(file, "SELECT * FROM vgskh ORDER BY XIMU");
+    ASSERT_EQ(lines.size(), 3);
+    ASSERT_EQ(viewed.size(), 3);
+    {
+        // As it is, the file refuses a price in words.
+        Database db;
+        db.Open(file);
+        EXPECT_THROW(db.Execute("UPDATE GOKU SET jige = '面议' WHERE id = 1"), DbError);
+    }
+
+    const DatabaseSchema schema = DatabaseSchema::fromFile(QStringLiteral(HEMUSHOP_DATA_SQL));
+    Database db;
+    db.Open(file);
+    const QStringList changed = schema.upgrade(db.handle());
+    ASSERT_FALSE(changed.isEmpty());
+    EXPECT_EQ(changed.first(), "table GOKU (rebuilt: jige, GESH)");
+    EXPECT_EQ(changed.filter("GOKU").size(), 1) << changed.join('\n').toStdString();
+
+    // Every line with its id and its values as stored (numbers stay REAL, the empty text stays a
+    // text); every other table as it was; the view, index and trigger in place and working.
+    EXPECT_EQ(snapshot(file, "GOKU"), lines);
+    EXPECT_EQ(otherTables(file, "GOKU"), others);
+    EXPECT_EQ(rows(file, "SELECT * FROM vgskh ORDER BY XIMU"), viewed);
+    EXPECT_EQ(rows(file, "SELECT type, name FROM sqlite_master WHERE tbl_name = 'GOKU' ORDER BY type"),
+              QStringList({"index|iGOKU_XIMU", "table|GOKU", "trigger|tGOKU"}));
+    EXPECT_EQ(rows(file, "SELECT name FROM sqlite_master WHERE name LIKE 'GOKU%'"), QStringList({"GOKU"}));
+    EXPECT_EQ(rows(file, "PRAGMA integrity_check"), QStringList({"ok"}));
+    EXPECT_EQ(rows(file, "SELECT XIMU FROM GOKU INDEXED BY iGOKU_XIMU WHERE XIMU_ID = 31"), QStringList({"普洱"}));
+
+    // The price and the pieces per box take words; numbers stay numbers; the other columns keep
+    // their rules; a new line does not take the id of the deleted one.
+    EXPECT_EQ(db.Execute("INSERT INTO GOKU (R_ID, GOHU_ID, XIMU, jige, GESH) VALUES (603, 2, '散茶', '面议', '每箱')"), 1);
+    EXPECT_EQ(db.Execute("INSERT INTO GOKU (R_ID, GOHU_ID, XIMU, jige, GESH) VALUES (604, 2, '花茶', 12, '6')"), 1);
+    EXPECT_EQ(rows(file, "SELECT id, quote(jige), quote(GESH) FROM GOKU WHERE R_ID >= 603 ORDER BY id"),
+              QStringList({"5|'面议'|'每箱'", "6|12.0|6.0"}));
+    EXPECT_THROW(db.Execute("UPDATE GOKU SET shli = 'abc' WHERE id = 1"), DbError);
+    EXPECT_EQ(rows(file, "SELECT note FROM MINE"), QStringList({"line 散茶", "line 花茶"}));
+    EXPECT_EQ(rows(file, "SELECT XIMU, jige FROM vgskh WHERE XIMU = '散茶'"), QStringList({"散茶|面议"}));
+
+    // A second upgrade does nothing, and nothing is rebuilt even when the stamp is gone.
+    const QByteArray upgraded = bytesOf(file);
+    EXPECT_TRUE(schema.upgrade(db.handle()).isEmpty());
+    EXPECT_EQ(bytesOf(file), upgraded);
+    db.Execute("PRAGMA user_version = 0");
+    EXPECT_TRUE(schema.upgrade(db.handle()).isEmpty());
+    EXPECT_EQ(rows(file, "PRAGMA user_version"), QStringList({QString::number(schema.stamp())}));
+    EXPECT_EQ(rows(file, "SELECT count(*) FROM GOKU"), QStringList({"5"}));
+}
+
+TEST_F(DatabaseSchemaTest, ARebuildThatFailsLeavesTheFileAsItWas) {
+    const QString file = folder.path() + "/earlier.mdb";
+    writeEarlierOrders(file);
+    {
+        // A line whose quantity is a word, written past the rules: the new table refuses it.
+        Database db;
+        db.Open(file);
+        db.Execute("PRAGMA ignore_check_constraints = ON");
+        db.Execute("INSERT INTO GOKU (R_ID, XIMU, shli) VALUES (700, '坏行', 'abc')");
+    }
+    const QByteArray before = bytesOf(file);
+    {
+        Database db;
+        db.Open(file);
+        EXPECT_THROW(DatabaseSchema::fromFile(QStringLiteral(HEMUSHOP_DATA_SQL)).upgrade(db.handle()), DbError);
+        EXPECT_NE(sqlite3_get_autocommit(db.handle()), 0); // no transaction left open
+    }
+    EXPECT_EQ(bytesOf(file), before);
+    EXPECT_EQ(rows(file, "SELECT count(*) FROM GOKU"), QStringList({"4"}));
+    EXPECT_EQ(rows(file, "SELECT count(*) FROM vgskh"), QStringList({"3"}));
+    EXPECT_EQ(QDir(folder.path()).entryList({"earlier*"}, QDir::Files), QStringList({"earlier.mdb"}));
+}
+
+TEST_F(DatabaseSchemaTest, OnlyAConstraintTheScriptTookOffAColumnRebuildsItsTable) {
+    struct Case {
+        const char* what;
+        const char* file;
+        const char* script;
+        QStringList changed;
+    };
+    const Case cases[] = {
+        {"a CHECK taken off", "CREATE TABLE T (id INTEGER PRIMARY KEY, a REAL CHECK (typeof(a) = 'real'), b TEXT)",
+         "CREATE TABLE T (id INTEGER PRIMARY KEY, a REAL, b TEXT)", {"table T (rebuilt: a)"}},
+        {"a CHECK still there, otherwise written", "CREATE TABLE T (id INTEGER PRIMARY KEY, a REAL CHECK (a > 0), b TEXT)",
+         "CREATE TABLE T (id INTEGER PRIMARY KEY, a REAL CHECK (a > 1), b TEXT)", {}},
+        {"a CHECK added", "CREATE TABLE T (id INTEGER PRIMARY KEY, a REAL, b TEXT)",
+         "CREATE TABLE T (id INTEGER PRIMARY KEY, a REAL CHECK (a > 0), b TEXT)", {}},
+        {"a word CHECK in a text", "CREATE TABLE T (id INTEGER PRIMARY KEY, a REAL DEFAULT 'CHECK (x)', b TEXT)",
+         "CREATE TABLE T (id INTEGER PRIMARY KEY, a REAL, b TEXT)", {}},
+        {"a column the script lacks keeps its CHECK",
+         "CREATE TABLE T (id INTEGER PRIMARY KEY, a REAL, b TEXT, mine INTEGER CHECK (mine > 0))",
+         "CREATE TABLE T (id INTEGER PRIMARY KEY, a REAL, b TEXT)", {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString file = folder.path() + "/own.mdb";
+        writeDatabase(file, (QByteArray(c.file) + "; INSERT INTO T (id, a, b) VALUES (3, 2.5, 'x');").constData());
+        Database db;
+        db.Open(file);
+        EXPECT_EQ(DatabaseSchema(c.script).upgrade(db.handle()), c.changed);
+        const QStringList kept = snapshot(file, "T");
+        ASSERT_EQ(kept.size(), 1);
+        EXPECT_TRUE(kept[0].startsWith("3|3|2.5|'x'")) << kept[0].toStdString();
+    }
 }
 
 TEST_F(DatabaseSchemaTest, UpgradeThatCannotBeDoneChangesNothing) {

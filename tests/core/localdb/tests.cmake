@@ -2,7 +2,8 @@
 # the program's.
 target_compile_definitions(hemushop_test_support PRIVATE
   HEMUSHOP_DATA_SQL="${PROJECT_SOURCE_DIR}/resources/data.sql"
-  HEMUSHOP_SITE_SQL="${PROJECT_SOURCE_DIR}/resources/site.sql")
+  HEMUSHOP_SITE_SQL="${PROJECT_SOURCE_DIR}/resources/site.sql"
+  HEMUSHOP_EARLIER_DATA_SQL="${PROJECT_SOURCE_DIR}/tests/support/earlier-data.sql")
 
 hemushop_test(test_localdb
   core/localdb/SettingsTest.cpp
