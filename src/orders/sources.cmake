@@ -8,4 +8,11 @@ list(APPEND HEMUSHOP_WINDOWS
   orders/OrderHeaderPane.cpp
   orders/OrderEditor.cpp
   orders/FrmGOHU_JH.cpp
+  orders/FrmDIHU_XS.cpp
+  orders/CheckedDatePicker.cpp
+  orders/OrderListKind.cpp
+  orders/OrderQueryWindow.cpp
+  orders/FrmQueryGH_JH.cpp
+  orders/FrmQueryGH_XS.cpp
+  orders/FrmQueryDH_XS.cpp
 )
