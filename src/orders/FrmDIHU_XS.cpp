@@ -15,6 +15,8 @@
 #include <QDateEdit>
 #include <QEvent>
 
+#include <algorithm>
+
 namespace {
 const QString OrderRecord = QStringLiteral("dihu");
 using M = OrderMath;
