@@ -10,10 +10,14 @@
 #include "orders/OrderTotalsPane.h"
 #include "platform/Dialogs.h"
 
+#include <QAbstractItemView>
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QEvent>
+#include <QFocusEvent>
+#include <QSet>
 
 #include <algorithm>
 
@@ -121,6 +125,7 @@ bool FrmDIHU_XS::LoadOrderLines() {
     QStringList written;
     for (qint64 id : ids) written << RowFilter::Number(id);
     const QStringList quantities = header->quantities().split(QLatin1Char(','));
+    QSet<qint64> returned;
 
     const FieldsQuery query{QStringLiteral("XIMU"), QStringLiteral("id,ximu,jigex,"),
                             QStringLiteral("id in (") + written.join(QLatin1Char(',')) +
@@ -129,11 +134,12 @@ bool FrmDIHU_XS::LoadOrderLines() {
     RequestParams params = query.params();
     params.append({QStringLiteral("STORDER"), QStringLiteral("ID"), true});
     const QString address = RequestAddress(App::Addressing.ActiveServerUrl + App::Addressing.LinkPath, query.page, params);
-    return ServerRequest(this, address, [&](GetHtml& html) {
+    const bool read = ServerRequest(this, address, [&](GetHtml& html) {
         const QString id = html.GetRowItem();
         // Each product takes the quantity at its own place in the order's lists.
         const auto at = positions.constFind(CellValue::WholeNumber(id));
         if (at == positions.constEnd()) throw RequestError("a product the order does not list");
+        returned.insert(at.key());
         if (*at >= quantities.size()) throw RequestError("fewer quantities than products");
         QStringList texts(LineColumns.size());
         texts[0] = CellValue::TrimBlanks(html.GetRowItem());
@@ -147,6 +153,9 @@ bool FrmDIHU_XS::LoadOrderLines() {
         M::StepReceivable(texts, Cells);
         ListView1->addLine(id + QStringLiteral(" ID"), texts);
     }, TableRule::Required); // no table is no answer: the emptied list is not the order's lines
+    // A product the reply left out (gone, or another enterprise's) would be missing from the
+    // totals a save writes: the lines are not the whole order.
+    return read && returned.size() == positions.size();
 }
 
 bool FrmDIHU_XS::editorsLocked() const { return header->CheckXSHS->isChecked(); }
@@ -155,8 +164,16 @@ QString FrmDIHU_XS::otherCharges() const { return header->txtFields->text(4); }
 
 bool FrmDIHU_XS::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::FocusOut) {
-        if (watched == header->ComboFHFS) markModified();
-        else RecalcTotals();
+        if (watched != header->ComboFHFS) {
+            RecalcTotals();
+        } else {
+            // The box's own drop-down and a switch to another window take the focus from it
+            // without an edit; only going on to another control is an edit of the ship method.
+            const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
+            const QWidget* to = QApplication::focusWidget();
+            const bool ownDropDown = to && to->window() == header->ComboFHFS->view()->window();
+            if (reason != Qt::PopupFocusReason && reason != Qt::ActiveWindowFocusReason && !ownDropDown) markModified();
+        }
     }
     return OrderEditor::eventFilter(watched, event);
 }

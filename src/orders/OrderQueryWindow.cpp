@@ -8,7 +8,6 @@
 #include "core/net/CellValue.h"
 #include "core/net/FieldsQuery.h"
 #include "core/net/RowFilter.h"
-#include "core/net/UrlEncode.h"
 #include "editor/EditorToolbar.h"
 #include "editor/FieldBoxes.h"
 #include "orders/CheckedDatePicker.h"
@@ -142,13 +141,7 @@ void OrderQueryWindow::SetupListColumns() {
 
 bool OrderQueryWindow::LoadOrderList(const QString& condition) {
     const FieldsQuery query{kind.orderTable, kind.orderFields, condition, kind.orderSort};
-    // The condition is the server's own syntax: its comparisons go out as written, not as the
-    // entities UrlEncode makes of "<" and ">".
-    RequestParams params = query.params();
-    for (RequestParam& p : params)
-        if (p.name == QLatin1String("STOTHER")) p = {p.name, PercentEncode(condition), true};
-    const QString address = RequestAddress(App::Addressing.ActiveServerUrl + App::Addressing.LinkPath, query.page, params);
-    return ServerRequest(this, address, [this](GetHtml& html) {
+    return query.run(this, App::Addressing.ActiveServerUrl + App::Addressing.LinkPath, [this](GetHtml& html) {
         const QString key = html.GetRowItem() + QStringLiteral(" ID");
         QStringList texts;
         for (int cell = Number; cell <= PartnerId; ++cell) texts << html.GetRowItem();

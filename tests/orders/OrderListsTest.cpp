@@ -178,10 +178,10 @@ TEST_F(OrderListsTest, TheSearchConditionFollowsTheDatesAndThePartnerBox) {
         const char* what;
         bool webShop;
         std::function<void(OrderQueryWindow*)> act;
-        QString condition;
+        QString condition; // as it arrives: the request's parameters carry "<" and ">" as "&lt;" and "&gt;"
     } cases[] = {
         {"as it opens", false, [](OrderQueryWindow*) {},
-         QStringLiteral("kehu_id=12 and ghrq>=#%1# and ghrq<=#%1#").arg(QDate::currentDate().toString("M/d/yyyy"))},
+         QStringLiteral("kehu_id=12 and ghrq&gt;=#%1# and ghrq&lt;=#%1#").arg(QDate::currentDate().toString("M/d/yyyy"))},
         {"no dates", false,
          [](OrderQueryWindow* w) {
              w->DTPickerFrom->box->click();
@@ -193,19 +193,19 @@ TEST_F(OrderListsTest, TheSearchConditionFollowsTheDatesAndThePartnerBox) {
              w->DTPickerFrom->edit->setDate(june19);
              w->DTPickerTo->edit->setDate(june30);
          },
-         "kehu_id=12 and ghrq>=#6/19/2002# and ghrq<=#6/30/2002#"},
+         "kehu_id=12 and ghrq&gt;=#6/19/2002# and ghrq&lt;=#6/30/2002#"},
         {"from after to", false,
          [&](OrderQueryWindow* w) {
              w->DTPickerFrom->edit->setDate(june30);
              w->DTPickerTo->edit->setDate(june19);
          },
-         "kehu_id=12 and ghrq>=#6/30/2002# and ghrq<=#6/19/2002#"},
+         "kehu_id=12 and ghrq&gt;=#6/30/2002# and ghrq&lt;=#6/19/2002#"},
         {"only the to-date", false,
          [&](OrderQueryWindow* w) {
              w->DTPickerFrom->box->click();
              w->DTPickerTo->edit->setDate(june30);
          },
-         "kehu_id=12 and ghrq<=#6/30/2002#"},
+         "kehu_id=12 and ghrq&lt;=#6/30/2002#"},
         {"a partner from the list", false,
          [&](OrderQueryWindow* w) {
              w->DTPickerFrom->edit->setDate(june19);
@@ -213,7 +213,7 @@ TEST_F(OrderListsTest, TheSearchConditionFollowsTheDatesAndThePartnerBox) {
              listPartners(w);
              clickRow(w->ListView2, 0);
          },
-         "kehu_id=12 and ghrq>=#6/19/2002# and ghrq<=#6/30/2002# and gosh_id=7 and gosh like '%云南茶厂%'"},
+         "kehu_id=12 and ghrq&gt;=#6/19/2002# and ghrq&lt;=#6/30/2002# and gosh_id=7 and gosh like '%云南茶厂%'"},
         {"a partner from the list, edited", false,
          [&](OrderQueryWindow* w) {
              w->DTPickerFrom->box->click();
@@ -237,7 +237,7 @@ TEST_F(OrderListsTest, TheSearchConditionFollowsTheDatesAndThePartnerBox) {
              listPartners(w);
              clickRow(w->ListView2, 1);
          },
-         "qyxx_id=12 and datevalue(dhrq)>=#2002/6/19# and datevalue(dhrq)<=#2002/6/30# and yhxx_id=9 and yhxx like "
+         "qyxx_id=12 and datevalue(dhrq)&gt;=#2002/6/19# and datevalue(dhrq)&lt;=#2002/6/30# and yhxx_id=9 and yhxx like "
          "'%普洱茶厂%'"},
     };
     serveLists();
@@ -256,6 +256,20 @@ TEST_F(OrderListsTest, TheSearchConditionFollowsTheDatesAndThePartnerBox) {
         WindowRegistry::unloadAll();
         settle();
     }
+}
+
+TEST_F(OrderListsTest, TheConditionsComparisonsArriveAsTheEntitiesOfEveryOtherParameter) {
+    serveLists();
+    auto* w = open<FrmQueryGH_JH>();
+    w->DTPickerFrom->edit->setDate(QDate(2002, 6, 19));
+    w->DTPickerTo->box->click();
+    search(w);
+    const QByteArray raw = service.requestsTo(FieldsPage).last().rawQuery;
+    // "kehu_id=12 and ghrq&gt;=#6/19/2002#", every byte as "%" and two hexadecimal digits.
+    EXPECT_TRUE(raw.contains("&STOTHER=%6B%65%68%75%5F%69%64%3D%31%32%20%61%6E%64%20%67%68%72%71"
+                             "%26%67%74%3B%3D%23%36%2F%31%39%2F%32%30%30%32%23&"))
+        << raw.toStdString();
+    EXPECT_FALSE(raw.contains("%3E")) << "no bare \">\"";
 }
 
 TEST_F(OrderListsTest, ThePartnerListAndTheOrderRowsAsTheServiceSendsThem) {
@@ -373,13 +387,17 @@ TEST_F(OrderListsTest, ThePopupMenuEnablesItsItemsByTheRowReleasedOn) {
     const struct {
         std::function<OrderQueryWindow*()> open;
         QStringList onOrder, onPartner;
+        const char* partner7Orders; // 查看订单列表 on partner 7
+        const char* partner9Orders; // a double-click on partner 9
     } lists[] = {
         {[this] { return open<FrmQueryGH_JH>(); },
          {"添加新订单", "|", "查看订单列表-", "|", "查看订单明细", "|", "发送消息", "|"},
-         {"添加新订单", "|", "查看订单列表", "|", "查看订单明细-", "|", "发送消息", "|"}},
+         {"添加新订单", "|", "查看订单列表", "|", "查看订单明细-", "|", "发送消息", "|"}, "kehu_id=12 and gosh_id=7",
+         "kehu_id=12 and gosh_id=9"},
         {[this] { return open<FrmQueryGH_XS>(); },
          {"查看订单列表-", "|", "查看订单明细", "|", "发送消息", "|"},
-         {"查看订单列表", "|", "查看订单明细-", "|", "发送消息", "|"}},
+         {"查看订单列表", "|", "查看订单明细-", "|", "发送消息", "|"}, "gosh_id=12 and kehu_id=7",
+         "gosh_id=12 and kehu_id=9"},
     };
     for (const auto& l : lists) {
         OrderQueryWindow* w = l.open();
@@ -397,13 +415,55 @@ TEST_F(OrderListsTest, ThePopupMenuEnablesItsItemsByTheRowReleasedOn) {
         // 查看订单列表 lists the partner's orders whatever the dates and the box say.
         QTest::keyClicks(w->TxtFields, "x");
         w->mnuListGOHU->trigger();
-        EXPECT_EQ(lastCondition(), w->kind.ownClause + "12" + w->kind.partnerIdClause + "7");
+        EXPECT_EQ(lastCondition(), l.partner7Orders);
         // So does a double-click on a partner row.
         service.clearRequests();
         doubleClick(w->ListView2, rowPoint(w->ListView2, 1));
-        EXPECT_EQ(lastCondition(), w->kind.ownClause + "12" + w->kind.partnerIdClause + "9");
+        EXPECT_EQ(lastCondition(), l.partner9Orders);
     }
-    EXPECT_EQ(WindowRegistry::find<FrmQueryGH_JH>()->kind.partnerIdClause, " and gosh_id=");
+}
+
+TEST_F(OrderListsTest, EachListAsksForItsOwnPartnersAndOrders) {
+    const struct {
+        std::function<OrderQueryWindow*()> open;
+        const char* partnerView;
+        const char* partnerFields;
+        const char* partnerCondition;
+        const char* orderTable;
+        const char* orderFields;
+        const char* orderSort;
+        const char* ownCondition; // no dates, no partner
+    } lists[] = {
+        {[this] { return open<FrmQueryGH_JH>(); }, "vGSKH", "gosh_id,gosh,", "KEHU_ID=12", "GOHU",
+         "id,gohu_no,ghrq,gosh,gosh_id,sh,", "GHRQ DESC", "kehu_id=12"},
+        {[this] { return open<FrmQueryGH_XS>(); }, "vGSKH", "kehu_id,kehu,", "GOSH_ID=12", "GOHU",
+         "id,gohu_no,ghrq,kehu,kehu_id,fh,", "GHRQ DESC", "gosh_id=12"},
+        {[this] { return open<FrmQueryDH_XS>(); }, "vQYYH", "yhxx_id,yhxx,", "QYXX_ID=12", "DIHU",
+         "id,dihu_no,dhrq,yhxx,yhxx_id,fh,", "DHRQ DESC", "qyxx_id=12"},
+    };
+    serveLists();
+    for (const auto& l : lists) {
+        OrderQueryWindow* w = l.open();
+        SCOPED_TRACE(w->objectName().toStdString());
+        service.clearRequests();
+        listPartners(w);
+        w->DTPickerFrom->box->click();
+        w->DTPickerTo->box->click();
+        search(w);
+        const auto asked = service.requestsTo(FieldsPage);
+        ASSERT_EQ(asked.size(), 2);
+        EXPECT_EQ(asked[0].params, StandInService::Params({{"STABLE", l.partnerView},
+                                                           {"STRDATA", l.partnerFields},
+                                                           {"STOTHER", l.partnerCondition}}));
+        EXPECT_EQ(asked[1].params, StandInService::Params({{"STABLE", l.orderTable},
+                                                           {"STRDATA", l.orderFields},
+                                                           {"STOTHER", l.ownCondition},
+                                                           {"STORDER", l.orderSort}}));
+        EXPECT_EQ(w->ListView2->count(), 2);
+        EXPECT_EQ(w->ListView1->count(), 2);
+        WindowRegistry::unloadAll();
+        settle();
+    }
 }
 
 TEST_F(OrderListsTest, APurchaseOrderOpensFromItsRowAndAnOpenEditorKeepsItsOrder) {
@@ -421,14 +481,17 @@ TEST_F(OrderListsTest, APurchaseOrderOpensFromItsRowAndAnOpenEditorKeepsItsOrder
     EXPECT_EQ(editor->header->orderId(), 501);
     EXPECT_EQ(service.requestsTo(FieldsPage).size(), 2);
 
-    // 查看订单明细 on another order: the open editor keeps the one it shows.
+    // 查看订单明细 on another order: the open editor keeps the one it shows and stays behind.
+    area.setActiveSubWindow(frameOf(w));
     service.clearRequests();
     clickRow(w->ListView1, 1, Qt::RightButton);
     EXPECT_EQ(App::Selection.SelGohuId, 502);
     w->mnuDetailGOHU->trigger();
+    settle();
     EXPECT_EQ(WindowRegistry::find<FrmGOHU_JH>(), editor);
     EXPECT_EQ(editor->header->orderId(), 501);
     EXPECT_TRUE(service.requests().isEmpty());
+    EXPECT_EQ(area.activeSubWindow(), frameOf(w));
 }
 
 TEST_F(OrderListsTest, AddingAnOrderStartsOneToTheSupplierPressedLast) {
@@ -513,12 +576,15 @@ TEST_F(OrderListsTest, TheWebShopListsToolbarFollowsTheReleasesAndOpensTheOrder)
     EXPECT_EQ(editor->header->orderId(), 501);
     EXPECT_EQ(editor->header->txtFields->text(2), "王小明");
 
-    // With the editor open, "Detail" on another order changes nothing.
+    // With the editor open, "Detail" on another order changes nothing, not even the window in front.
+    area.setActiveSubWindow(frameOf(w));
     service.clearRequests();
     clickRow(w->ListView1, 1);
     clickTool(w, "Detail");
+    settle();
     EXPECT_EQ(editor->header->orderId(), 501);
     EXPECT_TRUE(service.requests().isEmpty());
+    EXPECT_EQ(area.activeSubWindow(), frameOf(w));
 }
 
 TEST_F(OrderListsTest, TheSalesListsToolbarButtonsOtherThanExitDoNothing) {

@@ -20,6 +20,7 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QStatusBar>
+#include <QAbstractItemView>
 #include <QTest>
 
 namespace {
@@ -246,6 +247,9 @@ TEST_F(WebShopOrderTest, AReadThatDidNotCompleteCannotBeSaved) {
         {"a quantity that is no number", headerRow("7,12", "1,两"),
          StandInService::tableHtml({{"7", "红楼梦", "100"}, {"12", "水浒传", "2.5"}}), 1},
         {"no table for the lines", headerRow("7", "1"), QStringLiteral("<html>错误</html>"), 0},
+        {"a product the reply leaves out", headerRow("30,7,12", "3,1,2"),
+         StandInService::tableHtml({{"7", "红楼梦", "100"}, {"30", "西游记", "10"}}), 2},
+        {"a lines table without rows", headerRow("7,12", "1,2"), QStringLiteral("<table></table>"), 0},
         {"no header row", {}, StandInService::tableHtml({}), 0},
         {"an unreadable date", {"55", "D-1", "下周", "301", "王小明", "0", "", "False", "False", "", "7", "1"},
          StandInService::tableHtml({{"7", "红楼梦", "100"}}), 0},
@@ -363,7 +367,24 @@ TEST_F(WebShopOrderTest, LeavingABoxRecomputesTheTotalsAndLeavingTheShipMethodIs
     service.queueTable(UpdatePage, {{"55"}});
     clickTool(w, "Save");
     ASSERT_FALSE(w->isModified());
-    w->header->ComboFHFS->setFocus();
+    // Its own drop-down and a switch to another window take the focus from it without an edit.
+    QComboBox* method = w->header->ComboFHFS;
+    method->setFocus();
+    ASSERT_TRUE(method->hasFocus());
+    method->showPopup();
+    ASSERT_TRUE(QTest::qWaitFor([method] { return method->view()->isVisible() && !method->hasFocus(); }, 5000));
+    method->hidePopup();
+    ASSERT_TRUE(QTest::qWaitFor([method] { return method->hasFocus(); }, 5000));
+    EXPECT_FALSE(w->isModified()) << "the drop-down";
+    QWidget other;
+    other.show();
+    other.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&other));
+    EXPECT_FALSE(w->isModified()) << "another window";
+    area.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&area));
+    ASSERT_TRUE(method->hasFocus());
+    // Going on to another control is.
     w->header->txtFields->box(1)->setFocus();
     EXPECT_TRUE(w->isModified());
 }

@@ -11,10 +11,7 @@ QString UrlEncode(const QVariant& value) {
     text.replace(QLatin1Char('<'), QLatin1String("&lt;"));
     text.replace(QLatin1Char('>'), QLatin1String("&gt;"));
     text.replace(QLatin1String("\r\n"), QLatin1String("<br>"));
-    return PercentEncode(text);
-}
 
-QString PercentEncode(const QString& text) {
     static const char hex[] = "0123456789ABCDEF";
     const QByteArray bytes = Gbk::fromUnicode(text);
     QString out;

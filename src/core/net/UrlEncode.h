@@ -6,7 +6,3 @@
 // then every byte of the text in GBK as "%" and two upper-case hexadecimal digits.
 // Numbers go as their decimal text, true and false as "True" and "False".
 QString UrlEncode(const QVariant& value);
-
-// Every byte of the text in GBK as "%" and two upper-case hexadecimal digits, nothing else
-// changed: a row condition whose comparisons ("<=", ">=") must reach the server as written.
-QString PercentEncode(const QString& text);

@@ -34,9 +34,3 @@ TEST(UrlEncode, EncodesEveryByteAfterTheReplacements) {
     };
     for (const Case& c : cases) EXPECT_EQ(UrlEncode(c.value), c.expected) << c.value.toString().toStdString();
 }
-
-TEST(UrlEncode, PercentEncodingAloneKeepsComparisonsAsWritten) {
-    EXPECT_EQ(PercentEncode(QStringLiteral("ghrq>=#6/19/2002# and a<=1")), percent("ghrq>=#6/19/2002# and a<=1"));
-    EXPECT_EQ(PercentEncode(QStringLiteral("禾木\r\n")), QStringLiteral("%BA%CC%C4%BE%0D%0A"));
-    EXPECT_EQ(PercentEncode(QString()), QString());
-}
