@@ -21,6 +21,9 @@
 #include "core/MDIFrmMAIN.h"
 #include "core/frmHELP.h"
 #include "core/frmSplash.h"
+#include "orders/FrmQueryDH_XS.h"
+#include "orders/FrmQueryGH_JH.h"
+#include "orders/FrmQueryGH_XS.h"
 #include "search/FrmSelect.h"
 #include "search/FrmQueryJIHU.h"
 #include "search/FrmQueryXISH.h"
@@ -73,14 +76,14 @@ const QList<MenuRow>& ProgramMenu::rows() {
 
         R::menu("mnuUSER", "客户管理(&U)"),
         R::opens<FrmYHXX_WEB>("mnuYHXX_WEB", "客户信息", R::Load).online(),
-        R::pending("mnuDIHU_XS", "销售订单(BTOC)", "FrmQueryDH_XS", R::Load).online(),
+        R::opens<FrmQueryDH_XS>("mnuDIHU_XS", "销售订单(BTOC)", R::Load).online(),
 
         R::menu("mnuOrder", "订单管理(&O)").hide(),
-        R::pending("mnuGOHU_XS", "销售订单(BTOB)", "FrmQueryGH_XS", R::Show).online(),
+        R::opens<FrmQueryGH_XS>("mnuGOHU_XS", "销售订单(BTOB)", R::Show).online(),
         R::opens<FrmQueryXISH>("mnuQueryXish", "销售订单统计", R::Show).always(),
         R::separator(),
         R::opens<FrmSelect>("mnuSelect", "征订商品检索", R::Load).online(),
-        R::pending("mnuGOHU_JH", "进货订单", "FrmQueryGH_JH", R::Show).online(),
+        R::opens<FrmQueryGH_JH>("mnuGOHU_JH", "进货订单", R::Show).online(),
         R::opens<FrmQueryJIHU>("mnuQueryJIHU", "进货订单统计", R::Show).always(),
 
         R::menu("mnuSystem", "系统管理(&S)"),

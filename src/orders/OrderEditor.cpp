@@ -12,8 +12,9 @@
 const QString OrderEditor::OrderSaved = QStringLiteral("订单保存成功！！！");
 const QString OrderEditor::OrderNotSaved = QStringLiteral("订单保存失败！！！");
 
-OrderEditor::OrderEditor(QWidget* parent, QWidget* header, const QList<OrderLinesList::Column>& columns)
-    : EditorFrame(parent) {
+OrderEditor::OrderEditor(QWidget* parent, QWidget* header, const QList<OrderLinesList::Column>& columns,
+                         const OrderMath::LineCells& cells)
+    : EditorFrame(parent), lineCells(cells) {
     auto* body = new QWidget;
     auto* column = new QVBoxLayout(body);
     column->setContentsMargins(0, 0, 0, 0);
@@ -49,7 +50,7 @@ void OrderEditor::addCellEditor(int column, const QString& name, InPlaceCellEdit
 
 void OrderEditor::RecalcTotals() {
     applyLocks();
-    totalsPane->setTotals(OrderMath::RecalcTotals(ListView1->lines(), otherCharges()));
+    totalsPane->setTotals(OrderMath::RecalcTotals(ListView1->lines(), otherCharges(), lineCells));
 }
 
 void OrderEditor::showDatabaseError(const DbError& error) {

@@ -2,6 +2,7 @@
 #include "editor/EditorFrame.h"
 #include "editor/InPlaceCellEditor.h"
 #include "orders/OrderLinesList.h"
+#include "orders/OrderMath.h"
 
 #include <functional>
 
@@ -33,7 +34,9 @@ public:
     void RecalcTotals();
 
 protected:
-    OrderEditor(QWidget* parent, QWidget* header, const QList<OrderLinesList::Column>& columns);
+    // `cells`: where the lines keep the values the totals and the line arithmetic read.
+    OrderEditor(QWidget* parent, QWidget* header, const QList<OrderLinesList::Column>& columns,
+                const OrderMath::LineCells& cells = OrderMath::EnterpriseCells);
 
     // The in-place editor of `column` (named `name`): its check, and what the line's texts
     // recompute once the editor's text is in the cell.
@@ -56,6 +59,8 @@ protected:
     static void showDatabaseError(const DbError& error);
 
     bool event(QEvent* e) override;
+
+    const OrderMath::LineCells lineCells;
 
 private:
     void watchActivation();

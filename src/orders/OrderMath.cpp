@@ -105,16 +105,20 @@ QString OrderMath::NewOrderNumber(const QDate& today) {
     return QStringLiteral("G%1%2%3-").arg(today.year()).arg(today.month()).arg(today.day());
 }
 
+QString OrderMath::NewWebShopOrderNumber(qint64 qiyeId, const QDate& today) {
+    return QStringLiteral("D-%1-%2%3%4").arg(qiyeId).arg(today.year()).arg(today.month()).arg(today.day());
+}
+
 void OrderMath::StepAmount(QStringList& line) {
     const auto quantity = Leading(line[Quantity]);
     const auto price = Leading(line[Price]);
     if (quantity && price) line[Amount] = DoubleText(*quantity * *price);
 }
 
-void OrderMath::StepReceivable(QStringList& line) {
-    const auto amount = Leading(line[Amount]);
-    const auto discount = Leading(line[Discount]);
-    if (amount && discount) line[Receivable] = DoubleText(*amount * *discount);
+void OrderMath::StepReceivable(QStringList& line, const LineCells& cells) {
+    const auto amount = Leading(line[cells.amount]);
+    const auto discount = Leading(line[cells.discount]);
+    if (amount && discount) line[cells.receivable] = DoubleText(*amount * *discount);
 }
 
 void OrderMath::StepBoxes(QStringList& line) {
@@ -168,14 +172,15 @@ QStringList OrderMath::Totals::texts() const {
             CurrencyText(receivable), CurrencyText(total), DoubleText(tax)};
 }
 
-OrderMath::Totals OrderMath::RecalcTotals(const QList<QStringList>& lines, const QString& otherCharges) {
+OrderMath::Totals OrderMath::RecalcTotals(const QList<QStringList>& lines, const QString& otherCharges,
+                                          const LineCells& cells) {
     Totals t;
     for (const QStringList& line : lines) {
         ++t.count;
         // The quantity sum is rounded to a whole number after each line.
-        t.quantity = RoundEven(double(t.quantity) + Val(line.value(Quantity)));
-        t.amount += Currency(line.value(Amount));
-        t.receivable += Currency(line.value(Receivable));
+        t.quantity = RoundEven(double(t.quantity) + Val(line.value(cells.quantity)));
+        t.amount += Currency(line.value(cells.amount));
+        t.receivable += Currency(line.value(cells.receivable));
     }
     t.discount = t.amount - t.receivable;
     t.total = t.receivable + Currency(otherCharges);

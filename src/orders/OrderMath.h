@@ -22,6 +22,19 @@ public:
         Category = 13, CellCount = 14,
     };
 
+    // Where a kind of order window keeps the values its arithmetic reads and writes: the
+    // windows between enterprises hold them in the cells above, the web-shop window in its six
+    // columns (name, quantity, price, amount, discount factor, receivable).
+    struct LineCells {
+        int quantity;
+        int price;
+        int amount;
+        int discount;
+        int receivable;
+    };
+    static constexpr LineCells EnterpriseCells{Quantity, Price, Amount, Discount, Receivable};
+    static constexpr LineCells WebShopCells{1, 2, 3, 4, 5};
+
     // The tax rate on an order's grand total.
     static constexpr double TaxRate = 0.13;
 
@@ -58,13 +71,16 @@ public:
 
     // "G", year, month and day as plain numbers, and "-": "G200235-" for 5 March 2002.
     static QString NewOrderNumber(const QDate& today);
+    // A new web-shop order: "D-", the enterprise's id, "-", then year, month and day as plain
+    // numbers: "D-12-200235" for enterprise 12 on 5 March 2002.
+    static QString NewWebShopOrderNumber(qint64 qiyeId, const QDate& today);
 
     // The steps of a line's values, each written back as texts; a step whose factor is not a
     // number at all leaves its cell as it was.
     // 1: amount = quantity x price.
     static void StepAmount(QStringList& line);
     // 2: receivable = amount x discount factor.
-    static void StepReceivable(QStringList& line);
+    static void StepReceivable(QStringList& line, const LineCells& cells = EnterpriseCells);
     // 3: whole boxes and loose pieces from the quantity and the pieces per box.
     static void StepBoxes(QStringList& line);
     // What a new quantity recomputes (1, 2, 3), a new price (1, 2), a new discount (2).
@@ -88,6 +104,7 @@ public:
         // The seven texts, in the pane's order.
         QStringList texts() const;
     };
-    // The totals of the lines (each a line's texts) and the other charges.
-    static Totals RecalcTotals(const QList<QStringList>& lines, const QString& otherCharges);
+    // The totals of the lines (each a line's texts, its values in `cells`) and the other charges.
+    static Totals RecalcTotals(const QList<QStringList>& lines, const QString& otherCharges,
+                               const LineCells& cells = EnterpriseCells);
 };

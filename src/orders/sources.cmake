@@ -14,4 +14,11 @@ list(APPEND HEMUSHOP_WINDOWS
   orders/frmGetXIMUX.cpp
   orders/FrmGOHU_JH.cpp
   orders/FrmGOHU_XS.cpp
+  orders/FrmDIHU_XS.cpp
+  orders/CheckedDatePicker.cpp
+  orders/OrderListKind.cpp
+  orders/OrderQueryWindow.cpp
+  orders/FrmQueryGH_JH.cpp
+  orders/FrmQueryGH_XS.cpp
+  orders/FrmQueryDH_XS.cpp
 )

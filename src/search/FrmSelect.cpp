@@ -1,5 +1,7 @@
 #include "search/FrmSelect.h"
 
+#include "orders/frmGetXIMUX.h"
+
 #include "catalogue/PickerPictures.h"
 #include "core/AppState.h"
 #include "core/FixedBorder.h"
@@ -11,6 +13,7 @@
 #include "editor/EditorToolbar.h"
 #include "editor/PagedListPane.h"
 #include "orders/FrmGOHU_JH.h"
+#include "orders/frmGetXIMUX.h"
 #include "platform/KeyedItems.h"
 #include "platform/KeyedListView.h"
 #include "platform/KeyedTreeView.h"
@@ -46,7 +49,7 @@ const QString Published = QStringLiteral("NOTH=TRUE");
 QString ActiveBase() { return App::Addressing.ActiveServerUrl + App::Addressing.LinkPath; }
 
 DetailWindow& productDetailsHook() {
-    static DetailWindow window;
+    static DetailWindow window = DetailWindow::of<frmGetXIMUX>();
     return window;
 }
 } // namespace

@@ -45,8 +45,8 @@ public:
     // "and" (after the published test where `published` is set). Empty when every box is.
     static QString ContainsCondition(const QStringList& columns, const QList<QLineEdit*>& boxes, bool published);
 
-    // The product details window, which is built apart from this window: the program connects
-    // it here (app/Program.cpp). Until then "商品详细内容" sets the selection and shows nothing.
+    // The product details window "商品详细内容" opens (frmGetXIMUX unless replaced, which the
+    // tests do to watch the hand-over).
     static void setProductDetails(DetailWindow window);
     static const DetailWindow& productDetails();
 

@@ -769,6 +769,56 @@ TEST_F(MainCommandsTest, TheCatalogueAndContentItemsLoadTheirWindows) {
     EXPECT_EQ(hiddenShown(w), QStringList());
 }
 
+TEST_F(MainCommandsTest, TheOrderItemsOpenTheirListsEmpty) {
+    MDIFrmMAIN& w = shownWindow();
+    App::Login.OnlineMode = 1;
+    App::Login.QiyeId = 3;
+    w.MakeEnabled();
+    service.clearRequests();
+    struct Item {
+        QString name, window, title;
+        bool visible;
+        MenuRow::Opening how;
+    };
+    const Item items[] = {
+        {"mnuDIHU_XS", "FrmQueryDH_XS", "商品销售订单", true, MenuRow::Load},
+        {"mnuGOHU_JH", "FrmQueryGH_JH", "商品进货订单", false, MenuRow::Show},
+        {"mnuGOHU_XS", "FrmQueryGH_XS", "商品销售订单", false, MenuRow::Show},
+    };
+    for (const Item& i : items) {
+        SCOPED_TRACE(i.name.toStdString());
+        // The item's menu: 客户管理(&U), or the hidden 订单管理(&O).
+        QMenu* menu = i.visible ? w.mnuUSER : w.mnuOrder;
+        EXPECT_TRUE(menu->actions().contains(item(w, i.name)));
+        EXPECT_EQ(menu->menuAction()->isVisible(), i.visible);
+        EXPECT_TRUE(w.isItemEnabled(i.name));
+        const MenuRow* row = w.menuRow(i.name);
+        ASSERT_NE(row, nullptr);
+        ASSERT_TRUE(row->action);
+        // The hidden menu's items are reached through their command.
+        const auto pick = [&] {
+            if (i.visible) choose(w, i.name);
+            else row->action(w);
+        };
+        pick();
+        QWidget* list = loadedWindow(i.window);
+        ASSERT_NE(list, nullptr);
+        EXPECT_TRUE(list->isVisible());
+        EXPECT_EQ(list->windowTitle(), i.title);
+        EXPECT_EQ(activeChild(w), WindowRegistry::frameOf(list));
+        // Chosen again behind another window: a shown list comes forward, a loaded one stays.
+        auto* other = w.mdiArea()->addSubWindow(new QWidget);
+        other->show();
+        w.mdiArea()->setActiveSubWindow(other);
+        pick();
+        EXPECT_EQ(loadedWindow(i.window), list);
+        EXPECT_EQ(activeChild(w) == WindowRegistry::frameOf(list), i.how == MenuRow::Show);
+        delete other;
+    }
+    EXPECT_TRUE(service.requests().isEmpty()) << "no list fills when it opens";
+    EXPECT_TRUE(DialogScript::shown().isEmpty());
+}
+
 TEST_F(MainCommandsTest, TheDocumentItemAndItsButtonLoadTheDocumentEditor) {
     MDIFrmMAIN& w = shownWindow();
     App::Login.OnlineMode = 1;

@@ -151,6 +151,8 @@ TEST(OrderMathTest, FlagsDatesAndTheNewOrderNumber) {
 
     EXPECT_EQ(M::NewOrderNumber(QDate(2002, 3, 5)), "G200235-");
     EXPECT_EQ(M::NewOrderNumber(QDate(2026, 12, 14)), "G20261214-");
+    EXPECT_EQ(M::NewWebShopOrderNumber(12, QDate(2002, 3, 5)), "D-12-200235");
+    EXPECT_EQ(M::NewWebShopOrderNumber(4711, QDate(2026, 12, 14)), "D-4711-20261214");
 
     EXPECT_EQ(M::DateText(QDate(2002, 3, 5)), "2002-03-05");
     EXPECT_EQ(M::ReadDate("2002-03-05"), QDate(2002, 3, 5));

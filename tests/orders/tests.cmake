@@ -5,4 +5,6 @@ hemushop_test(test_orders
   orders/OrderDocumentTest.cpp
   orders/ProductPickerTest.cpp
   orders/ProductDetailsTest.cpp
+  orders/WebShopOrderTest.cpp
+  orders/OrderListsTest.cpp
 )

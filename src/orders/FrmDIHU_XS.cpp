@@ -1,0 +1,227 @@
+#include "orders/FrmDIHU_XS.h"
+
+#include "core/AppState.h"
+#include "core/net/CellValue.h"
+#include "core/net/FieldsQuery.h"
+#include "core/net/RequestError.h"
+#include "core/net/RowFilter.h"
+#include "editor/FieldBoxes.h"
+#include "orders/OrderHeaderPane.h"
+#include "orders/OrderTotalsPane.h"
+#include "platform/Dialogs.h"
+
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QEvent>
+#include <QFocusEvent>
+#include <QSet>
+
+#include <algorithm>
+
+namespace {
+const QString OrderRecord = QStringLiteral("dihu");
+using M = OrderMath;
+constexpr M::LineCells Cells = M::WebShopCells;
+
+// A piece of the product list that names a product: digits only, blanks around them allowed.
+std::optional<qint64> productId(const QString& piece) {
+    const QString digits = CellValue::TrimBlanks(piece);
+    if (digits.isEmpty() || digits.size() > 18) return std::nullopt;
+    for (const QChar c : digits)
+        if (c < u'0' || c > u'9') return std::nullopt;
+    return digits.toLongLong();
+}
+} // namespace
+
+const QList<OrderLinesList::Column> FrmDIHU_XS::LineColumns = {
+    {QStringLiteral("商品"), 2500}, {QStringLiteral("数量"), 1000}, {QStringLiteral("单价"), 1000},
+    {QStringLiteral("金额"), 1000}, {QStringLiteral("折扣"), 1000}, {QStringLiteral("应收"), 1000}};
+
+FrmDIHU_XS::FrmDIHU_XS(QWidget* parent) : FrmDIHU_XS(parent, new OrderHeaderPane(OrderHeaderPane::Kind::WebShop)) {}
+
+FrmDIHU_XS::FrmDIHU_XS(QWidget* parent, OrderHeaderPane* pane)
+    : OrderEditor(parent, pane, LineColumns, Cells), header(pane) {
+    setObjectName(QStringLiteral("FrmDIHU_XS"));
+    setWindowTitle(QStringLiteral("销售订货单"));
+    setToolbar({{QStringLiteral("Print"), QStringLiteral("打印")},
+                {QStringLiteral("Save"), QStringLiteral("保存")},
+                {QStringLiteral("Refresh"), QStringLiteral("刷新")},
+                {QStringLiteral("Exit"), QStringLiteral("退出")}},
+               QStringLiteral("Save"), QStringLiteral("Exit"));
+    setStatus(QStringLiteral("请务必用传统方式加以最终确认"));
+
+    // The shop's own controls; the web customer is never editable.
+    FieldBoxes* boxes = header->txtFields;
+    for (QWidget* w : std::initializer_list<QWidget*>{boxes->box(1), boxes->box(4), header->DTPicker1, header->DTPicker2,
+                                                      header->ComboFHFS, header->CheckXSHS, header->CheckFH})
+        w->setEnabled(true);
+    connect(header, &OrderHeaderPane::edited, this, &FrmDIHU_XS::markModified);
+    // Leaving a box recomputes the totals (the other charges); leaving the ship method counts as
+    // an edit of it.
+    for (int n : {1, 2, 4}) boxes->box(n)->installEventFilter(this);
+    header->ComboFHFS->installEventFilter(this);
+
+    addCellEditor(Cells.discount, QStringLiteral("TxtInputZK"),
+                  InPlaceCellEditor::numberAtMost(1, QStringLiteral("必须是数值，并且不大于1，请重新输入")),
+                  [](QStringList& line) { M::StepReceivable(line, Cells); });
+
+    const qint64 id = App::Selection.SelDihuId;
+    if (id != 0) {
+        loadOrder(id);
+    } else {
+        header->setOrderId(0);
+        boxes->setText(1, M::NewWebShopOrderNumber(App::Login.QiyeId, QDate::currentDate()));
+        boxes->setText(2, App::Login.QiyeName);
+        boxes->setTag(2, QString::number(App::Login.QiyeId));
+        header->DTPicker1->setDate(QDate::currentDate());
+        header->DTPicker2->setDate(QDate::currentDate());
+        RecalcTotals();
+    }
+    setModified(false);
+}
+
+void FrmDIHU_XS::loadOrder(qint64 id) {
+    const QPointer<FrmDIHU_XS> self(this);
+    const bool headerArrived = LoadOrderHeader(id);
+    if (!self) return;
+    const bool linesArrived = LoadOrderLines();
+    if (!self) return;
+    setComplete(headerArrived && linesArrived);
+    RecalcTotals();
+}
+
+void FrmDIHU_XS::setComplete(bool complete) {
+    complete_ = complete;
+    toolbar()->setEnabled(QStringLiteral("Save"), complete);
+}
+
+bool FrmDIHU_XS::LoadOrderHeader(qint64 id) {
+    int rows = 0;
+    const bool loaded = header->LoadOrderHeader(this, id, rows) && rows > 0;
+    if (header->dateUnreadable()) setStatus(QStringLiteral("订单日期无法识别，本单不能保存"));
+    return loaded;
+}
+
+QHash<qint64, qsizetype> FrmDIHU_XS::ProductPositions(const QString& productIds) {
+    QHash<qint64, qsizetype> positions;
+    const QStringList pieces = productIds.split(QLatin1Char(','));
+    for (qsizetype at = 0; at < pieces.size(); ++at)
+        if (const std::optional<qint64> id = productId(pieces[at]); id && !positions.contains(*id))
+            positions.insert(*id, at);
+    return positions;
+}
+
+bool FrmDIHU_XS::LoadOrderLines() {
+    cellEditors->forgetLines();
+    ListView1->clearItems();
+    const QHash<qint64, qsizetype> positions = ProductPositions(header->productIds());
+    // An order without products has no lines to ask for.
+    if (positions.isEmpty()) return true;
+    QList<qint64> ids = positions.keys();
+    std::sort(ids.begin(), ids.end(), [&positions](qint64 a, qint64 b) { return positions[a] < positions[b]; });
+    QStringList written;
+    for (qint64 id : ids) written << RowFilter::Number(id);
+    const QStringList quantities = header->quantities().split(QLatin1Char(','));
+    QSet<qint64> returned;
+
+    const FieldsQuery query{QStringLiteral("XIMU"), QStringLiteral("id,ximu,jigex,"),
+                            QStringLiteral("id in (") + written.join(QLatin1Char(',')) +
+                                QStringLiteral(") and qiye_id=") + RowFilter::Number(App::Login.QiyeId),
+                            QString()};
+    RequestParams params = query.params();
+    params.append({QStringLiteral("STORDER"), QStringLiteral("ID"), true});
+    const QString address = RequestAddress(App::Addressing.ActiveServerUrl + App::Addressing.LinkPath, query.page, params);
+    const bool read = ServerRequest(this, address, [&](GetHtml& html) {
+        const QString id = html.GetRowItem();
+        // Each product takes the quantity at its own place in the order's lists.
+        const auto at = positions.constFind(CellValue::WholeNumber(id));
+        if (at == positions.constEnd()) throw RequestError("a product the order does not list");
+        returned.insert(at.key());
+        if (*at >= quantities.size()) throw RequestError("fewer quantities than products");
+        QStringList texts(LineColumns.size());
+        texts[0] = CellValue::TrimBlanks(html.GetRowItem());
+        texts[Cells.price] = html.GetRowItem();
+        texts[Cells.quantity] = quantities[*at];
+        const std::optional<double> quantity = CellValue::NumberValue(texts[Cells.quantity]);
+        const std::optional<double> price = CellValue::NumberValue(texts[Cells.price]);
+        if (!quantity || !price) throw RequestError("a quantity or price that is no number");
+        texts[Cells.amount] = M::DoubleText(*quantity * *price);
+        texts[Cells.discount] = QStringLiteral("1");
+        M::StepReceivable(texts, Cells);
+        ListView1->addLine(id + QStringLiteral(" ID"), texts);
+    }, TableRule::Required); // no table is no answer: the emptied list is not the order's lines
+    // A product the reply left out (gone, or another enterprise's) would be missing from the
+    // totals a save writes: the lines are not the whole order.
+    return read && returned.size() == positions.size();
+}
+
+bool FrmDIHU_XS::editorsLocked() const { return header->CheckXSHS->isChecked(); }
+
+QString FrmDIHU_XS::otherCharges() const { return header->txtFields->text(4); }
+
+bool FrmDIHU_XS::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::FocusOut) {
+        if (watched != header->ComboFHFS) {
+            RecalcTotals();
+        } else {
+            // The box's own drop-down and a switch to another window take the focus from it
+            // without an edit; only going on to another control is an edit of the ship method.
+            const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
+            const QWidget* to = QApplication::focusWidget();
+            const bool ownDropDown = to && to->window() == header->ComboFHFS->view()->window();
+            if (reason != Qt::PopupFocusReason && reason != Qt::ActiveWindowFocusReason && !ownDropDown) markModified();
+        }
+    }
+    return OrderEditor::eventFilter(watched, event);
+}
+
+void FrmDIHU_XS::toolClicked(const QString& key) {
+    // 打印 has no action here: the order document is made for orders between enterprises.
+    if (key == QLatin1String("Refresh")) Refresh();
+}
+
+void FrmDIHU_XS::Refresh() {
+    // The window's own order, whatever the list has put into SelDihuId since.
+    const qint64 id = header->orderId();
+    if (id == 0) {
+        Dialogs::MsgBox(QStringLiteral("订单未保存"), Dialogs::OkOnly);
+        return;
+    }
+    const QPointer<FrmDIHU_XS> self(this);
+    loadOrder(id);
+    if (!self) return;
+    setModified(false);
+}
+
+std::optional<SavePlan> FrmDIHU_XS::planSave(SaveCause) {
+    if (!complete_) return std::nullopt;
+    const FieldBoxes* boxes = header->txtFields;
+    const QStringList totals = totalsPane->texts();
+    const auto total = [&totals](int box) { return M::DoubleText(M::Val(totals[box])); };
+
+    SavePlan plan(nullptr, nullptr);
+    plan.record(OrderRecord, header->orderId())
+        .update(OrderRecord, QString(),
+                {{QStringLiteral("DIHU_NO"), CellValue::TrimBlanks(boxes->text(1)), boxes->label(1)},
+                 {QStringLiteral("DHRQ"), M::DateText(header->orderDate())},
+                 {QStringLiteral("FHRQ"), M::DateText(header->shipDate())},
+                 {QStringLiteral("HS"), M::FlagText(header->CheckXSHS->isChecked())},
+                 {QStringLiteral("FH"), M::FlagText(header->CheckFH->isChecked())},
+                 {QStringLiteral("FHFS"), header->ComboFHFS->currentText()},
+                 {QStringLiteral("SHLI"), total(1)},
+                 {QStringLiteral("JINE"), total(2)},
+                 {QStringLiteral("ZHKO"), total(3)},
+                 {QStringLiteral("YNSH"), total(4)},
+                 {QStringLiteral("FEYO"), CellValue::TrimBlanks(boxes->text(4)), boxes->label(4)},
+                 {QStringLiteral("HEJI"), total(5)},
+                 {QStringLiteral("SHER"), total(6)}},
+                36)
+        .onReplyId([this](qint64 id) {
+            header->setOrderId(id);
+            App::Selection.SelDihuId = id;
+        });
+    return plan;
+}

@@ -1,0 +1,49 @@
+#pragma once
+#include "orders/OrderEditor.h"
+
+#include <QHash>
+
+class OrderHeaderPane;
+
+// "销售订货单": the shop's window on one order of its web shop (table DIHU). It opens the order
+// in SelDihuId when it loads (a new one when that is 0); loading it again while it is open
+// changes nothing. The lines are rebuilt from the order's product ids and quantities and the
+// enterprise's own products; the user gives a line a discount factor in place (not while
+// 供商确认 is ticked), edits the order number, both dates, the ship method, the other charges
+// and the flags 供商确认 and 已经发货. 保存 writes the header and the totals back to the order;
+// the lines stay the web shop's. Every edit, the order date and a discount included, makes
+// closing ask. An order whose header or lines did not arrive whole cannot be saved (保存 is
+// disabled): no partial header and no totals of missing lines replace the stored ones.
+class FrmDIHU_XS : public OrderEditor {
+    Q_OBJECT
+public:
+    explicit FrmDIHU_XS(QWidget* parent = nullptr);
+
+    OrderHeaderPane* header;
+
+    bool LoadOrderHeader(qint64 id);
+    bool LoadOrderLines();
+
+    // The ids of the order's product list that are whole numbers, each with the position of its
+    // piece in the list (the first, for an id listed twice); other pieces are left out.
+    static QHash<qint64, qsizetype> ProductPositions(const QString& productIds);
+
+    // 商品, 数量, 单价, 金额, 折扣, 应收.
+    static const QList<OrderLinesList::Column> LineColumns;
+
+protected:
+    std::optional<SavePlan> planSave(SaveCause cause) override;
+    void toolClicked(const QString& key) override;
+    bool editorsLocked() const override;
+    QString otherCharges() const override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    FrmDIHU_XS(QWidget* parent, OrderHeaderPane* pane);
+    void Refresh();
+    // Loads the order `id` whole; 保存 is enabled exactly when its header and lines arrived.
+    void loadOrder(qint64 id);
+    void setComplete(bool complete);
+
+    bool complete_ = true;
+};
