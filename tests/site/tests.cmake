@@ -4,4 +4,6 @@ hemushop_test(test_site
   site/SiteBuildTest.cpp
   site/BackupWindowTest.cpp
   site/EnterpriseRegistrationTest.cpp
+  site/EnterpriseWindowTest.cpp
+  site/HostPlanPickerTest.cpp
 )
