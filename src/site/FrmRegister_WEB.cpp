@@ -101,7 +101,8 @@ FrmRegister_WEB::FrmRegister_WEB(QWidget* parent) : QWidget(parent) {
     for (QLineEdit* box : TxtField0) connect(box, &QLineEdit::textChanged, this, [this] { changed_ = true; });
     for (QLineEdit* box : TxtField1) connect(box, &QLineEdit::textChanged, this, [this] { changed_ = true; });
     for (QPlainTextEdit* box : TxtField3) connect(box, &QPlainTextEdit::textChanged, this, [this] { changed_ = true; });
-    connect(TabStrip1, &QTabBar::tabBarClicked, this, &FrmRegister_WEB::TabStrip1_Click);
+    // A tab chosen by a click or by the keyboard.
+    connect(TabStrip1, &QTabBar::currentChanged, this, &FrmRegister_WEB::TabStrip1_Click);
     connect(cmdOK, &QPushButton::clicked, this, &FrmRegister_WEB::cmdOK_Click);
     connect(cmdCancel, &QPushButton::clicked, this, [this] { WindowParts::closeWindow(this); });
     connect(Command1, &QPushButton::clicked, this, &FrmRegister_WEB::Command1_Click);

@@ -401,6 +401,34 @@ TEST_F(EnterpriseWindowTest, AFailedLocalWriteIsToldOnceAndTheWindowStillCloses)
     EXPECT_TRUE(gone(w));
 }
 
+TEST_F(EnterpriseWindowTest, TheWindowMayCloseWhileTheSecondPostWaitsAndTheSaveGoesOn) {
+    loggedIn(12, "U12", "禾木");
+    service.replyTable(SelectFields, {Loaded});
+    service.replyTable(UpdateLogin, {{"12", "U12", "禾木商贸"}});
+    service.replyTable(Update, {{"1"}});
+    QPointer<FrmRegister_WEB> w = open();
+    // The introduction's post is held at the server: the user message's post waits for the
+    // transfer, and the user clicks 保存 again (no second save) and quits meanwhile.
+    service.hold(Update);
+    service.whenHeld(Update, [&] {
+        click(w->cmdOK);
+        click(w->cmdCancel);
+        service.release(Update);
+    });
+    DialogScript::expect(Dialogs::Ok);
+    click(w->cmdOK);
+    const QList<StandInService::Request> sent = posts(2);
+    ASSERT_EQ(sent.size(), 2);
+    EXPECT_EQ(sent[0].formValue("JISH"), "我们的介绍");
+    EXPECT_EQ(sent[1].formValue("YHLY"), "一条留言");
+    EXPECT_EQ(service.requestsTo(UpdateLogin).size(), 1);
+    EXPECT_TRUE(gone(w));
+    ASSERT_EQ(DialogScript::shownTexts().size(), 1);
+    EXPECT_TRUE(DialogScript::shownTexts()[0].startsWith(Succeeded));
+    EXPECT_EQ(loginRows().size(), 1);
+    EXPECT_EQ(siteRows("id"), QList<QVariantList>({{qint64(12)}}));
+}
+
 TEST_F(EnterpriseWindowTest, TheCountryButtonFillsChinaWithoutAPicker) {
     FrmRegister_WEB* w = open();
     QTest::mouseClick(w->TabStrip1, Qt::LeftButton, {}, w->TabStrip1->tabRect(1).center());
