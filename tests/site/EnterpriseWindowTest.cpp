@@ -71,6 +71,14 @@ protected:
         EXPECT_TRUE(QTest::qWaitForWindowExposed(WindowRegistry::frameOf(w)));
         return w;
     }
+    // The window of enterprise 12, loaded, with the server accepting its save.
+    FrmRegister_WEB* openAccepting() {
+        loggedIn(12, "U12", "禾木");
+        service.replyTable(SelectFields, {Loaded});
+        service.replyTable(UpdateLogin, {{"12", "U12", "禾木商贸"}});
+        service.replyTable(Update, {{"1"}});
+        return open();
+    }
     static bool gone(const QPointer<FrmRegister_WEB>& w) {
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         return w.isNull() && WindowRegistry::find<FrmRegister_WEB>() == nullptr;
@@ -362,11 +370,7 @@ INSTANTIATE_TEST_SUITE_P(RepliesToNewAndChanged, EnterpriseOutcomeTest,
                          outcomeName);
 
 TEST_F(EnterpriseWindowTest, TheSiteRowGetsTheWindowsColumnsAndIdsAsNumbers) {
-    loggedIn(12, "U12", "禾木");
-    service.replyTable(SelectFields, {Loaded});
-    service.replyTable(UpdateLogin, {{"12", "U12", "禾木商贸"}});
-    service.replyTable(Update, {{"1"}});
-    QPointer<FrmRegister_WEB> w = open();
+    QPointer<FrmRegister_WEB> w = openAccepting();
     DialogScript::expect(Dialogs::Ok);
     click(w->cmdOK);
     posts(2);
@@ -381,12 +385,8 @@ TEST_F(EnterpriseWindowTest, TheSiteRowGetsTheWindowsColumnsAndIdsAsNumbers) {
 }
 
 TEST_F(EnterpriseWindowTest, AFailedLocalWriteIsToldOnceAndTheWindowStillCloses) {
-    loggedIn(12, "U12", "禾木");
-    service.replyTable(SelectFields, {Loaded});
-    service.replyTable(UpdateLogin, {{"12", "U12", "禾木商贸"}});
-    service.replyTable(Update, {{"1"}});
+    QPointer<FrmRegister_WEB> w = openAccepting();
     ASSERT_TRUE(QFile::remove(folder.siteDatabasePath()));
-    QPointer<FrmRegister_WEB> w = open();
     DialogScript::expect(Dialogs::Ok);
     DialogScript::expect(Dialogs::Ok);
     click(w->cmdOK);
@@ -402,11 +402,7 @@ TEST_F(EnterpriseWindowTest, AFailedLocalWriteIsToldOnceAndTheWindowStillCloses)
 }
 
 TEST_F(EnterpriseWindowTest, TheWindowMayCloseWhileTheSecondPostWaitsAndTheSaveGoesOn) {
-    loggedIn(12, "U12", "禾木");
-    service.replyTable(SelectFields, {Loaded});
-    service.replyTable(UpdateLogin, {{"12", "U12", "禾木商贸"}});
-    service.replyTable(Update, {{"1"}});
-    QPointer<FrmRegister_WEB> w = open();
+    QPointer<FrmRegister_WEB> w = openAccepting();
     // The introduction's post is held at the server: the user message's post waits for the
     // transfer, and the user clicks 保存 again (no second save) and quits meanwhile.
     service.hold(Update);
