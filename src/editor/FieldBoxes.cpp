@@ -80,8 +80,12 @@ QString FieldBoxes::textOf(const QWidget* box) {
 
 void FieldBoxes::setTextOf(QWidget* box, const QString& value) {
     if (auto* line = qobject_cast<QLineEdit*>(box)) line->setText(value);
-    else if (auto* text = qobject_cast<QPlainTextEdit*>(box))
-        text->setPlainText(QString(value).replace(QLatin1String("\r\n"), QLatin1String("\n")));
+    else if (auto* text = qobject_cast<QPlainTextEdit*>(box)) {
+        // Only a different text is set: setPlainText reports a change even for the same text,
+        // where a one-line box reports none.
+        const QString plain = QString(value).replace(QLatin1String("\r\n"), QLatin1String("\n"));
+        if (text->toPlainText() != plain) text->setPlainText(plain);
+    }
 }
 
 QString FieldBoxes::tag(int b) const { return box(b) ? tagOf(box(b)) : QString(); }

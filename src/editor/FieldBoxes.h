@@ -48,6 +48,7 @@ public:
     static void setTagOf(QWidget* box, const QString& tag);
     // The text of any one-line or multi-line box, line breaks as text() gives them.
     static QString textOf(const QWidget* box);
+    // Sets the text of any box; the same text again changes nothing and reports no edit.
     static void setTextOf(QWidget* box, const QString& text);
     QString label(int box) const;
 

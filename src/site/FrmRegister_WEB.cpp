@@ -57,6 +57,8 @@ QGridLayout* boxGrid(QWidget* frame, const QStringList& labels, const QList<QLin
 
 } // namespace
 
+const QString FrmRegister_WEB::LoginChanged = QStringLiteral("登录已经改变！请关闭本窗口后重新打开！");
+
 FrmRegister_WEB::FrmRegister_WEB(QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("FrmRegister_WEB"));
     setWindowTitle(QStringLiteral("企业信息"));
@@ -118,7 +120,8 @@ FrmRegister_WEB::FrmRegister_WEB(QWidget* parent) : QWidget(parent) {
     connect(Command6, &QToolButton::clicked, this, [this] { frmGetVIP::ChooseInto(TxtField0[5]); });
 
     // The load: the mode from the login state, the province the area picker lists, the first tab.
-    const bool registering = App::Login.QiyeId == 0;
+    qiyeId_ = App::Login.QiyeId;
+    const bool registering = qiyeId_ == 0;
     cmdOK->setText(registering ? QStringLiteral("注册") : QStringLiteral("保存"));
     if (registering)
         Command1->setEnabled(false);
@@ -227,6 +230,12 @@ void FrmRegister_WEB::cmdOK_Click() {
 }
 
 bool FrmRegister_WEB::SaveEnterprise() {
+    // The request goes for the current enterprise: one other than the window's would turn a
+    // change into a new registration, or change another enterprise with these boxes.
+    if (App::Login.QiyeId != qiyeId_) {
+        Dialogs::MsgBox(LoginChanged, Dialogs::OkOnly);
+        return false;
+    }
     // The values are taken before anything is sent: the window may close while a post waits.
     const EnterpriseFields fields = Fields();
     const QPointer<FrmRegister_WEB> self(this);

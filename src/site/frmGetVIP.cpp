@@ -47,21 +47,22 @@ void frmGetVIP::AddHostColumns() {
 }
 
 bool frmGetVIP::LoadHostPlans() {
-    int added = 0;
-    const bool read = ServerRequest(this, GeneratorPages::Address(QStringLiteral("vip.asp")), [this, &added](GetHtml& html) {
-        QStringList cells;
-        for (int i = 0; i < 7; ++i) cells << html.GetRowItem();
-        QTreeWidgetItem* item = ListView1->addItem(QString(), {cells[1], cells[3], cells[4], cells[5], cells[6]});
+    // The whole reply is read before the list takes a row: a reply that cannot be read lists
+    // nothing.
+    ReplyGrid plans;
+    if (!ServerGrid(this, GeneratorPages::Address(QStringLiteral("vip.asp")), 7, plans)) return false;
+    for (int row = 1; row <= plans.rowBound(); ++row) {
+        QTreeWidgetItem* item = ListView1->addItem(
+            QString(), {plans.at(2, row), plans.at(4, row), plans.at(5, row), plans.at(6, row), plans.at(7, row)});
         PickerPictures::setPicture(item, QStringLiteral("Shxi"));
         // A selection replaces the one before it: of several preselected plans the last stays.
-        if (cells[0] == QLatin1String("True"))
+        if (plans.at(1, row) == QLatin1String("True"))
             ListView1->setCurrentItem(item);
         else
             item->setSelected(false);
-        KeyedItems::setTag(item, cells[2]);
-        ++added;
-    });
-    return read && added > 0;
+        KeyedItems::setTag(item, plans.at(3, row));
+    }
+    return plans.rowBound() > 0;
 }
 
 QTreeWidgetItem* frmGetVIP::selectedItem() const {

@@ -23,8 +23,8 @@ public:
     QTreeWidgetItem* selectedItem() const;
 
     // Fills the list from the central service, in reply order; a plan whose first cell is exactly
-    // "True" is selected as it is added. False when no plan was listed or the request failed
-    // (plans already added stay).
+    // "True" is selected as it is added. The whole reply is read first: False when no plan was
+    // listed or the request or the read failed (the list then stays as it was).
     bool LoadHostPlans();
 
     // The hidden button beside a web-site box: loads the picker, shows it and, after a choice,

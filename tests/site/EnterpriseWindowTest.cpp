@@ -17,6 +17,7 @@
 #include "platform/TrayIcon.h"
 #include "site/FrmRegister_WEB.h"
 
+#include "TransferWait.h"
 #include "UserInput.h"
 
 #include <QAction>
@@ -32,6 +33,7 @@
 #include <QTreeWidget>
 
 #include <algorithm>
+#include <functional>
 #include <tuple>
 
 namespace {
@@ -114,6 +116,13 @@ protected:
         EXPECT_TRUE(service.waitForRequests(int(others) + count));
         return service.requestsTo(Update);
     }
+    // After a click that must send nothing more: every transfer started has ended, then none of
+    // the save's requests (the registration, a long text's post) reached the server.
+    void expectNothingSent() {
+        waitForTransfers();
+        EXPECT_TRUE(service.requestsTo(UpdateLogin).isEmpty());
+        EXPECT_TRUE(service.requestsTo(Update).isEmpty());
+    }
     QList<QVariantList> loginRows() const {
         return rowsOf(folder.databasePath(), "SELECT id, R_ID, user_no, user_pass, qiye FROM QYXX ORDER BY id");
     }
@@ -174,23 +183,35 @@ TEST_F(EnterpriseWindowTest, ChangeModeLoadsEveryCellIntoItsBoxAndSetsTheFlag) {
     EXPECT_EQ(service.requestsTo(UpdateLogin)[0].host, ownHost());
 }
 
-TEST_F(EnterpriseWindowTest, AFailedOrEmptyLoadLeavesTheBoxesEmpty) {
-    for (const bool stopped : {false, true}) {
-        SCOPED_TRACE(stopped ? "no server" : "a row of too few cells");
+TEST_F(EnterpriseWindowTest, AFailedOrEmptyLoadLeavesTheBoxesEmptyAndTheFlagClear) {
+    struct Case {
+        const char* what;
+        std::function<void()> reply;
+    };
+    const Case cases[] = {
+        {"a row of too few cells", [this] { service.replyTable(SelectFields, {{"12", "secret", "禾木商贸"}}); }},
+        {"no server", [this] { service.stop(); }},
+        // The same empty texts again are no change, also in the multi-line boxes.
+        {"a row of empty cells", [this] { service.replyTable(SelectFields, {QStringList(Loaded.size())}); }},
+        {"a table without rows", [this] { service.replyTable(SelectFields, {}); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
         WindowRegistry::unloadAll();
         loggedIn(12, "U12", "禾木");
-        service.replyTable(SelectFields, {{"12", "secret", "禾木商贸"}});
-        if (stopped) service.stop();
+        c.reply();
         FrmRegister_WEB* w = open();
         for (QLineEdit* box : w->TxtField0) EXPECT_TRUE(box->text().isEmpty());
         for (QLineEdit* box : w->TxtField1) EXPECT_TRUE(box->text().isEmpty());
+        for (QPlainTextEdit* text : w->TxtField3) EXPECT_TRUE(text->toPlainText().isEmpty());
+        EXPECT_TRUE(tagOf(w->TxtField0[8]).isEmpty());
+        for (int i = 7; i < 10; ++i) EXPECT_TRUE(tagOf(w->TxtField1[i]).isEmpty()) << i;
         EXPECT_FALSE(w->isChanged());
         EXPECT_EQ(w->cmdOK->text(), "保存");
         // Nothing changed: 保存 does nothing.
         click(w->cmdOK);
-        if (!stopped) {
-            EXPECT_TRUE(service.requestsTo(UpdateLogin).isEmpty());
-        }
+        expectNothingSent();
+        EXPECT_TRUE(DialogScript::shown().isEmpty());
     }
 }
 
@@ -204,6 +225,7 @@ TEST_F(EnterpriseWindowTest, RegisterModeStartsEmptyAndSendsOnlyAfterTyping) {
     EXPECT_EQ(App::Selection.SelShenId, 0);
     EXPECT_FALSE(w->isChanged());
     click(w->cmdOK);
+    waitForTransfers();
     EXPECT_TRUE(service.requests().isEmpty());
     EXPECT_FALSE(gone(w));
 
@@ -301,6 +323,8 @@ TEST_P(EnterpriseOutcomeTest, OnlyAnAcceptedRowSavesPostsAndCloses) {
 
     DialogScript::expect(Dialogs::Ok);
     click(w->cmdOK);
+    // The save has ended with its box; a post it started may still run.
+    waitForTransfers();
 
     // The box: the outcome, then the user number and name as the request has left them.
     const QString userNo = accepted ? "U9" : change ? "U12" : "";
@@ -368,6 +392,58 @@ INSTANTIATE_TEST_SUITE_P(RepliesToNewAndChanged, EnterpriseOutcomeTest,
                                                               Reply::NoRows, Reply::ServerStopped),
                                             ::testing::Bool()),
                          outcomeName);
+
+TEST_F(EnterpriseWindowTest, ASaveAfterTheLoginChangedSendsNothingAndAsksToOpenTheWindowAgain) {
+    struct Case {
+        const char* what;
+        qint64 atLoad, atSave;
+    };
+    const Case cases[] = {
+        {"change mode, then a failed login elsewhere", 12, 0},
+        {"change mode, then a login as another enterprise", 12, 15},
+        {"register mode, then a login", 0, 12},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        WindowRegistry::unloadAll();
+        service.clearRequests();
+        DialogScript::reset();
+        loggedIn(c.atLoad, c.atLoad ? "U12" : "", c.atLoad ? "禾木" : "");
+        service.replyTable(SelectFields, {Loaded});
+        service.replyTable(UpdateLogin, {{"15", "U15", "别家"}});
+        service.replyTable(Update, {{"1"}});
+        QPointer<FrmRegister_WEB> w = open();
+        type(w, w->TxtField0[1], "禾木商贸");
+        ASSERT_TRUE(w->isChanged());
+
+        loggedIn(c.atSave, c.atSave ? "U" + QString::number(c.atSave) : "", c.atSave ? "别家" : "");
+        DialogScript::expect(Dialogs::Ok);
+        click(w->cmdOK);
+        expectNothingSent();
+        ASSERT_EQ(DialogScript::shown().size(), 1);
+        EXPECT_EQ(DialogScript::shown()[0].text, FrmRegister_WEB::LoginChanged);
+        EXPECT_EQ(DialogScript::shown()[0].buttons(), Dialogs::OkOnly);
+        // Nothing else happens: the login, the local rows and the settings stay, the window stays
+        // open in its mode with its boxes.
+        EXPECT_EQ(App::Login.QiyeId, c.atSave);
+        EXPECT_TRUE(loginRows().isEmpty());
+        EXPECT_EQ(setting("FtpServer"), ownHost());
+        ASSERT_FALSE(gone(w));
+        EXPECT_TRUE(w->isChanged());
+        EXPECT_EQ(w->cmdOK->text(), c.atLoad ? "保存" : "注册");
+        EXPECT_EQ(w->TxtField0[1]->text(), "禾木商贸");
+
+        // With the window's enterprise current again, 保存 sends its request.
+        App::Login.QiyeId = c.atLoad;
+        service.replyTable(UpdateLogin, {{"0", "", ""}});
+        DialogScript::expect(Dialogs::Ok);
+        click(w->cmdOK);
+        ASSERT_EQ(service.requestsTo(UpdateLogin).size(), 1);
+        EXPECT_EQ(service.requestsTo(UpdateLogin)[0].value("stother"), "id=" + QString::number(c.atLoad));
+        ASSERT_EQ(DialogScript::shown().size(), 2);
+        EXPECT_TRUE(DialogScript::shown()[1].text.startsWith(Failed));
+    }
+}
 
 TEST_F(EnterpriseWindowTest, TheSiteRowGetsTheWindowsColumnsAndIdsAsNumbers) {
     QPointer<FrmRegister_WEB> w = openAccepting();
@@ -515,7 +591,7 @@ TEST_F(EnterpriseWindowTest, AnIndustryThatChangesOnlyTheTagLeavesTheFlagClear) 
     EXPECT_EQ(WindowRegistry::find<frmGetHAYE>(), nullptr);
     // So 注册 still does nothing.
     click(w->cmdOK);
-    EXPECT_TRUE(service.requestsTo(UpdateLogin).isEmpty());
+    expectNothingSent();
 }
 
 TEST_F(EnterpriseWindowTest, ThePictureButtonOpensTheEnterprisesPicturePage) {
@@ -534,7 +610,7 @@ TEST_F(EnterpriseWindowTest, QuitClosesWithoutAQuestion) {
     click(w->cmdCancel);
     EXPECT_TRUE(gone(w));
     EXPECT_TRUE(DialogScript::shown().isEmpty());
-    EXPECT_TRUE(service.requestsTo(UpdateLogin).isEmpty());
+    expectNothingSent();
 }
 
 TEST_F(EnterpriseWindowTest, TheMenuItemAndTheToolbarButtonShowIt) {

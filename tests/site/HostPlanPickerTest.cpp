@@ -112,6 +112,9 @@ TEST_F(HostPlanPickerTest, AnEmptyOrFailedReplyListsNothing) {
         [this] { service.replyTable(Plans, {}); },
         [this] { service.reply(Plans, "<html>暂无</html>"); },
         [this] { service.replyTable(Plans, {{"True", "只有两格"}}); },
+        // The whole reply is read first: a later row that cannot be read leaves out the rows
+        // before it too.
+        [this] { service.replyTable(Plans, {plan("True", "甲"), plan("False", "乙"), {"False", "只有两格"}}); },
         [this] { service.stop(); },
     };
     for (const auto& reply : replies) {
@@ -119,6 +122,7 @@ TEST_F(HostPlanPickerTest, AnEmptyOrFailedReplyListsNothing) {
         frmGetVIP* p = load();
         EXPECT_EQ(p->ListView1->count(), 0);
         EXPECT_FALSE(p->LoadHostPlans());
+        EXPECT_EQ(p->ListView1->count(), 0);
         WindowRegistry::unload<frmGetVIP>();
     }
 }
