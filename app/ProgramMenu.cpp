@@ -27,6 +27,7 @@
 #include "search/FrmSelect.h"
 #include "search/FrmQueryJIHU.h"
 #include "search/FrmQueryXISH.h"
+#include "site/FrmRegister_WEB.h"
 #include "site/FrmSave.h"
 #include "site/FrmWebWizard.h"
 
@@ -40,7 +41,7 @@ const QList<MenuRow>& ProgramMenu::rows() {
         R::menu("mnuLogin", "注册信息(&L)"),
         R::command("mnuLogin_QY", "登录", &M::ShowLoginWindow),
         R::separator(),
-        R::pending("mnuRegister_QY", "注册企业信息", "FrmRegister_WEB", R::Show).online(),
+        R::opens<FrmRegister_WEB>("mnuRegister_QY", "注册企业信息", R::Show).online(),
         R::separator(),
         // The server items follow here (MakeSetting).
 

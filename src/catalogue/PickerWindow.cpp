@@ -1,5 +1,6 @@
 #include "catalogue/PickerWindow.h"
 
+#include "core/WindowRegistry.h"
 #include "platform/Twips.h"
 
 #include <QCloseEvent>
@@ -72,6 +73,17 @@ void PickerWindow::placeRaisedOnScreen() {
     if (!screen) return;
     const QRect area = screen->geometry();
     move(area.left() + (area.width() - width()) / 2, area.top() + (area.height() - height()) / 2 - Twips::pixels(855));
+}
+
+void PickerWindow::placeInMainWindow() {
+    QMdiArea* area = WindowRegistry::mdiArea();
+    if (!area) {
+        const QScreen* screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen();
+        if (screen) move(screen->geometry().center() - rect().center());
+        return;
+    }
+    const QRect client = area->viewport()->rect();
+    move(area->viewport()->mapToGlobal(QPoint((client.width() - width()) / 2, (client.height() - height()) / 2)));
 }
 
 bool PickerWindow::eventFilter(QObject* watched, QEvent* event) {

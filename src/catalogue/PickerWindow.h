@@ -41,6 +41,8 @@ protected:
     QPushButton* addButton(const QString& name, const QString& caption, int leftTwips, int topTwips);
     // Centred on the screen, then raised by 855 twips.
     void placeRaisedOnScreen();
+    // Centred in the main window's client area (on the screen where there is no main window).
+    void placeInMainWindow();
 
     bool eventFilter(QObject* watched, QEvent* event) override;
     void changeEvent(QEvent* event) override;

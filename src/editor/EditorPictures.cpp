@@ -2,6 +2,8 @@
 
 #include "platform/Pictures.h"
 
+#include <QFont>
+#include <QToolButton>
 #include <QTreeWidget>
 
 namespace EditorPictures {
@@ -28,6 +30,16 @@ QIcon row(bool ticked) {
 }
 
 QIcon more() { return Pictures::themed("go-down", QStyle::SP_ArrowDown); }
+
+QToolButton* moreButton(const QString& name, QWidget* parent) {
+    auto* button = new QToolButton(parent);
+    button->setObjectName(name);
+    button->setText(QStringLiteral("2"));
+    button->setFont(QFont(QStringLiteral("Marlett")));
+    button->setIcon(more());
+    button->setToolButtonStyle(Qt::ToolButtonIconOnly);
+    return button;
+}
 
 void showTick(QTreeWidgetItem* item, bool ticked) {
     if (!item) return;

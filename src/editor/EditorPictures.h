@@ -2,7 +2,9 @@
 #include <QIcon>
 #include <QString>
 
+class QToolButton;
 class QTreeWidget;
+class QWidget;
 class QTreeWidgetItem;
 
 // The pictures of the editors: a toolbar button's picture by its key ("Add" a new record,
@@ -15,6 +17,9 @@ QIcon button(const QString& key);
 QIcon row(bool ticked);
 // The next-page button and the picker buttons beside a box: an arrow down.
 QIcon more();
+// A small button with that picture, named `name`: the caption "2" in the Marlett font, which is
+// an arrow down there.
+QToolButton* moreButton(const QString& name, QWidget* parent);
 // Gives the row the picture of its tick, unless it shows that one already.
 void showTick(QTreeWidgetItem* row, bool ticked);
 // Keeps the pictures of a list with check boxes following the ticks, by the user or the program.

@@ -65,17 +65,27 @@ QLineEdit* FieldBoxes::addHidden(int box, QWidget* page) {
 
 QWidget* FieldBoxes::box(int box) const { return box >= 0 && box < boxes_.size() ? boxes_[box] : nullptr; }
 
-QString FieldBoxes::text(int b) const {
-    if (auto* line = qobject_cast<QLineEdit*>(box(b))) return line->text();
-    if (auto* text = qobject_cast<QPlainTextEdit*>(box(b)))
+QString FieldBoxes::text(int b) const { return box(b) ? textOf(box(b)) : QString(); }
+
+void FieldBoxes::setText(int b, const QString& value) {
+    if (QWidget* w = box(b)) setTextOf(w, value);
+}
+
+QString FieldBoxes::textOf(const QWidget* box) {
+    if (auto* line = qobject_cast<const QLineEdit*>(box)) return line->text();
+    if (auto* text = qobject_cast<const QPlainTextEdit*>(box))
         return text->toPlainText().replace(QLatin1Char('\n'), QLatin1String("\r\n"));
     return {};
 }
 
-void FieldBoxes::setText(int b, const QString& value) {
-    if (auto* line = qobject_cast<QLineEdit*>(box(b))) line->setText(value);
-    else if (auto* text = qobject_cast<QPlainTextEdit*>(box(b)))
-        text->setPlainText(QString(value).replace(QLatin1String("\r\n"), QLatin1String("\n")));
+void FieldBoxes::setTextOf(QWidget* box, const QString& value) {
+    if (auto* line = qobject_cast<QLineEdit*>(box)) line->setText(value);
+    else if (auto* text = qobject_cast<QPlainTextEdit*>(box)) {
+        // Only a different text is set: setPlainText reports a change even for the same text,
+        // where a one-line box reports none.
+        const QString plain = QString(value).replace(QLatin1String("\r\n"), QLatin1String("\n"));
+        if (text->toPlainText() != plain) text->setPlainText(plain);
+    }
 }
 
 QString FieldBoxes::tag(int b) const { return box(b) ? tagOf(box(b)) : QString(); }

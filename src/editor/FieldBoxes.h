@@ -46,6 +46,10 @@ public:
     // The tag of any box, also of a window that keeps its boxes without this class.
     static QString tagOf(const QWidget* box);
     static void setTagOf(QWidget* box, const QString& tag);
+    // The text of any one-line or multi-line box, line breaks as text() gives them.
+    static QString textOf(const QWidget* box);
+    // Sets the text of any box; the same text again changes nothing and reports no edit.
+    static void setTextOf(QWidget* box, const QString& text);
     QString label(int box) const;
 
     // The box's text as a value sent under `name`, with the box's label.

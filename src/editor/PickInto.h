@@ -22,11 +22,10 @@ inline QWidget* pickerOwner() {
 
 // Chooses from a picker: loads the picker (owned by the main window), announces the wait in the
 // tray, shows it modally; when the user chose (isChoice -1 and an item or node selected) and
-// `target` still exists, calls `write` with the number at the start of the chosen key (as
-// decimal text) and the chosen text. True when a choice was written; false also when `target`
-// was closed meanwhile. A picker used once is unloaded in every case.
-template <class Picker, class Write>
-bool pickChoice(QObject* target, PickerLife life, Write write) {
+// `target` still exists, calls `take` with the chosen item. True when a choice was taken; false
+// also when `target` was closed meanwhile. A picker used once is unloaded in every case.
+template <class Picker, class Take>
+bool pickItem(QObject* target, PickerLife life, Take take) {
     const QPointer<QObject> alive(target);
     Picker* picker = WindowRegistry::load<Picker>(pickerOwner());
     TrayWaiting();
@@ -34,12 +33,21 @@ bool pickChoice(QObject* target, PickerLife life, Write write) {
     bool chosen = false;
     if (Picker* shown = WindowRegistry::find<Picker>(); alive && shown && shown->isChoice == -1) {
         if (QTreeWidgetItem* item = shown->selectedItem()) {
-            write(QString::number(KeyedItems::keyId(item)), item->text(0));
+            take(item);
             chosen = true;
         }
     }
     if (life == PickerLife::UnloadAfterUse) WindowRegistry::unload<Picker>();
     return chosen;
+}
+
+// As pickItem, handing `write` the number at the start of the chosen key (as decimal text) and
+// the chosen text.
+template <class Picker, class Write>
+bool pickChoice(QObject* target, PickerLife life, Write write) {
+    return pickItem<Picker>(target, life, [&write](QTreeWidgetItem* item) {
+        write(QString::number(KeyedItems::keyId(item)), item->text(0));
+    });
 }
 
 // Chooses into box `box` of an editor: a choice gives the box its tag (the chosen number) and

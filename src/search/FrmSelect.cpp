@@ -1,7 +1,5 @@
 #include "search/FrmSelect.h"
 
-#include "orders/frmGetXIMUX.h"
-
 #include "catalogue/PickerPictures.h"
 #include "core/AppState.h"
 #include "core/FixedBorder.h"

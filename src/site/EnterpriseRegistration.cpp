@@ -12,7 +12,6 @@
 #include "platform/Settings.h"
 #include "site/LocalEnterprise.h"
 
-#include <QLineEdit>
 #include <QList>
 
 #include <algorithm>
@@ -133,37 +132,46 @@ bool RegisterStep(QObject* window, const EnterpriseFields& fields) {
         Dialogs::MsgBox(QStringLiteral("用户注册(修改)失败！！！"), Dialogs::OkOnly);
         return false;
     }
+    KeepLocalCopies(fields, Set::Wizard);
+    return true;
+}
+
+void KeepLocalCopies(const EnterpriseFields& fields, Set set) {
     bool plainTold = false;
     runLocalWrite([&] { LocalEnterprise::SaveInventoryEnterprise(fields); }, plainTold);
     // The site database's writes end at their first failure: a missing or locked file is told
     // once.
     runLocalWrite([&] {
-        LocalEnterprise::SaveLocalEnterprise(fields, Set::Wizard);
-        LocalEnterprise::RekeyLocalCatalogue();
+        LocalEnterprise::SaveLocalEnterprise(fields, set);
+        if (set == Set::Wizard) LocalEnterprise::RekeyLocalCatalogue();
     }, plainTold);
     const QString config = QStringLiteral("config");
     Settings::SaveSetting(config, QStringLiteral("FtpServer"), UrlHost(fields.zhye));
     Settings::SaveSetting(config, QStringLiteral("FtpFolder"), UrlPath(fields.zhye));
-    return true;
 }
 
-void LoadEnterprise(QObject* window, const std::array<QLineEdit*, 8>& boxes) {
-    const ServerAddressing& at = App::Addressing;
+bool LoadEnterprise(QObject* window, const QString& base, const QString& fieldList, const QList<Cell>& cells) {
     FieldsQuery query;
     query.table = QStringLiteral("QYXX");
-    query.fields = QStringLiteral("id,user_pass,qiye,dizh,yobi,dihu,zhye,email,haye_id,haye,");
+    query.fields = fieldList;
     query.filter = QStringLiteral("id=") + QString::number(App::Login.QiyeId);
     // The cells of the last row: the boxes take them only when the whole reply was read.
-    QStringList cells;
-    const bool ok = query.run(window, at.WebServerUrl + at.WebLinkPath, [&cells](GetHtml& html) {
+    QStringList last;
+    const bool ok = query.run(window, base, [&last, &cells](GetHtml& html) {
         QStringList row;
-        for (int i = 0; i < 10; ++i) row << html.GetRowItem();
-        cells = row;
+        html.GetRowItem(); // the id
+        for (qsizetype i = 0; i < cells.size(); ++i) row << html.GetRowItem();
+        last = row;
     });
-    if (!ok || cells.isEmpty()) return;
-    for (int i = 0; i < 7; ++i) boxes[i]->setText(cells[i + 1]);
-    FieldBoxes::setTagOf(boxes[7], cells[8]);
-    boxes[7]->setText(cells[9]);
+    if (!ok) return false;
+    if (last.isEmpty()) return true;
+    for (qsizetype i = 0; i < cells.size(); ++i) {
+        if (cells[i].part == Cell::Tag)
+            FieldBoxes::setTagOf(cells[i].box, last[i]);
+        else
+            FieldBoxes::setTextOf(cells[i].box, last[i]);
+    }
+    return true;
 }
 
 } // namespace EnterpriseRegistration

@@ -4,10 +4,10 @@
 
 #include <QString>
 
-#include <array>
+#include <QList>
 
-class QLineEdit;
 class QObject;
+class QWidget;
 
 // The registration of an enterprise with the service, or the change of its registration, through
 // "update_login.asp": a new registration while nobody is logged in (QiyeId 0), otherwise a
@@ -43,9 +43,23 @@ LoginReplyRow::Outcome SendEnterprise(QObject* window, const QString& base, cons
 // stays done.
 bool RegisterStep(QObject* window, const EnterpriseFields& fields);
 
-// Fills the wizard's boxes (password, name, address, postcode, phone, web site, e-mail, and the
-// industry's tag and text) with the registered data of the enterprise QiyeId; a failed request
-// leaves them as they were.
-void LoadEnterprise(QObject* window, const std::array<QLineEdit*, 8>& boxes);
+// Where one cell of the registered data goes: the text or the tag of a box.
+struct Cell {
+    enum Part { Text, Tag };
+    QWidget* box;
+    Part part;
+};
+
+// Fills boxes with the registered data of the enterprise QiyeId: a "select_fields.asp" query of
+// table QYXX on `base` for `fieldList` (its first field the id, which is read and dropped); the
+// other cells of the last row go to `cells` in order. A failed request leaves the boxes as they
+// were and gives false.
+bool LoadEnterprise(QObject* window, const QString& base, const QString& fieldList, const QList<Cell>& cells);
+
+// The local copies after an accepted registration: the login row, the site database's enterprise
+// row with the set's columns (for the wizard also the owner of its content rows), then the site's
+// host and folder ("FtpServer", "FtpFolder") from the web-site field. A local write that fails is
+// told in one box ("number: text"); the others are still made.
+void KeepLocalCopies(const EnterpriseFields& fields, EnterpriseFields::Set set);
 
 } // namespace EnterpriseRegistration

@@ -23,6 +23,7 @@
 #include "platform/Twips.h"
 #include "site/EnterpriseRegistration.h"
 #include "site/GeneratorPages.h"
+#include "site/frmGetVIP.h"
 
 #include <QApplication>
 #include <QButtonGroup>
@@ -193,19 +194,9 @@ void FrmWebWizard::buildRegistrationStep() {
         grid->addWidget(new QLabel(QString::fromUtf8(names[i]), f), i, 0);
         grid->addWidget(TxtField0[i], i, 1);
     }
-    // The small buttons beside 网站 and 行业 open a picker: the caption "2" in the Marlett font
-    // is an arrow down there; the picture shows it here.
-    auto smallButton = [f](const QString& name) {
-        auto* b = new QToolButton(f);
-        b->setObjectName(name);
-        b->setText(QStringLiteral("2"));
-        b->setFont(QFont(QStringLiteral("Marlett")));
-        b->setIcon(EditorPictures::more());
-        b->setToolButtonStyle(Qt::ToolButtonIconOnly);
-        return b;
-    };
-    Command6 = smallButton(QStringLiteral("Command6"));
-    Command7 = smallButton(QStringLiteral("Command7"));
+    // The small buttons beside 网站 and 行业 open a picker.
+    Command6 = EditorPictures::moreButton(QStringLiteral("Command6"), f);
+    Command7 = EditorPictures::moreButton(QStringLiteral("Command7"), f);
     grid->addWidget(Command6, 5, 2);
     grid->addWidget(Command7, 7, 2);
     auto* layout = new QVBoxLayout(f);
@@ -459,6 +450,7 @@ void FrmWebWizard::connectControls() {
         BrowsePicture(TxtBANNER, QStringLiteral("jpg (*.jpg)| *.jpg|gif (*.gif)| *.gif|所有 (*.*)| *.*"));
     });
     connect(Command7, &QPushButton::clicked, this, &FrmWebWizard::Command7_Click);
+    connect(Command6, &QToolButton::clicked, this, [this] { frmGetVIP::ChooseInto(TxtField0[5]); });
     connect(ListViewStyle, &KeyedListView::itemClick, this, &FrmWebWizard::ListViewStyle_ItemClick);
 }
 
@@ -568,7 +560,15 @@ bool FrmWebWizard::RegisterStep() {
     return EnterpriseRegistration::RegisterStep(busyWindow(), fields);
 }
 
-void FrmWebWizard::LoadEnterprise() { EnterpriseRegistration::LoadEnterprise(busyWindow(), TxtField0); }
+void FrmWebWizard::LoadEnterprise() {
+    const ServerAddressing& at = App::Addressing;
+    QList<EnterpriseRegistration::Cell> cells;
+    for (int i = 0; i < 7; ++i) cells.append({TxtField0[i], EnterpriseRegistration::Cell::Text});
+    cells.append({TxtField0[7], EnterpriseRegistration::Cell::Tag});
+    cells.append({TxtField0[7], EnterpriseRegistration::Cell::Text});
+    EnterpriseRegistration::LoadEnterprise(busyWindow(), at.WebServerUrl + at.WebLinkPath,
+                                           QStringLiteral("id,user_pass,qiye,dizh,yobi,dihu,zhye,email,haye_id,haye,"), cells);
+}
 
 // --- Site build ---
 

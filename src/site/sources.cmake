@@ -5,6 +5,8 @@ list(APPEND HEMUSHOP_WINDOWS
   site/FrmSave.cpp
   site/ConnectionBoxes.cpp
   site/EnterpriseRegistration.cpp
+  site/frmGetVIP.cpp
+  site/FrmRegister_WEB.cpp
 )
 list(APPEND HEMUSHOP_SERVICES
   site/LocalEnterprise.cpp

@@ -677,11 +677,6 @@ TEST_F(MainCommandsTest, ItemsAndButtonsOfWindowsNotYetInTheProgramDoNothing) {
         EXPECT_TRUE(WindowRegistry::loaded().isEmpty());
         EXPECT_TRUE(w.mdiArea()->subWindowList().isEmpty());
     }
-    for (const QString key : {"Qyxx"}) {
-        SCOPED_TRACE(key.toStdString());
-        click(w, key);
-        EXPECT_TRUE(WindowRegistry::loaded().isEmpty());
-    }
     EXPECT_TRUE(opened.isEmpty());
     EXPECT_TRUE(DialogScript::shown().isEmpty());
     EXPECT_EQ(ModalScript::shownCount(), 0);

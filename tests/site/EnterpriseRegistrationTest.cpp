@@ -1,3 +1,4 @@
+#include "SiteRows.h"
 #include "WizardWindowTest.h"
 
 #include "core/AppInfo.h"
@@ -60,26 +61,6 @@ EnterpriseFields fieldsOf(const Typed& t) {
     f.zhye = t.site;
     f.email = t.email;
     return f;
-}
-
-// Rows of a query on a database file, each row's values in column order.
-QList<QVariantList> rowsOf(const QString& file, const QString& sql) {
-    Database db;
-    db.Open(file);
-    SqlStatement query(db.handle(), sql);
-    QList<QVariantList> rows;
-    while (query.step()) {
-        QVariantList row;
-        for (int i = 0; i < query.columnCount(); ++i) row << query.column(i);
-        rows << row;
-    }
-    return rows;
-}
-
-void execute(const QString& file, const QString& sql) {
-    Database db;
-    db.Open(file);
-    db.Execute(sql);
 }
 
 // The wizard's step 0.

@@ -5,4 +5,6 @@ hemushop_test(test_site
   site/PlumacraftTest.cpp
   site/BackupWindowTest.cpp
   site/EnterpriseRegistrationTest.cpp
+  site/EnterpriseWindowTest.cpp
+  site/HostPlanPickerTest.cpp
 )

@@ -17,12 +17,21 @@ QString RequestAddress(const QString& base, const QString& page, const RequestPa
     return address;
 }
 
+namespace {
+
+// Fetches the address and keeps the reply's first table (or nothing) in ResponseText.
+void fetchTable(GetHtml& html, const QString& address) {
+    ResponseText = html.GetUrl(App::Login.NetMode, address);
+    ResponseText = html.ParseResponse(ResponseText);
+}
+
+} // namespace
+
 bool ServerRequest(QObject* window, const QString& address, const RowReader& onRow, TableRule rule) {
     BusyPointer busy(window);
     try {
         GetHtml html;
-        ResponseText = html.GetUrl(App::Login.NetMode, address);
-        ResponseText = html.ParseResponse(ResponseText);
+        fetchTable(html, address);
         if (rule == TableRule::Required && ResponseText.isEmpty()) return false;
         for (;;) {
             ResponseText = html.GetRow(ResponseText);
@@ -37,6 +46,18 @@ bool ServerRequest(QObject* window, const QString& address, const RowReader& onR
     } catch (const std::exception&) {
         // Transfer errors, reads past the last cell and failed conversions all end the
         // request as failed without a message; the caller decides what the user sees.
+        return false;
+    }
+}
+
+bool ServerGrid(QObject* window, const QString& address, int columns, ReplyGrid& grid) {
+    BusyPointer busy(window);
+    try {
+        GetHtml html;
+        fetchTable(html, address);
+        grid = html.GetARRAY(columns);
+        return true;
+    } catch (const std::exception&) {
         return false;
     }
 }

@@ -35,3 +35,8 @@ QString RequestAddress(const QString& base, const QString& page, const RequestPa
 // way out.
 bool ServerRequest(QObject* window, const QString& address, const RowReader& onRow,
                    TableRule rule = TableRule::Optional);
+
+// As ServerRequest, but reads the whole table at once into `grid` (GetHtml::GetARRAY, `columns`
+// cells a row) before the caller sees any of it: a reply that cannot be read whole gives false
+// and leaves `grid` as it was. A reply without a table is a grid of no rows.
+bool ServerGrid(QObject* window, const QString& address, int columns, ReplyGrid& grid);

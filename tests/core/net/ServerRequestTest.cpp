@@ -40,6 +40,34 @@ TEST_F(ServerRequestTest, ReadsEveryRowWithTheHourglassShowing) {
     EXPECT_EQ(window.cursor().shape(), Qt::ArrowCursor); // back to the normal pointer
 }
 
+TEST_F(ServerRequestTest, AGridIsReadWholeOrNotAtAll) {
+    struct Case {
+        const char* what;
+        QString reply;
+        bool read;
+        int rows; // of the grid afterwards
+    };
+    const Case cases[] = {
+        {"two rows", StandInService::tableHtml({{"1", "one"}, {"2", "two"}}), true, 2},
+        {"no table", "<html>nothing here</html>", true, 0},
+        {"a later row short of cells", StandInService::tableHtml({{"1", "one"}, {"2"}}), false, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        service.reply("/link/grid.asp", c.reply);
+        // A grid of one row from before: a failed read leaves it.
+        ReplyGrid grid(2);
+        grid.set(1, grid.addRow(), "kept");
+        EXPECT_EQ(ServerGrid(&window, base() + "grid.asp", 2, grid), c.read);
+        EXPECT_EQ(grid.rowBound(), c.rows);
+        EXPECT_EQ(grid.at(1, 1), c.read ? (c.rows ? "1" : "") : "kept");
+        if (c.rows == 2) {
+            EXPECT_EQ(grid.at(2, 2), "two");
+        }
+        EXPECT_EQ(window.cursor().shape(), Qt::ArrowCursor);
+    }
+}
+
 TEST_F(ServerRequestTest, MissingTableIsEmptyForReadsAndFailureWhereRequired) {
     service.reply("/link/p.asp", "<html>nothing here</html>");
     int rows = 0;

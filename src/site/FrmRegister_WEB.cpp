@@ -1,0 +1,282 @@
+#include "site/FrmRegister_WEB.h"
+
+#include "catalogue/frmGetAREA.h"
+#include "catalogue/frmGetHAYE.h"
+#include "catalogue/frmGetSHEN.h"
+#include "core/AppState.h"
+#include "core/MDIFrmMAIN.h"
+#include "core/ShellUtilities.h"
+#include "core/WindowParts.h"
+#include "core/net/CellValue.h"
+#include "core/net/LongTextPost.h"
+#include "editor/EditorPictures.h"
+#include "editor/FieldBoxes.h"
+#include "editor/PickInto.h"
+#include "platform/Dialogs.h"
+#include "platform/Pictures.h"
+#include "platform/Twips.h"
+#include "site/EnterpriseRegistration.h"
+#include "site/frmGetVIP.h"
+
+#include <QFrame>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QTabBar>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace {
+
+using Cell = EnterpriseRegistration::Cell;
+
+// The window's size, in twips.
+constexpr int WindowWidth = 8100, WindowHeight = 5700;
+
+template <class T>
+T* named(T* widget, const QString& name) {
+    widget->setObjectName(name);
+    return widget;
+}
+
+// A grid of labelled boxes: row i shows label i and box i, with the picker button of the row (if
+// any) at its right end.
+QGridLayout* boxGrid(QWidget* frame, const QStringList& labels, const QList<QLineEdit*>& boxes) {
+    auto* grid = new QGridLayout;
+    grid->setVerticalSpacing(2);
+    for (qsizetype i = 0; i < boxes.size(); ++i) {
+        grid->addWidget(new QLabel(labels[i], frame), int(i), 0);
+        grid->addWidget(boxes[i], int(i), 1);
+    }
+    return grid;
+}
+
+} // namespace
+
+const QString FrmRegister_WEB::LoginChanged = QStringLiteral("登录已经改变！请关闭本窗口后重新打开！");
+
+FrmRegister_WEB::FrmRegister_WEB(QWidget* parent) : QWidget(parent) {
+    setObjectName(QStringLiteral("FrmRegister_WEB"));
+    setWindowTitle(QStringLiteral("企业信息"));
+    WindowParts::keepFixedSingleBorder(this);
+    setFixedSize(Twips::size(WindowWidth, WindowHeight));
+
+    Image1 = named(new QLabel, QStringLiteral("Image1"));
+    Image1->setFrameShape(QFrame::StyledPanel);
+    Image1->setFrameShadow(QFrame::Sunken);
+    Image1->setAlignment(Qt::AlignCenter);
+    Image1->setPixmap(Pictures::themed("contact-new", QStyle::SP_FileDialogInfoView).pixmap(64, 64));
+    Image1->setFixedWidth(Twips::pixels(1800));
+
+    TabStrip1 = named(new QTabBar, QStringLiteral("TabStrip1"));
+    TabStrip1->setExpanding(false);
+    for (const char* caption : {"企业信息", "企业信息", "简介", "用户留言"}) TabStrip1->addTab(QString::fromUtf8(caption));
+    // The tab strip's client area: every frame stands on all of it.
+    auto* area = new QFrame;
+    area->setFrameShape(QFrame::StyledPanel);
+    auto* stack = new QGridLayout(area);
+    for (int i = 0; i < 4; ++i) stack->addWidget(newFrame(i, area), 0, 0);
+    buildFirstTab();
+    buildSecondTab();
+    for (int i = 0; i < 2; ++i) {
+        auto* text = named(new QPlainTextEdit(FraStep[2 + i]), QStringLiteral("TxtField3(%1)").arg(i));
+        text->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+        auto* fill = new QVBoxLayout(FraStep[2 + i]);
+        fill->setContentsMargins(0, 0, 0, 0);
+        fill->addWidget(text);
+        TxtField3[i] = text;
+    }
+    auto* content = new QVBoxLayout;
+    content->setSpacing(0);
+    content->addWidget(TabStrip1);
+    content->addWidget(area, 1);
+
+    cmdOK = WindowParts::button(QStringLiteral("cmdOK"), QStringLiteral("保存"));
+    cmdCancel = WindowParts::button(QStringLiteral("cmdCancel"), QStringLiteral("退出"));
+    WindowParts::layOut(this, Image1, content, WindowParts::buttonPanel({}, {cmdOK, cmdCancel}));
+
+    // Any change of a box's text, by the user, the load or a picker.
+    for (QLineEdit* box : TxtField0) connect(box, &QLineEdit::textChanged, this, [this] { changed_ = true; });
+    for (QLineEdit* box : TxtField1) connect(box, &QLineEdit::textChanged, this, [this] { changed_ = true; });
+    for (QPlainTextEdit* box : TxtField3) connect(box, &QPlainTextEdit::textChanged, this, [this] { changed_ = true; });
+    // A tab chosen by a click or by the keyboard.
+    connect(TabStrip1, &QTabBar::currentChanged, this, &FrmRegister_WEB::TabStrip1_Click);
+    connect(cmdOK, &QPushButton::clicked, this, &FrmRegister_WEB::cmdOK_Click);
+    connect(cmdCancel, &QPushButton::clicked, this, [this] { WindowParts::closeWindow(this); });
+    connect(Command1, &QPushButton::clicked, this, &FrmRegister_WEB::Command1_Click);
+    connect(Command2, &QToolButton::clicked, this,
+            [this] { pickInto<frmGetHAYE>(TxtField0[8], PickerLife::UnloadAfterUse); });
+    connect(Command3, &QToolButton::clicked, this, [this] {
+        FieldBoxes::setTagOf(TxtField1[7], QStringLiteral("1"));
+        TxtField1[7]->setText(QStringLiteral("中国"));
+    });
+    connect(Command4, &QToolButton::clicked, this, &FrmRegister_WEB::Command4_Click);
+    connect(Command5, &QToolButton::clicked, this,
+            [this] { pickInto<frmGetAREA>(TxtField1[9], PickerLife::UnloadAfterUse); });
+    connect(Command6, &QToolButton::clicked, this, [this] { frmGetVIP::ChooseInto(TxtField0[5]); });
+
+    // The load: the mode from the login state, the province the area picker lists, the first tab.
+    qiyeId_ = App::Login.QiyeId;
+    const bool registering = qiyeId_ == 0;
+    cmdOK->setText(registering ? QStringLiteral("注册") : QStringLiteral("保存"));
+    if (registering)
+        Command1->setEnabled(false);
+    else
+        LoadEnterprise();
+    Command6->hide();
+    App::Selection.SelShenId = CellValue::ValInt(FieldBoxes::tagOf(TxtField1[8]));
+    TabStrip1_Click(0);
+}
+
+QFrame* FrmRegister_WEB::newFrame(int index, QWidget* area) {
+    auto* frame = named(new QFrame(area), QStringLiteral("FraStep(%1)").arg(index));
+    FraStep[index] = frame;
+    return frame;
+}
+
+void FrmRegister_WEB::buildFirstTab() {
+    QFrame* f = FraStep[0];
+    const QStringList labels = {"口    令*", "名    称*", "地    址*", "邮    编*", "电    话*",
+                                "网    站*", "邮    箱*", "手    机", "行    业"};
+    for (int i = 0; i < 9; ++i) {
+        const QString name = QStringLiteral("TxtField0(%1)").arg(i);
+        TxtField0[i] = i == 0 ? WindowParts::passwordBox(name) : named(new QLineEdit(f), name);
+    }
+    QGridLayout* grid = boxGrid(f, labels, QList<QLineEdit*>(TxtField0.begin(), TxtField0.end()));
+    Command6 = EditorPictures::moreButton(QStringLiteral("Command6"), f);
+    Command2 = EditorPictures::moreButton(QStringLiteral("Command2"), f);
+    grid->addWidget(Command6, 5, 2);
+    grid->addWidget(Command2, 8, 2);
+    Command1 = WindowParts::button(QStringLiteral("Command1"), QStringLiteral("图片"));
+    auto* note = new QLabel(QStringLiteral("带*选项必须填写。网站项为企业建站目标。首次电话作为取回密码项保留，注意填写正确。"), f);
+    note->setWordWrap(true);
+    auto* below = new QHBoxLayout;
+    below->addWidget(Command1, 0, Qt::AlignTop);
+    below->addWidget(note, 1);
+    auto* layout = new QVBoxLayout(f);
+    layout->setSpacing(4);
+    layout->addLayout(grid);
+    layout->addLayout(below);
+    layout->addStretch(1);
+}
+
+void FrmRegister_WEB::buildSecondTab() {
+    QFrame* f = FraStep[1];
+    const QStringList labels = {"传    真", "负 责 人", "联 系 人", "呼    机", "开户银行",
+                                "帐 户 号", "税    号", "国    家", "省    份", "城    市"};
+    for (int i = 0; i < 10; ++i) TxtField1[i] = named(new QLineEdit(f), QStringLiteral("TxtField1(%1)").arg(i));
+    QGridLayout* grid = boxGrid(f, labels, QList<QLineEdit*>(TxtField1.begin(), TxtField1.end()));
+    Command3 = EditorPictures::moreButton(QStringLiteral("Command3"), f);
+    Command4 = EditorPictures::moreButton(QStringLiteral("Command4"), f);
+    Command5 = EditorPictures::moreButton(QStringLiteral("Command5"), f);
+    grid->addWidget(Command3, 7, 2);
+    grid->addWidget(Command4, 8, 2);
+    grid->addWidget(Command5, 9, 2);
+    auto* layout = new QVBoxLayout(f);
+    layout->addLayout(grid);
+    layout->addStretch(1);
+}
+
+void FrmRegister_WEB::TabStrip1_Click(int index) {
+    if (index < 0 || index >= int(FraStep.size())) return;
+    for (QFrame* frame : FraStep) frame->hide();
+    FraStep[index]->show();
+}
+
+bool FrmRegister_WEB::LoadEnterprise() {
+    const ServerAddressing& at = App::Addressing;
+    QList<Cell> cells;
+    for (int i = 0; i < 8; ++i) cells.append({TxtField0[i], Cell::Text});
+    cells.append({TxtField0[8], Cell::Tag});
+    cells.append({TxtField0[8], Cell::Text});
+    for (int i = 0; i < 7; ++i) cells.append({TxtField1[i], Cell::Text});
+    for (int i = 7; i < 10; ++i) cells.append({TxtField1[i], Cell::Tag});
+    for (int i = 7; i < 10; ++i) cells.append({TxtField1[i], Cell::Text});
+    for (QPlainTextEdit* text : TxtField3) cells.append({text, Cell::Text});
+    return EnterpriseRegistration::LoadEnterprise(
+        this, at.ActiveServerUrl + at.LinkPath,
+        QStringLiteral("id,user_pass,qiye,dizh,yobi,dihu,zhye,email,shji,haye_id,haye,chzh,fuzh,lixi,huji,khyh,yhzh,"
+                       "shha,guji_id,shen_id,area_id,guji,shen,area,jish,yhly,"),
+        cells);
+}
+
+EnterpriseFields FrmRegister_WEB::Fields() const {
+    EnterpriseFields f;
+    QString* const first[] = {&f.user_pass, &f.qiye, &f.dizh, &f.yobi, &f.dihu, &f.zhye, &f.email, &f.shji, &f.haye};
+    for (int i = 0; i < 9; ++i) *first[i] = TxtField0[i]->text();
+    f.haye_id = FieldBoxes::tagOf(TxtField0[8]);
+    QString* const second[] = {&f.chzh, &f.fuzh, &f.lixi, &f.huji, &f.khyh, &f.yhzh, &f.shha, &f.guji, &f.shen, &f.area};
+    for (int i = 0; i < 10; ++i) *second[i] = TxtField1[i]->text();
+    f.guji_id = FieldBoxes::tagOf(TxtField1[7]);
+    f.shen_id = FieldBoxes::tagOf(TxtField1[8]);
+    f.area_id = FieldBoxes::tagOf(TxtField1[9]);
+    f.jish = FieldBoxes::textOf(TxtField3[0]);
+    f.yhly = FieldBoxes::textOf(TxtField3[1]);
+    return f;
+}
+
+void FrmRegister_WEB::cmdOK_Click() {
+    if (!changed_ || saving_) return;
+    const QPointer<FrmRegister_WEB> self(this);
+    saving_ = true;
+    const bool saved = SaveEnterprise();
+    if (!self) return;
+    saving_ = false;
+    if (saved) changed_ = false;
+}
+
+bool FrmRegister_WEB::SaveEnterprise() {
+    // The request goes for the current enterprise: one other than the window's would turn a
+    // change into a new registration, or change another enterprise with these boxes.
+    if (App::Login.QiyeId != qiyeId_) {
+        Dialogs::MsgBox(LoginChanged, Dialogs::OkOnly);
+        return false;
+    }
+    // The values are taken before anything is sent: the window may close while a post waits.
+    const EnterpriseFields fields = Fields();
+    const QPointer<FrmRegister_WEB> self(this);
+    const ServerAddressing& at = App::Addressing;
+    const bool accepted = EnterpriseRegistration::SendEnterprise(this, at.ActiveServerUrl + at.LinkPath, fields,
+                                                                 EnterpriseFields::Set::Window) ==
+                          LoginReplyRow::Outcome::Accepted;
+    if (accepted) {
+        PostEnterpriseIntro(this, fields.jish);
+        // The second post waits for the first with events running: the window may close then.
+        PostEnterpriseMessage(self, fields.yhly);
+    }
+    const LoginState& login = App::Login;
+    Dialogs::MsgBox((accepted ? QStringLiteral("网络注册/修改成功！！！") : QStringLiteral("网络注册/修改失败！！！")) +
+                        QStringLiteral("\r\n用户编号：") + login.UserNo + QStringLiteral("\r\n用户名称：") + login.QiyeName,
+                    Dialogs::OkOnly);
+    if (accepted) EnterpriseRegistration::KeepLocalCopies(fields, EnterpriseFields::Set::Window);
+    if (MDIFrmMAIN* main = MDIFrmMAIN::instance()) main->MakeSetting();
+    if (accepted && self) WindowParts::closeWindow(this);
+    return accepted;
+}
+
+void FrmRegister_WEB::PostEnterpriseIntro(QObject* window, const QString& text) {
+    LongTextPost{QStringLiteral("qyxx"), QStringLiteral("id=") + QString::number(App::Login.QiyeId), QStringLiteral("JISH"),
+                 text}
+        .send(window);
+}
+
+void FrmRegister_WEB::PostEnterpriseMessage(QObject* window, const QString& text) {
+    LongTextPost{QStringLiteral("qyxx"), QStringLiteral("id=") + QString::number(App::Login.QiyeId), QStringLiteral("YHLY"),
+                 text}
+        .send(window);
+}
+
+void FrmRegister_WEB::Command1_Click() {
+    const ServerAddressing& at = App::Addressing;
+    ShellOpen(this, at.ActiveServerUrl + at.LinkPath + QStringLiteral("image.asp?stable=qyxx&id=") +
+                        QString::number(App::Login.QiyeId));
+}
+
+void FrmRegister_WEB::Command4_Click() {
+    if (pickInto<frmGetSHEN>(TxtField1[8], PickerLife::UnloadAfterUse))
+        App::Selection.SelShenId = CellValue::ValInt(FieldBoxes::tagOf(TxtField1[8]));
+}

@@ -1,0 +1,79 @@
+#pragma once
+#include "site/EnterpriseFields.h"
+
+#include <QWidget>
+
+#include <array>
+
+class QFrame;
+class QLabel;
+class QLineEdit;
+class QPlainTextEdit;
+class QPushButton;
+class QTabBar;
+class QToolButton;
+
+// 企业信息: registers the enterprise with the active server while nobody is logged in (注册), or
+// changes the registration of the enterprise logged in (保存), with its full registration data:
+// two tabs of boxes, the introduction and a message from the user. The mode, and the enterprise
+// it is about, are fixed when the window loads: after the login has changed (another enterprise,
+// or nobody after a failed login) the window sends nothing and asks to be opened again. A save that the server accepts posts the two long texts, keeps the local copies
+// and the site's host settings, applies the settings and closes the window; any other outcome
+// keeps the window open with its boxes for another try.
+class FrmRegister_WEB : public QWidget {
+    Q_OBJECT
+public:
+    explicit FrmRegister_WEB(QWidget* parent = nullptr);
+
+    // The box of a save after the login has changed since the window loaded.
+    static const QString LoginChanged;
+
+    // Whether a box's text changed since the window loaded or last saved (the load's own filling
+    // counts; a changed tag alone does not).
+    bool isChanged() const { return changed_; }
+
+    // Fills every box from the active server; false when the request failed (the boxes stay).
+    bool LoadEnterprise();
+    // The registration data as the boxes hold it.
+    EnterpriseFields Fields() const;
+    // The whole save: the registration request, then (once accepted) the posts of the
+    // introduction and the user message, the box with the outcome, the local copies and the
+    // site's host, the settings applied, and the window closed. True when accepted. Sends nothing
+    // (and shows LoginChanged) when the current enterprise is not the one the window loaded.
+    bool SaveEnterprise();
+
+    QLabel* Image1;
+    QTabBar* TabStrip1;
+    std::array<QFrame*, 4> FraStep{};
+    std::array<QLineEdit*, 9> TxtField0{};
+    std::array<QLineEdit*, 10> TxtField1{};
+    std::array<QPlainTextEdit*, 2> TxtField3{};
+    QPushButton* Command1;   // 图片
+    QToolButton* Command2;   // industry
+    QToolButton* Command3;   // country
+    QToolButton* Command4;   // province
+    QToolButton* Command5;   // city
+    QToolButton* Command6;   // hosting plan (hidden)
+    QPushButton* cmdOK;      // 保存 / 注册
+    QPushButton* cmdCancel;  // 退出
+
+private:
+    void buildFirstTab();
+    void buildSecondTab();
+    QFrame* newFrame(int index, QWidget* area);
+
+    void cmdOK_Click();
+    void TabStrip1_Click(int index);
+    void Command1_Click();
+    void Command4_Click();
+    // The posts of the introduction and the user message (texts as typed) after an accepted
+    // save, with the hourglass on `window` (none when it has closed); their replies are not read.
+    static void PostEnterpriseIntro(QObject* window, const QString& text);
+    static void PostEnterpriseMessage(QObject* window, const QString& text);
+
+    bool changed_ = false;
+    // The enterprise the window loaded (0: a new registration).
+    qint64 qiyeId_ = 0;
+    // A save is under way (its posts wait for the transfer with events running).
+    bool saving_ = false;
+};

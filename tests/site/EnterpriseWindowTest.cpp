@@ -1,0 +1,647 @@
+// The enterprise-information window: its load, the changed flag, the tabs, the pickers, the
+// picture page and the save with its outcomes, against a stand-in that plays the active server
+// (the enterprise's own host, "/shop/link/" by the name localhost) and the central service
+// ("/link/" and "/view/" by the name 127.0.0.1).
+#include "SiteRows.h"
+#include "WizardWindowTest.h"
+
+#include "catalogue/frmGetAREA.h"
+#include "catalogue/frmGetHAYE.h"
+#include "catalogue/frmGetSHEN.h"
+#include "core/PasswordHash.h"
+#include "core/ShellUtilities.h"
+#include "core/WindowRegistry.h"
+#include "core/net/UrlEncode.h"
+#include "editor/FieldBoxes.h"
+#include "platform/DbError.h"
+#include "platform/TrayIcon.h"
+#include "site/FrmRegister_WEB.h"
+
+#include "TransferWait.h"
+#include "UserInput.h"
+
+#include <QAction>
+#include <QFile>
+#include <QFrame>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QTabBar>
+#include <QTest>
+#include <QToolButton>
+#include <QTreeWidget>
+
+#include <algorithm>
+#include <functional>
+#include <tuple>
+
+namespace {
+
+const QString SelectFields = QStringLiteral("/shop/link/select_fields.asp");
+const QString UpdateLogin = QStringLiteral("/shop/link/update_login.asp");
+const QString Update = QStringLiteral("/shop/link/update.asp");
+const QString CentralFields = QStringLiteral("/link/select_fields.asp");
+const QString Succeeded = QStringLiteral("网络注册/修改成功！！！");
+const QString Failed = QStringLiteral("网络注册/修改失败！！！");
+
+// The 26 cells of a loaded enterprise, in the order of the window's field list.
+const QStringList Loaded = {"12",       "secret",   "禾木商贸",    "北京路1号", "100000", "13800138000",
+                            "http://localhost/shop", "shop@example.com", "13900000000", "5", "工业",
+                            "010-1",    "张三",     "李四",        "128",       "工商银行", "6222",
+                            "税123",    "1",        "11",          "110",       "中国", "北京",
+                            "海淀",     "我们的介绍", "一条留言"};
+
+class EnterpriseWindowTest : public WizardWindowTest {
+protected:
+    void SetUp() override {
+        WizardWindowTest::SetUp();
+        // The active server is the enterprise's own host.
+        save("ActivateServer", ownHost());
+        save("FtpServer", ownHost());
+        save("FtpFolder", "/shop");
+        main->MakeSetting();
+        ASSERT_EQ(App::Addressing.ActiveServerUrl, "http://" + ownHost());
+        ASSERT_EQ(App::Addressing.LinkPath, "/shop/link/");
+        TrayAdd();
+    }
+
+    QString ownHost() const { return QStringLiteral("localhost:%1").arg(service.port()); }
+
+    FrmRegister_WEB* open() {
+        FrmRegister_WEB* w = WindowRegistry::load<FrmRegister_WEB>();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(WindowRegistry::frameOf(w)));
+        return w;
+    }
+    // The window of enterprise 12, loaded, with the server accepting its save.
+    FrmRegister_WEB* openAccepting() {
+        loggedIn(12, "U12", "禾木");
+        service.replyTable(SelectFields, {Loaded});
+        service.replyTable(UpdateLogin, {{"12", "U12", "禾木商贸"}});
+        service.replyTable(Update, {{"1"}});
+        return open();
+    }
+    static bool gone(const QPointer<FrmRegister_WEB>& w) {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        return w.isNull() && WindowRegistry::find<FrmRegister_WEB>() == nullptr;
+    }
+    static void loggedIn(qint64 id, const QString& userNo, const QString& name) {
+        App::Login.QiyeId = id;
+        App::Login.UserNo = userNo;
+        App::Login.QiyeName = name;
+    }
+    static void click(QAbstractButton* button) {
+        QTest::mouseClick(button, Qt::LeftButton, {}, QPoint(4, button->height() / 2));
+    }
+    // Shows the tab of the box and types the text into it as a user does.
+    static void type(FrmRegister_WEB* w, QWidget* box, const QString& text) {
+        for (int i = 0; i < 4; ++i)
+            if (w->FraStep[i]->isAncestorOf(box)) QTest::mouseClick(w->TabStrip1, Qt::LeftButton, {}, w->TabStrip1->tabRect(i).center());
+        box->setFocus();
+        QTest::keyClick(box, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClick(box, Qt::Key_Delete);
+        typeText(box, text);
+    }
+    static QString tagOf(const QWidget* box) { return FieldBoxes::tagOf(box); }
+    static QList<int> shownFrames(const FrmRegister_WEB* w) {
+        QList<int> shown;
+        for (int i = 0; i < 4; ++i)
+            if (w->FraStep[i]->isVisible()) shown << i;
+        return shown;
+    }
+    // Waits for the posts a save has started (they run on the transfer's own thread).
+    QList<StandInService::Request> posts(int count) {
+        const QList<StandInService::Request> all = service.requests();
+        const auto others = std::count_if(all.begin(), all.end(), [](const auto& r) { return r.path != Update; });
+        EXPECT_TRUE(service.waitForRequests(int(others) + count));
+        return service.requestsTo(Update);
+    }
+    // After a click that must send nothing more: every transfer started has ended, then none of
+    // the save's requests (the registration, a long text's post) reached the server.
+    void expectNothingSent() {
+        waitForTransfers();
+        EXPECT_TRUE(service.requestsTo(UpdateLogin).isEmpty());
+        EXPECT_TRUE(service.requestsTo(Update).isEmpty());
+    }
+    QList<QVariantList> loginRows() const {
+        return rowsOf(folder.databasePath(), "SELECT id, R_ID, user_no, user_pass, qiye FROM QYXX ORDER BY id");
+    }
+    QList<QVariantList> siteRows(const QString& columns) const {
+        return rowsOf(folder.siteDatabasePath(), "SELECT " + columns + " FROM QYXX ORDER BY rowid");
+    }
+};
+
+} // namespace
+
+TEST_F(EnterpriseWindowTest, ChangeModeLoadsEveryCellIntoItsBoxAndSetsTheFlag) {
+    loggedIn(12, "U12", "禾木");
+    App::Selection.SelShenId = 99;
+    service.replyTable(SelectFields, {Loaded});
+    FrmRegister_WEB* w = open();
+
+    const auto asked = service.requestsTo(SelectFields);
+    ASSERT_EQ(asked.size(), 1);
+    EXPECT_EQ(asked[0].host, ownHost());
+    EXPECT_EQ(asked[0].names(), QStringList({"STABLE", "STRDATA", "STOTHER"}));
+    EXPECT_EQ(asked[0].value("STABLE"), "QYXX");
+    EXPECT_EQ(asked[0].value("STRDATA"), "id,user_pass,qiye,dizh,yobi,dihu,zhye,email,shji,haye_id,haye,chzh,fuzh,lixi,"
+                                         "huji,khyh,yhzh,shha,guji_id,shen_id,area_id,guji,shen,area,jish,yhly,");
+    EXPECT_EQ(asked[0].value("STOTHER"), "id=12");
+
+    for (int i = 0; i < 8; ++i) EXPECT_EQ(w->TxtField0[i]->text(), Loaded[1 + i]) << i;
+    EXPECT_EQ(tagOf(w->TxtField0[8]), "5");
+    EXPECT_EQ(w->TxtField0[8]->text(), "工业");
+    for (int i = 0; i < 7; ++i) EXPECT_EQ(w->TxtField1[i]->text(), Loaded[11 + i]) << i;
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(tagOf(w->TxtField1[7 + i]), Loaded[18 + i]) << i;
+        EXPECT_EQ(w->TxtField1[7 + i]->text(), Loaded[21 + i]) << i;
+    }
+    EXPECT_EQ(w->TxtField3[0]->toPlainText(), "我们的介绍");
+    EXPECT_EQ(w->TxtField3[1]->toPlainText(), "一条留言");
+
+    EXPECT_EQ(w->windowTitle(), "企业信息");
+    EXPECT_EQ(w->cmdOK->text(), "保存");
+    EXPECT_EQ(w->cmdCancel->text(), "退出");
+    EXPECT_TRUE(w->Command1->isEnabled());
+    EXPECT_EQ(w->Command1->text(), "图片");
+    EXPECT_FALSE(w->Command6->isVisible());
+    EXPECT_TRUE(w->Command2->isVisible());
+    EXPECT_EQ(w->TxtField0[0]->echoMode(), QLineEdit::Password);
+    EXPECT_EQ(App::Selection.SelShenId, 11);
+    EXPECT_TRUE(w->isChanged());
+    QStringList tabs;
+    for (int i = 0; i < w->TabStrip1->count(); ++i) tabs << w->TabStrip1->tabText(i);
+    EXPECT_EQ(tabs, QStringList({"企业信息", "企业信息", "简介", "用户留言"}));
+    EXPECT_EQ(shownFrames(w), QList<int>({0}));
+    EXPECT_EQ(w->minimumSize(), w->maximumSize());
+
+    // 保存 sends at once, to the active server.
+    service.replyTable(UpdateLogin, {{"12", "U12", "禾木商贸"}});
+    DialogScript::expect(Dialogs::Ok);
+    click(w->cmdOK);
+    ASSERT_EQ(service.requestsTo(UpdateLogin).size(), 1);
+    EXPECT_EQ(service.requestsTo(UpdateLogin)[0].host, ownHost());
+}
+
+TEST_F(EnterpriseWindowTest, AFailedOrEmptyLoadLeavesTheBoxesEmptyAndTheFlagClear) {
+    struct Case {
+        const char* what;
+        std::function<void()> reply;
+    };
+    const Case cases[] = {
+        {"a row of too few cells", [this] { service.replyTable(SelectFields, {{"12", "secret", "禾木商贸"}}); }},
+        {"no server", [this] { service.stop(); }},
+        // The same empty texts again are no change, also in the multi-line boxes.
+        {"a row of empty cells", [this] { service.replyTable(SelectFields, {QStringList(Loaded.size())}); }},
+        {"a table without rows", [this] { service.replyTable(SelectFields, {}); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        WindowRegistry::unloadAll();
+        loggedIn(12, "U12", "禾木");
+        c.reply();
+        FrmRegister_WEB* w = open();
+        for (QLineEdit* box : w->TxtField0) EXPECT_TRUE(box->text().isEmpty());
+        for (QLineEdit* box : w->TxtField1) EXPECT_TRUE(box->text().isEmpty());
+        for (QPlainTextEdit* text : w->TxtField3) EXPECT_TRUE(text->toPlainText().isEmpty());
+        EXPECT_TRUE(tagOf(w->TxtField0[8]).isEmpty());
+        for (int i = 7; i < 10; ++i) EXPECT_TRUE(tagOf(w->TxtField1[i]).isEmpty()) << i;
+        EXPECT_FALSE(w->isChanged());
+        EXPECT_EQ(w->cmdOK->text(), "保存");
+        // Nothing changed: 保存 does nothing.
+        click(w->cmdOK);
+        expectNothingSent();
+        EXPECT_TRUE(DialogScript::shown().isEmpty());
+    }
+}
+
+TEST_F(EnterpriseWindowTest, RegisterModeStartsEmptyAndSendsOnlyAfterTyping) {
+    App::Selection.SelShenId = 99;
+    FrmRegister_WEB* w = open();
+    EXPECT_TRUE(service.requestsTo(SelectFields).isEmpty());
+    EXPECT_EQ(w->cmdOK->text(), "注册");
+    EXPECT_FALSE(w->Command1->isEnabled());
+    EXPECT_FALSE(w->Command6->isVisible());
+    EXPECT_EQ(App::Selection.SelShenId, 0);
+    EXPECT_FALSE(w->isChanged());
+    click(w->cmdOK);
+    waitForTransfers();
+    EXPECT_TRUE(service.requests().isEmpty());
+    EXPECT_FALSE(gone(w));
+
+    // One letter typed, the required boxes empty: sent as it stands.
+    type(w, w->TxtField1[0], "x");
+    EXPECT_TRUE(w->isChanged());
+    service.replyTable(UpdateLogin, {{"0", "", ""}});
+    DialogScript::expect(Dialogs::Ok);
+    click(w->cmdOK);
+    ASSERT_EQ(service.requestsTo(UpdateLogin).size(), 1);
+    const StandInService::Request r = service.requestsTo(UpdateLogin)[0];
+    EXPECT_EQ(r.value("stother"), "id=0");
+    EXPECT_EQ(r.value("USER_NAME"), "");
+    EXPECT_EQ(r.value("CHZH"), "x");
+    EXPECT_EQ(r.value("QIYE"), "");
+}
+
+TEST_F(EnterpriseWindowTest, ATabClickShowsItsFrameOnly) {
+    FrmRegister_WEB* w = open();
+    for (const int tab : {2, 3, 1, 0}) {
+        QTest::mouseClick(w->TabStrip1, Qt::LeftButton, {}, w->TabStrip1->tabRect(tab).center());
+        EXPECT_EQ(shownFrames(w), QList<int>({tab}));
+        EXPECT_EQ(w->FraStep[tab]->geometry(), w->FraStep[0]->geometry());
+    }
+}
+
+TEST_F(EnterpriseWindowTest, TheExtendedSetIsSentTrimmedWithIdsAsNumbers) {
+    loggedIn(12, "U12", "禾木");
+    service.replyTable(SelectFields, {Loaded});
+    FrmRegister_WEB* w = open();
+    type(w, w->TxtField0[1], " 新名称 ");
+    type(w, w->TxtField1[1], "");
+    FieldBoxes::setTagOf(w->TxtField1[9], "110 ID");
+    service.replyTable(UpdateLogin, {{"12", "U12", "新名称"}});
+    DialogScript::expect(Dialogs::Ok);
+    click(w->cmdOK);
+    ASSERT_EQ(service.requestsTo(UpdateLogin).size(), 1);
+    const StandInService::Request r = service.requestsTo(UpdateLogin)[0];
+    EXPECT_EQ(r.names(), QStringList({"stable", "stother", "USER_PASS", "SOFT_VER", "QIYE", "DIZH", "YOBI", "DIHU", "ZHYE",
+                                      "EMAIL", "SHJI", "haye_id", "haye", "CHZH", "FUZH", "LIXI", "HUJI", "KHYH", "YHZH",
+                                      "SHHA", "guji_id", "guji", "shen_id", "shen", "area_id", "area"}));
+    EXPECT_EQ(r.value("stother"), "id=12");
+    EXPECT_EQ(r.value("QIYE"), "新名称");
+    EXPECT_EQ(r.value("FUZH"), "");
+    EXPECT_EQ(r.value("SHJI"), "13900000000");
+    EXPECT_EQ(r.value("haye_id"), "5");
+    EXPECT_EQ(r.value("guji_id"), "1");
+    EXPECT_EQ(r.value("shen_id"), "11");
+    EXPECT_EQ(r.value("area_id"), "110");
+    EXPECT_EQ(r.value("area"), "海淀");
+}
+
+namespace {
+
+enum class Reply { Accepted, CellZero, NoTable, NoRows, ServerStopped };
+
+class EnterpriseOutcomeTest : public EnterpriseWindowTest,
+                              public ::testing::WithParamInterface<std::tuple<Reply, bool>> {};
+
+std::string outcomeName(const ::testing::TestParamInfo<std::tuple<Reply, bool>>& info) {
+    const char* const replies[] = {"Accepted", "CellZero", "NoTable", "NoRows", "ServerStopped"};
+    return std::string(replies[int(std::get<0>(info.param))]) + (std::get<1>(info.param) ? "_Change" : "_Register");
+}
+
+} // namespace
+
+TEST_P(EnterpriseOutcomeTest, OnlyAnAcceptedRowSavesPostsAndCloses) {
+    const auto [reply, change] = GetParam();
+    if (change) {
+        loggedIn(12, "U12", "旧名");
+        App::Login.LoggedIn = true;
+        App::Login.LocalQiyeId = 4;
+        service.replyTable(SelectFields, {Loaded});
+    }
+    // The site row holds values that emptied boxes must not clear.
+    execute(folder.siteDatabasePath(), "INSERT INTO QYXX (id, CHZH, FUZH, JISH) VALUES (1, 'fax', '旧负责人', '旧介绍')");
+    switch (reply) {
+    case Reply::Accepted: service.replyTable(UpdateLogin, {{"9", "U9", "新名"}}); break;
+    case Reply::CellZero: service.replyTable(UpdateLogin, {{"0", "", ""}}); break;
+    case Reply::NoTable: service.reply(UpdateLogin, "<html><body>系统忙</body></html>"); break;
+    case Reply::NoRows: service.replyTable(UpdateLogin, {}); break;
+    case Reply::ServerStopped: break;
+    }
+    service.replyTable(Update, {{"1"}});
+    QPointer<FrmRegister_WEB> w = open();
+    type(w, w->TxtField0[0], " pass 12 ");
+    type(w, w->TxtField0[1], " 禾木商贸 ");
+    type(w, w->TxtField0[5], "http://shop.example/store/");
+    type(w, w->TxtField1[0], "");
+    type(w, w->TxtField1[1], "王五");
+    type(w, w->TxtField3[0], "  第一行\n第二行  ");
+    type(w, w->TxtField3[1], " 留言 ");
+    if (reply == Reply::ServerStopped) service.stop();
+    const bool accepted = reply == Reply::Accepted;
+
+    DialogScript::expect(Dialogs::Ok);
+    click(w->cmdOK);
+    // The save has ended with its box; a post it started may still run.
+    waitForTransfers();
+
+    // The box: the outcome, then the user number and name as the request has left them.
+    const QString userNo = accepted ? "U9" : change ? "U12" : "";
+    const QString name = accepted ? "新名" : change ? "旧名" : "";
+    ASSERT_EQ(DialogScript::shown().size(), 1);
+    EXPECT_EQ(DialogScript::shown()[0].text,
+              (accepted ? Succeeded : Failed) + "\r\n用户编号：" + userNo + "\r\n用户名称：" + name);
+    EXPECT_EQ(DialogScript::shown()[0].buttons(), Dialogs::OkOnly);
+    const LoginState& login = App::Login;
+    EXPECT_EQ(login.QiyeId, accepted ? 9 : change ? 12 : 0);
+    EXPECT_EQ(login.UserNo, userNo);
+    EXPECT_EQ(login.QiyeName, name);
+    EXPECT_EQ(login.LoggedIn, change);
+    EXPECT_EQ(login.LocalQiyeId, change ? 4 : 0);
+
+    if (accepted) {
+        // The introduction, then the user message, as typed, line breaks as "<br>".
+        const QList<StandInService::Request> sent = posts(2);
+        ASSERT_EQ(sent.size(), 2);
+        EXPECT_EQ(sent[0].host, ownHost());
+        EXPECT_EQ(sent[0].method, "POST");
+        EXPECT_EQ(sent[0].body, "stable=" + UrlEncode("qyxx").toLatin1() + "&stother=" + UrlEncode("id=9").toLatin1() +
+                                    "&JISH=" + UrlEncode("  第一行\r\n第二行  ").toLatin1());
+        EXPECT_EQ(sent[0].formValue("JISH"), "  第一行<br>第二行  ");
+        EXPECT_EQ(sent[1].formValue("YHLY"), " 留言 ");
+        EXPECT_EQ(sent[1].formValue("stother"), "id=9");
+
+        const QList<QVariantList> rows = loginRows();
+        ASSERT_EQ(rows.size(), 1);
+        EXPECT_EQ(rows[0][1].toLongLong(), 9);
+        EXPECT_EQ(rows[0][2].toString(), "U9");
+        EXPECT_TRUE(PasswordHash::Verify(rows[0][3].toString(), " pass 12 "));
+        EXPECT_EQ(rows[0][4].toString(), " 禾木商贸 ");
+        const QList<QVariantList> site = siteRows("id, qiye, CHZH, FUZH, JISH");
+        ASSERT_EQ(site.size(), 1);
+        EXPECT_EQ(site[0], QVariantList({qint64(9), " 禾木商贸 ", "fax", "王五", "  第一行\r\n第二行  "}));
+        EXPECT_EQ(setting("FtpServer"), "shop.example");
+        EXPECT_EQ(setting("FtpFolder"), "/store");
+        // MakeSetting has run: the site follows the new settings.
+        EXPECT_EQ(App::Addressing.SiteUrl, "http://shop.example");
+        EXPECT_TRUE(gone(w));
+    } else {
+        EXPECT_TRUE(service.requestsTo(Update).isEmpty());
+        EXPECT_TRUE(loginRows().isEmpty());
+        EXPECT_EQ(siteRows("id, CHZH"), QList<QVariantList>({{qint64(1), "fax"}}));
+        EXPECT_EQ(setting("FtpServer"), ownHost());
+        EXPECT_EQ(setting("FtpFolder"), "/shop");
+        ASSERT_FALSE(gone(w));
+        EXPECT_TRUE(w->isChanged());
+        EXPECT_EQ(w->cmdOK->text(), change ? "保存" : "注册");
+        // The next click sends the same kind of request again.
+        if (reply == Reply::ServerStopped) return;
+        service.clearRequests();
+        DialogScript::expect(Dialogs::Ok);
+        click(w->cmdOK);
+        ASSERT_EQ(service.requestsTo(UpdateLogin).size(), 1);
+        const StandInService::Request again = service.requestsTo(UpdateLogin)[0];
+        EXPECT_EQ(again.value("stother"), change ? "id=12" : "id=0");
+        EXPECT_EQ(again.names().contains("USER_NAME"), !change);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(RepliesToNewAndChanged, EnterpriseOutcomeTest,
+                         ::testing::Combine(::testing::Values(Reply::Accepted, Reply::CellZero, Reply::NoTable,
+                                                              Reply::NoRows, Reply::ServerStopped),
+                                            ::testing::Bool()),
+                         outcomeName);
+
+TEST_F(EnterpriseWindowTest, ASaveAfterTheLoginChangedSendsNothingAndAsksToOpenTheWindowAgain) {
+    struct Case {
+        const char* what;
+        qint64 atLoad, atSave;
+    };
+    const Case cases[] = {
+        {"change mode, then a failed login elsewhere", 12, 0},
+        {"change mode, then a login as another enterprise", 12, 15},
+        {"register mode, then a login", 0, 12},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        WindowRegistry::unloadAll();
+        service.clearRequests();
+        DialogScript::reset();
+        loggedIn(c.atLoad, c.atLoad ? "U12" : "", c.atLoad ? "禾木" : "");
+        service.replyTable(SelectFields, {Loaded});
+        service.replyTable(UpdateLogin, {{"15", "U15", "别家"}});
+        service.replyTable(Update, {{"1"}});
+        QPointer<FrmRegister_WEB> w = open();
+        type(w, w->TxtField0[1], "禾木商贸");
+        ASSERT_TRUE(w->isChanged());
+
+        loggedIn(c.atSave, c.atSave ? "U" + QString::number(c.atSave) : "", c.atSave ? "别家" : "");
+        DialogScript::expect(Dialogs::Ok);
+        click(w->cmdOK);
+        expectNothingSent();
+        ASSERT_EQ(DialogScript::shown().size(), 1);
+        EXPECT_EQ(DialogScript::shown()[0].text, FrmRegister_WEB::LoginChanged);
+        EXPECT_EQ(DialogScript::shown()[0].buttons(), Dialogs::OkOnly);
+        // Nothing else happens: the login, the local rows and the settings stay, the window stays
+        // open in its mode with its boxes.
+        EXPECT_EQ(App::Login.QiyeId, c.atSave);
+        EXPECT_TRUE(loginRows().isEmpty());
+        EXPECT_EQ(setting("FtpServer"), ownHost());
+        ASSERT_FALSE(gone(w));
+        EXPECT_TRUE(w->isChanged());
+        EXPECT_EQ(w->cmdOK->text(), c.atLoad ? "保存" : "注册");
+        EXPECT_EQ(w->TxtField0[1]->text(), "禾木商贸");
+
+        // With the window's enterprise current again, 保存 sends its request.
+        App::Login.QiyeId = c.atLoad;
+        service.replyTable(UpdateLogin, {{"0", "", ""}});
+        DialogScript::expect(Dialogs::Ok);
+        click(w->cmdOK);
+        ASSERT_EQ(service.requestsTo(UpdateLogin).size(), 1);
+        EXPECT_EQ(service.requestsTo(UpdateLogin)[0].value("stother"), "id=" + QString::number(c.atLoad));
+        ASSERT_EQ(DialogScript::shown().size(), 2);
+        EXPECT_TRUE(DialogScript::shown()[1].text.startsWith(Failed));
+    }
+}
+
+TEST_F(EnterpriseWindowTest, TheSiteRowGetsTheWindowsColumnsAndIdsAsNumbers) {
+    QPointer<FrmRegister_WEB> w = openAccepting();
+    DialogScript::expect(Dialogs::Ok);
+    click(w->cmdOK);
+    posts(2);
+    ASSERT_TRUE(gone(w));
+    const QList<QVariantList> rows =
+        siteRows("id, SHJI, HAYE_ID, typeof(HAYE_ID), HAYE, CHZH, FUZH, LIXI, HUJI, KHYH, YHZH, SHHA, guji_id, "
+                 "typeof(guji_id), Guji, shen_id, SHEN, area_id, area, JISH");
+    ASSERT_EQ(rows.size(), 1);
+    EXPECT_EQ(rows[0], QVariantList({qint64(12), "13900000000", 5.0, "real", "工业", "010-1", "张三", "李四", "128",
+                                     "工商银行", "6222", "税123", 1.0, "real", "中国", 11.0, "北京", 110.0, "海淀",
+                                     "我们的介绍"}));
+}
+
+TEST_F(EnterpriseWindowTest, AFailedLocalWriteIsToldOnceAndTheWindowStillCloses) {
+    QPointer<FrmRegister_WEB> w = openAccepting();
+    ASSERT_TRUE(QFile::remove(folder.siteDatabasePath()));
+    DialogScript::expect(Dialogs::Ok);
+    DialogScript::expect(Dialogs::Ok);
+    click(w->cmdOK);
+    posts(2);
+    const QStringList shown = DialogScript::shownTexts();
+    ASSERT_EQ(shown.size(), 2);
+    EXPECT_TRUE(shown[0].startsWith(Succeeded));
+    EXPECT_TRUE(shown[1].startsWith(QString::number(DbError::EFail) + ": ")) << shown[1].toStdString();
+    EXPECT_FALSE(QFile::exists(folder.siteDatabasePath()));
+    EXPECT_EQ(loginRows().size(), 1);
+    EXPECT_EQ(setting("FtpServer"), "localhost");
+    EXPECT_TRUE(gone(w));
+}
+
+TEST_F(EnterpriseWindowTest, TheWindowMayCloseWhileTheSecondPostWaitsAndTheSaveGoesOn) {
+    QPointer<FrmRegister_WEB> w = openAccepting();
+    // The introduction's post is held at the server: the user message's post waits for the
+    // transfer, and the user clicks 保存 again (no second save) and quits meanwhile.
+    service.hold(Update);
+    service.whenHeld(Update, [&] {
+        click(w->cmdOK);
+        click(w->cmdCancel);
+        service.release(Update);
+    });
+    DialogScript::expect(Dialogs::Ok);
+    click(w->cmdOK);
+    const QList<StandInService::Request> sent = posts(2);
+    ASSERT_EQ(sent.size(), 2);
+    EXPECT_EQ(sent[0].formValue("JISH"), "我们的介绍");
+    EXPECT_EQ(sent[1].formValue("YHLY"), "一条留言");
+    EXPECT_EQ(service.requestsTo(UpdateLogin).size(), 1);
+    EXPECT_TRUE(gone(w));
+    ASSERT_EQ(DialogScript::shownTexts().size(), 1);
+    EXPECT_TRUE(DialogScript::shownTexts()[0].startsWith(Succeeded));
+    EXPECT_EQ(loginRows().size(), 1);
+    EXPECT_EQ(siteRows("id"), QList<QVariantList>({{qint64(12)}}));
+}
+
+TEST_F(EnterpriseWindowTest, TheCountryButtonFillsChinaWithoutAPicker) {
+    FrmRegister_WEB* w = open();
+    QTest::mouseClick(w->TabStrip1, Qt::LeftButton, {}, w->TabStrip1->tabRect(1).center());
+    click(w->Command3);
+    EXPECT_EQ(w->TxtField1[7]->text(), "中国");
+    EXPECT_EQ(tagOf(w->TxtField1[7]), "1");
+    EXPECT_TRUE(w->isChanged());
+    EXPECT_EQ(ModalScript::shownCount(), 0);
+}
+
+TEST_F(EnterpriseWindowTest, TheAreaPickerListsTheAreasOfTheProvinceLastPicked) {
+    FrmRegister_WEB* w = open();
+    QTest::mouseClick(w->TabStrip1, Qt::LeftButton, {}, w->TabStrip1->tabRect(1).center());
+    auto choose = [](int row) {
+        return [row](QDialog* d) {
+            // The tray waits while the picker is open.
+            EXPECT_EQ(TrayIcon::shared().picture(), TrayIcon::Waiting);
+            auto* list = d->findChild<QTreeWidget*>("ListView1");
+            list->setCurrentItem(list->topLevelItem(row));
+            QTest::mouseClick(d->findChild<QPushButton*>("commandC"), Qt::LeftButton);
+        };
+    };
+    // Before any province: the areas of province 0.
+    service.replyTable(CentralFields, {{"7", "某地"}});
+    ModalScript::expect(choose(0));
+    click(w->Command5);
+    ASSERT_EQ(service.requestsTo(CentralFields).size(), 1);
+    EXPECT_EQ(service.requestsTo(CentralFields)[0].value("STABLE"), "AREA");
+    EXPECT_EQ(service.requestsTo(CentralFields)[0].value("STOTHER"), "SHEN_ID=0");
+    EXPECT_EQ(w->TxtField1[9]->text(), "某地");
+    EXPECT_EQ(tagOf(w->TxtField1[9]), "7");
+
+    // A province: its text, its id in the tag and in SelShenId; the picker is unloaded.
+    service.clearRequests();
+    service.replyTable(CentralFields, {{"3", "北京"}, {"12", "河北"}});
+    ModalScript::expect(choose(1));
+    click(w->Command4);
+    EXPECT_EQ(service.requestsTo(CentralFields)[0].value("STABLE"), "SHEN");
+    EXPECT_EQ(service.requestsTo(CentralFields)[0].host, service.host());
+    EXPECT_EQ(w->TxtField1[8]->text(), "河北");
+    EXPECT_EQ(tagOf(w->TxtField1[8]), "12");
+    EXPECT_EQ(App::Selection.SelShenId, 12);
+    EXPECT_EQ(WindowRegistry::find<frmGetSHEN>(), nullptr);
+
+    service.clearRequests();
+    service.replyTable(CentralFields, {{"120", "石家庄"}});
+    ModalScript::expect(choose(0));
+    click(w->Command5);
+    EXPECT_EQ(service.requestsTo(CentralFields)[0].value("STOTHER"), "SHEN_ID=12");
+    EXPECT_EQ(w->TxtField1[9]->text(), "石家庄");
+    EXPECT_EQ(tagOf(w->TxtField1[9]), "120");
+    EXPECT_EQ(WindowRegistry::find<frmGetAREA>(), nullptr);
+}
+
+TEST_F(EnterpriseWindowTest, APickerLeftWithoutAChoiceChangesNothing) {
+    loggedIn(12, "U12", "禾木");
+    service.replyTable(SelectFields, {Loaded});
+    FrmRegister_WEB* w = open();
+    service.replyTable(CentralFields, {{"3", "北京"}, {"12", "河北"}});
+    // 确认 with nothing selected, then 取消 after selecting.
+    ModalScript::expect([](QDialog* d) { QTest::mouseClick(d->findChild<QPushButton*>("commandC"), Qt::LeftButton); });
+    ModalScript::expect([](QDialog* d) {
+        auto* list = d->findChild<QTreeWidget*>("ListView1");
+        list->setCurrentItem(list->topLevelItem(1));
+        QTest::mouseClick(d->findChild<QPushButton*>("commandT"), Qt::LeftButton);
+    });
+    w->Command4->click();
+    w->Command4->click();
+    EXPECT_EQ(w->TxtField1[8]->text(), "北京");
+    EXPECT_EQ(tagOf(w->TxtField1[8]), "11");
+    EXPECT_EQ(App::Selection.SelShenId, 11);
+}
+
+TEST_F(EnterpriseWindowTest, AnIndustryThatChangesOnlyTheTagLeavesTheFlagClear) {
+    FrmRegister_WEB* w = open();
+    // An industry without a name: the box's text stays empty, its tag takes the id.
+    service.replyTable(CentralFields, {{"5", ""}});
+    ModalScript::expect([](QDialog* d) {
+        EXPECT_EQ(TrayIcon::shared().picture(), TrayIcon::Waiting);
+        auto* list = d->findChild<QTreeWidget*>("ListView1");
+        list->setCurrentItem(list->topLevelItem(0));
+        QTest::mouseClick(d->findChild<QPushButton*>("commandC"), Qt::LeftButton);
+    });
+    click(w->Command2);
+    EXPECT_EQ(service.requestsTo(CentralFields)[0].value("STABLE"), "HAYE");
+    EXPECT_EQ(tagOf(w->TxtField0[8]), "5");
+    EXPECT_FALSE(w->isChanged());
+    EXPECT_EQ(WindowRegistry::find<frmGetHAYE>(), nullptr);
+    // So 注册 still does nothing.
+    click(w->cmdOK);
+    expectNothingSent();
+}
+
+TEST_F(EnterpriseWindowTest, ThePictureButtonOpensTheEnterprisesPicturePage) {
+    loggedIn(12, "U12", "禾木");
+    service.replyTable(SelectFields, {Loaded});
+    FrmRegister_WEB* w = open();
+    click(w->Command1);
+    EXPECT_EQ(opened, QStringList({"http://" + ownHost() + "/shop/link/image.asp?stable=qyxx&id=12"}));
+}
+
+TEST_F(EnterpriseWindowTest, QuitClosesWithoutAQuestion) {
+    loggedIn(12, "U12", "禾木");
+    service.replyTable(SelectFields, {Loaded});
+    QPointer<FrmRegister_WEB> w = open();
+    ASSERT_TRUE(w->isChanged());
+    click(w->cmdCancel);
+    EXPECT_TRUE(gone(w));
+    EXPECT_TRUE(DialogScript::shown().isEmpty());
+    expectNothingSent();
+}
+
+TEST_F(EnterpriseWindowTest, TheMenuItemAndTheToolbarButtonShowIt) {
+    App::Login.OnlineMode = 1;
+    main->MakeEnabled();
+    QAction* item = main->menuItem("mnuRegister_QY");
+    ASSERT_NE(item, nullptr);
+    EXPECT_EQ(item->text(), "注册企业信息");
+    ASSERT_TRUE(item->isEnabled());
+    item->trigger();
+    QPointer<FrmRegister_WEB> w = WindowRegistry::find<FrmRegister_WEB>();
+    ASSERT_FALSE(w.isNull());
+    EXPECT_TRUE(QTest::qWaitForWindowExposed(WindowRegistry::frameOf(w)));
+    // Shown again, the same window keeps what was typed.
+    type(w, w->TxtField0[1], "禾木");
+    item->trigger();
+    EXPECT_EQ(WindowRegistry::find<FrmRegister_WEB>(), w);
+    EXPECT_EQ(w->TxtField0[1]->text(), "禾木");
+    click(w->cmdCancel);
+    ASSERT_TRUE(gone(w));
+
+    QToolButton* button = main->toolButton("Qyxx");
+    ASSERT_NE(button, nullptr);
+    EXPECT_TRUE(button->isEnabled());
+    click(button);
+    w = WindowRegistry::find<FrmRegister_WEB>();
+    ASSERT_FALSE(w.isNull());
+    EXPECT_TRUE(w->isVisible());
+
+    App::Login.OnlineMode = 0;
+    main->MakeEnabled();
+    EXPECT_FALSE(item->isEnabled());
+    EXPECT_FALSE(button->isEnabled());
+}
