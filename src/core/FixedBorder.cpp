@@ -20,8 +20,10 @@ void FixedBorder::apply(QWidget* window, Boxes boxes) {
     auto* sub = qobject_cast<QMdiSubWindow*>(window->parentWidget());
     if (!sub) return;
     // The sub-window refuses resizing by its border under the fixed-size hint; maximising stays.
-    Qt::WindowFlags flags = Qt::SubWindow | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::MSWindowsFixedSizeDialogHint;
-    if (boxes != Boxes::None) flags |= Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
+    // A window without a control box takes no hint: Qt would give it the system menu with it.
+    Qt::WindowFlags flags = Qt::SubWindow | Qt::CustomizeWindowHint | Qt::WindowTitleHint;
+    if (boxes != Boxes::None)
+        flags |= Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint;
     if (boxes == Boxes::CloseAndMaximise) flags |= Qt::WindowMaximizeButtonHint;
     sub->setWindowFlags(flags);
 }

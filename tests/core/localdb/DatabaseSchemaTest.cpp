@@ -124,7 +124,7 @@ void writeEarlierOrders(const QString& file) {
                "(601, 2, '白茶', NULL, 1, 100, 100, 1, 100, NULL, NULL, 33, NULL, NULL, NULL), "
                "(602, 2, '红茶', 'H-34', 1, 8, 8, 1, 8, 0, 1, 34, 10, 'NO-34', '红茶')");
     db.Execute("DELETE FROM GOKU WHERE R_ID = 602");
-    db.Execute("CREATE VIEW vgskh AS SELECT GOHU.GOHU_NO, GOKU.XIMU, GOKU.jige, GOKU.GESH FROM GOKU "
+    db.Execute("CREATE VIEW vOrderLines AS SELECT GOHU.GOHU_NO, GOKU.XIMU, GOKU.jige, GOKU.GESH FROM GOKU "
                "JOIN GOHU ON GOHU.id = GOKU.GOHU_ID");
     db.Execute("CREATE INDEX iGOKU_XIMU ON GOKU (XIMU_ID)");
     db.Execute("CREATE TABLE MINE (note TEXT)");
@@ -257,7 +257,7 @@ TEST_F(DatabaseSchemaTest, AnEarlierFileTakesPricesInWordsWithEveryRowIdViewInde
     writeEarlierOrders(file);
     const QStringList lines = snapshot(file, "GOKU");
     const QMap<QString, QStringList> others = otherTables(file, "GOKU");
-    const QStringList viewed = rows(file, "SELECT * FROM vgskh ORDER BY XIMU");
+    const QStringList viewed = rows(file, "SELECT * FROM vOrderLines ORDER BY XIMU");
     ASSERT_EQ(lines.size(), 3);
     ASSERT_EQ(viewed.size(), 3);
     {
@@ -279,11 +279,15 @@ TEST_F(DatabaseSchemaTest, AnEarlierFileTakesPricesInWordsWithEveryRowIdViewInde
     // text); every other table as it was; the view, index and trigger in place and working.
     EXPECT_EQ(snapshot(file, "GOKU"), lines);
     EXPECT_EQ(otherTables(file, "GOKU"), others);
-    EXPECT_EQ(rows(file, "SELECT * FROM vgskh ORDER BY XIMU"), viewed);
+    EXPECT_EQ(rows(file, "SELECT * FROM vOrderLines ORDER BY XIMU"), viewed);
     EXPECT_EQ(rows(file, "SELECT type, name FROM sqlite_master WHERE tbl_name = 'GOKU' ORDER BY type"),
               QStringList({"index|iGOKU_XIMU", "table|GOKU", "trigger|tGOKU"}));
     EXPECT_EQ(rows(file, "SELECT name FROM sqlite_master WHERE name LIKE 'GOKU%'"), QStringList({"GOKU"}));
     EXPECT_EQ(rows(file, "PRAGMA integrity_check"), QStringList({"ok"}));
+    // The statistics' views over the order copies, which the same upgrade adds, read the rebuilt
+    // table.
+    for (const char* view : {"vgskh", "vLEBI", "vXIMU"})
+        EXPECT_NO_THROW(rows(file, QStringLiteral("SELECT count(*) FROM %1").arg(QLatin1String(view)))) << view;
     EXPECT_EQ(rows(file, "SELECT XIMU FROM GOKU INDEXED BY iGOKU_XIMU WHERE XIMU_ID = 31"), QStringList({"普洱"}));
 
     // The price and the pieces per box take words; numbers stay numbers; the other columns keep
@@ -294,7 +298,7 @@ TEST_F(DatabaseSchemaTest, AnEarlierFileTakesPricesInWordsWithEveryRowIdViewInde
               QStringList({"5|'面议'|'每箱'", "6|12.0|6.0"}));
     EXPECT_THROW(db.Execute("UPDATE GOKU SET shli = 'abc' WHERE id = 1"), DbError);
     EXPECT_EQ(rows(file, "SELECT note FROM MINE"), QStringList({"line 散茶", "line 花茶"}));
-    EXPECT_EQ(rows(file, "SELECT XIMU, jige FROM vgskh WHERE XIMU = '散茶'"), QStringList({"散茶|面议"}));
+    EXPECT_EQ(rows(file, "SELECT XIMU, jige FROM vOrderLines WHERE XIMU = '散茶'"), QStringList({"散茶|面议"}));
 
     // A second upgrade does nothing, and nothing is rebuilt even when the stamp is gone.
     const QByteArray upgraded = bytesOf(file);
@@ -325,7 +329,7 @@ TEST_F(DatabaseSchemaTest, ARebuildThatFailsLeavesTheFileAsItWas) {
     }
     EXPECT_EQ(bytesOf(file), before);
     EXPECT_EQ(rows(file, "SELECT count(*) FROM GOKU"), QStringList({"4"}));
-    EXPECT_EQ(rows(file, "SELECT count(*) FROM vgskh"), QStringList({"3"}));
+    EXPECT_EQ(rows(file, "SELECT count(*) FROM vOrderLines"), QStringList({"3"}));
     EXPECT_EQ(QDir(folder.path()).entryList({"earlier*"}, QDir::Files), QStringList({"earlier.mdb"}));
 }
 
