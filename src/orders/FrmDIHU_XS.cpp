@@ -10,8 +10,6 @@
 #include "orders/OrderTotalsPane.h"
 #include "platform/Dialogs.h"
 
-#include <QAbstractItemView>
-#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
@@ -166,13 +164,8 @@ bool FrmDIHU_XS::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::FocusOut) {
         if (watched != header->ComboFHFS) {
             RecalcTotals();
-        } else {
-            // The box's own drop-down and a switch to another window take the focus from it
-            // without an edit; only going on to another control is an edit of the ship method.
-            const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
-            const QWidget* to = QApplication::focusWidget();
-            const bool ownDropDown = to && to->window() == header->ComboFHFS->view()->window();
-            if (reason != Qt::PopupFocusReason && reason != Qt::ActiveWindowFocusReason && !ownDropDown) markModified();
+        } else if (header->leavesShipMethod(static_cast<QFocusEvent*>(event))) {
+            markModified();
         }
     }
     return OrderEditor::eventFilter(watched, event);

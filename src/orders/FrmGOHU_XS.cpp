@@ -6,7 +6,6 @@
 #include "orders/OrderHeaderPane.h"
 #include "orders/OrderMath.h"
 
-#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
@@ -48,13 +47,8 @@ FrmGOHU_XS::FrmGOHU_XS(QWidget* parent) : TradeOrderEditor(parent, Side::Supplie
 bool FrmGOHU_XS::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::FocusOut) {
         // Leaving the ship method counts as a change: a method picked from the list is noticed.
-        // Its own drop-down taking the focus, or another window taking the activation, is no
-        // leaving.
-        const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
-        const bool left = reason != Qt::PopupFocusReason && reason != Qt::ActiveWindowFocusReason &&
-                          !QApplication::activePopupWidget();
         if (watched == header->ComboFHFS) {
-            if (left) markModified();
+            if (header->leavesShipMethod(static_cast<QFocusEvent*>(event))) markModified();
         } else if (watched == header->txtFields->box(4)) {
             RecalcTotals();
         }

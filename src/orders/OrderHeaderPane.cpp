@@ -9,9 +9,12 @@
 #include "orders/OrderMath.h"
 #include "platform/Twips.h"
 
+#include <QAbstractItemView>
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
+#include <QFocusEvent>
 #include <QLabel>
 #include <QLineEdit>
 
@@ -185,4 +188,13 @@ void OrderHeaderPane::readDate(GetHtml& html, QDateEdit* picker) {
         throw RequestError("a date cell that holds no date");
     }
     picker->setDate(*date);
+}
+
+bool OrderHeaderPane::leavesShipMethod(const QFocusEvent* event) const {
+    const Qt::FocusReason reason = event->reason();
+    if (reason == Qt::PopupFocusReason || reason == Qt::ActiveWindowFocusReason) return false;
+    if (QApplication::activePopupWidget()) return false;
+    // Opening the drop-down also hands the focus to its list, for another reason.
+    const QWidget* to = QApplication::focusWidget();
+    return !(to && to->window() == ComboFHFS->view()->window());
 }

@@ -7,6 +7,7 @@ class GetHtml;
 class QCheckBox;
 class QComboBox;
 class QDateEdit;
+class QFocusEvent;
 
 // The header pane of an order. Between enterprises it is the same on the customer's and on the
 // supplier's side (each side enables its own controls): order number txtFields(1) (its tag the
@@ -54,6 +55,11 @@ public:
     QCheckBox* CheckFH;
     QCheckBox* CheckSH = nullptr;
     QComboBox* ComboFHFS;
+
+    // Whether a focus-out of ComboFHFS is the user leaving the box for another control, which
+    // counts as an edit of the ship method: its own drop-down taking the focus, or another window
+    // taking the activation, is no leaving.
+    bool leavesShipMethod(const QFocusEvent* event) const;
 
     // The web shop's lists of the order's product ids and of their quantities, as the last
     // header read that reached them gave them (empty until then).
