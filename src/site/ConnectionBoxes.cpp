@@ -50,3 +50,15 @@ ConnectionBoxes ConnectionBoxes::make(QWidget* parent) {
                             QStringLiteral("TextFtpProxyIP"), QStringLiteral("TextFtpProxyPORT"));
     return b;
 }
+
+QGridLayout* ConnectionBoxes::accountGrid(QWidget* parent, QLineEdit* host, QLineEdit* user, QLineEdit* password) {
+    auto* grid = new QGridLayout;
+    grid->setVerticalSpacing(2);
+    grid->addWidget(new QLabel(QStringLiteral("主机地址："), parent), 0, 0);
+    grid->addWidget(host, 0, 1);
+    grid->addWidget(new QLabel(QStringLiteral("FTP帐户*"), parent), 1, 0);
+    grid->addWidget(user, 1, 1);
+    grid->addWidget(new QLabel(QStringLiteral("FTP密码*"), parent), 2, 0);
+    grid->addWidget(password, 2, 1);
+    return grid;
+}

@@ -3,6 +3,7 @@
 
 #include <array>
 
+class QGridLayout;
 class QGroupBox;
 class QHBoxLayout;
 class QLineEdit;
@@ -25,4 +26,9 @@ struct ConnectionBoxes {
     // Makes the boxes as children of `parent`, named as the windows name them
     // ("OptionAccessTYPE(0)", "TextHttpProxyIP", …).
     static ConnectionBoxes make(QWidget* parent);
+
+    // The FTP host, account and password boxes under their captions ("主机地址：", "FTP帐户*",
+    // "FTP密码*"), one row each, as every window that connects to the host lays them out; the
+    // captions are children of `parent`.
+    static QGridLayout* accountGrid(QWidget* parent, QLineEdit* host, QLineEdit* user, QLineEdit* password);
 };

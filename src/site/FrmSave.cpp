@@ -126,14 +126,7 @@ void FrmSave::buildAccountFrame() {
         if (on) TransferType = GetFtp::FTP_TRANSFER_TYPE_ASCII;
     });
 
-    auto* grid = new QGridLayout;
-    grid->setVerticalSpacing(2);
-    grid->addWidget(new QLabel(QStringLiteral("主机地址："), f), 0, 0);
-    grid->addWidget(txtHost, 0, 1);
-    grid->addWidget(new QLabel(QStringLiteral("FTP帐户*"), f), 1, 0);
-    grid->addWidget(txtUserName, 1, 1);
-    grid->addWidget(new QLabel(QStringLiteral("FTP密码*"), f), 2, 0);
-    grid->addWidget(txtPassword, 2, 1);
+    QGridLayout* grid = ConnectionBoxes::accountGrid(f, txtHost, txtUserName, txtPassword);
     auto* kind = new QHBoxLayout;
     kind->addWidget(OptionSTATIC[0]);
     kind->addWidget(OptionSTATIC[1]);

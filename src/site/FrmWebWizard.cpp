@@ -241,14 +241,7 @@ void FrmWebWizard::buildAccountStep() {
     for (QWidget* w : std::initializer_list<QWidget*>{chkPassive, optBin, optAscii}) w->setVisible(false);
     Frame1->setVisible(false);
 
-    auto* grid = new QGridLayout;
-    grid->setVerticalSpacing(2);
-    grid->addWidget(new QLabel(QStringLiteral("主机地址："), f), 0, 0);
-    grid->addWidget(txtHost, 0, 1);
-    grid->addWidget(new QLabel(QStringLiteral("FTP帐户*"), f), 1, 0);
-    grid->addWidget(txtUserName, 1, 1);
-    grid->addWidget(new QLabel(QStringLiteral("FTP密码*"), f), 2, 0);
-    grid->addWidget(txtPassword, 2, 1);
+    QGridLayout* grid = ConnectionBoxes::accountGrid(f, txtHost, txtUserName, txtPassword);
     auto* kind = new QHBoxLayout;
     kind->addWidget(OptionSTATIC[0]);
     kind->addWidget(OptionSTATIC[1]);

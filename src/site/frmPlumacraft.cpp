@@ -1,5 +1,6 @@
 #include "site/frmPlumacraft.h"
 
+
 #include "core/AppPaths.h"
 #include "core/AppState.h"
 #include "core/ConfigSettings.h"
@@ -14,6 +15,7 @@
 #include "platform/Pictures.h"
 #include "platform/Settings.h"
 #include "platform/Twips.h"
+#include "site/ConnectionBoxes.h"
 #include "site/FrmWebWizard.h"
 #include "site/GeneratorPages.h"
 
@@ -168,14 +170,7 @@ void frmPlumacraft::buildAccountStep() {
     optAscii->setObjectName(QStringLiteral("optAscii"));
     for (QWidget* w : std::initializer_list<QWidget*>{chkPassive, optBin, optAscii}) w->setVisible(false);
 
-    auto* grid = new QGridLayout;
-    grid->setVerticalSpacing(2);
-    grid->addWidget(new QLabel(QStringLiteral("主机地址："), f), 0, 0);
-    grid->addWidget(txtHost, 0, 1);
-    grid->addWidget(new QLabel(QStringLiteral("FTP帐户*"), f), 1, 0);
-    grid->addWidget(txtUserName, 1, 1);
-    grid->addWidget(new QLabel(QStringLiteral("FTP密码*"), f), 2, 0);
-    grid->addWidget(txtPassword, 2, 1);
+    QGridLayout* grid = ConnectionBoxes::accountGrid(f, txtHost, txtUserName, txtPassword);
     auto* layout = new QVBoxLayout(f);
     layout->addWidget(note(QStringLiteral("lblStep(0)"),
                            QStringLiteral("用户主机地址(域名)在注册信息处填写。这里设置FTP帐号的用户名和口令。如果是演示网站") +
