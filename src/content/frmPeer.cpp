@@ -401,18 +401,20 @@ QString frmPeer::PaneEntry(const QString& direction, const QString& name, const 
 // ---------------------------------------------------------------------------------------------
 // Sockets
 //
-// The rule for every handler below: it never runs inside a socket's own signal, and nothing of
-// the sockets runs inside it. PeerSocket hands each event (a connection request, a read, a
-// close, an error) to HeldEvents, which delivers them in the order they arrived, one at a time,
-// and holds them while a handler runs and during every server request's wait, whichever window
-// waits. A handler may therefore run a server request (the sender check, the address fetch of
-// the activation that showing the window starts) or show a message box: the sockets it works on
-// stay as they are until it returns, and what arrived meanwhile comes afterwards, each read as a
-// message of its own. Never process events from a handler in any other way, never delete an
-// element while the window is loaded, and hold no reference into the window's tables across a
-// request: look rows up again after it. Work that waits for something else (a host name's
-// lookup) parks the element instead of waiting: later events of the element queue behind it and
-// the answer resumes them, again through HeldEvents.
+// The rule for every handler below: no server request runs inside a socket's own signal, and a
+// handler that runs one holds its socket (and every other) until the request is over. So a
+// handler never runs inside a socket's signal, and nothing of the sockets runs inside a handler:
+// PeerSocket hands each event (a connection request, a read, a close, an error) to HeldEvents,
+// which delivers them in the order they arrived, one at a time, and holds them while a handler
+// runs and during every server request's wait, whichever window waits. A handler may therefore
+// run a server request (the sender check, the address fetch of the activation that showing the
+// window starts) or show a message box: the sockets it works on stay as they are until it
+// returns, and what arrived meanwhile comes afterwards, each read as a message of its own. Never
+// process events from a handler in any other way, never delete an element while the window is
+// loaded, and hold no reference into the window's tables across a request: look rows up again
+// after it. Work that waits for something else (a host name's lookup) parks the element instead
+// of waiting: later events of the element queue behind it and the answer resumes them, again
+// through HeldEvents.
 
 void frmPeer::Timer1_Timer() {
     switch (TcpPeer[0]->state()) {

@@ -11,7 +11,9 @@
 #include <QSignalSpy>
 #include <QTcpServer>
 #include <QTcpSocket>
+#include <QEventLoop>
 #include <QTest>
+#include <QTimer>
 
 #include <chrono>
 #include <functional>
@@ -29,12 +31,13 @@ protected:
         ASSERT_NE(listener.LocalPort(), 0);
     }
     // Connects the client and accepts it onto `accepted`.
-    void link() {
+    void link() { link(client, accepted); }
+    void link(QTcpSocket& peer, PeerSocket& onto) {
         QSignalSpy requests(&listener, &PeerSocket::ConnectionRequest);
-        client.connectToHost(QHostAddress::LocalHost, listener.LocalPort());
-        ASSERT_TRUE(client.waitForConnected(5000));
+        peer.connectToHost(QHostAddress::LocalHost, listener.LocalPort());
+        ASSERT_TRUE(peer.waitForConnected(5000));
         ASSERT_TRUE(!requests.isEmpty() || requests.wait(5000));
-        ASSERT_TRUE(accepted.Accept(listener));
+        ASSERT_TRUE(onto.Accept(listener));
     }
     // Sends raw bytes from the client and reads them on the accepted socket.
     QString deliver(const QByteArray& bytes) {
@@ -207,13 +210,7 @@ TEST_F(PeerSocketTest, EventsDuringARequestsWaitComeAfterItEachByItselfInOrder) 
     // A second link, on its own socket.
     PeerSocket second;
     QTcpSocket other;
-    {
-        QSignalSpy requests(&listener, &PeerSocket::ConnectionRequest);
-        other.connectToHost(QHostAddress::LocalHost, listener.LocalPort());
-        ASSERT_TRUE(other.waitForConnected(5000));
-        ASSERT_TRUE(!requests.isEmpty() || requests.wait(5000));
-        ASSERT_TRUE(second.Accept(listener));
-    }
+    link(other, second);
     QStringList delivered;
     QObject::connect(&accepted, &PeerSocket::DataArrival, [&] { delivered << "A " + accepted.GetData(); });
     QObject::connect(&second, &PeerSocket::DataArrival, [&] { delivered << "B " + second.GetData(); });
@@ -252,4 +249,31 @@ TEST_F(PeerSocketTest, EventsDuringARequestsWaitComeAfterItEachByItselfInOrder) 
 
     ASSERT_TRUE(QTest::qWaitFor([&] { return delivered.size() == 4; }, 5000));
     EXPECT_EQ(delivered, QStringList({"A 1", "B 2", "A 3", "B closed"}));
+}
+
+TEST_F(PeerSocketTest, NothingIsDeliveredWhileAHandlerRuns) {
+    link();
+    PeerSocket second;
+    QTcpSocket other;
+    link(other, second);
+    QStringList delivered;
+    // The first read's handler waits for the user as a message box does, with events running;
+    // the other link's read comes meanwhile.
+    QObject::connect(&accepted, &PeerSocket::DataArrival, [&] {
+        delivered << "A " + accepted.GetData();
+        other.write("2");
+        QEventLoop box;
+        QTimer look;
+        QObject::connect(&look, &QTimer::timeout, [&] {
+            if (HeldEvents::waiting() > 0) box.quit();
+        });
+        look.start(5);
+        QTimer::singleShot(5000, &box, &QEventLoop::quit);
+        box.exec();
+        delivered << "A answered";
+    });
+    QObject::connect(&second, &PeerSocket::DataArrival, [&] { delivered << "B " + second.GetData(); });
+    client.write("1");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return delivered.size() == 3; }, 5000));
+    EXPECT_EQ(delivered, QStringList({"A 1", "A answered", "B 2"}));
 }
