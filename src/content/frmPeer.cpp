@@ -8,6 +8,7 @@
 #include "core/net/RequestError.h"
 #include "core/net/ServerRequest.h"
 #include "platform/Dialogs.h"
+#include "platform/HeldEvents.h"
 #include "platform/PeerSocket.h"
 #include "platform/Twips.h"
 
@@ -81,6 +82,11 @@ bool booleanCell(const QString& cell) {
 
 QString linkBase() { return App::Addressing.ActiveServerUrl + App::Addressing.LinkPath; }
 } // namespace
+
+frmPeer::HostLookup frmPeer::LookupHost = [](const QString& host, QObject* context,
+                                              std::function<void(const QList<QHostAddress>&)> answer) {
+    QHostInfo::lookupHost(host, context, [answer = std::move(answer)](const QHostInfo& info) { answer(info.addresses()); });
+};
 
 // ---------------------------------------------------------------------------------------------
 // Window
@@ -234,11 +240,16 @@ void frmPeer::Form_Activate() {
         bool linkedIn = false;
         for (qsizetype i = 1; i < Peers.size(); ++i)
             if (Peers[i].QyxxId == target) linkedIn = true;
-        // A reply without rows leaves row 0 on the earlier target: connect only to the one asked for.
-        if (!linkedIn && FetchPeerAddress() && Peers[0].QyxxId == target && Peers[0].Online &&
-            TcpPeer[0]->state() != PeerSocket::Connected) {
-            connectElement0();
-            Timer1->start();
+        if (!linkedIn) {
+            const bool fetched = FetchPeerAddress();
+            // Row 0 may name another enterprise now (also after a reply that failed half-way):
+            // what is sent to row 0 must not go on on a link to the earlier one.
+            leaveEarlierTarget();
+            // A reply without rows leaves row 0 on the earlier target: connect only to the one asked for.
+            if (fetched && Peers[0].QyxxId == target && Peers[0].Online && TcpPeer[0]->state() != PeerSocket::Connected) {
+                connectElement0();
+                Timer1->start();
+            }
         }
     }
     RefreshPeerList();
@@ -270,41 +281,51 @@ void frmPeer::connectElement0() {
     PeerSocket* element = TcpPeer[0];
     if (element->state() != PeerSocket::Closed) return;
     if (!element->Connect(Peers[0].Address, quint16(Peers[0].Port))) return;
+    linkTarget_ = Peers[0];
     // The counterpart on this link is the enterprise whose address the server gave.
     checks_[0] = {{Peers[0].QyxxId, Peers[0].QyxxId != 0}};
 }
 
-bool frmPeer::senderConfirmed(int index, qint64 claimedId) {
-    if (claimedId == 0) return false;
-    QHash<qint64, bool>& known = checks_[index];
-    if (const auto it = known.constFind(claimedId); it != known.constEnd()) return *it;
-    const QHostAddress remote = TcpPeer[index]->RemoteAddress();
-    if (remote.isNull()) return false; // the link is gone: nothing to check against
-    QStringList addresses;
-    const bool answered = QueryPeerAddress(claimedId, [&addresses](GetHtml& html) {
-        html.GetRowItem();
-        addresses << html.GetRowItem();
-        html.GetRowItem();
-    });
-    bool confirmed = false;
-    if (answered)
-        for (const QString& address : addresses)
-            if (addressMatches(address, remote)) confirmed = true;
-    // A failed check is kept as well: the link's later messages ask nothing more.
-    known.insert(claimedId, confirmed);
-    return confirmed;
+void frmPeer::leaveEarlierTarget() {
+    PeerSocket* element = TcpPeer[0];
+    if (element->state() == PeerSocket::Closed || Peers[0].QyxxId == linkTarget_.QyxxId) return;
+    if (element->state() == PeerSocket::Connected)
+        element->SendData(PeerMessage{App::Login.QiyeId, App::Login.QiyeName, PeerMessage::Unlink}.Text());
+    element->Close();
+    // The watchdog looked after the earlier attempt; the next one starts it anew.
+    Timer1->stop();
+    ticks_ = 0;
+    checks_.remove(0);
+    linkTarget_ = PeerInfo{};
 }
 
-bool frmPeer::addressMatches(const QString& ipurl, const QHostAddress& remote) {
-    const QString host = CellValue::TrimBlanks(ipurl);
-    if (host.isEmpty()) return false;
-    QHostAddress literal;
-    if (literal.setAddress(host)) return literal.isEqual(remote, QHostAddress::TolerantConversion);
-    // A host name: looked up once (the lookup blocks).
-    auto it = hostAddresses_.find(host);
-    if (it == hostAddresses_.end()) it = hostAddresses_.insert(host, QHostInfo::fromName(host).addresses());
-    for (const QHostAddress& address : *it)
-        if (address.isEqual(remote, QHostAddress::TolerantConversion)) return true;
+std::optional<bool> frmPeer::knownCheck(int index, qint64 claimedId) const {
+    const auto element = checks_.constFind(index);
+    if (element == checks_.constEnd()) return std::nullopt;
+    const auto it = element->constFind(claimedId);
+    if (it == element->constEnd()) return std::nullopt;
+    return *it;
+}
+
+std::optional<bool> frmPeer::addressMatches(const QStringList& ipurls, const QHostAddress& remote) const {
+    bool unknown = false;
+    for (const QString& ipurl : ipurls) {
+        const QString host = CellValue::TrimBlanks(ipurl);
+        if (host.isEmpty()) continue;
+        QHostAddress literal;
+        if (literal.setAddress(host)) {
+            if (literal.isEqual(remote, QHostAddress::TolerantConversion)) return true;
+            continue;
+        }
+        const auto it = hostAddresses_.constFind(host);
+        if (it == hostAddresses_.constEnd()) {
+            unknown = true;
+            continue;
+        }
+        for (const QHostAddress& address : *it)
+            if (address.isEqual(remote, QHostAddress::TolerantConversion)) return true;
+    }
+    if (unknown) return std::nullopt;
     return false;
 }
 
@@ -371,14 +392,29 @@ void frmPeer::putEntry(int index, const QString& entry) {
 }
 
 QString frmPeer::PaneEntry(const QString& direction, const QString& name, const QString& time, const QString& text,
-                           bool relayed) {
+                           const QString& note) {
     QString entry = direction + name + CrLf + time + CrLf + text + CrLf;
-    if (relayed) entry += MessageLog::Relayed + CrLf;
+    if (!note.isEmpty()) entry += note + CrLf;
     return entry + CrLf;
 }
 
 // ---------------------------------------------------------------------------------------------
 // Sockets
+//
+// The rule for every handler below: no server request runs inside a socket's own signal, and a
+// handler that runs one holds its socket (and every other) until the request is over. So a
+// handler never runs inside a socket's signal, and nothing of the sockets runs inside a handler:
+// PeerSocket hands each event (a connection request, a read, a close, an error) to HeldEvents,
+// which delivers them in the order they arrived, one at a time, and holds them while a handler
+// runs and during every server request's wait, whichever window waits. A handler may therefore
+// run a server request (the sender check, the address fetch of the activation that showing the
+// window starts) or show a message box: the sockets it works on stay as they are until it
+// returns, and what arrived meanwhile comes afterwards, each read as a message of its own. Never
+// process events from a handler in any other way, never delete an element while the window is
+// loaded, and hold no reference into the window's tables across a request: look rows up again
+// after it. Work that waits for something else (a host name's lookup) parks the element instead
+// of waiting: later events of the element queue behind it and the answer resumes them, again
+// through HeldEvents.
 
 void frmPeer::Timer1_Timer() {
     switch (TcpPeer[0]->state()) {
@@ -409,7 +445,8 @@ void frmPeer::TcpPeer_ConnectionRequest() {
     int linked = 0;
     int reuse = -1;
     for (int i = 2; i < TcpPeer.size(); ++i) {
-        if (TcpPeer[i]->state() == PeerSocket::Closed) {
+        // An element whose arrival waits for a lookup still belongs to its counterpart.
+        if (TcpPeer[i]->state() == PeerSocket::Closed && !parked_.contains(i)) {
             if (reuse < 0) reuse = i;
         } else {
             ++linked;
@@ -443,16 +480,84 @@ void frmPeer::TcpPeer_ConnectionRequest() {
     peer.Online = false;
 }
 
+bool frmPeer::queuedBehind(int index, std::function<void()> step) {
+    const auto it = parked_.find(index);
+    if (it == parked_.end()) return false;
+    it->behind.append(std::move(step));
+    return true;
+}
+
 void frmPeer::TcpPeer_DataArrival(int index) {
     if (index < 0 || index >= TcpPeer.size()) return;
     const QString text = TcpPeer[index]->GetData();
     // A read that only held back the first half of a character brings no message yet.
     if (text.isEmpty()) return;
-    const PeerMessage message = PeerMessage::Parse(text);
+    if (queuedBehind(index, [this, index, text] { arrival(index, text); })) return;
+    arrival(index, text);
+}
 
-    // The claimed sender counts only when the server puts that enterprise at this address;
-    // otherwise the row keeps the claimed name, marked where it is shown, and no id.
-    const bool confirmed = senderConfirmed(index, message.SenderId);
+void frmPeer::arrival(int index, const QString& text) {
+    const PeerMessage message = PeerMessage::Parse(text);
+    // The claimed sender counts only when the server puts that enterprise at this address.
+    // A claim is checked once per link; a failed check is kept as well.
+    const qint64 claimed = message.SenderId;
+    if (claimed == 0) return received(index, message, false);
+    if (const std::optional<bool> known = knownCheck(index, claimed)) return received(index, message, *known);
+    const QHostAddress remote = TcpPeer[index]->RemoteAddress();
+    if (remote.isNull()) return received(index, message, false); // the link is gone: nothing to check against
+    QStringList ipurls;
+    const bool answered = QueryPeerAddress(claimed, [&ipurls](GetHtml& html) {
+        html.GetRowItem();
+        ipurls << html.GetRowItem();
+        html.GetRowItem();
+    });
+    if (!answered) ipurls.clear();
+    if (const std::optional<bool> confirmed = addressMatches(ipurls, remote)) {
+        checks_[index].insert(claimed, *confirmed);
+        return received(index, message, *confirmed);
+    }
+    // A host name to look up: the arrival waits for the answer without holding the window up.
+    const quint64 ticket = ++tickets_;
+    parked_.insert(index, Parked{ticket, message, remote, ipurls, {}});
+    const QPointer<frmPeer> self(this);
+    for (const QString& ipurl : ipurls) {
+        const QString host = CellValue::TrimBlanks(ipurl);
+        if (host.isEmpty() || QHostAddress().setAddress(host) || hostAddresses_.contains(host)) continue;
+        LookupHost(host, this, [self, host, index, ticket](const QList<QHostAddress>& addresses) {
+            // The answer is one more socket event: held while a request waits or a handler runs.
+            HeldEvents::post(self, [self, host, addresses, index, ticket] {
+                self->hostAddresses_.insert(host, addresses);
+                self->lookedUp(index, ticket);
+            });
+        });
+    }
+}
+
+void frmPeer::lookedUp(int index, quint64 ticket) {
+    const auto it = parked_.constFind(index);
+    if (it == parked_.constEnd() || it->ticket != ticket) return;
+    const std::optional<bool> confirmed = addressMatches(it->ipurls, it->remote);
+    if (!confirmed) return; // another name of the reply is still being looked up
+    const Parked parked = *it;
+    parked_.remove(index);
+    checks_[index].insert(parked.message.SenderId, *confirmed);
+    const QPointer<frmPeer> self(this);
+    received(index, parked.message, *confirmed);
+    // What came on the element meanwhile, in order; a read that parks again keeps the rest
+    // behind it.
+    for (qsizetype i = 0; i < parked.behind.size(); ++i) {
+        if (!self) return;
+        if (parked_.contains(index)) {
+            parked_[index].behind.append(parked.behind.mid(i));
+            return;
+        }
+        parked.behind[i]();
+    }
+}
+
+void frmPeer::received(int index, const PeerMessage& message, bool confirmed) {
+    if (index < 0 || index >= TcpPeer.size()) return;
+    // Otherwise the row keeps the claimed name, marked where it is shown, and no id.
     const qint64 senderId = confirmed ? message.SenderId : 0;
     if (confirmed)
         unconfirmed_.remove(index);
@@ -478,13 +583,14 @@ void frmPeer::TcpPeer_DataArrival(int index) {
         if (index < Peers.size()) Peers[index].Online = false;
         RefreshPeerList();
     } else {
-        putEntry(index, PaneEntry(QStringLiteral("接收："), senderName, now(), message.Payload, false));
+        putEntry(index, PaneEntry(QStringLiteral("接收："), senderName, now(), message.Payload));
         log_.WriteReceived(senderId, senderName, message.Payload);
     }
     ShowWindow();
 }
 
 void frmPeer::TcpPeer_Error(int index) {
+    if (queuedBehind(index, [this, index] { TcpPeer_Error(index); })) return;
     // The element ends; the window, the listener and the other links stay.
     TcpPeer[index]->Close();
     if (index < Peers.size()) Peers[index].Online = false;
@@ -499,6 +605,7 @@ void frmPeer::TcpPeer_Error(int index) {
 }
 
 void frmPeer::TcpPeer_Closed(int index) {
+    if (queuedBehind(index, [this, index] { TcpPeer_Closed(index); })) return;
     // The other side ended the link without "UNLINK" (its program ended, or a reset).
     TcpPeer[index]->Close();
     if (index < Peers.size()) Peers[index].Online = false;
@@ -514,15 +621,23 @@ void frmPeer::command1_Click() {
     const int entry = ImageCombo1->currentIndex();
     int index = entry < 0 ? 0 : entryIndex(entry);
     if (index < 0 || index >= TcpPeer.size() || index >= Peers.size()) index = 0;
-    const PeerInfo peer = Peers[index];
+    // The counterpart as it is shown: an unconfirmed one with its mark, in the pane and in the
+    // log (where its id is 0).
+    PeerInfo peer = Peers[index];
+    peer.QyxxName = shownName(index);
 
     if (TcpPeer[index]->state() == PeerSocket::Connected) {
         TcpPeer[index]->SendData(PeerMessage{App::Login.QiyeId, App::Login.QiyeName, text}.Text());
-        putEntry(index, PaneEntry(QStringLiteral("发送："), peer.QyxxName, now(), text, false));
+        putEntry(index, PaneEntry(QStringLiteral("发送："), peer.QyxxName, now(), text));
         log_.WriteSent(peer, text);
+    } else if (unconfirmed_.contains(index)) {
+        // RelayMessage sends nothing for it: the pane says so, and nothing is logged as relayed.
+        putEntry(index, PaneEntry(QStringLiteral("发送："), peer.QyxxName, now(), text, NotRelayed));
+        connectElement0();
+        Timer1->start();
     } else {
         RelayMessage(index, text);
-        putEntry(index, PaneEntry(QStringLiteral("发送："), peer.QyxxName, now(), text, true));
+        putEntry(index, PaneEntry(QStringLiteral("发送："), peer.QyxxName, now(), text, MessageLog::Relayed));
         connectElement0();
         Timer1->start();
         log_.WriteRelayed(peer, text);
@@ -543,6 +658,7 @@ void frmPeer::Form_Unload() {
     unloaded_ = true;
     Timer1->stop();
     Timer3->stop();
+    parked_.clear();
     for (PeerSocket* element : TcpPeer) {
         if (element->state() == PeerSocket::Connected)
             element->SendData(PeerMessage{App::Login.QiyeId, App::Login.QiyeName, PeerMessage::Unlink}.Text());
@@ -591,7 +707,7 @@ bool frmPeer::FetchRelayedMessages() {
             if (!time) throw RequestError("a relayed message without a valid time");
             const QString text = html.GetRowItem();
             putEntry(0, PaneEntry(QStringLiteral("接收："), senderName, time->toString(MessageLog::TimeFormat), text,
-                                  true));
+                                  MessageLog::Relayed));
             log_.WriteFetched(senderId, senderName, *time, text);
         },
         TableRule::Required);

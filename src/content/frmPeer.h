@@ -13,6 +13,9 @@
 #include <QString>
 #include <QWidget>
 
+#include <functional>
+#include <optional>
+
 class PeerSocket;
 class QComboBox;
 class QPlainTextEdit;
@@ -37,6 +40,16 @@ public:
     static constexpr int MaxAcceptedLinks = 32;
     // Follows the name of a sender whose claimed identity the server does not confirm.
     static inline const QString Unverified = QStringLiteral("（未验证）");
+    // The last line of a message to such a sender that had to go through the server: the server
+    // would hand it to the enterprise the sender only claims to be, so it is not sent.
+    static inline const QString NotRelayed = QStringLiteral("（未发送：对方身份未验证，不能由服务器中转）");
+
+    // Looks up the addresses of a host name without blocking and calls `answer` with them (none
+    // when the lookup fails), from the event loop, while `context` lives. The program's lookup
+    // asks the system's resolver; tests put one of their own in.
+    using HostLookup = std::function<void(const QString& host, QObject* context,
+                                          std::function<void(const QList<QHostAddress>&)> answer)>;
+    static HostLookup LookupHost;
 
     explicit frmPeer(QWidget* parent = nullptr);
     ~frmPeer() override;
@@ -102,6 +115,13 @@ private:
     void ImageCombo1_LostFocus();
     void Form_Unload();
 
+    // The steps of a read once its sender is checked (Parked: the check waits for a host name).
+    void arrival(int index, const QString& text);
+    void received(int index, const PeerMessage& message, bool confirmed);
+    void lookedUp(int index, quint64 ticket);
+    // Runs `step` now, or behind the arrival that waits on element `index`.
+    bool queuedBehind(int index, std::function<void()> step);
+
     PeerSocket* newElement(int index);
     QPlainTextEdit* newPane(int index);
     void bringToFront(int index);
@@ -109,16 +129,22 @@ private:
     void setSelectedPicture(const QString& picture);
     // Starts connecting element 0 to row 0's address; a failure to start is passed over.
     void connectElement0();
-    // Whether the sender a message claims is the enterprise at the other end of element i.
-    bool senderConfirmed(int index, qint64 claimedId);
-    bool addressMatches(const QString& ipurl, const QHostAddress& remote);
+    // Ends element 0's link or attempt when row 0 names another enterprise than the one it
+    // goes to (the target changed): "UNLINK" when connected, then closed.
+    void leaveEarlierTarget();
+    // What the check of the claimed sender of element i gave earlier for this claim, if any.
+    std::optional<bool> knownCheck(int index, qint64 claimedId) const;
+    // Whether one of the server's "ipurl" values is `remote`; nothing while a host name among
+    // them has not been looked up yet.
+    std::optional<bool> addressMatches(const QStringList& ipurls, const QHostAddress& remote) const;
     // The name row i goes by where its messages are shown: the claimed name, marked while the
     // claim is not confirmed.
     QString shownName(int index) const;
     void watchActivation();
 
+    // A pane entry; `note` (the relay line, or why the message was not sent) is its last line.
     static QString PaneEntry(const QString& direction, const QString& name, const QString& time,
-                             const QString& text, bool relayed);
+                             const QString& text, const QString& note = {});
 
     QStackedLayout* panes_ = nullptr;
     MessageLog log_;
@@ -132,6 +158,20 @@ private:
     QSet<int> unconfirmed_;
     // The addresses of the host names met in "ipurl", each looked up once.
     QHash<QString, QList<QHostAddress>> hostAddresses_;
+    // An arrival whose sender check waits for the lookup of a host name, per element, with
+    // what came on the element after it (reads, the close, an error), handled in order once
+    // the answer is in.
+    struct Parked {
+        quint64 ticket = 0;
+        PeerMessage message;
+        QHostAddress remote;
+        QStringList ipurls;
+        QList<std::function<void()>> behind;
+    };
+    QHash<int, Parked> parked_;
+    quint64 tickets_ = 0;
+    // The enterprise element 0 was last set to connect to (row 0 as it was then).
+    PeerInfo linkTarget_;
     bool unloaded_ = false;
     bool activationWatched_ = false;
 };

@@ -54,7 +54,7 @@ frmXIXI::frmXIXI(QWidget* parent) : QWidget(parent) {
     ListView1->header()->setStretchLastSection(false);
     ListView1->installEventFilter(this);
     connect(ListView1, &KeyedListView::itemClick, this,
-            [this](QTreeWidgetItem* item) { LoadConversation(CellValue::ValInt(KeyedItems::tag(item))); });
+            [this](QTreeWidgetItem* item) { LoadConversation(CellValue::ValInt(KeyedItems::tag(item)), item->text(0)); });
 
     rightPane_ = new QWidget;
     rightPane_->installEventFilter(this);
@@ -129,11 +129,16 @@ void frmXIXI::LoadContacts() {
     }
 }
 
-void frmXIXI::LoadConversation(qint64 id) {
+void frmXIXI::LoadConversation(qint64 id, const QString& name) {
     try {
         GetData data;
-        conversation_ = data.GetXIXI(
-            QStringLiteral("SELECT * FROM XIXI WHERE QYXX_ID = ? OR USER_ID = ? ORDER BY dtime DESC, id DESC"), {id, id});
+        conversation_ =
+            id != 0 ? data.GetXIXI(QStringLiteral("SELECT * FROM XIXI WHERE QYXX_ID = ? OR USER_ID = ? "
+                                                  "ORDER BY dtime DESC, id DESC"),
+                                   {id, id})
+                    : data.GetXIXI(QStringLiteral("SELECT * FROM XIXI WHERE (QYXX_ID = 0 AND QYXX = ?) OR "
+                                                  "(USER_ID = 0 AND UserName = ?) ORDER BY dtime DESC, id DESC"),
+                                   {name, name});
     } catch (const DbError& e) {
         showReadError(e.text());
         return;

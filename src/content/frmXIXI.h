@@ -28,8 +28,10 @@ public:
 
     // Fills ListView1 with the counterparts of the enterprise logged in.
     void LoadContacts();
-    // Fills ListView2 with the messages to and from enterprise `id`, newest first.
-    void LoadConversation(qint64 id);
+    // Fills ListView2 with the messages to and from enterprise `id`, newest first. A contact
+    // without an id (a sender whose claim was not confirmed, logged with id 0 and its marked
+    // name) is told apart by its name: its messages are those with id 0 and that name.
+    void LoadConversation(qint64 id, const QString& name = {});
     // Shows the whole text of log row `id` of the conversation shown.
     void ShowMessageText(qint64 id);
 

@@ -1,6 +1,7 @@
 #include "platform/PeerSocket.h"
 
 #include "platform/Gbk.h"
+#include "platform/HeldEvents.h"
 
 #include <QTcpServer>
 #include <QTcpSocket>
@@ -17,8 +18,20 @@ bool PeerSocket::Listen(quint16 port) {
         return false;
     }
     server_ = server;
-    connect(server_, &QTcpServer::newConnection, this, &PeerSocket::ConnectionRequest);
+    connect(server_, &QTcpServer::newConnection, this, &PeerSocket::takeRequests);
     return true;
+}
+
+void PeerSocket::takeRequests() {
+    while (QTcpSocket* request = server_->nextPendingConnection()) {
+        request->setParent(this);
+        requests_.append(request);
+        HeldEvents::post(request, [this, request] {
+            if (requests_.contains(request)) emit ConnectionRequest();
+        });
+        watch(request);
+        if (request->bytesAvailable() > 0) queueRead(request);
+    }
 }
 
 quint16 PeerSocket::LocalPort() const {
@@ -28,27 +41,29 @@ quint16 PeerSocket::LocalPort() const {
 }
 
 bool PeerSocket::Accept(PeerSocket& listener) {
-    if (server_ || socket_ || !listener.server_) return false;
-    QTcpSocket* request = listener.server_->nextPendingConnection();
-    if (!request) return false;
+    if (server_ || socket_ || !listener.server_ || listener.requests_.isEmpty()) return false;
+    QTcpSocket* request = listener.requests_.takeFirst();
+    const QByteArray early = listener.early_.take(request);
     request->setParent(this);
     adopt(request);
-    // Bytes that came with the request are read like any later ones.
-    if (request->bytesAvailable() > 0) QMetaObject::invokeMethod(this, &PeerSocket::DataArrival, Qt::QueuedConnection);
+    // What the request sent before it was taken is read like any later read.
+    if (!early.isEmpty()) HeldEvents::post(request, [request, early] { deliverRead(request, early); });
     return true;
 }
 
 void PeerSocket::Refuse() {
-    if (!server_) return;
-    if (QTcpSocket* request = server_->nextPendingConnection()) {
-        request->abort();
-        request->deleteLater();
-    }
+    if (!server_ || requests_.isEmpty()) return;
+    QTcpSocket* request = requests_.takeFirst();
+    early_.remove(request);
+    request->disconnect(request);
+    request->abort();
+    request->deleteLater();
 }
 
 bool PeerSocket::Connect(const QString& host, quint16 port) {
     if (server_ || socket_ || host.isEmpty()) return false;
     auto* socket = new QTcpSocket(this);
+    watch(socket);
     adopt(socket);
     socket->connectToHost(host, port);
     return true;
@@ -57,18 +72,54 @@ bool PeerSocket::Connect(const QString& host, quint16 port) {
 void PeerSocket::adopt(QTcpSocket* socket) {
     socket_ = socket;
     held_.clear();
-    connect(socket, &QTcpSocket::readyRead, this, &PeerSocket::DataArrival);
-    connect(socket, &QTcpSocket::errorOccurred, this, [this, socket](QAbstractSocket::SocketError error) {
+    unread_.clear();
+}
+
+// Every event is queued with the connection as its receiver: once the connection is deleted,
+// what was still on its way is dropped. At delivery the event goes to the socket that holds the
+// connection by then; one that was closed (or took another connection) meanwhile gets nothing.
+void PeerSocket::watch(QTcpSocket* socket) {
+    connect(socket, &QTcpSocket::readyRead, socket, [socket] { queueRead(socket); });
+    connect(socket, &QTcpSocket::errorOccurred, socket, [socket](QAbstractSocket::SocketError error) {
         // The other side going away (also by a reset, which the system reports alike) is the
         // end of the link, reported by `disconnected`.
-        if (socket_ != socket || error == QAbstractSocket::RemoteHostClosedError) return;
-        emit Error(socket->errorString());
+        if (error == QAbstractSocket::RemoteHostClosedError) return;
+        HeldEvents::post(socket, [socket, text = socket->errorString()] {
+            PeerSocket* holder = holderOf(socket);
+            if (holder) emit holder->Error(text);
+        });
     });
-    connect(socket, &QTcpSocket::disconnected, this, [this, socket] {
+    connect(socket, &QTcpSocket::disconnected, socket, [socket] {
         // Bytes that came with the close are read first; their reader may close the socket.
-        if (socket_ == socket && socket->bytesAvailable() > 0) emit DataArrival();
-        if (socket_ == socket) emit RemoteClosed();
+        if (socket->bytesAvailable() > 0) queueRead(socket);
+        HeldEvents::post(socket, [socket] {
+            PeerSocket* holder = holderOf(socket);
+            if (holder) emit holder->RemoteClosed();
+        });
     });
+}
+
+void PeerSocket::queueRead(QTcpSocket* socket) {
+    const QByteArray bytes = socket->readAll();
+    if (bytes.isEmpty()) return;
+    HeldEvents::post(socket, [socket, bytes] { deliverRead(socket, bytes); });
+}
+
+void PeerSocket::deliverRead(QTcpSocket* socket, const QByteArray& bytes) {
+    auto* owner = qobject_cast<PeerSocket*>(socket->parent());
+    if (!owner) return;
+    if (owner->requests_.contains(socket)) {
+        owner->early_[socket] += bytes;
+        return;
+    }
+    if (owner->socket_ != socket) return;
+    owner->unread_ += bytes;
+    emit owner->DataArrival();
+}
+
+PeerSocket* PeerSocket::holderOf(QTcpSocket* socket) {
+    auto* owner = qobject_cast<PeerSocket*>(socket->parent());
+    return owner && owner->socket_ == socket ? owner : nullptr;
 }
 
 PeerSocket::State PeerSocket::state() const {
@@ -110,8 +161,8 @@ bool PeerSocket::SendData(const QString& text) {
 }
 
 QString PeerSocket::GetData() {
-    if (!socket_) return {};
-    QByteArray bytes = held_ + socket_->readAll();
+    QByteArray bytes = held_ + unread_;
+    unread_.clear();
     const qsizetype whole = Gbk::wholeLength(bytes);
     held_ = bytes.mid(whole);
     bytes.truncate(whole);
@@ -120,7 +171,9 @@ QString PeerSocket::GetData() {
 
 void PeerSocket::Close() {
     held_.clear();
+    unread_.clear();
     if (server_) {
+        while (!requests_.isEmpty()) Refuse();
         server_->close();
         delete server_;
         server_ = nullptr;
@@ -131,7 +184,7 @@ void PeerSocket::Close() {
 void PeerSocket::release() {
     QTcpSocket* socket = socket_;
     socket_ = nullptr;
-    socket->disconnect(this);
+    socket->disconnect(socket); // its events are no longer read or reported
     if (socket->state() == QAbstractSocket::ConnectedState) {
         // Lets what was written go out before the connection ends; the socket goes when it has.
         connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);

@@ -1,8 +1,9 @@
 #pragma once
 #include <QByteArray>
+#include <QHash>
 #include <QHostAddress>
+#include <QList>
 #include <QObject>
-#include <QPointer>
 #include <QString>
 
 class QTcpServer;
@@ -15,12 +16,19 @@ class QTcpSocket;
 // Events:
 // - ConnectionRequest: a listening socket has a request waiting (once per request); the owner
 //   takes it with Accept on another socket, or turns it away with Refuse.
-// - DataArrival: bytes are waiting; GetData reads them.
+// - DataArrival: one read of the connection has come; GetData takes it. Each read is an event
+//   of its own, also when several came while the events were held.
 // - Error: a real error of the connection (refused, unreachable host, failed lookup, broken
 //   network, ...). The owner decides whether to close.
 // - RemoteClosed: the other side ended the connection (an orderly close or a reset). This is
 //   the normal end of a link and no error.
-// Closing the socket ourselves raises none of them.
+// Closing the socket ourselves raises none of them, and drops those of the connection that
+// were still on their way.
+//
+// The events travel through HeldEvents: in the order they arrived, never from inside the
+// socket's own signal, and never while a request's wait or another socket handler is under way.
+// The bytes are read off the connection the moment they come, so a read that comes during a wait
+// stays a read of its own instead of merging with the next one.
 class PeerSocket : public QObject {
     Q_OBJECT
 public:
@@ -38,10 +46,10 @@ public:
     bool Listen(quint16 port);
     // The local port of a listening or connected socket; 0 when closed.
     quint16 LocalPort() const;
-    // Takes the next request waiting on `listener` onto this closed socket. False when no
+    // Takes the oldest request waiting on `listener` onto this closed socket. False when no
     // request waits or this socket is in use.
     bool Accept(PeerSocket& listener);
-    // Closes the next request waiting on this listening socket at once.
+    // Closes the oldest request waiting on this listening socket at once.
     void Refuse();
 
     // Starts connecting to host:port and returns; the state then tells how it goes. False,
@@ -58,8 +66,9 @@ public:
     // Sends the text as GBK bytes on a connected socket and hands them to the system at once.
     // False when not connected.
     bool SendData(const QString& text);
-    // Reads every byte waiting and returns it as text. A character whose two bytes were cut
-    // apart by the network keeps its first byte back until the next read, so it arrives whole.
+    // Takes the bytes of the reads delivered so far (the read of the DataArrival being handled)
+    // as text. A character whose two bytes were cut apart by the network keeps its first byte
+    // back until the next read, so it arrives whole.
     QString GetData();
 
     // Ends the connection or stops listening. Bytes already sent still reach the other side.
@@ -72,10 +81,24 @@ signals:
     void RemoteClosed();
 
 private:
+    // Takes every request the server holds; each becomes a ConnectionRequest.
+    void takeRequests();
+    // Reads and reports the connection's events (through HeldEvents) from now on.
+    static void watch(QTcpSocket* socket);
+    static void queueRead(QTcpSocket* socket);
+    // The delivery of one read: to the socket that holds the connection by then, or kept with
+    // the request while it still waits on a listener.
+    static void deliverRead(QTcpSocket* socket, const QByteArray& bytes);
+    static PeerSocket* holderOf(QTcpSocket* socket);
     void adopt(QTcpSocket* socket);
     void release();
 
     QTcpServer* server_ = nullptr;
     QTcpSocket* socket_ = nullptr;
-    QByteArray held_; // the first byte of a character cut at the end of the last read
+    // A listener's requests taken from the server, oldest first, with what each sent before it
+    // was accepted.
+    QList<QTcpSocket*> requests_;
+    QHash<QTcpSocket*, QByteArray> early_;
+    QByteArray unread_; // reads delivered and not yet taken by GetData
+    QByteArray held_;   // the first byte of a character cut at the end of the last read
 };

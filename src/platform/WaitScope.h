@@ -1,7 +1,9 @@
 #pragma once
+#include "platform/HeldEvents.h"
 
 // The time of one wait for a transfer on the thread of the application's event loop. Waits can
-// nest; while any lasts, the application refuses a window's close from outside (OutsideCloseFilter).
+// nest; while any lasts, the application refuses a window's close from outside (OutsideCloseFilter),
+// and the events of the program's sockets are held (HeldEvents) until the last wait has ended.
 class WaitScope {
 public:
     WaitScope();
@@ -11,4 +13,6 @@ public:
 
 private:
     static int& depth();
+
+    const HeldEvents::Hold sockets_;
 };

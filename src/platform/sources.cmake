@@ -3,6 +3,7 @@ list(APPEND HEMUSHOP_SERVICES
   platform/HttpTransfer.cpp
   platform/OutsideCloseFilter.cpp
   platform/WaitScope.cpp
+  platform/HeldEvents.cpp
   platform/Dialogs.cpp
   platform/BusyPointer.cpp
   platform/FtpSession.cpp

@@ -260,3 +260,36 @@ TEST_F(MessageHistoryTest, TheHorizontalBarKeepsBothListsWithinTheirLimits) {
     QTest::mouseRelease(bar, Qt::LeftButton, {}, QPoint(10, 80));
     EXPECT_EQ(window->ListView2->height(), 150 + 40);
 }
+
+TEST_F(MessageHistoryTest, EachUnverifiedNameIsAContactOfItsOwn) {
+    // The message window logs a sender whose claim the server did not confirm with id 0 and
+    // its name marked, in both directions.
+    logRow(1, 3, "甲公司", 6, "远方贸易公司", "真的来信", "2024-05-01 09:00:00");
+    logRow(2, 6, "远方贸易公司", 3, "甲公司", "真的回复", "2024-05-01 09:01:00");
+    logRow(3, 3, "甲公司", 0, "远方贸易公司（未验证）", "冒名来信", "2024-05-02 09:00:00");
+    logRow(4, 0, "远方贸易公司（未验证）", 3, "甲公司", "回复冒名者", "2024-05-02 09:01:00");
+    logRow(5, 3, "甲公司", 0, "近邻公司（未验证）", "另一个未验证的", "2024-05-03 09:00:00");
+    frmXIXI* window = open();
+    QStringList contacts;
+    for (int i = 0; i < window->ListView1->count(); ++i)
+        contacts << KeyedItems::tag(window->ListView1->itemAt(i)) + " " + window->ListView1->itemAt(i)->text(0);
+    contacts.sort();
+    EXPECT_EQ(contacts, QStringList({"0 近邻公司（未验证）", "0 远方贸易公司（未验证）", "6 远方贸易公司"}));
+
+    const struct {
+        QString contact;
+        QList<QStringList> conversation;
+    } cases[] = {
+        {"远方贸易公司", {{"2024-05-01 09:01:00", "发送", "真的回复"}, {"2024-05-01 09:00:00", "接收", "真的来信"}}},
+        {"远方贸易公司（未验证）",
+         {{"2024-05-02 09:01:00", "发送", "回复冒名者"}, {"2024-05-02 09:00:00", "接收", "冒名来信"}}},
+        {"近邻公司（未验证）", {{"2024-05-03 09:00:00", "接收", "另一个未验证的"}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.contact.toStdString());
+        QTreeWidgetItem* item = contact(window, c.contact);
+        ASSERT_NE(item, nullptr);
+        click(window->ListView1, item);
+        EXPECT_EQ(rows(window->ListView2), c.conversation);
+    }
+}

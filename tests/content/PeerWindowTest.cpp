@@ -16,21 +16,6 @@
 #include <sqlite3.h>
 #include <sys/socket.h>
 
-namespace {
-const QString TimePattern = QStringLiteral("\\d{4}-\\d{2}-\\d{2} \\d{2}:\\d{2}:\\d{2}");
-
-// The pattern of one pane entry stamped with the present time.
-QString entry(const QString& heading, const QString& text, bool relayed = false) {
-    return QRegularExpression::escape(heading + "\n") + TimePattern +
-           QRegularExpression::escape("\n" + text + "\n" + (relayed ? "（由服务器中转）\n" : "") + "\n");
-}
-bool paneIs(const QString& pane, const QStringList& entries) {
-    return QRegularExpression("^" + entries.join(QString()) + "$").match(pane).hasMatch();
-}
-bool isTime(const QString& text) { return QRegularExpression("^" + TimePattern + "$").match(text).hasMatch(); }
-
-void click(QPushButton* button) { QTest::mouseClick(button, Qt::LeftButton); }
-} // namespace
 
 // ---------------------------------------------------------------------------------------------
 // Load and activation
@@ -278,7 +263,8 @@ TEST_F(PeerWindowTest, NothingGoesToAnUnconfirmedCounterpartAsThatEnterprise) {
     ASSERT_TRUE(QTest::qWaitFor([&] { return link->text().endsWith("你是谁"); }, 5000));
     EXPECT_EQ(link->received, Gbk::fromUnicode("3@甲公司,你是谁"));
 
-    // Once the link is gone, the message is not handed to the server for 乙公司.
+    // Once the link is gone, the message is not handed to the server for 乙公司, and nothing
+    // says it was: the pane tells why it was not sent, and the log has no relayed row.
     link->send("7@乙公司,UNLINK");
     ASSERT_TRUE(QTest::qWaitFor([&] { return window->TcpPeer[element]->state() == PeerSocket::Closed; }, 5000));
     window->ImageCombo1->setCurrentIndex(entryOf(window, element));
@@ -286,13 +272,16 @@ TEST_F(PeerWindowTest, NothingGoesToAnUnconfirmedCounterpartAsThatEnterprise) {
     typeText(window->txtSend, "回电");
     click(window->command1);
     EXPECT_TRUE(service.requestsTo(RelayPage).isEmpty());
+    EXPECT_TRUE(window->txtSend->toPlainText().isEmpty());
 
-    EXPECT_TRUE(paneIs(pane(window, element), {entry("发送：乙公司", "回电", true), entry("发送：乙公司", "你是谁")}))
+    // The mark goes with the name in the pane and in the log, whose row has no id.
+    EXPECT_TRUE(paneIs(pane(window, element), {entry("发送：乙公司（未验证）", "回电\n" + frmPeer::NotRelayed),
+                                               entry("发送：乙公司（未验证）", "你是谁")}))
         << pane(window, element).toStdString();
+    EXPECT_FALSE(pane(window, element).contains("（由服务器中转）"));
     const auto rows = logRows();
-    ASSERT_EQ(rows.size(), 2);
-    EXPECT_EQ(written(rows[0]), writtenAs(0, "乙公司", 3, "甲公司", "你是谁"));
-    EXPECT_EQ(written(rows[1]), writtenAs(0, "乙公司", 3, "甲公司", "回电（由服务器中转）"));
+    ASSERT_EQ(rows.size(), 1);
+    EXPECT_EQ(written(rows[0]), writtenAs(0, "乙公司（未验证）", 3, "甲公司", "你是谁"));
 }
 
 TEST_F(PeerWindowTest, EachLinkEndsAloneByUnlinkRemoteCloseOrReset) {
@@ -318,10 +307,11 @@ TEST_F(PeerWindowTest, EachLinkEndsAloneByUnlinkRemoteCloseOrReset) {
             break;
         }
         }
-        ASSERT_TRUE(QTest::qWaitFor([&] { return window->TcpPeer[element]->state() == PeerSocket::Closed; }, 5000));
+        // The socket sees the end at once; the window's handler comes after it.
+        ASSERT_TRUE(QTest::qWaitFor([&] { return window->entryPicture(entryOf(window, element)) == "NL"; }, 5000));
+        EXPECT_EQ(window->TcpPeer[element]->state(), PeerSocket::Closed);
         EXPECT_FALSE(Peers[element].Online);
         EXPECT_EQ(window->ImageCombo1->itemText(entryOf(window, element)), "乙公司");
-        EXPECT_EQ(window->entryPicture(entryOf(window, element)), "NL");
         EXPECT_EQ(window->entryPicture(entryOf(window, steadyElement)), "LK");
         EXPECT_EQ(WindowRegistry::find<frmPeer>(), window);
         EXPECT_EQ(window->TcpPeer[1]->state(), PeerSocket::Other);

@@ -14,12 +14,16 @@
 #include <QComboBox>
 #include <QMdiSubWindow>
 #include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTest>
 #include <QTimer>
 
+#include <chrono>
+#include <functional>
 #include <memory>
 
 // The message window in a client area of its own, logged in as enterprise 3 "甲公司", with the
@@ -30,6 +34,7 @@ class PeerWindowTest : public MdiAreaTest {
 protected:
     static inline const QString FieldsPage = QStringLiteral("/link/select_fields.asp");
     static inline const QString RelayPage = QStringLiteral("/link/insert_xixi.asp");
+    static inline const QString TimePattern = QStringLiteral("\\d{4}-\\d{2}-\\d{2} \\d{2}:\\d{2}:\\d{2}");
 
     // One connection of another enterprise's program: what it received, and sending as it does.
     struct Link {
@@ -69,9 +74,12 @@ protected:
         App::Addressing.LinkPath = QStringLiteral("/link/");
         App::Login.QiyeId = 3;
         App::Login.QiyeName = QStringLiteral("甲公司");
+        systemLookup = frmPeer::LookupHost;
     }
     void TearDown() override {
+        service.releaseAll();
         MdiAreaTest::TearDown();
+        frmPeer::LookupHost = systemLookup;
         frmPeer::ListenPort = 8088;
         frmPeer::RemotePort = 8088;
         Peers.clear();
@@ -127,6 +135,37 @@ protected:
         App::Selection.SelQiyeId = 0;
         return link;
     }
+
+    // Holds the next request to `path` at the server; while the window waits for it, runs `act`
+    // and then lets the request go once `done` holds (after five seconds at most), looking at
+    // every turn of the wait's event processing.
+    void whileHeld(const QString& path, std::function<void()> act, std::function<bool()> done) {
+        service.hold(path);
+        service.whenHeld(path, [this, path, act, done] {
+            act();
+            releaseWhen(path, done, std::chrono::steady_clock::now() + std::chrono::seconds(5));
+        });
+    }
+    void releaseWhen(const QString& path, const std::function<bool()>& done, std::chrono::steady_clock::time_point until) {
+        if (done() || std::chrono::steady_clock::now() > until) {
+            service.release(path);
+            return;
+        }
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(), [this, path, done, until] { releaseWhen(path, done, until); },
+            Qt::QueuedConnection);
+    }
+
+    // The pattern of one pane entry stamped with the present time.
+    static QString entry(const QString& heading, const QString& text, bool relayed = false) {
+        return QRegularExpression::escape(heading + "\n") + TimePattern +
+               QRegularExpression::escape("\n" + text + "\n" + (relayed ? "（由服务器中转）\n" : "") + "\n");
+    }
+    static bool paneIs(const QString& pane, const QStringList& entries) {
+        return QRegularExpression("^" + entries.join(QString()) + "$").match(pane).hasMatch();
+    }
+    static bool isTime(const QString& text) { return QRegularExpression("^" + TimePattern + "$").match(text).hasMatch(); }
+    static void click(QPushButton* button) { QTest::mouseClick(button, Qt::LeftButton); }
 
     static bool chooserHas(frmPeer* window, int element) {
         for (int entry = 0; entry < window->ImageCombo1->count(); ++entry)
@@ -189,4 +228,5 @@ protected:
     ProgramFolder folder;
     StandInService service;
     QTcpServer target;
+    frmPeer::HostLookup systemLookup;
 };

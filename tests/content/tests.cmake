@@ -6,6 +6,7 @@ hemushop_test(test_information_views
 hemushop_test(test_peer_window
   content/PeerMessageTest.cpp
   content/PeerWindowTest.cpp
+  content/PeerWindowLinksTest.cpp
 )
 hemushop_test(test_message_history
   content/MessageHistoryTest.cpp

@@ -1,14 +1,22 @@
 #include "platform/Gbk.h"
+#include "platform/HeldEvents.h"
+#include "platform/HttpTransfer.h"
 #include "platform/PeerSocket.h"
 
 #include "SilentListener.h"
+#include "StandInService.h"
 
 #include <gtest/gtest.h>
 
+#include <QEventLoop>
 #include <QSignalSpy>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTest>
+#include <QTimer>
+
+#include <chrono>
+#include <functional>
 
 #include <sys/socket.h>
 
@@ -23,12 +31,13 @@ protected:
         ASSERT_NE(listener.LocalPort(), 0);
     }
     // Connects the client and accepts it onto `accepted`.
-    void link() {
+    void link() { link(client, accepted); }
+    void link(QTcpSocket& peer, PeerSocket& onto) {
         QSignalSpy requests(&listener, &PeerSocket::ConnectionRequest);
-        client.connectToHost(QHostAddress::LocalHost, listener.LocalPort());
-        ASSERT_TRUE(client.waitForConnected(5000));
+        peer.connectToHost(QHostAddress::LocalHost, listener.LocalPort());
+        ASSERT_TRUE(peer.waitForConnected(5000));
         ASSERT_TRUE(!requests.isEmpty() || requests.wait(5000));
-        ASSERT_TRUE(accepted.Accept(listener));
+        ASSERT_TRUE(onto.Accept(listener));
     }
     // Sends raw bytes from the client and reads them on the accepted socket.
     QString deliver(const QByteArray& bytes) {
@@ -194,4 +203,77 @@ TEST_F(PeerSocketTest, AConnectionToAFullQueueStaysConnecting) {
     EXPECT_EQ(outgoing.state(), PeerSocket::Connecting);
     outgoing.Close();
     EXPECT_EQ(outgoing.state(), PeerSocket::Closed);
+}
+
+TEST_F(PeerSocketTest, EventsDuringARequestsWaitComeAfterItEachByItselfInOrder) {
+    link();
+    // A second link, on its own socket.
+    PeerSocket second;
+    QTcpSocket other;
+    link(other, second);
+    QStringList delivered;
+    QObject::connect(&accepted, &PeerSocket::DataArrival, [&] { delivered << "A " + accepted.GetData(); });
+    QObject::connect(&second, &PeerSocket::DataArrival, [&] { delivered << "B " + second.GetData(); });
+    QObject::connect(&second, &PeerSocket::RemoteClosed, [&] { delivered << "B closed"; });
+
+    // While the program waits for a request, both peers send and one closes; each step waits
+    // until the wait's event processing has read it off the connection.
+    StandInService service;
+    const QString page = QStringLiteral("/link/slow.asp");
+    service.reply(page, QStringLiteral("<p>慢</p>"));
+    service.hold(page);
+    const std::vector<std::function<void()>> steps = {
+        [&] { client.write("1"); },
+        [&] { other.write("2"); },
+        [&] { client.write("3"); },
+        [&] { other.disconnectFromHost(); },
+    };
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    std::function<void(size_t)> step = [&](size_t done) {
+        const bool timedOut = std::chrono::steady_clock::now() > until;
+        if (HeldEvents::waiting() >= qsizetype(done) || timedOut) {
+            if (done == steps.size() || timedOut) {
+                EXPECT_TRUE(delivered.isEmpty()) << "nothing is handled during the wait";
+                service.release(page);
+                return;
+            }
+            steps[done]();
+            ++done;
+        }
+        QMetaObject::invokeMethod(QCoreApplication::instance(), [&step, done] { step(done); }, Qt::QueuedConnection);
+    };
+    service.whenHeld(page, [&] { step(0); });
+    HttpTransfer control;
+    EXPECT_EQ(control.OpenURL(service.url() + page), Gbk::fromUnicode(QStringLiteral("<p>慢</p>")));
+    EXPECT_EQ(HeldEvents::waiting(), 4);
+
+    ASSERT_TRUE(QTest::qWaitFor([&] { return delivered.size() == 4; }, 5000));
+    EXPECT_EQ(delivered, QStringList({"A 1", "B 2", "A 3", "B closed"}));
+}
+
+TEST_F(PeerSocketTest, NothingIsDeliveredWhileAHandlerRuns) {
+    link();
+    PeerSocket second;
+    QTcpSocket other;
+    link(other, second);
+    QStringList delivered;
+    // The first read's handler waits for the user as a message box does, with events running;
+    // the other link's read comes meanwhile.
+    QObject::connect(&accepted, &PeerSocket::DataArrival, [&] {
+        delivered << "A " + accepted.GetData();
+        other.write("2");
+        QEventLoop box;
+        QTimer look;
+        QObject::connect(&look, &QTimer::timeout, [&] {
+            if (HeldEvents::waiting() > 0) box.quit();
+        });
+        look.start(5);
+        QTimer::singleShot(5000, &box, &QEventLoop::quit);
+        box.exec();
+        delivered << "A answered";
+    });
+    QObject::connect(&second, &PeerSocket::DataArrival, [&] { delivered << "B " + second.GetData(); });
+    client.write("1");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return delivered.size() == 3; }, 5000));
+    EXPECT_EQ(delivered, QStringList({"A 1", "A answered", "B 2"}));
 }
