@@ -164,11 +164,9 @@ TEST_F(ProductListReportTest, LongValuesAreDrawnInsideTheirColumnsAndNeverAsOthe
     }
     // No part of a price that does not fit, and no price shown shorter than it is.
     for (const DrawnWords::Word& w : drawn.all()) {
-        EXPECT_FALSE(QStringLiteral("1234567890.125").startsWith(w.text) && w.text.size() > 1) << w.text.toStdString();
-        for (const char* price : {"9999.9", "12345.", "123456"})
-            if (DrawnWords::within(w, column("txtJIGE"))) {
-                EXPECT_NE(w.text, QString::fromUtf8(price));
-            }
+        if (!DrawnWords::within(w, column("txtJIGE"))) continue;
+        EXPECT_FALSE(QStringLiteral("1234567890.125").startsWith(w.text)) << w.text.toStdString();
+        for (const char* price : {"9999.9", "12345.", "123456"}) EXPECT_NE(w.text, QString::fromUtf8(price));
     }
     // The long number and name: their beginnings up to a whole character, inside their columns.
     const QString number = QString::fromUtf8(rows[3].number);

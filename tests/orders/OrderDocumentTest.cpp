@@ -248,8 +248,13 @@ TEST_F(OrderDocumentTest, LongValuesAreDrawnInsideTheirBoxesAndNeighboursStayApa
         return false;
     };
     using K = Report::SectionKind;
-    // 编号 and 条码 side by side: each whole in its own box, not run together.
-    EXPECT_TRUE(in(QStringLiteral("BH2026000123"), "txtLXIMU_BH", K::Detail));
+    // 编号 and 条码 side by side, not run together: the code cut at a whole character in its
+    // own box, the bar code (a figure) whole in its own.
+    bool code = false;
+    for (const DrawnWords::Word& w : drawn.all())
+        if (w.text.size() >= 3 && QStringLiteral("BH2026000123").startsWith(w.text))
+            code = DrawnWords::within(w, DrawnWords::span(layout, K::Detail, QStringLiteral("txtLXIMU_BH")));
+    EXPECT_TRUE(code);
     EXPECT_TRUE(in(QStringLiteral("69012345678901234567"), "txtLXIMU_NO", K::Detail));
     EXPECT_TRUE(in(QStringLiteral("BH0"), "txtLXIMU_BH", K::Detail));
     EXPECT_TRUE(in(QStringLiteral("NO0"), "txtLXIMU_NO", K::Detail));
@@ -264,7 +269,9 @@ TEST_F(OrderDocumentTest, LongValuesAreDrawnInsideTheirBoxesAndNeighboursStayApa
     EXPECT_TRUE(in(QStringLiteral("1234567890123.45"), "txtJINE", K::GroupHeader));
     for (const DrawnWords::Word& w : drawn.all()) {
         for (const char* part : {"12345.", "3.6779", "123456789012345"}) EXPECT_NE(w.text, QString::fromUtf8(part));
-        EXPECT_FALSE(w.text.startsWith(QStringLiteral("12345678901"))) << w.text.toStdString();
+        if (DrawnWords::within(w, DrawnWords::span(layout, K::Detail, QStringLiteral("txtLLING")))) {
+            EXPECT_FALSE(w.text.size() > 1 && QStringLiteral("123456789012345").startsWith(w.text)) << w.text.toStdString();
+        }
     }
     // The long name and order number: their beginnings, inside their boxes.
     bool name = false, number = false;

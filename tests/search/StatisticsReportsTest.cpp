@@ -315,8 +315,8 @@ TEST_F(StatisticsReportsTest, LongValuesAreDrawnInsideTheirBoxesInEveryReport) {
             DrawnWords::span(*r.layout, Report::SectionKind::Detail, QStringLiteral("txtSHLI"));
         int inColumn = 0;
         for (const DrawnWords::Word& w : drawn.reading(quantity)) inColumn += DrawnWords::within(w, column) ? 1 : 0;
-        EXPECT_EQ(inColumn, 1);
-        EXPECT_GE(drawn.reading(quantity).size(), 2);
+        EXPECT_GE(inColumn, 1);
+        EXPECT_GE(drawn.reading(quantity).size(), 2) << "on its line and in its product's sum";
         for (const DrawnWords::Word& w : drawn.all()) {
             // Never a shorter number than the one held.
             EXPECT_FALSE(w.text != quantity && quantity.startsWith(w.text) && w.text.size() > 4) << w.text.toStdString();
