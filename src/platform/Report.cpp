@@ -300,7 +300,6 @@ QString formatted(const QVariant& value, const QString& format) {
     return fixedText(v, point < 0 ? 0 : static_cast<int>(format.size() - point - 1));
 }
 
-
 // How a control's text is fitted to its box: values that are figures, page numbers, the date
 // and labels with the runtime's placeholders are drawn smaller (and never shown in part); the
 // layout's own captions are drawn smaller, then cut; any other value is cut at a whole character.
