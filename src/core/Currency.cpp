@@ -122,6 +122,19 @@ Exact exactOf(const QVariant& value) {
     }
 }
 
+// The exact sum of the values in `added` less those in `subtracted`, in 10^-kScale.
+Exact exactSum(const QVariantList& added, const QVariantList& subtracted) {
+    Exact total = 0;
+    auto add = [&](const QVariant& value, bool subtract) {
+        const Exact v = exactOf(value);
+        if (subtract ? __builtin_sub_overflow(total, v, &total) : __builtin_add_overflow(total, v, &total))
+            throw Currency::Error(Currency::Failure::Overflow);
+    };
+    for (const QVariant& v : added) add(v, false);
+    for (const QVariant& v : subtracted) add(v, true);
+    return total;
+}
+
 // Rounds a number of 10^-kScale to ten-thousandths, halves to the even neighbour.
 qint64 rounded(Exact value) {
     const Exact unit = power10(kScale - kPlaces);
@@ -152,15 +165,11 @@ Currency Currency::fromUnits(qint64 units) { return Currency(units); }
 Currency Currency::of(const QVariant& value) { return ofSum({value}); }
 
 Currency Currency::ofSum(const QVariantList& added, const QVariantList& subtracted) {
-    Exact total = 0;
-    auto add = [&](const QVariant& value, bool subtract) {
-        const Exact v = exactOf(value);
-        if (subtract ? __builtin_sub_overflow(total, v, &total) : __builtin_add_overflow(total, v, &total))
-            throw Error(Failure::Overflow);
-    };
-    for (const QVariant& v : added) add(v, false);
-    for (const QVariant& v : subtracted) add(v, true);
-    return Currency(rounded(total));
+    return Currency(rounded(exactSum(added, subtracted)));
+}
+
+bool Currency::sumIsZero(const QVariantList& added, const QVariantList& subtracted) {
+    return exactSum(added, subtracted) == 0;
 }
 
 QString Currency::toText() const {

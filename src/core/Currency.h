@@ -43,6 +43,9 @@ public:
     // The exact sum of the values in `added` less those in `subtracted`, rounded once. Throws
     // Error, naming the first value that gives no amount (or the overflow of the result).
     static Currency ofSum(const QVariantList& added, const QVariantList& subtracted = {});
+    // Whether that exact sum is zero before it is rounded: 0.1 + 0.2 - 0.3 is (its binary sum is
+    // 5.55e-17), 0.00001 is not. Throws Error as ofSum does.
+    static bool sumIsZero(const QVariantList& added, const QVariantList& subtracted = {});
 
     qint64 units() const { return units_; }
 

@@ -1,5 +1,6 @@
 #include "inventory/DocumentRecalc.h"
 
+#include "core/Currency.h"
 #include "core/localdb/GetData.h"
 #include "inventory/Partner.h"
 #include "inventory/RecalcErrorRule.h"
@@ -64,6 +65,20 @@ void DocumentRecalc::rsDBZHHU_WillChange(const Recordset& pRecordset) {
         if (!stock.transfer(lines)) return;
 }
 
+bool DocumentRecalc::quantitiesAddUpToZero(const QVariant& item) {
+    Recordset lines = StockTotals::stockIn().quantitiesOfItem(data_, item);
+    QVariantList quantities;
+    for (lines.MoveFirst(); !lines.Eof(); lines.MoveNext())
+        if (const QVariant q = lines.value(QStringLiteral("shli")); !q.isNull()) quantities << q; // as total() skips them
+    try {
+        return Currency::sumIsZero(quantities);
+    } catch (const Currency::Error&) {
+        // Beyond the exact sum's range (a quantity of 10^17 pieces): such a sum is not zero
+        // unless its binary sum, which the query tested, is.
+        return false;
+    }
+}
+
 void DocumentRecalc::rsDBCHBE_WillChange(const Recordset& pRecordset) {
     Rule::run([&] {
         const QVariant item = Rule::step([&] { return pRecordset.value(QStringLiteral("XIMU_ID")); });
@@ -75,7 +90,11 @@ void DocumentRecalc::rsDBCHBE_WillChange(const Recordset& pRecordset) {
                                                 "FROM RUKU WHERE ximu_id = ? GROUP BY ximu_id"),
                                  {item});
         });
-        const QVariant cost = Rule::step([&] { return RecalcValues::totalOrZero(average, kJige); });
+        QVariant cost = Rule::step([&] { return RecalcValues::totalOrZero(average, kJige); });
+        // The divisor is zero when the quantities add up to zero as the decimals they are, which
+        // their binary sum need not show: 0.1 + 0.2 - 0.3 adds up to 5.55e-17 there, and the
+        // quotient would be a cost of some 10^16.
+        if (!average.Eof() && Rule::step([&] { return quantitiesAddUpToZero(item); })) cost = QVariant(qint64(0));
         Recordset row = Rule::step([&] { return data_.GetXIMU(QStringLiteral("SELECT * FROM XIMU WHERE id = ?"), {item}); });
         Rule::step([&] { row.setValue(kJige, cost); }); // fails when the item has no row
         Rule::step([&] {

@@ -31,11 +31,14 @@ public:
     void rsDBZHHU_WillChange(const Recordset& pRecordset);
     // Any row with an item column XIMU_ID: the item's jige as the average purchase price of its
     // stock-in lines weighted by quantity, sum(shli x jige) / sum(shli) in real arithmetic, 0
-    // when it has no line or the quantities add up to 0; then "<XIMU>的成本为：<jige>" in
-    // StatusPanel. Errors under RecalcErrorRule.
+    // when it has no line or the quantities add up to 0 (their exact decimal sum: 0.1, 0.2 and
+    // -0.3 add up to 0); then "<XIMU>的成本为：<jige>" in StatusPanel. Errors under
+    // RecalcErrorRule.
     void rsDBCHBE_WillChange(const Recordset& pRecordset);
 
 private:
+    // Whether the quantities of the item's stock-in lines add up to exactly zero as decimals.
+    bool quantitiesAddUpToZero(const QVariant& item);
     void partnerDocument(const Partner& partner, bool (StockLineRecalc::*line)(const Recordset&),
                          const Recordset& document);
 

@@ -27,6 +27,10 @@ Recordset StockTotals::ofItem(GetData& data, const QVariant& item) const {
         QStringLiteral("SELECT ximu_id, sum(shli) AS total FROM %1 WHERE ximu_id = ? GROUP BY ximu_id").arg(lines_), {item});
 }
 
+Recordset StockTotals::quantitiesOfItem(GetData& data, const QVariant& item) const {
+    return (data.*accessor_)(QStringLiteral("SELECT shli FROM %1 WHERE ximu_id = ?").arg(lines_), {item});
+}
+
 Recordset StockTotals::warehouseTotal(GetData& data, const QString& place, const QString& condition,
                                       const QVariantList& params) const {
     return (data.*accessor_)(QStringLiteral("SELECT l.ximu_id, d.%4 AS warehouse, sum(l.shli) AS total FROM %1 AS l "

@@ -28,6 +28,8 @@ public:
 
     // The total of the item's lines, whatever their document.
     Recordset ofItem(GetData& data, const QVariant& item) const;
+    // The quantities (shli) of the item's lines, whatever their document, one row a line.
+    Recordset quantitiesOfItem(GetData& data, const QVariant& item) const;
     // The total of the item's lines whose document names `warehouse` in its column `place`
     // (kufa_id; for transfers kufa_a_id, the source, or kufa_b_id, the destination).
     Recordset inWarehouse(GetData& data, const QString& place, const QVariant& item, const QVariant& warehouse) const;

@@ -1,6 +1,7 @@
 #include "platform/Report.h"
 
 #include "platform/DbError.h"
+#include "platform/FittedText.h"
 #include "platform/Recordset.h"
 #include "platform/ShapedRecordset.h"
 
@@ -16,6 +17,8 @@
 
 namespace {
 constexpr double TwipsPerInch = 1440.0;
+// How far a text stands in from each side of its control.
+constexpr int TextInsetTwips = 15;
 
 Report::Control control(Report::Control::Kind kind, const QString& name, const QRect& twips, const QString& text,
                         Qt::Alignment align) {
@@ -296,6 +299,22 @@ QString formatted(const QVariant& value, const QString& format) {
     const qsizetype point = format.indexOf(QLatin1Char('.'));
     return fixedText(v, point < 0 ? 0 : static_cast<int>(format.size() - point - 1));
 }
+
+// How a control's text is fitted to its box: values that are figures, page numbers, the date
+// and labels with the runtime's placeholders are drawn smaller (and never shown in part); the
+// layout's own captions are drawn smaller, then cut; any other value is cut at a whole character.
+FittedText::Kind fitting(const Report::Control& c, const QString& text) {
+    using Kind = Report::Control::Kind;
+    switch (c.kind) {
+    case Kind::Label:
+        return c.text.contains(QLatin1Char('%')) ? FittedText::Kind::Figure : FittedText::Kind::Caption;
+    case Kind::Field:
+    case Kind::Sum:
+        return FittedText::isFigure(text) ? FittedText::Kind::Figure : FittedText::Kind::Words;
+    default:
+        return FittedText::Kind::Figure;
+    }
+}
 } // namespace
 
 QString Report::fieldText(const Control& c, qsizetype item) const {
@@ -371,18 +390,16 @@ void Report::drawBand(QPainter& painter, const Band& band, double dpiX, double d
             break;
         }
         if (text.isEmpty()) continue;
-        painter.setFont(c.font.value_or(font_));
-        const int flags = static_cast<int>(c.align | Qt::AlignVCenter | Qt::TextSingleLine | Qt::TextDontClip);
-        // A field's text wider than its control is clipped to the control's width (the line may
-        // stand a little above and below it); any other text is drawn whole.
-        if ((c.kind != Control::Kind::Field && c.kind != Control::Kind::Sum) || painter.fontMetrics().horizontalAdvance(text) <= r.width()) {
-            painter.drawText(r, flags, text);
-            continue;
-        }
-        painter.save();
-        painter.setClipRect(r.adjusted(0, -r.height(), 0, r.height()));
-        painter.drawText(r, flags, text);
-        painter.restore();
+        // Every text stays inside its control, a little in from both sides, so that the texts
+        // of neighbouring controls (which may touch) never run together.
+        const double inset = TextInsetTwips * dpiX / TwipsPerInch;
+        const QRectF box = r.adjusted(inset, 0, -inset, 0);
+        const FittedText fitted =
+            FittedText::fit(text, fitting(c, text), c.font.value_or(font_), box.width(), painter.device());
+        if (fitted.text.isEmpty()) continue;
+        painter.setFont(fitted.font);
+        painter.drawText(box, static_cast<int>(c.align | Qt::AlignVCenter | Qt::TextSingleLine | Qt::TextDontClip),
+                         fitted.text);
     }
 }
 

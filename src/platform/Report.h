@@ -4,6 +4,7 @@
 #include <QFont>
 #include <QIcon>
 #include <QList>
+#include <QMargins>
 #include <QRect>
 #include <QString>
 #include <QStringList>
@@ -49,8 +50,11 @@ class ShapedRecordset;
 // carry a number format ("0.000": three decimals, rounded half away from zero on the value's 15
 // significant decimal digits); without one a floating-point number shows in its general form
 // with 15 significant digits (a whole number without ".0") and any other value as its text.
-// Texts stand on one line; a field's text is clipped to the width of its control, the layout's
-// own texts (labels, page numbers, the date, whose length follows the locale) are drawn whole.
+// Texts stand on one line, a little in from both sides of their control, and never run past
+// it (see FittedText): a figure (a number, a date, a page number, a label with a placeholder)
+// too wide is drawn smaller, down to 5 points, and shows "###" when it still does not fit; a
+// caption of the layout is drawn smaller, then cut; any other text of the data is cut after its
+// last whole character that fits.
 //
 // A report may be copied, bound or not: the copy reads its own sections.
 class Report {
@@ -107,6 +111,7 @@ public:
     void setWidthTwips(int twips) { width_ = twips; }
     int widthTwips() const { return width_; }
     void setMarginsTwips(int left, int top, int right, int bottom);
+    QMargins marginsTwips() const { return QMargins(margins_[0], margins_[1], margins_[2], margins_[3]); }
     void setFont(const QFont& font) { font_ = font; }
     QFont font() const { return font_; }
 

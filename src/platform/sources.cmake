@@ -40,6 +40,7 @@ list(APPEND HEMUSHOP_WINDOWS
   platform/QtTranslations.cpp
   platform/IconTheme.cpp
   platform/PeerSocket.cpp
+  platform/FittedText.cpp
   platform/Report.cpp
   platform/ShowReport.cpp
 )

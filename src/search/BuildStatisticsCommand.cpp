@@ -94,9 +94,13 @@ QStringList lineFigures() {
             QStringLiteral("CASE WHEN GOKU.SHLI<0 THEN GOKU.YNSH ELSE 0 END AS thys")};
 }
 
-// The year, "年", the month without a leading zero and "月" of the order date.
+// The year, "年", the month without a leading zero and "月" of the order date. The parts of an
+// order without a date are empty texts, not nulls (which would make the whole key null and
+// relate the order's lines to no month): its lines form the month "年月" of their own, so the
+// month statistics count every line the other kinds count.
 const QString MonthId = QStringLiteral(
-    "CAST(strftime('%Y', GOHU.GHRQ) AS INTEGER) || '年' || CAST(strftime('%m', GOHU.GHRQ) AS INTEGER) || '月' AS month_id");
+    "ifnull(CAST(strftime('%Y', GOHU.GHRQ) AS INTEGER), '') || '年' || "
+    "ifnull(CAST(strftime('%m', GOHU.GHRQ) AS INTEGER), '') || '月' AS month_id");
 } // namespace
 
 ShapeCommand BuildStatisticsCommand(const StatisticsChoices& choices, StatisticsChoices::Kind kind) {

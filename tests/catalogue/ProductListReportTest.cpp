@@ -1,10 +1,12 @@
 // The product list as it prints: written to PDF through the preview's own drawing and read back
 // with pdftotext, page by page.
 #include "catalogue/rptXIMU.h"
+#include "platform/FittedText.h"
 #include "core/AppState.h"
 #include "core/localdb/GetData.h"
 #include "platform/ShowReport.h"
 #include "DialogScript.h"
+#include "DrawnWords.h"
 #include "ReportPreviews.h"
 #include "ProgramFolder.h"
 
@@ -113,4 +115,82 @@ TEST_F(ProductListReportTest, AnEmptyListIsOnePageWithItsHeaderAndFooter) {
 TEST_F(ProductListReportTest, AFileThatCannotBeWrittenIsAFailure) {
     rptXIMU report;
     EXPECT_FALSE(report.writePdf(dir.filePath(QStringLiteral("no/such/folder/list.pdf"))));
+}
+
+TEST_F(ProductListReportTest, LongValuesAreDrawnInsideTheirColumnsAndNeverAsOtherNumbers) {
+    // Number, name, price, pieces per box.
+    const struct {
+        const char* number;
+        const char* name;
+        QVariant price;
+        QVariant pieces;
+        const char* priceShown; // as drawn: the whole price, or "###"
+    } rows[] = {
+        {"P-0001", "白瓷茶杯", 9999.99, 24, "9999.99"},
+        {"P-0002", "白瓷茶杯", 12345.67, 123456, "12345.67"},
+        {"P-0003", "白瓷茶杯", 123456.789, 999999, "123456.789"},
+        {"P-2026-0000000000000000004", "青花瓷茶具礼盒装二十四件套配紫砂壶及茶盘茶巾茶夹", 1234567890.125, 24, "###"},
+    };
+    {
+        GetData data;
+        for (const auto& r : rows)
+            data.DBExec(QStringLiteral("INSERT INTO XIMU (QIYE_ID, XIMU_NO, XIMU, JIGEX, GESH) VALUES (3, ?, ?, ?, ?)"),
+                        {QString::fromUtf8(r.number), QString::fromUtf8(r.name), r.price, r.pieces});
+    }
+    const QString pdf = dir.filePath(QStringLiteral("list.pdf"));
+    {
+        GetData data;
+        QPrintPreviewDialog* preview = ShowReport(
+            rptXIMU(), data.GetCmdXimu(QStringLiteral("select * from ximu where qiye_id=?"), {App::Login.LocalQiyeId}));
+        ASSERT_EQ(previewPages(preview, pdf).size(), 1);
+    }
+    const rptXIMU layout;
+    const DrawnWords drawn(pdf);
+    drawn.expectInsideTheLayout(layout);
+    const auto column = [&layout](const char* name) {
+        return DrawnWords::span(layout, Report::SectionKind::Detail, QString::fromLatin1(name));
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.number);
+        // The price whole (drawn smaller where it is wider than its column) or "###".
+        const QString price = QString::fromUtf8(r.priceShown);
+        bool found = false;
+        for (const DrawnWords::Word& w : drawn.reading(price)) found = found || DrawnWords::within(w, column("txtJIGE"));
+        EXPECT_TRUE(found) << r.priceShown;
+        const QString pieces = r.pieces.toString();
+        found = false;
+        for (const DrawnWords::Word& w : drawn.reading(pieces)) found = found || DrawnWords::within(w, column("Text1"));
+        EXPECT_TRUE(found) << pieces.toStdString();
+    }
+    // No part of a price that does not fit, and no price shown shorter than it is.
+    for (const DrawnWords::Word& w : drawn.all()) {
+        if (!DrawnWords::within(w, column("txtJIGE"))) continue;
+        EXPECT_FALSE(QStringLiteral("1234567890.125").startsWith(w.text)) << w.text.toStdString();
+        for (const char* price : {"9999.9", "12345.", "123456"}) EXPECT_NE(w.text, QString::fromUtf8(price));
+    }
+    // The long number and name: their beginnings up to a whole character, inside their columns.
+    const QString number = QString::fromUtf8(rows[3].number);
+    const QString name = QString::fromUtf8(rows[3].name);
+    int cut = 0;
+    for (const DrawnWords::Word& w : drawn.all()) {
+        if (w.text.size() > 6 && number.startsWith(w.text)) {
+            ++cut;
+            EXPECT_TRUE(DrawnWords::within(w, column("Text2")));
+        }
+        if (w.text.size() > 4 && name.startsWith(w.text)) {
+            ++cut;
+            EXPECT_LT(w.text.size(), name.size());
+            EXPECT_TRUE(DrawnWords::within(w, column("txtXIMU")));
+        }
+    }
+    EXPECT_EQ(cut, 2);
+    // The long date of the footer inside its box, within the right margin.
+    const QString year = QString::number(QDate::currentDate().year());
+    int dates = 0;
+    for (const DrawnWords::Word& w : drawn.all())
+        if (w.text.startsWith(year)) {
+            ++dates;
+            EXPECT_TRUE(DrawnWords::within(w, DrawnWords::span(layout, Report::SectionKind::PageFooter, "Label9")));
+        }
+    EXPECT_EQ(dates, 1);
 }

@@ -16,6 +16,24 @@ std::optional<Currency::Failure> failureOf(const QVariantList& added, const QVar
     return std::nullopt;
 }
 
+TEST(CurrencyTest, TellsWhetherAnExactSumIsZeroBeforeItIsRounded) {
+    const struct {
+        QVariantList added, subtracted;
+        bool zero;
+    } cases[] = {
+        {{0.1, 0.2, -0.3}, {}, true},     // in binary 5.55e-17
+        {{0.1, 0.2}, {0.3}, true},         {{-0.3, 0.7, -0.4}, {}, true}, {{qint64(5), -5}, {}, true},
+        {{}, {}, true},                    {{0.00001}, {}, false},        {{0.00001, -0.00002}, {}, false},
+        {{1.1, 2.2}, {3.3}, true},         {{QString("0.1"), 0.2}, {QString("0.3")}, true},
+        {{1e-25}, {}, true}, // beyond the twentieth decimal place
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(Currency::sumIsZero(c.added, c.subtracted), c.zero)
+            << QVariant(c.added).toStringList().join(',').toStdString();
+    }
+    EXPECT_THROW(Currency::sumIsZero({QVariant()}), Currency::Error);
+}
+
 TEST(CurrencyTest, RoundsExactlyToFourDecimalsHalvesToEven) {
     const struct {
         QVariant value;

@@ -175,6 +175,15 @@ TEST_F(DocumentRecalcTest, ItemCostIsTheWeightedAverageOfItsStockInLines) {
         {"no line", "", n(0), "茶盘的成本为：0"},
         {"quantities add up to 0", "(1, 3, 5, 2), (2, 3, -5, 3)", n(0), "茶盘的成本为：0"},
         {"empty quantities", "(1, 3, NULL, 2)", n(0), "茶盘的成本为：0"},
+        // Fractional quantities: the divisor is tested on their exact decimal sum (in binary
+        // 0.1 + 0.2 - 0.3 is 5.55e-17, which gave a cost of 9007199254740992).
+        {"fractions adding up to 0", "(1, 3, 0.1, 2), (2, 3, 0.2, 3), (1, 3, -0.3, 1)", n(0), "茶盘的成本为：0"},
+        {"fractions adding up to 0 in another order", "(1, 3, -0.3, 1), (2, 3, 0.7, 3), (1, 3, -0.4, 2)", n(0),
+         "茶盘的成本为：0"},
+        {"fractions and an empty quantity adding up to 0", "(1, 3, 1.1, 2), (2, 3, NULL, 3), (1, 3, -1.1, 1)", n(0),
+         "茶盘的成本为：0"},
+        {"fractions", "(1, 3, 0.5, 2), (2, 3, 1.5, 4)", QVariant(3.5), "茶盘的成本为：3.5"},
+        {"tiny quantities are not 0", "(1, 3, 0.00001, 1), (2, 3, 0.00002, 1)", n(1), "茶盘的成本为：1"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -186,6 +195,29 @@ TEST_F(DocumentRecalcTest, ItemCostIsTheWeightedAverageOfItsStockInLines) {
         EXPECT_EQ(value("SELECT jige FROM XIMU WHERE id = 3"), c.cost);
         EXPECT_EQ(panel.text(), QString::fromUtf8(c.text));
     }
+}
+
+TEST_F(DocumentRecalcTest, ItemCostOfFractionalQuantitiesIsTheDatabasesQuotientAndChangesNoOtherTotal) {
+    // Fractions whose binary sums are not the decimal ones: the cost is the quotient of the two
+    // totals as the database computes them, whenever the quantities do not add up to 0.
+    exec("DELETE FROM RUKU WHERE ximu_id = 3");
+    exec("INSERT INTO RUKU (jihu_id, ximu_id, shli, jige) VALUES (1, 3, 0.1, 2), (2, 3, 0.2, 3), (1, 3, -0.3, 1), "
+         "(1, 3, 0.7, 1.1)");
+    const QVariant quotient = value("SELECT total(shli * jige) / total(shli) FROM RUKU WHERE ximu_id = 3");
+    ASSERT_EQ(quotient.typeId(), QMetaType::Double);
+    DocumentRecalc(data).rsDBCHBE_WillChange(data.GetKUFA("SELECT * FROM KUCU WHERE ximu_id = 3"));
+    EXPECT_EQ(value("SELECT jige FROM XIMU WHERE id = 3"), quotient);
+
+    // Lines adding up to 0: the cost is 0; the stock totals of the same lines are the
+    // database's sums as before (not rounded to the decimals).
+    exec("DELETE FROM RUKU WHERE ximu_id = 3 AND shli = 0.7");
+    DocumentRecalc(data).rsDBJIHU_WillChange(purchase(1));
+    DocumentRecalc(data).rsDBJIHU_WillChange(purchase(2));
+    DocumentRecalc(data).rsDBCHBE_WillChange(data.GetKUFA("SELECT * FROM KUCU WHERE ximu_id = 3"));
+    EXPECT_EQ(value("SELECT jige FROM XIMU WHERE id = 3"), n(0));
+    EXPECT_EQ(panel.text(), QStringLiteral("茶盘的成本为：0"));
+    EXPECT_EQ(value("SELECT rks FROM XIMU WHERE id = 3"), value("SELECT sum(shli) FROM RUKU WHERE ximu_id = 3"));
+    EXPECT_NE(value("SELECT rks FROM XIMU WHERE id = 3"), QVariant(0.0)) << "the binary sum, as the database returns it";
 }
 
 TEST_F(DocumentRecalcTest, ItemCostOfAMissingItemStops) {

@@ -4,9 +4,11 @@
 #include "core/localdb/GetData.h"
 #include "orders/OrderDocument.h"
 #include "orders/rptGOHU.h"
+#include "platform/FittedText.h"
 
 #include "DialogScript.h"
 #include "ProgramFolder.h"
+#include "DrawnWords.h"
 #include "ReportPreviews.h"
 #include "StandInService.h"
 
@@ -218,4 +220,76 @@ TEST_F(OrderDocumentTest, TheDocumentHasAnEmptyPageHeaderAndGroupFooterOfTheDefa
         ASSERT_NE(report.section(g.kind, g.level), nullptr) << int(g.kind);
         EXPECT_EQ(report.section(g.kind, g.level)->heightTwips, g.height) << int(g.kind);
     }
+}
+
+TEST_F(OrderDocumentTest, LongValuesAreDrawnInsideTheirBoxesAndNeighboursStayApart) {
+    const qint64 local = addOrder(77, 1);
+    {
+        GetData data;
+        // A line of long values: a code and a bar code that fill their boxes, a quantity wider
+        // than its box, 15-digit loose pieces.
+        data.DBExec(QStringLiteral("INSERT INTO GOKU (R_ID, GOHU_ID, XIMU, XIMU_BH, XIMU_NO, shli, jige, jine, ZHKO, ynsh, "
+                                   "BAXI, LING) VALUES (77, ?, '青花瓷茶具礼盒装二十四件套配紫砂壶及茶盘', 'BH2026000123', "
+                                   "'69012345678901234567', 12345.678, 9999.99, 123444563.78, 0.85, 104927879.213, "
+                                   "123456, 123456789012345)"),
+                    {local});
+        data.DBExec(QStringLiteral("UPDATE GOHU SET GOHU_NO = 'G-2026-12-14-000000000000000077', shli = 12345.678, "
+                                   "jine = 1234567890123.45 WHERE R_ID = 77"));
+    }
+    const QStringList pages = printed(77);
+    ASSERT_EQ(pages.size(), 1);
+    const rptGOHU layout;
+    const DrawnWords drawn(dir.filePath(QStringLiteral("order.pdf")));
+    drawn.expectInsideTheLayout(layout);
+    const auto in = [&drawn, &layout](const QString& text, const char* control, Report::SectionKind kind) {
+        const QPair<double, double> box = DrawnWords::span(layout, kind, QString::fromLatin1(control), kind == Report::SectionKind::Detail ? 0 : 1);
+        for (const DrawnWords::Word& w : drawn.reading(text))
+            if (DrawnWords::within(w, box)) return true;
+        return false;
+    };
+    using K = Report::SectionKind;
+    // 编号 and 条码 side by side, not run together: the code cut at a whole character in its
+    // own box, the bar code (a figure) whole in its own.
+    bool code = false;
+    for (const DrawnWords::Word& w : drawn.all())
+        if (w.text.size() >= 3 && QStringLiteral("BH2026000123").startsWith(w.text))
+            code = DrawnWords::within(w, DrawnWords::span(layout, K::Detail, QStringLiteral("txtLXIMU_BH")));
+    EXPECT_TRUE(code);
+    EXPECT_TRUE(in(QStringLiteral("69012345678901234567"), "txtLXIMU_NO", K::Detail));
+    EXPECT_TRUE(in(QStringLiteral("BH0"), "txtLXIMU_BH", K::Detail));
+    EXPECT_TRUE(in(QStringLiteral("NO0"), "txtLXIMU_NO", K::Detail));
+    // Figures whole, drawn smaller, or "###" when even 5 points are too large; never a part.
+    EXPECT_TRUE(in(QStringLiteral("12345.678"), "txtLSHLI", K::Detail));
+    EXPECT_TRUE(in(QStringLiteral("9999.99"), "txtLJIGE", K::Detail));
+    EXPECT_TRUE(in(QStringLiteral("123444563.78"), "txtLJINE", K::Detail));
+    EXPECT_TRUE(in(QStringLiteral("104927879.213"), "txtLYNSH", K::Detail));
+    EXPECT_TRUE(in(QStringLiteral("123456"), "txtLBAXI", K::Detail));
+    EXPECT_TRUE(in(FittedText::Overflow, "txtLLING", K::Detail));
+    EXPECT_TRUE(in(QStringLiteral("12345.678"), "txtSHLI", K::GroupHeader));
+    EXPECT_TRUE(in(QStringLiteral("1234567890123.45"), "txtJINE", K::GroupHeader));
+    for (const DrawnWords::Word& w : drawn.all()) {
+        for (const char* part : {"12345.", "3.6779", "123456789012345"}) EXPECT_NE(w.text, QString::fromUtf8(part));
+        if (DrawnWords::within(w, DrawnWords::span(layout, K::Detail, QStringLiteral("txtLLING")))) {
+            EXPECT_FALSE(w.text.size() > 1 && QStringLiteral("123456789012345").startsWith(w.text)) << w.text.toStdString();
+        }
+    }
+    // The long name and order number: their beginnings, inside their boxes.
+    bool name = false, number = false;
+    for (const DrawnWords::Word& w : drawn.all()) {
+        if (w.text.size() > 4 && QStringLiteral("青花瓷茶具礼盒装二十四件套配紫砂壶及茶盘").startsWith(w.text))
+            name = DrawnWords::within(w, DrawnWords::span(layout, K::Detail, QStringLiteral("txtLXIMU")));
+        if (w.text.size() > 4 && QStringLiteral("G-2026-12-14-000000000000000077").startsWith(w.text))
+            number = DrawnWords::within(w, DrawnWords::span(layout, K::GroupHeader, QStringLiteral("txtGOHU_NO"), 1));
+    }
+    EXPECT_TRUE(name);
+    EXPECT_TRUE(number);
+    // The footer's long date inside its box, within the right margin.
+    const QString year = QString::number(QDate::currentDate().year());
+    int dates = 0;
+    for (const DrawnWords::Word& w : drawn.all())
+        if (w.text.startsWith(year)) {
+            ++dates;
+            EXPECT_TRUE(DrawnWords::within(w, DrawnWords::span(layout, K::PageFooter, QStringLiteral("Label9"))));
+        }
+    EXPECT_EQ(dates, 1);
 }

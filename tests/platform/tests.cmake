@@ -5,6 +5,7 @@ hemushop_test(test_platform
   platform/WidgetDialogsTest.cpp
   platform/KeyedViewsTest.cpp
   platform/NoReplaceMoveTest.cpp
+  platform/FittedTextTest.cpp
 )
 hemushop_test(test_peer_socket
   platform/PeerSocketTest.cpp

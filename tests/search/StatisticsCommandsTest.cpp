@@ -241,3 +241,48 @@ TEST_F(StatisticsCommandsTest, AFileWithoutTheListViewsGainsThemAndKeepsItsOrder
     ASSERT_EQ(products.RecordCount(), 1);
     EXPECT_EQ(products.value("ximu").toString(), "Tom's tea");
 }
+
+TEST_F(StatisticsCommandsTest, OrdersWithoutADateCountInEveryKindAndTheirMonthIsNamedByItsMarksAlone) {
+    StatisticsOrders::addUndated();
+    struct Case {
+        Side side;
+        Kind kind;
+        const char* topColumn;
+    };
+    const Case cases[] = {{Side::Purchase, Kind::ByCategory, "lebi"}, {Side::Purchase, Kind::ByPartner, "dawe"},
+                          {Side::Purchase, Kind::ByMonth, "month_id"}, {Side::Purchase, Kind::Detail, "ximu"},
+                          {Side::Sales, Kind::ByCategory, "lebi"},    {Side::Sales, Kind::ByPartner, "dawe"},
+                          {Side::Sales, Kind::ByMonth, "month_id"},    {Side::Sales, Kind::Detail, "ximu"}};
+    for (const bool june : {false, true}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::to_string(int(c.side)) + "/" + std::to_string(int(c.kind)) + (june ? " June" : ""));
+            StatisticsChoices choices = purchase();
+            choices.side = c.side;
+            if (june) {
+                choices.DateFrom = QDate(2002, 6, 1);
+                choices.DateTo = QDate(2002, 6, 30);
+            }
+            const Walk walk = walkAll(choices, c.kind, QString::fromUtf8(c.topColumn));
+            // Without a date range every kind counts the undated lines (the fixture's six and
+            // two, its one and one of the sales side); a range leaves them out of every kind.
+            const bool purchases = c.side == Side::Purchase;
+            if (!june) {
+                EXPECT_EQ(walk.lines.size(), purchases ? 8 : 2);
+                EXPECT_DOUBLE_EQ(walk.sums.value("jine"), purchases ? 86.5 + 20 - 1 : 40 + 20);
+                EXPECT_DOUBLE_EQ(walk.sums.value("ynsh"), purchases ? 83.5 + 18 - 1 : 40 + 20);
+                if (c.kind != Kind::Detail) {
+                    EXPECT_DOUBLE_EQ(walk.sums.value("thje"), purchases ? -20 - 1 : 0);
+                }
+            } else {
+                EXPECT_EQ(walk.lines.size(), purchases ? 4 : 1);
+                EXPECT_DOUBLE_EQ(walk.sums.value("jine"), purchases ? 72.5 : 40);
+            }
+            if (c.kind == Kind::ByMonth) {
+                EXPECT_EQ(walk.tops.contains(QStringLiteral("年月")), !june);
+                if (!june) {
+                    EXPECT_EQ(walk.linesUnder.value(QStringLiteral("年月")), purchases ? 2 : 1);
+                }
+            }
+        }
+    }
+}

@@ -11,6 +11,10 @@
 // Enterprise 7 sold (it is the supplier, gosh_id 7):
 //   order X-1, 2002-06-15, to 21 丙客户: 图书 201 西游记 2 x 20 = 40, receivable 40
 // Enterprise 8 bought from 11: 图书 101 红楼梦 100 x 10 = 1000 (never counted for 7).
+// addUndated() adds orders without an order date (as the local copy stores an empty date):
+//   order J-5, from 12 乙供应商: 图书 101 红楼梦 2 x 10 = 20, receivable 18
+//                               文具 103 铅笔 -1 x 1 = -1, receivable -1 (a return)
+//   order X-2, to 21 丙客户: 图书 201 西游记 1 x 20 = 20, receivable 20
 #include "core/localdb/GetData.h"
 
 #include <QString>
@@ -21,7 +25,7 @@ namespace StatisticsOrders {
 constexpr qint64 Own = 7;
 
 inline qint64 addOrder(GetData& data, qint64 goshId, const QString& gosh, qint64 kehuId, const QString& kehu,
-                       const QString& number, const QString& date) {
+                       const QString& number, const QVariant& date) {
     data.DBExec(QStringLiteral("INSERT INTO GOHU (gosh_id, gosh, kehu_id, kehu, GOHU_NO, GHRQ) VALUES (?, ?, ?, ?, ?, ?)"),
                 {goshId, gosh, kehuId, kehu, number, date});
     return data.GetGOHU(QStringLiteral("SELECT max(id) AS id FROM GOHU")).value(QStringLiteral("id")).toLongLong();
@@ -54,6 +58,15 @@ inline void add() {
     addLine(data, o, QStringLiteral("图书"), 201, QStringLiteral("西游记"), 2, 20, 40);
     o = addOrder(data, 11, jia, 8, QStringLiteral("别家"), QStringLiteral("J-9"), QStringLiteral("2002-06-10"));
     addLine(data, o, QStringLiteral("图书"), 101, QStringLiteral("红楼梦"), 100, 10, 1000);
+}
+
+inline void addUndated() {
+    GetData data;
+    qint64 o = addOrder(data, 12, QStringLiteral("乙供应商"), Own, QStringLiteral("本店"), QStringLiteral("J-5"), QVariant());
+    addLine(data, o, QStringLiteral("图书"), 101, QStringLiteral("红楼梦"), 2, 10, 18);
+    addLine(data, o, QStringLiteral("文具"), 103, QStringLiteral("铅笔"), -1, 1, -1);
+    o = addOrder(data, Own, QStringLiteral("本店"), 21, QStringLiteral("丙客户"), QStringLiteral("X-2"), QVariant());
+    addLine(data, o, QStringLiteral("图书"), 201, QStringLiteral("西游记"), 1, 20, 20);
 }
 
 } // namespace StatisticsOrders

@@ -6,8 +6,10 @@
 #include "search/rptGOKU_MONTH.h"
 #include "search/rptXIMU_GOKU.h"
 #include "platform/DbError.h"
+#include "platform/FittedText.h"
 #include "platform/ShowReport.h"
 #include "ProgramFolder.h"
+#include "DrawnWords.h"
 #include "ReportPreviews.h"
 #include "StatisticsOrders.h"
 
@@ -253,4 +255,79 @@ TEST_F(StatisticsReportsTest, APageBreakInsideAGroupKeepsItsLinesAndTheReportHea
     EXPECT_EQ(linesWith(text, "图书").size(), 1);
     EXPECT_EQ(words(linesWith(pages.last(), "图书").value(0)), (QStringList{"图书", "660.000", "657.000", "-20.000", "-18.000"}));
     EXPECT_EQ(words(linesWith(pages.last(), "总计").value(0)), (QStringList{"总计", "672.500", "669.500", "-20.000", "-18.000"}));
+}
+
+TEST_F(StatisticsReportsTest, WithUndatedOrdersAndNoDateRangeTheFourReportsAgreeOnTheTotals) {
+    StatisticsOrders::addUndated();
+    StatisticsChoices all = june();
+    all.DateFrom.reset();
+    all.DateTo.reset();
+    // The fixture's purchases and the undated ones: 86.5 + 20 - 1, receivable 83.5 + 18 - 1,
+    // returns -20 - 1 and -18 - 1.
+    const QStringList total{"总计", "105.500", "100.500", "-21.000", "-19.000"};
+    EXPECT_EQ(words(linesWith(printed(rptGOKU_LEBI(), all, Kind::ByCategory), "总计").value(0)), total);
+    EXPECT_EQ(words(linesWith(printed(rptGOKU_DAWE(), all, Kind::ByPartner), "总计").value(0)), total);
+    const QString months = printed(rptGOKU_MONTH(), all, Kind::ByMonth);
+    EXPECT_EQ(words(linesWith(months, "总计").value(0)), total);
+    // The undated lines form a month of their own, named by its marks alone.
+    EXPECT_EQ(words(linesWith(months, "年月").value(0)), (QStringList{"年月", "19.000", "17.000", "-1.000", "-1.000"}));
+    // The detail list has no grand total: its product footers add up to the same amounts.
+    const QString detail = printed(rptXIMU_GOKU(), all, Kind::Detail);
+    double amount = 0, receivable = 0;
+    for (const QString& line : detail.split(QLatin1Char('\n'))) {
+        const QStringList w = words(line);
+        if (w.isEmpty() || !QStringList({"红楼梦", "Tom's", "铅笔"}).contains(w[0])) continue;
+        amount += w.value(w.size() - 2).toDouble();
+        receivable += w.value(w.size() - 1).toDouble();
+    }
+    EXPECT_DOUBLE_EQ(amount, 105.5);
+    EXPECT_DOUBLE_EQ(receivable, 100.5);
+    EXPECT_EQ(linesWith(detail, "J-5").size(), 2) << "the undated order's two lines";
+}
+
+TEST_F(StatisticsReportsTest, LongValuesAreDrawnInsideTheirBoxesInEveryReport) {
+    {
+        // A June line of long figures and a long product name.
+        GetData data;
+        const qint64 order = StatisticsOrders::addOrder(data, 12, QStringLiteral("乙供应商"), StatisticsOrders::Own,
+                                                        QStringLiteral("本店"), QStringLiteral("J-2026-000000000000000008"),
+                                                        QStringLiteral("2002-06-20"));
+        StatisticsOrders::addLine(data, order, QStringLiteral("图书"), 104,
+                                  QStringLiteral("青花瓷茶具礼盒装二十四件套配紫砂壶及茶盘茶巾"), 123456789.125, 98765.4321,
+                                  -123456789012.345);
+    }
+    struct Report_ {
+        std::unique_ptr<Report> layout;
+        Kind kind;
+    };
+    Report_ reports[4] = {{std::make_unique<rptGOKU_LEBI>(), Kind::ByCategory},
+                          {std::make_unique<rptGOKU_DAWE>(), Kind::ByPartner},
+                          {std::make_unique<rptGOKU_MONTH>(), Kind::ByMonth},
+                          {std::make_unique<rptXIMU_GOKU>(), Kind::Detail}};
+    for (const Report_& r : reports) {
+        SCOPED_TRACE(r.layout->caption().toStdString());
+        printed(*r.layout, june(), r.kind);
+        const DrawnWords drawn(dir.filePath(QStringLiteral("report.pdf")));
+        drawn.expectInsideTheLayout(*r.layout);
+        // The quantity whole in its column (drawn smaller), on its line and in its product's sum.
+        const QString quantity = QStringLiteral("123456789.125");
+        const QPair<double, double> column =
+            DrawnWords::span(*r.layout, Report::SectionKind::Detail, QStringLiteral("txtSHLI"));
+        int inColumn = 0;
+        for (const DrawnWords::Word& w : drawn.reading(quantity)) inColumn += DrawnWords::within(w, column) ? 1 : 0;
+        EXPECT_GE(inColumn, 1);
+        EXPECT_GE(drawn.reading(quantity).size(), 2) << "on its line and in its product's sum";
+        for (const DrawnWords::Word& w : drawn.all()) {
+            // Never a shorter number than the one held.
+            EXPECT_FALSE(w.text != quantity && quantity.startsWith(w.text) && w.text.size() > 4) << w.text.toStdString();
+        }
+        if (r.kind == Kind::Detail) {
+            // The loose pieces (the quantity again) do not fit the narrow 零 column even at 5 points.
+            const QPair<double, double> ling =
+                DrawnWords::span(*r.layout, Report::SectionKind::Detail, QStringLiteral("txtLING"));
+            int hashes = 0;
+            for (const DrawnWords::Word& w : drawn.reading(FittedText::Overflow)) hashes += DrawnWords::within(w, ling) ? 1 : 0;
+            EXPECT_EQ(hashes, 1);
+        }
+    }
 }
