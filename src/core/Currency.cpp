@@ -172,6 +172,18 @@ bool Currency::sumIsZero(const QVariantList& added, const QVariantList& subtract
     return exactSum(added, subtracted) == 0;
 }
 
+Currency operator+(Currency a, Currency b) {
+    qint64 units = 0;
+    if (__builtin_add_overflow(a.units_, b.units_, &units)) throw Currency::Error(Currency::Failure::Overflow);
+    return Currency(units);
+}
+
+Currency operator-(Currency a, Currency b) {
+    qint64 units = 0;
+    if (__builtin_sub_overflow(a.units_, b.units_, &units)) throw Currency::Error(Currency::Failure::Overflow);
+    return Currency(units);
+}
+
 QString Currency::toText() const {
     const bool negative = units_ < 0;
     // Through an unsigned magnitude: the smallest amount has no positive counterpart.

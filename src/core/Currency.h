@@ -58,6 +58,10 @@ public:
     QVariant toVariant() const;
 
     friend bool operator==(Currency a, Currency b) { return a.units_ == b.units_; }
+    // The exact sum and difference of two amounts. Throws Error (Overflow) for a result outside
+    // the range.
+    friend Currency operator+(Currency a, Currency b);
+    friend Currency operator-(Currency a, Currency b);
 
 private:
     explicit Currency(qint64 units) : units_(units) {}

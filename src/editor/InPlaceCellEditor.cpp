@@ -1,6 +1,5 @@
 #include "editor/InPlaceCellEditor.h"
 
-#include "core/net/CellValue.h"
 #include "platform/Dialogs.h"
 #include "platform/KeyedListView.h"
 #include "platform/Twips.h"
@@ -47,30 +46,6 @@ void InPlaceCellEditor::forgetLines() {
     for (const Editor& e : editors_) e.box->hide();
     telling_ = false;
     pointed_ = QPersistentModelIndex();
-}
-
-namespace {
-// A cell's number as the lines' arithmetic reads it (Val): group separators ("1,000", which Val
-// reads as 1) make no number.
-std::optional<double> cellNumber(const QString& text) {
-    if (text.contains(u',')) return std::nullopt;
-    return CellValue::NumberValue(text);
-}
-} // namespace
-
-InPlaceCellEditor::Check InPlaceCellEditor::number(const QString& message) {
-    return [message](const QString& text) -> std::optional<QString> {
-        if (!cellNumber(text)) return message;
-        return std::nullopt;
-    };
-}
-
-InPlaceCellEditor::Check InPlaceCellEditor::numberAtMost(double most, const QString& message) {
-    return [most, message](const QString& text) -> std::optional<QString> {
-        const std::optional<double> value = cellNumber(text);
-        if (!value || *value > most) return message;
-        return std::nullopt;
-    };
 }
 
 bool InPlaceCellEditor::eventFilter(QObject* watched, QEvent* event) {

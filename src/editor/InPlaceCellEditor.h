@@ -64,11 +64,6 @@ public:
     // must stop.
     bool commit();
 
-    // A check that takes numbers only ("必须是数值,请重新输入"), and one that also refuses a
-    // value above `most` (with its own message).
-    static Check number(const QString& message);
-    static Check numberAtMost(double most, const QString& message);
-
 signals:
     void edited();
     // `changed`: the cell held another text before.

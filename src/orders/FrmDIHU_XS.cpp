@@ -49,7 +49,6 @@ FrmDIHU_XS::FrmDIHU_XS(QWidget* parent, OrderHeaderPane* pane)
                 {QStringLiteral("Refresh"), QStringLiteral("刷新")},
                 {QStringLiteral("Exit"), QStringLiteral("退出")}},
                QStringLiteral("Save"), QStringLiteral("Exit"));
-    setStatus(QStringLiteral("请务必用传统方式加以最终确认"));
 
     // The shop's own controls; the web customer is never editable.
     FieldBoxes* boxes = header->txtFields;
@@ -63,7 +62,7 @@ FrmDIHU_XS::FrmDIHU_XS(QWidget* parent, OrderHeaderPane* pane)
     header->ComboFHFS->installEventFilter(this);
 
     addCellEditor(Cells.discount, QStringLiteral("TxtInputZK"),
-                  InPlaceCellEditor::numberAtMost(1, QStringLiteral("必须是数值，并且不大于1，请重新输入")),
+                  OrderMath::NumberAtMostCheck(1, QStringLiteral("必须是数值，并且不大于1，请重新输入")),
                   [](QStringList& line) { M::StepReceivable(line, Cells); });
 
     const qint64 id = App::Selection.SelDihuId;
@@ -87,20 +86,13 @@ void FrmDIHU_XS::loadOrder(qint64 id) {
     if (!self) return;
     const bool linesArrived = LoadOrderLines();
     if (!self) return;
-    setComplete(headerArrived && linesArrived);
+    orderLoaded(headerArrived, header->dateUnreadable(), linesArrived);
     RecalcTotals();
-}
-
-void FrmDIHU_XS::setComplete(bool complete) {
-    complete_ = complete;
-    toolbar()->setEnabled(QStringLiteral("Save"), complete);
 }
 
 bool FrmDIHU_XS::LoadOrderHeader(qint64 id) {
     int rows = 0;
-    const bool loaded = header->LoadOrderHeader(this, id, rows) && rows > 0;
-    if (header->dateUnreadable()) setStatus(QStringLiteral("订单日期无法识别，本单不能保存"));
-    return loaded;
+    return header->LoadOrderHeader(this, id, rows) && rows > 0;
 }
 
 QHash<qint64, qsizetype> FrmDIHU_XS::ProductPositions(const QString& productIds) {
@@ -143,8 +135,9 @@ bool FrmDIHU_XS::LoadOrderLines() {
         texts[0] = CellValue::TrimBlanks(html.GetRowItem());
         texts[Cells.price] = html.GetRowItem();
         texts[Cells.quantity] = quantities[*at];
-        const std::optional<double> quantity = CellValue::NumberValue(texts[Cells.quantity]);
-        const std::optional<double> price = CellValue::NumberValue(texts[Cells.price]);
+        // The order windows' rule: "1,000" is no number here either.
+        const std::optional<double> quantity = M::Number(texts[Cells.quantity]);
+        const std::optional<double> price = M::Number(texts[Cells.price]);
         if (!quantity || !price) throw RequestError("a quantity or price that is no number");
         texts[Cells.amount] = M::DoubleText(*quantity * *price);
         texts[Cells.discount] = QStringLiteral("1");
@@ -190,7 +183,7 @@ void FrmDIHU_XS::Refresh() {
 }
 
 std::optional<SavePlan> FrmDIHU_XS::planSave(SaveCause) {
-    if (!complete_) return std::nullopt;
+    if (!savable()) return std::nullopt;
     const FieldBoxes* boxes = header->txtFields;
     const QStringList totals = totalsPane->texts();
     const auto total = [&totals](int box) { return M::DoubleText(M::Val(totals[box])); };

@@ -12,8 +12,9 @@ class OrderHeaderPane;
 // 供商确认 is ticked), edits the order number, both dates, the ship method, the other charges
 // and the flags 供商确认 and 已经发货. 保存 writes the header and the totals back to the order;
 // the lines stay the web shop's. Every edit, the order date and a discount included, makes
-// closing ask. An order whose header or lines did not arrive whole cannot be saved (保存 is
-// disabled): no partial header and no totals of missing lines replace the stored ones.
+// closing ask. An order whose header or lines did not arrive whole cannot be saved (OrderEditor:
+// 保存 is disabled and the status bar says why): no partial header and no totals of missing
+// lines replace the stored ones.
 class FrmDIHU_XS : public OrderEditor {
     Q_OBJECT
 public:
@@ -41,9 +42,7 @@ protected:
 private:
     FrmDIHU_XS(QWidget* parent, OrderHeaderPane* pane);
     void Refresh();
-    // Loads the order `id` whole; 保存 is enabled exactly when its header and lines arrived.
+    // Loads the order `id`; whether its header and lines arrived whole decides whether it can be
+    // saved.
     void loadOrder(qint64 id);
-    void setComplete(bool complete);
-
-    bool complete_ = true;
 };

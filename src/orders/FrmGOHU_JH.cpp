@@ -29,7 +29,6 @@ FrmGOHU_JH::FrmGOHU_JH(QWidget* parent) : TradeOrderEditor(parent, Side::Custome
                 {QStringLiteral("Call"), QStringLiteral("通知")},
                 {QStringLiteral("Exit"), QStringLiteral("退出")}},
                QStringLiteral("Save"), QStringLiteral("Exit"));
-    setStatus(QStringLiteral("请务必用传统方式加以最终确认"));
 
     // The customer's own controls.
     header->txtFields->box(1)->setEnabled(true);
@@ -39,11 +38,11 @@ FrmGOHU_JH::FrmGOHU_JH(QWidget* parent) : TradeOrderEditor(parent, Side::Custome
 
     using M = OrderMath;
     addCellEditor(M::Quantity, QStringLiteral("TxtInputSL"),
-                  InPlaceCellEditor::number(QStringLiteral("必须是数值,请重新输入")), &M::NewQuantity);
+                  OrderMath::NumberCheck(QStringLiteral("必须是数值,请重新输入")), &M::NewQuantity);
     addCellEditor(M::Price, QStringLiteral("TxtInputJG"),
-                  InPlaceCellEditor::number(QStringLiteral("必须是数值,请重新输入")), &M::NewPrice);
+                  OrderMath::NumberCheck(QStringLiteral("必须是数值,请重新输入")), &M::NewPrice);
     addCellEditor(M::Discount, QStringLiteral("TxtInputZK"),
-                  InPlaceCellEditor::numberAtMost(1, QStringLiteral("必须是数值，并且不大于1，请重新输入")),
+                  OrderMath::NumberAtMostCheck(1, QStringLiteral("必须是数值，并且不大于1，请重新输入")),
                   &M::NewDiscount);
     connect(cellEditors, &InPlaceCellEditor::rightReleased, this, &FrmGOHU_JH::lineMenu);
 
@@ -65,9 +64,7 @@ FrmGOHU_JH::FrmGOHU_JH(QWidget* parent) : TradeOrderEditor(parent, Side::Custome
     // Opening: the order in SelGohuId, or a new one to the supplier in SelQiyeId.
     const SelectionState& sel = App::Selection;
     if (sel.SelGohuId != 0) {
-        const qint64 id = sel.SelGohuId;
-        headerArrived_ = LoadOrderHeader(id);
-        linesArrived_ = LoadOrderLines(id);
+        loadOrder(sel.SelGohuId);
     } else {
         header->setOrderId(0);
         header->txtFields->setText(1, OrderMath::NewOrderNumber(QDate::currentDate()));

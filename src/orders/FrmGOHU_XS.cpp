@@ -33,14 +33,11 @@ FrmGOHU_XS::FrmGOHU_XS(QWidget* parent) : TradeOrderEditor(parent, Side::Supplie
     header->txtFields->box(4)->installEventFilter(this);
 
     addCellEditor(OrderMath::Discount, QStringLiteral("TxtInputZK"),
-                  InPlaceCellEditor::numberAtMost(1, QStringLiteral("必须是数值，并且不大于1，请重新输入")),
+                  OrderMath::NumberAtMostCheck(1, QStringLiteral("必须是数值，并且不大于1，请重新输入")),
                   &OrderMath::NewDiscount);
 
     // Opening: the order in SelGohuId.
-    const qint64 id = App::Selection.SelGohuId;
-    headerArrived_ = LoadOrderHeader(id);
-    linesArrived_ = LoadOrderLines(id);
-    RecalcTotals();
+    loadOrder(App::Selection.SelGohuId);
     setModified(false);
 }
 

@@ -7,10 +7,17 @@
 
 #include <QEvent>
 #include <QMdiSubWindow>
+#include <QStatusBar>
 #include <QVBoxLayout>
 
 const QString OrderEditor::OrderSaved = QStringLiteral("订单保存成功！！！");
 const QString OrderEditor::OrderNotSaved = QStringLiteral("订单保存失败！！！");
+const QString OrderEditor::Notice = QStringLiteral("请务必用传统方式加以最终确认");
+const QString OrderEditor::OutOfRange = QStringLiteral("数值超出范围");
+const QString OrderEditor::DateUnreadable = QStringLiteral("订单日期无法识别，本单不能保存");
+const QString OrderEditor::HeaderIncomplete = QStringLiteral("订单表头未能读全，本单不能保存");
+const QString OrderEditor::LinesIncomplete = QStringLiteral("订单明细未能读全，本单不能保存");
+const QString OrderEditor::AmountOutOfRange = QStringLiteral("数值超出范围，本单不能保存");
 
 OrderEditor::OrderEditor(QWidget* parent, QWidget* header, const QList<OrderLinesList::Column>& columns,
                          const OrderMath::LineCells& cells)
@@ -27,6 +34,7 @@ OrderEditor::OrderEditor(QWidget* parent, QWidget* header, const QList<OrderLine
     column->addWidget(totalsPane);
     setBody(body);
     setStatusTexts(OrderSaved, OrderNotSaved);
+    setStatus(Notice);
     resize(Twips::size(9570, 6885));
 
     cellEditors = new InPlaceCellEditor(ListView1, body);
@@ -36,7 +44,11 @@ OrderEditor::OrderEditor(QWidget* parent, QWidget* header, const QList<OrderLine
 
 void OrderEditor::addCellEditor(int column, const QString& name, InPlaceCellEditor::Check check,
                                 std::function<void(QStringList& line)> recompute) {
-    cellEditors->addEditor(column, name, std::move(check));
+    cellEditors->addEditor(column, name, [this, column, check, recompute](const QString& text) -> std::optional<QString> {
+        if (std::optional<QString> refused = check(text)) return refused;
+        if (leavesRange(column, text, recompute)) return OutOfRange;
+        return std::nullopt;
+    });
     connect(cellEditors, &InPlaceCellEditor::written, this,
             [this, column, recompute](QTreeWidgetItem* line, int written, bool changed) {
                 if (written != column) return;
@@ -48,9 +60,53 @@ void OrderEditor::addCellEditor(int column, const QString& name, InPlaceCellEdit
             });
 }
 
+bool OrderEditor::leavesRange(int column, const QString& text,
+                              const std::function<void(QStringList& line)>& recompute) const {
+    if (!OrderMath::InCurrencyRange(OrderMath::Val(text))) return true;
+    QTreeWidgetItem* edited = cellEditors->editedLine();
+    const int at = edited ? ListView1->indexOfTopLevelItem(edited) : -1;
+    if (at < 0) return false;
+    QList<QStringList> lines = ListView1->lines();
+    // An order already out of range (values that came without a check) is not held against the
+    // edit: it cannot be saved anyway, and the edit may be what brings it back.
+    if (!OrderMath::RecalcTotals(lines, otherCharges(), lineCells).inRange) return false;
+    lines[at][column] = text;
+    recompute(lines[at]);
+    return !OrderMath::RecalcTotals(lines, otherCharges(), lineCells).inRange;
+}
+
 void OrderEditor::RecalcTotals() {
     applyLocks();
-    totalsPane->setTotals(OrderMath::RecalcTotals(ListView1->lines(), otherCharges(), lineCells));
+    const OrderMath::Totals totals = OrderMath::RecalcTotals(ListView1->lines(), otherCharges(), lineCells);
+    totalsPane->setTotals(totals);
+    inRange_ = totals.inRange;
+    updateSavable();
+}
+
+void OrderEditor::orderLoaded(bool headerWhole, bool dateUnreadable, bool linesWhole) {
+    if (dateUnreadable) loadGap_ = DateUnreadable;
+    else if (!headerWhole) loadGap_ = HeaderIncomplete;
+    else if (!linesWhole) loadGap_ = LinesIncomplete;
+    else loadGap_.clear();
+    updateSavable();
+}
+
+QString OrderEditor::unsavableReason() const {
+    if (!loadGap_.isEmpty()) return loadGap_;
+    return inRange_ ? QString() : AmountOutOfRange;
+}
+
+void OrderEditor::updateSavable() {
+    const QString reason = unsavableReason();
+    if (toolbar()) toolbar()->setEnabled(QStringLiteral("Save"), reason.isEmpty());
+    if (reason == toldReason_) return;
+    // A reason that no longer holds leaves the status bar.
+    if (!reason.isEmpty() || statusBar()->currentMessage() == toldReason_) setStatus(reason);
+    toldReason_ = reason;
+}
+
+void OrderEditor::saveEnded(SaveCause, SaveRunner::Result result) {
+    if (result != SaveRunner::Result::Saved && !savable()) setStatus(unsavableReason());
 }
 
 void OrderEditor::showDatabaseError(const DbError& error) {

@@ -21,11 +21,31 @@ class OrderTotalsPane;
 //   the other charges; it runs each time the window becomes the active window.
 // - A local database error in a save shows "网络锁定失败，操作无效" and then the error's number
 //   and text, and closes the window without a question (the service has the order by then).
+// - The status bar starts with "请务必用传统方式加以最终确认".
+// - Whether the order can be saved is decided here, for every order window: only when the last
+//   load of a stored order (opening, 刷新) read its whole header and its whole lines, and while
+//   every value of its lines, the other charges and every total lie in the currency's range.
+//   Otherwise 保存 is disabled, no save runs (neither the one inside 打印 nor the closing
+//   question's), and the status bar says why; a save refused so tells it again.
+// - An in-place editor's text whose value, or whose line's amounts or the order's totals, would
+//   leave the currency's range is refused with "数值超出范围" (while they were in it before).
 class OrderEditor : public EditorFrame {
     Q_OBJECT
 public:
     static const QString OrderSaved;    // "订单保存成功！！！"
     static const QString OrderNotSaved; // "订单保存失败！！！"
+    static const QString Notice;        // "请务必用传统方式加以最终确认"
+    static const QString OutOfRange;    // "数值超出范围"
+    // Why an order cannot be saved, in the status bar.
+    static const QString DateUnreadable;  // "订单日期无法识别，本单不能保存"
+    static const QString HeaderIncomplete; // "订单表头未能读全，本单不能保存"
+    static const QString LinesIncomplete;  // "订单明细未能读全，本单不能保存"
+    static const QString AmountOutOfRange; // "数值超出范围，本单不能保存"
+
+    // Whether the order can be saved now.
+    bool savable() const { return unsavableReason().isEmpty(); }
+    // Why it cannot (one of the four texts above); empty when it can.
+    QString unsavableReason() const;
 
     OrderLinesList* ListView1;
     OrderTotalsPane* totalsPane;
@@ -50,8 +70,14 @@ protected:
     // The other charges that the grand total adds.
     virtual QString otherCharges() const { return {}; }
 
+    // After each load of a stored order: whether the header arrived whole (`dateUnreadable`: its
+    // read stopped at a date cell) and the lines did. A new order, never loaded, counts as whole.
+    void orderLoaded(bool headerWhole, bool dateUnreadable, bool linesWhole);
+
     // The open in-place editor's text goes into its cell (or its refusal is shown).
     bool commitEdits() override { return cellEditors->commit(); }
+    // A save refused because the order cannot be saved tells why again.
+    void saveEnded(SaveCause cause, SaveRunner::Result result) override;
 
     // A local database error in a save: both boxes, then the window closes.
     AfterError localDatabaseFailed(const DbError& error) override;
@@ -63,6 +89,14 @@ protected:
     const OrderMath::LineCells lineCells;
 
 private:
+    // Whether `text` in `column` of the edited line would take its value, the line's amounts or
+    // the totals out of the currency's range (that were in it).
+    bool leavesRange(int column, const QString& text, const std::function<void(QStringList& line)>& recompute) const;
+    // Enables 保存 as the order is savable, and tells a new reason in the status bar.
+    void updateSavable();
     void watchActivation();
     bool activationWatched_ = false;
+    QString loadGap_;     // why the last load does not let the order be saved; empty: it does
+    bool inRange_ = true; // the last recomputation found every value and total in range
+    QString toldReason_;  // the reason the status bar was last given
 };

@@ -5,6 +5,7 @@
 #include "core/net/FieldsQuery.h"
 #include "core/net/RequestError.h"
 #include "core/net/RowFilter.h"
+#include "editor/DateBox.h"
 #include "editor/FieldBoxes.h"
 #include "orders/OrderMath.h"
 #include "platform/Twips.h"
@@ -182,12 +183,13 @@ void OrderHeaderPane::readDate(GetHtml& html, QDateEdit* picker) {
         picker->setDate(picker->minimumDate());
         return;
     }
-    const std::optional<QDate> date = OrderMath::ReadDate(cell);
-    if (!date) {
+    // The program's one rule for the service's dates (a time of day after the date is dropped).
+    const QDate date = DateBox::parse(cell);
+    if (!date.isValid()) {
         dateUnreadable_ = true;
         throw RequestError("a date cell that holds no date");
     }
-    picker->setDate(*date);
+    picker->setDate(date);
 }
 
 bool OrderHeaderPane::leavesShipMethod(const QFocusEvent* event) const {

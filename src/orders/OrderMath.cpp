@@ -1,16 +1,42 @@
 #include "orders/OrderMath.h"
 
+#include "core/Currency.h"
 #include "core/net/CellValue.h"
 
 #include <QLocale>
-#include <QRegularExpression>
 
 #include <cmath>
 #include <limits>
 
-double OrderMath::Val(const QString& text) { return CellValue::Val(text); }
+namespace {
+// A "," makes a text no number: Val would read "1,000" as 1, the number parser as 1000.
+bool grouped(const QString& text) { return text.contains(u','); }
+} // namespace
+
+double OrderMath::Val(const QString& text) { return grouped(text) ? 0 : CellValue::Val(text); }
+
+std::optional<double> OrderMath::Number(const QString& text) {
+    if (grouped(text)) return std::nullopt;
+    return CellValue::NumberValue(text);
+}
+
+OrderMath::Check OrderMath::NumberCheck(const QString& message) {
+    return [message](const QString& text) -> std::optional<QString> {
+        if (!Number(text)) return message;
+        return std::nullopt;
+    };
+}
+
+OrderMath::Check OrderMath::NumberAtMostCheck(double most, const QString& message) {
+    return [most, message](const QString& text) -> std::optional<QString> {
+        const std::optional<double> value = Number(text);
+        if (!value || *value > most) return message;
+        return std::nullopt;
+    };
+}
 
 std::optional<double> OrderMath::Leading(const QString& text) {
+    if (grouped(text)) return std::nullopt;
     // Where Val finds its number: after white space, an optional sign, then a digit, or a point
     // followed by a digit.
     qsizetype i = 0;
@@ -48,58 +74,21 @@ qint64 OrderMath::RoundEven(double value) {
 
 qint64 OrderMath::Currency(double value) {
     // Rounded on the decimal digits the double stands for, not on its binary neighbour.
-    QString text = DoubleText(value);
-    const bool negative = text.startsWith(QLatin1Char('-'));
-    if (negative) text.remove(0, 1);
-    const qsizetype point = text.indexOf(QLatin1Char('.'));
-    const QString whole = point < 0 ? text : text.left(point);
-    QString fraction = point < 0 ? QString() : text.mid(point + 1);
-    // Beyond the currency range (outside what an order holds): kept at the range's end.
-    constexpr qint64 Largest = std::numeric_limits<qint64>::max() / 10000;
-    if (whole.size() > 15 || whole.toLongLong() >= Largest) return negative ? -Largest * 10000 : Largest * 10000;
-    while (fraction.size() < 4) fraction += QLatin1Char('0');
-    qint64 units = whole.toLongLong() * 10000 + fraction.left(4).toLongLong();
-    const QString rest = fraction.mid(4);
-    if (!rest.isEmpty()) {
-        const bool aboveHalf = rest[0] > u'5' || (rest[0] == u'5' && rest.mid(1).contains(QRegularExpression(QStringLiteral("[1-9]"))));
-        const bool half = rest[0] == u'5' && !aboveHalf;
-        if (aboveHalf || (half && units % 2 == 1)) ++units;
-    }
-    return negative ? -units : units;
+    return ::Currency::of(DoubleText(value)).units();
 }
 
-QString OrderMath::CurrencyText(qint64 units) {
-    const bool negative = units < 0;
-    const quint64 magnitude = negative ? quint64(0) - quint64(units) : quint64(units);
-    QString text = QString::number(magnitude / 10000);
-    QString fraction = QStringLiteral("%1").arg(magnitude % 10000, 4, 10, QLatin1Char('0'));
-    while (fraction.endsWith(QLatin1Char('0'))) fraction.chop(1);
-    if (!fraction.isEmpty()) text += QLatin1Char('.') + fraction;
-    return negative ? QLatin1Char('-') + text : text;
+bool OrderMath::InCurrencyRange(double value) {
+    try {
+        (void)Currency(value);
+        return true;
+    } catch (const ::Currency::Error&) {
+        return false;
+    }
 }
+
+QString OrderMath::CurrencyText(qint64 units) { return ::Currency::fromUnits(units).toText(); }
 
 QString OrderMath::DateText(const QDate& date) { return date.toString(QStringLiteral("yyyy-MM-dd")); }
-
-std::optional<QDate> OrderMath::ReadDate(const QString& cell) {
-    const QString text = CellValue::TrimBlanks(cell);
-    for (const QChar separator : {QLatin1Char('-'), QLatin1Char('/')}) {
-        const QStringList parts = text.split(separator);
-        if (parts.size() != 3) continue;
-        // yyyy-MM-dd with its two-digit month and day; y/M/d with plain numbers.
-        if (separator == u'-' && (parts[0].size() != 4 || parts[1].size() != 2 || parts[2].size() != 2)) continue;
-        int values[3];
-        bool all = true;
-        for (int i = 0; i < 3; ++i) {
-            bool ok = false;
-            values[i] = parts[i].toInt(&ok);
-            all = all && ok && !parts[i].isEmpty() && !parts[i].startsWith(u'+') && !parts[i].startsWith(u'-');
-        }
-        if (!all) continue;
-        const QDate date(values[0], values[1], values[2]);
-        if (date.isValid()) return date;
-    }
-    return std::nullopt;
-}
 
 QString OrderMath::NewOrderNumber(const QDate& today) {
     return QStringLiteral("G%1%2%3-").arg(today.year()).arg(today.month()).arg(today.day());
@@ -168,22 +157,57 @@ void OrderMath::FromPicker(QStringList& line) {
 }
 
 QStringList OrderMath::Totals::texts() const {
+    if (!inRange)
+        return {QString::number(count), DoubleText(approximate[0]), DoubleText(approximate[1]),
+                DoubleText(approximate[2]), DoubleText(approximate[3]), DoubleText(approximate[4]), DoubleText(tax)};
     return {QString::number(count), QString::number(quantity), CurrencyText(amount), CurrencyText(discount),
             CurrencyText(receivable), CurrencyText(total), DoubleText(tax)};
 }
 
 OrderMath::Totals OrderMath::RecalcTotals(const QList<QStringList>& lines, const QString& otherCharges,
                                           const LineCells& cells) {
+    using Amount = ::Currency;
     Totals t;
+    Amount amount, receivable;
+    double quantitySum = 0, amountSum = 0, receivableSum = 0;
     for (const QStringList& line : lines) {
         ++t.count;
         // The quantity sum is rounded to a whole number after each line.
-        t.quantity = RoundEven(double(t.quantity) + Val(line.value(cells.quantity)));
-        t.amount += Currency(line.value(cells.amount));
-        t.receivable += Currency(line.value(cells.receivable));
+        quantitySum = std::nearbyint(quantitySum + Val(line.value(cells.quantity)));
+        t.quantity = RoundEven(quantitySum);
+        amountSum += Val(line.value(cells.amount));
+        receivableSum += Val(line.value(cells.receivable));
+        if (!t.inRange) continue;
+        try {
+            // The line's own values first: a factor outside the range makes an amount no
+            // currency value can hold, even where the product happens to be small.
+            for (const int cell : {cells.quantity, cells.price, cells.discount}) (void)Currency(line.value(cell));
+            amount = amount + Amount::fromUnits(Currency(line.value(cells.amount)));
+            receivable = receivable + Amount::fromUnits(Currency(line.value(cells.receivable)));
+        } catch (const Amount::Error&) {
+            t.inRange = false;
+        }
     }
-    t.discount = t.amount - t.receivable;
-    t.total = t.receivable + Currency(otherCharges);
-    t.tax = CurrencyValue(t.total) * TaxRate;
+    if (t.inRange) {
+        try {
+            const Amount discount = amount - receivable;
+            const Amount total = receivable + Amount::fromUnits(Currency(otherCharges));
+            t.amount = amount.units();
+            t.discount = discount.units();
+            t.receivable = receivable.units();
+            t.total = total.units();
+            t.tax = CurrencyValue(t.total) * TaxRate;
+            return t;
+        } catch (const Amount::Error&) {
+            t.inRange = false;
+        }
+    }
+    const double total = receivableSum + Val(otherCharges);
+    t.approximate[0] = quantitySum;
+    t.approximate[1] = amountSum;
+    t.approximate[2] = amountSum - receivableSum;
+    t.approximate[3] = receivableSum;
+    t.approximate[4] = total;
+    t.tax = total * TaxRate;
     return t;
 }

@@ -4,6 +4,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <optional>
 
 // The arithmetic of orders, without windows: the text forms of numbers, amounts, dates and
@@ -38,22 +39,39 @@ public:
     // The tax rate on an order's grand total.
     static constexpr double TaxRate = 0.13;
 
+    // The one rule of the order windows for a text with a "," in it ("1,000", "1,5"): it holds no
+    // number, wherever it comes from (a cell typed, the picker, the service, the local copy), so
+    // that the line, the totals, what is sent, the local copy and the document agree on it.
+    //
     // A number text: the number at the start of the text, 0 when it starts with none
-    // ("12kg" -> 12, "" -> 0).
+    // ("12kg" -> 12, "" -> 0, "1,000" -> 0).
     static double Val(const QString& text);
     // The number at the start of the text; none when the text starts with no number at all (an
-    // empty text, a word): a factor that cannot take part in a line's computation.
+    // empty text, a word, a text with a ","): a factor that cannot take part in a line's
+    // computation.
     static std::optional<double> Leading(const QString& text);
+    // The text as a number: a decimal number with white space around it allowed ("12",
+    // " -3.5 ", "1e3"); none for anything else ("", "12kg", "1,000").
+    static std::optional<double> Number(const QString& text);
+
+    // The checks of the in-place editors: a number ("必须是数值,请重新输入"), and a number not
+    // above `most` (with its own message). Each gives the message that refuses a text, or none.
+    using Check = std::function<std::optional<QString>(const QString& text)>;
+    static Check NumberCheck(const QString& message);
+    static Check NumberAtMostCheck(double most, const QString& message);
 
     // A double written in plain decimal: 15 significant digits, no trailing zeros, no exponent,
     // "." as decimal separator (3 x 0.1 -> "0.3", 1e20 -> "100000000000000000000").
     static QString DoubleText(double value);
 
-    // A currency value: a whole number of ten-thousandths. A double becomes one by rounding to 4
-    // decimals, halves to even, decided on the double's 15-digit decimal form, so that 0.00005
-    // counts as the half it is written as. Sums of currency values are exact.
+    // A currency value (the program's Currency): a whole number of ten-thousandths. A double
+    // becomes one by rounding to 4 decimals, halves to even, decided on the double's 15-digit
+    // decimal form, so that 0.00005 counts as the half it is written as. Sums of currency values
+    // are exact. A value outside the currency's range throws Currency::Error (Overflow).
     static qint64 Currency(double value);
     static qint64 Currency(const QString& numberText) { return Currency(Val(numberText)); }
+    // Whether a double lies in the currency's range (±922,337,203,685,477.5807).
+    static bool InCurrencyRange(double value);
     // A currency value written like a double text ("110", "14.3", "-0.0001").
     static QString CurrencyText(qint64 units);
     static double CurrencyValue(qint64 units) { return double(units) / 10000.0; }
@@ -65,9 +83,9 @@ public:
     static bool Flag(const QString& cell) { return cell == QLatin1String("True"); }
     static QString FlagText(bool set) { return set ? QStringLiteral("1") : QStringLiteral("0"); }
 
-    // Dates go out as yyyy-MM-dd; a date cell is read in that form and as y/M/d.
+    // Dates go out as yyyy-MM-dd. (A date cell of the service is read with DateBox::parse, the
+    // program's one rule for the service's dates.)
     static QString DateText(const QDate& date);
-    static std::optional<QDate> ReadDate(const QString& cell);
 
     // "G", year, month and day as plain numbers, and "-": "G200235-" for 5 March 2002.
     static QString NewOrderNumber(const QDate& today);
@@ -101,10 +119,19 @@ public:
         qint64 receivable = 0; // 应收, currency
         qint64 total = 0;      // 合计, currency
         double tax = 0;        // 税额
+        // False when a line's quantity, price, discount factor, amount or receivable, the other
+        // charges or one of the totals lies outside the currency's range: no currency value holds
+        // them, and the order cannot be saved. The four currency totals above are then 0, and
+        // the pane shows the sums of the values as doubles instead (`approximate`: 数量, 金额,
+        // 折扣, 应收, 合计), with the tax on that grand total.
+        bool inRange = true;
+        double approximate[5] = {0, 0, 0, 0, 0};
         // The seven texts, in the pane's order.
         QStringList texts() const;
     };
     // The totals of the lines (each a line's texts, its values in `cells`) and the other charges.
+    // No sum ever overflows: a sum that would leave the currency's range makes the totals out of
+    // range instead.
     static Totals RecalcTotals(const QList<QStringList>& lines, const QString& otherCharges,
                                const LineCells& cells = EnterpriseCells);
 };

@@ -6,7 +6,8 @@
 
 QVariant OrderMirror::number(const QString& text) {
     if (CellValue::TrimBlanks(text).isEmpty()) return QString();
-    if (const std::optional<double> value = CellValue::NumberValue(text)) return *value;
+    // The order windows' rule: "1,000" is no number, and is kept as the text it is.
+    if (const std::optional<double> value = OrderMath::Number(text)) return *value;
     return text;
 }
 

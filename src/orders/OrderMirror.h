@@ -9,8 +9,10 @@
 // The local copy of an order between enterprises in "data.mdb" (tables GOHU and GOKU), written
 // after the service took the header and every line. The header row is found by the order's
 // server id (R_ID) and made when there is none; each line row by the order's server id and the
-// product id. Number columns get the number a cell holds, or the empty text of an empty cell;
-// a cell that holds another text is refused by the database, and the save hands that error on.
+// product id. Number columns get the number a cell holds (OrderMath::Number: "1,000" holds
+// none), or the empty text of an empty cell; a cell that holds another text is stored as that
+// text where the column takes it, and otherwise refused by the database, and the save hands that
+// error on.
 class OrderMirror {
 public:
     struct Header {

@@ -20,6 +20,7 @@
 #include <QPointer>
 
 const QString TradeOrderEditor::OrderRecord = QStringLiteral("gohu");
+const QString TradeOrderEditor::SaveBeforePrinting = QStringLiteral("订单尚未在本机保存，请先保存再打印");
 
 namespace {
 const QString LocalHeader = QStringLiteral("localGohu");
@@ -56,9 +57,7 @@ QString TradeOrderEditor::customerName() const {
 
 bool TradeOrderEditor::LoadOrderHeader(qint64 id) {
     int rows = 0;
-    const bool loaded = header->LoadOrderHeader(this, id, rows) && rows > 0;
-    if (header->dateUnreadable()) setStatus(QStringLiteral("订单日期无法识别，本单不能保存"));
-    return loaded;
+    return header->LoadOrderHeader(this, id, rows) && rows > 0;
 }
 
 bool TradeOrderEditor::LoadOrderLines(qint64 id) {
@@ -99,15 +98,20 @@ void TradeOrderEditor::Refresh() {
         else setStatus(QStringLiteral("订单未保存"));
         return;
     }
-    const QPointer<TradeOrderEditor> self(this);
-    const bool arrived = LoadOrderHeader(id);
-    if (!self) return;
-    headerArrived_ = headerArrived_ || arrived;
-    const bool linesArrived = LoadOrderLines(id);
-    if (!self) return;
-    linesArrived_ = linesArrived;
+    if (!loadOrder(id)) return;
     setModified(false);
+}
+
+bool TradeOrderEditor::loadOrder(qint64 id) {
+    const QPointer<TradeOrderEditor> self(this);
+    const bool headerArrived = LoadOrderHeader(id);
+    if (!self) return false;
+    const bool linesArrived = LoadOrderLines(id);
+    if (!self) return false;
+    // This load alone decides: a header that stopped part-way leaves a mix of new and old values.
+    orderLoaded(headerArrived, header->dateUnreadable(), linesArrived);
     RecalcTotals();
+    return true;
 }
 
 void TradeOrderEditor::Print() {
@@ -137,12 +141,18 @@ void TradeOrderEditor::printDocument() {
     // The window's own order, under which its save wrote the local copy.
     const ShapeCommand command = OrderDocument::command(header->orderId(), supplierBlock_, customerBlock_);
     printData_ = std::make_unique<GetData>();
+    const ShapedRecordset rows = printData_->GetCmdGohu(command);
+    // An order never saved on this computer has no local copy to print.
+    if (rows.RecordCount() <= 0) {
+        setStatus(SaveBeforePrinting);
+        return;
+    }
     // The document belongs to the main window, so that it closes with the program.
-    rptGOHU::Show(printData_->GetCmdGohu(command), window());
+    rptGOHU::Show(rows, window());
 }
 
 std::optional<SavePlan> TradeOrderEditor::planSave(SaveCause) {
-    if (!headerArrived_ || !linesArrived_) return std::nullopt;
+    if (!savable()) return std::nullopt;
     using M = OrderMath;
     const FieldBoxes* boxes = header->txtFields;
     const QStringList totals = totalsPane->texts();

@@ -13,16 +13,17 @@ class OrderHeaderPane;
 // header and the lines from the service; 刷新, 打印 and 通知; the save of the header (each side
 // its own request), of every line and of the local copy with the side's roles. Each side
 // enables its own controls, applies its own locks and adds its own in-place editors.
-// - An order opened from the service whose header did not arrive, or whose lines' last load
-//   failed, is never saved: no empty header and no zero totals replace the stored ones. A
-//   header date that cannot be read says so in the status bar.
+// - An order whose last load (opening or 刷新) did not read its whole header or its whole lines
+//   is never saved (OrderEditor): no mix of new and old header values, no empty header and no
+//   zero totals replace the stored ones.
 // - 刷新 and 打印 act on the window's own order (the tag of the order-number box), whatever
 //   another window has put into SelGohuId since.
 // - 打印 saves unsaved changes first (only a failure is told); after a failed save the
 //   customer's side prints the copy of the last save, the supplier's side prints nothing. The
 //   document takes both companies' particulars from the service and the order from its local
-//   copy; an order without one prints an empty document. A local database error shows both
-//   boxes and closes the window (asking first when it is modified).
+//   copy; an order without one (never saved on this computer) shows no document, and the
+//   status bar says it must be saved first. A local database error shows both boxes and closes
+//   the window (asking first when it is modified).
 class TradeOrderEditor : public OrderEditor {
     Q_OBJECT
 public:
@@ -46,6 +47,9 @@ public:
     // number, category).
     static const QList<OrderLinesList::Column> LineColumns;
 
+    // 打印 of an order the local copy holds no row of.
+    static const QString SaveBeforePrinting; // "订单尚未在本机保存，请先保存再打印"
+
 protected:
     TradeOrderEditor(QWidget* parent, Side side);
 
@@ -66,11 +70,11 @@ protected:
     void toolClicked(const QString& key) override;
     QString otherCharges() const override;
 
+    // Loads the header and the lines of order `id` and recomputes the totals; false when the
+    // window went meanwhile.
+    bool loadOrder(qint64 id);
     void Refresh();
     void Print();
-
-    bool headerArrived_ = true; // false: an opened order's header did not come, nothing may be saved
-    bool linesArrived_ = true;  // false: the last load of the lines failed and left the list empty
 
 private:
     TradeOrderEditor(QWidget* parent, Side side, OrderHeaderPane* pane);

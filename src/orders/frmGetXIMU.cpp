@@ -3,11 +3,11 @@
 #include "catalogue/PickerPictures.h"
 #include "catalogue/PickerSearch.h"
 #include "core/AppState.h"
-#include "core/net/CellValue.h"
 #include "core/net/RowFilter.h"
 #include "editor/EditorToolbar.h"
 #include "editor/InPlaceCellEditor.h"
 #include "editor/PagedListPane.h"
+#include "orders/OrderMath.h"
 #include "platform/KeyedListView.h"
 #include "platform/Twips.h"
 
@@ -84,17 +84,17 @@ frmGetXIMU::frmGetXIMU(QWidget* owner) : PickerWindow(QStringLiteral("选择商�
     // The in-place editors: each stands 32 twips below its row's top.
     cellEditors = new InPlaceCellEditor(ListView1, client());
     const QString notNumber = QStringLiteral("必须是数值,请重新输入");
-    cellEditors->addEditor(XimuPickRow::Quantity, QStringLiteral("TxtInputSL"), InPlaceCellEditor::number(notNumber),
+    cellEditors->addEditor(XimuPickRow::Quantity, QStringLiteral("TxtInputSL"), OrderMath::NumberCheck(notNumber),
                            {.topTwips = 32, .heightLessTwips = 20});
-    cellEditors->addEditor(XimuPickRow::Price, QStringLiteral("TxtInputJG"), InPlaceCellEditor::number(notNumber),
+    cellEditors->addEditor(XimuPickRow::Price, QStringLiteral("TxtInputJG"), OrderMath::NumberCheck(notNumber),
                            {.topTwips = 32, .heightLessTwips = 16});
     cellEditors->addEditor(XimuPickRow::Discount, QStringLiteral("TxtInputZK"),
-                           InPlaceCellEditor::numberAtMost(1, QStringLiteral("必须是数值，并且不大于1，请重新输入")),
+                           OrderMath::NumberAtMostCheck(1, QStringLiteral("必须是数值，并且不大于1，请重新输入")),
                            {.topTwips = 32, .heightTwips = 270});
     connect(cellEditors, &InPlaceCellEditor::written, this, [this](QTreeWidgetItem* row, int column, bool) {
         // A product given a quantity is ticked, one given 0 is not.
         if (column == XimuPickRow::Quantity)
-            ListView1->setChecked(row, CellValue::Val(row->text(XimuPickRow::Quantity)) != 0);
+            ListView1->setChecked(row, OrderMath::Val(row->text(XimuPickRow::Quantity)) != 0);
     });
 
     pages_->open();

@@ -4,6 +4,7 @@
 
 #include "core/Calculator.h"
 #include "core/WindowRegistry.h"
+#include "core/localdb/GetData.h"
 #include "editor/EditorToolbar.h"
 #include "orders/FrmGOHU_XS.h"
 
@@ -93,6 +94,8 @@ TEST_F(ProgramTest, ExitWithTheCalculatorOpenEndsTheRunAndReleasesTheLock) {
 
 TEST_F(ProgramTest, ExitWithTheOrderDocumentOpenEndsTheRunAndClosesTheDocument) {
     App::Login.QiyeId = 4711;
+    // The order the window holds (no id: its header does not come) has a local copy to print.
+    GetData().DBExec(QStringLiteral("INSERT INTO GOHU (R_ID, GOHU_NO) VALUES (0, 'G-LOCAL')"));
     MDIFrmMAIN& w = newWindow();
     QPointer<QPrintPreviewDialog> document;
     const int status = run(w, [&] {

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <limits>
 #include <optional>
 
@@ -68,6 +69,27 @@ TEST(CurrencyTest, SumsAreExactAndRoundedOnce) {
     EXPECT_EQ(Currency::ofSum({QString("922337203685477"), QString("922337203685477")}, {QString("922337203685477")})
                   .toText(),
               "922337203685477");
+}
+
+TEST(CurrencyTest, AddingAndSubtractingAmountsStopsAtTheRangesEnds) {
+    const Currency largest = Currency::fromUnits(std::numeric_limits<qint64>::max());
+    const Currency smallest = Currency::fromUnits(std::numeric_limits<qint64>::min());
+    EXPECT_EQ((Currency::of(QString("0.1")) + Currency::of(QString("0.2"))).toText(), "0.3");
+    EXPECT_EQ((Currency::of(12) - Currency::of(QString("12.0001"))).toText(), "-0.0001");
+    EXPECT_EQ(largest + smallest, Currency::fromUnits(-1));
+    EXPECT_EQ(largest - largest, Currency());
+    const auto overflows = [](const std::function<Currency()>& f) {
+        try {
+            f();
+        } catch (const Currency::Error& e) {
+            return e.failure() == Currency::Failure::Overflow;
+        }
+        return false;
+    };
+    EXPECT_TRUE(overflows([&] { return largest + Currency::fromUnits(1); }));
+    EXPECT_TRUE(overflows([&] { return smallest - Currency::fromUnits(1); }));
+    EXPECT_TRUE(overflows([&] { return Currency() - smallest; }));
+    EXPECT_TRUE(overflows([&] { return smallest + smallest; }));
 }
 
 TEST(CurrencyTest, ValuesThatGiveNoAmount) {

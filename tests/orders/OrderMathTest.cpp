@@ -1,7 +1,6 @@
 #include "orders/OrderMath.h"
 
 #include "core/net/CellValue.h"
-#include "editor/InPlaceCellEditor.h"
 #include "orders/OrderMirror.h"
 
 #include <gtest/gtest.h>
@@ -155,11 +154,6 @@ TEST(OrderMathTest, FlagsDatesAndTheNewOrderNumber) {
     EXPECT_EQ(M::NewWebShopOrderNumber(4711, QDate(2026, 12, 14)), "D-4711-20261214");
 
     EXPECT_EQ(M::DateText(QDate(2002, 3, 5)), "2002-03-05");
-    EXPECT_EQ(M::ReadDate("2002-03-05"), QDate(2002, 3, 5));
-    EXPECT_EQ(M::ReadDate("2002/3/5"), QDate(2002, 3, 5));
-    EXPECT_EQ(M::ReadDate("2002/03/05"), QDate(2002, 3, 5));
-    for (const char* bad : {"", "abc", "2002-02-30", "2002-3-5", "5.3.2002", "2002/3", "2002/-3/5"})
-        EXPECT_FALSE(M::ReadDate(bad)) << bad;
 }
 
 TEST(OrderMathTest, TheCellCheckTakesOnlyWhatValReadsAsTheSameNumber) {
@@ -170,16 +164,87 @@ TEST(OrderMathTest, TheCellCheckTakesOnlyWhatValReadsAsTheSameNumber) {
         {"1,000", false}, {"1,5", false},  {"12", true},    {" -3.5 ", true}, {"1e3", true},
         {".5", true},     {"+2", true},    {"12kg", false}, {"", false},      {"1 000", false},
     };
-    const InPlaceCellEditor::Check check = InPlaceCellEditor::number(QStringLiteral("no"));
-    const InPlaceCellEditor::Check atMost = InPlaceCellEditor::numberAtMost(1e9, QStringLiteral("no"));
+    const M::Check check = M::NumberCheck(QStringLiteral("no"));
+    const M::Check atMost = M::NumberAtMostCheck(1e9, QStringLiteral("no"));
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
         const QString text = QString::fromUtf8(c.text);
         EXPECT_EQ(!check(text).has_value(), c.number);
         EXPECT_EQ(!atMost(text).has_value(), c.number);
+        EXPECT_EQ(M::Number(text).has_value(), c.number);
         if (c.number) {
-            EXPECT_EQ(CellValue::NumberValue(text), OrderMath::Val(text));
+            EXPECT_EQ(M::Number(text), OrderMath::Val(text));
             EXPECT_EQ(OrderMirror::number(text), QVariant(OrderMath::Val(text)));
         }
     }
+}
+
+TEST(OrderMathTest, ATextWithACommaIsNoNumberForTheLineTheTotalsAndTheLocalCopy) {
+    for (const char* text : {"1,000", "1,5", "2,000.5", ",5", "1,000kg"}) {
+        SCOPED_TRACE(text);
+        const QString t = QString::fromUtf8(text);
+        EXPECT_EQ(M::Val(t), 0);
+        EXPECT_FALSE(M::Leading(t));
+        EXPECT_FALSE(M::Number(t));
+        EXPECT_EQ(OrderMirror::number(t), QVariant(t)) << "kept as the text it is";
+    }
+    // A picked line priced "1,000": no number, like a price in words.
+    QStringList picked = line(QStringLiteral("2"), QStringLiteral("1,000"), QStringLiteral("1"), QStringLiteral("5"));
+    M::FromPicker(picked);
+    EXPECT_EQ(picked[M::Price], "1,000");
+    EXPECT_EQ(picked[M::Amount], "0");
+    EXPECT_EQ(picked[M::Receivable], "0");
+    // A line of the service whose amount is written "2,000" counts 0 in the totals.
+    QStringList stored = line(QStringLiteral("2"));
+    stored[M::Amount] = stored[M::Receivable] = QStringLiteral("2,000");
+    EXPECT_EQ(M::RecalcTotals({stored}, QStringLiteral("1,5")).texts(), QStringList({"1", "2", "0", "0", "0", "0", "0"}));
+}
+
+TEST(OrderMathTest, NoSumLeavesTheCurrencysRange) {
+    EXPECT_TRUE(M::InCurrencyRange(922337203685477.0));
+    EXPECT_TRUE(M::InCurrencyRange(-922337203685477.0));
+    EXPECT_FALSE(M::InCurrencyRange(1e15));
+    EXPECT_FALSE(M::InCurrencyRange(-1e20));
+    EXPECT_FALSE(M::InCurrencyRange(1e300));
+
+    // Two lines of quantity 1e20: amounts no currency value holds; the pane shows the sums as
+    // numbers, not wrapped ones.
+    QStringList huge = line(QStringLiteral("1e20"));
+    M::NewQuantity(huge);
+    ASSERT_EQ(huge[M::Amount], "100000000000000000000");
+    M::Totals t = M::RecalcTotals({huge, huge}, QStringLiteral("0"));
+    EXPECT_FALSE(t.inRange);
+    EXPECT_EQ(t.texts().mid(2), QStringList({"200000000000000000000", "0", "200000000000000000000",
+                                             "200000000000000000000", "26000000000000000000"}));
+
+    // Each line in range, their sum not.
+    QStringList big = line(QStringLiteral("1"), QStringLiteral("500000000000000"));
+    M::NewQuantity(big);
+    EXPECT_TRUE(M::RecalcTotals({big}, QString()).inRange);
+    t = M::RecalcTotals({big, big}, QString());
+    EXPECT_FALSE(t.inRange);
+    EXPECT_EQ(t.texts()[2], "1000000000000000");
+    // The discount total (amount less receivable) out of range while both sums are in it.
+    QStringList plus = line(QStringLiteral("1"), QStringLiteral("900000000000000"));
+    M::NewQuantity(plus);
+    QStringList minus = line(QStringLiteral("1"), QStringLiteral("900000000000000"), QStringLiteral("-1"));
+    M::NewQuantity(minus);
+    EXPECT_TRUE(M::RecalcTotals({plus}, QString()).inRange);
+    t = M::RecalcTotals({minus}, QString());
+    EXPECT_FALSE(t.inRange) << "900... less -900...";
+    EXPECT_EQ(t.texts().mid(2, 3), QStringList({"900000000000000", "1800000000000000", "-900000000000000"}));
+    // The other charges, and the grand total they make.
+    EXPECT_FALSE(M::RecalcTotals({}, QStringLiteral("1e20")).inRange);
+    EXPECT_FALSE(M::RecalcTotals({plus}, QStringLiteral("900000000000000")).inRange);
+    // A factor out of range whose product is small: no currency value holds the price.
+    QStringList factor = line(QStringLiteral("0"), QStringLiteral("1e200"));
+    M::NewQuantity(factor);
+    EXPECT_EQ(factor[M::Amount], "0");
+    EXPECT_FALSE(M::RecalcTotals({factor}, QString()).inRange);
+    // At the range's end the sum is still exact.
+    QStringList edge = line(QStringLiteral("1"));
+    edge[M::Amount] = edge[M::Receivable] = QStringLiteral("922337203685477");
+    t = M::RecalcTotals({edge}, QStringLiteral("0.5"));
+    EXPECT_TRUE(t.inRange);
+    EXPECT_EQ(t.texts()[5], "922337203685477.5");
 }

@@ -15,6 +15,7 @@
 
 #include <QCoreApplication>
 #include <QLineEdit>
+#include <QStatusBar>
 #include <QTemporaryDir>
 
 #include <functional>
@@ -83,16 +84,17 @@ protected:
     }
     // 打印 in `w`, which shows order 77 "G2002305-1", prints that order although another window
     // chose order 5 meanwhile, whose local copy exists: first before any save, when order 77 has
-    // no local copy (an empty document, without a message); then after `edit` and a save that the
-    // service accepts with `ids`.
+    // no local copy (no document, without a message: the status bar says to save first); then
+    // after `edit` and a save that the service accepts with `ids`.
     void expectPrintsItsOwnOrder(TradeOrderEditor* w, const std::function<void()>& edit, const QStringList& ids) {
         GetData().DBExec(QStringLiteral("INSERT INTO GOHU (R_ID, gosh_id, gosh, kehu_id, kehu, GOHU_NO) "
                                         "VALUES (5, 4711, '绿叶茶庄', 88, '云南茶厂', 'G-OTHER')"));
         App::Selection.SelGohuId = 5;
-        const QString empty = printFrom(w);
-        EXPECT_FALSE(empty.contains(QStringLiteral("商品订货清单")));
-        EXPECT_FALSE(empty.contains(QStringLiteral("G-OTHER")));
+        clickTool(w, "Print");
+        EXPECT_TRUE(shownReportPreviews().isEmpty());
+        EXPECT_EQ(w->statusBar()->currentMessage(), "订单尚未在本机保存，请先保存再打印");
         EXPECT_TRUE(DialogScript::shownTexts().isEmpty());
+        EXPECT_EQ(service.requestsTo(FieldsPage).size(), 4) << "the order's header and lines, then both companies";
 
         edit();
         acceptSave(ids);

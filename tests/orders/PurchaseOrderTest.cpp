@@ -39,6 +39,9 @@ using M = OrderMath;
 const QString Question = QStringLiteral("数据尚未保存，是否保存");
 const QString NotNumeric = QStringLiteral("必须是数值,请重新输入");
 const QString NotDiscount = QStringLiteral("必须是数值，并且不大于1，请重新输入");
+const QString HeaderIncomplete = QStringLiteral("订单表头未能读全，本单不能保存");
+const QString LinesIncomplete = QStringLiteral("订单明细未能读全，本单不能保存");
+const QString DateUnreadable = QStringLiteral("订单日期无法识别，本单不能保存");
 
 // A line as the service or the picker hands it: name and cells 1 to 13.
 QStringList lineTexts(const QString& name, const QString& quantity, const QString& price, const QString& discount,
@@ -131,27 +134,35 @@ protected:
         p->Text1->setFocus();
     }
 
-    // A new order picks a product whose price is "面议" and no pieces per box, and is saved.
-    void pickAndSaveAProductPricedInWords() {
+    // A new order picks a product whose price is no number (by default "面议") and no pieces per
+    // box, and is saved: the line, the totals, what is sent, the local copy and the document
+    // agree that the price counts 0.
+    FrmGOHU_JH* pickAndSaveAProductPricedInWords(const QString& price = QStringLiteral("面议")) {
         FrmGOHU_JH* w = openNewWithLines(0);
-        servePicker({catalogueProduct("41", "散茶", "面议", "")});
+        servePicker({catalogueProduct("41", "散茶", price, "")});
         expectPicker([](frmGetXIMU* p) {
             pickQuantity(p, 0, "6");
             QTest::mouseClick(p->commandC, Qt::LeftButton);
         });
         clickTool(w, "Ximu");
-        ASSERT_EQ(w->ListView1->count(), 1);
+        EXPECT_EQ(w->ListView1->count(), 1);
+        if (w->ListView1->count() != 1) return w;
         EXPECT_EQ(w->ListView1->texts(w->ListView1->itemAt(0)),
-                  QStringList({"散茶", "BH41", "6", "面议", "0", "1", "0", "0", "0", "41", "八折", "", "NO41", "茶叶"}));
+                  QStringList({"散茶", "BH41", "6", price, "0", "1", "0", "0", "0", "41", "八折", "", "NO41", "茶叶"}));
         EXPECT_EQ(w->totalsPane->texts(), QStringList({"1", "6", "0", "0", "0", "0", "0"}));
 
         acceptSave({"950", "951"});
         clickTool(w, "Save");
         EXPECT_EQ(w->statusBar()->currentMessage(), "订单保存成功！！！");
-        EXPECT_EQ(updates().value(1).value("JIGE"), "面议");
+        EXPECT_EQ(updates().value(0).value("JINE"), "0");
+        EXPECT_EQ(updates().value(1).value("JIGE"), price);
+        EXPECT_EQ(updates().value(1).value("JINE"), "0");
         const auto lines = rows(QStringLiteral("SELECT jige, GESH, jine, BAXI FROM GOKU"));
-        ASSERT_EQ(lines.size(), 1);
-        EXPECT_EQ(lines[0], QVariantList({"面议", "", 0.0, 0.0}));
+        EXPECT_EQ(lines.size(), 1);
+        if (lines.size() == 1) {
+            EXPECT_EQ(lines[0], QVariantList({price, "", 0.0, 0.0}));
+        }
+        return w;
     }
 };
 
@@ -553,19 +564,24 @@ TEST_F(PurchaseOrderTest, AnOpenedOrderWhoseHeaderDidNotArriveIsNeverSaved) {
                            {{"501", "31", "普洱", "P-31", "12", "2.5", "30", "0.8", "24", "2", "2", "", "5", "", ""}});
     App::Selection.SelGohuId = 77;
     FrmGOHU_JH* w = open();
+    EXPECT_EQ(w->statusBar()->currentMessage(), HeaderIncomplete);
+    EXPECT_FALSE(w->toolbar()->isEnabled("Save"));
     typeIntoCell(w, 0, M::Quantity, "TxtInputSL", QStringLiteral("7"));
     service.clearRequests();
 
     clickTool(w, "Save");
-    EXPECT_EQ(w->statusBar()->currentMessage(), "订单保存失败！！！");
+    EXPECT_EQ(w->statusBar()->currentMessage(), HeaderIncomplete);
     w->statusBar()->clearMessage();
+    // 打印 saves nothing; the order has no local copy to print either.
     clickTool(w, "Print");
-    EXPECT_EQ(w->statusBar()->currentMessage(), "订单保存失败！！！");
+    EXPECT_TRUE(shownReportPreviews().isEmpty());
+    EXPECT_EQ(w->statusBar()->currentMessage(), "订单尚未在本机保存，请先保存再打印");
     const QPointer<FrmGOHU_JH> alive(w);
     DialogScript::expect(Dialogs::Yes);
     WindowRegistry::frameOf(w)->close();
     settle();
     ASSERT_TRUE(alive) << "a failed save keeps the window";
+    EXPECT_EQ(w->statusBar()->currentMessage(), HeaderIncomplete);
     EXPECT_TRUE(updates().isEmpty()) << "no path sends an empty header";
 
     DialogScript::expect(Dialogs::No);
@@ -613,7 +629,7 @@ TEST_F(PurchaseOrderTest, PrintSavesUnsavedEditsFirstAndAfterAFailedSavePrintsTh
     EXPECT_EQ(printedLine(), "BH-31 NO-31 茶0 2 10 20 1 20 0 2") << "the copy of the last save";
 }
 
-TEST_F(PurchaseOrderTest, PrintShowsTheWindowsOwnOrderAndAnOrderNeverSavedHereAsAnEmptyDocument) {
+TEST_F(PurchaseOrderTest, PrintShowsTheWindowsOwnOrderAndAnOrderNeverSavedHereAsksToBeSavedFirst) {
     FrmGOHU_JH* w = openStored();
     expectPrintsItsOwnOrder(w, [&] { typeIntoCell(w, 0, M::Quantity, "TxtInputSL", QStringLiteral("7")); },
                             {"77", "501", "502"});
@@ -788,10 +804,11 @@ TEST_F(PurchaseOrderTest, AnEmptyHeaderDateIsNoDateAndAnUnreadableOneStopsSaving
         service.clearRequests();
         w = open();
         EXPECT_EQ(w->statusBar()->currentMessage(), "订单日期无法识别，本单不能保存");
+        EXPECT_FALSE(w->toolbar()->isEnabled("Save"));
         typeIntoCell(w, 0, M::Quantity, "TxtInputSL", QStringLiteral("7"));
         clickTool(w, "Save");
         EXPECT_TRUE(updates().isEmpty());
-        EXPECT_EQ(w->statusBar()->currentMessage(), "订单保存失败！！！");
+        EXPECT_EQ(w->statusBar()->currentMessage(), "订单日期无法识别，本单不能保存");
         DialogScript::expect(Dialogs::No);
         WindowRegistry::frameOf(w)->close();
         settle();
@@ -808,13 +825,16 @@ TEST_F(PurchaseOrderTest, LinesThatDidNotArriveAreNeverSavedAsAnEmptyOrder) {
     EXPECT_EQ(w->ListView1->count(), 0);
     w->header->CheckJHHS->click();
     ASSERT_TRUE(w->isModified());
+    EXPECT_FALSE(w->toolbar()->isEnabled("Save"));
     clickTool(w, "Save");
     EXPECT_TRUE(updates().isEmpty());
-    EXPECT_EQ(w->statusBar()->currentMessage(), "订单保存失败！！！");
-    // Its lines come with 刷新: saving is on again.
+    EXPECT_EQ(w->statusBar()->currentMessage(), LinesIncomplete);
+    // Its lines come with 刷新: saving is on again, and the reason leaves the status bar.
     serveStoredOrder();
     clickTool(w, "Refresh");
     EXPECT_EQ(w->ListView1->count(), 2);
+    EXPECT_TRUE(w->toolbar()->isEnabled("Save"));
+    EXPECT_EQ(w->statusBar()->currentMessage(), "");
     w->header->CheckJHHS->click();
     acceptSave({"77", "501", "502"});
     clickTool(w, "Save");
@@ -826,6 +846,7 @@ TEST_F(PurchaseOrderTest, LinesThatDidNotArriveAreNeverSavedAsAnEmptyOrder) {
     service.replyWhen(FieldsPage, "STABLE", "GOKU", noTable);
     clickTool(w, "Refresh");
     EXPECT_EQ(w->ListView1->count(), 0);
+    EXPECT_EQ(w->statusBar()->currentMessage(), LinesIncomplete);
     w->header->CheckJHHS->click();
     clickTool(w, "Save");
     EXPECT_TRUE(updates().isEmpty()) << "no zero totals over the stored order";
@@ -856,7 +877,7 @@ TEST_F(PurchaseOrderTest, AHeaderRowWithIdZeroIsAHeaderThatDidNotArrive) {
     typeIntoCell(w, 0, M::Quantity, "TxtInputSL", QStringLiteral("7"));
     clickTool(w, "Save");
     EXPECT_TRUE(updates().isEmpty()) << "no second order is made";
-    EXPECT_EQ(w->statusBar()->currentMessage(), "订单保存失败！！！");
+    EXPECT_EQ(w->statusBar()->currentMessage(), HeaderIncomplete);
     DialogScript::expect(Dialogs::No);
     WindowRegistry::frameOf(w)->close();
     settle();
@@ -1007,6 +1028,16 @@ TEST_F(PurchaseOrderTest, APickedPriceOrPiecesPerBoxThatIsNoNumberCountsAsZeroAn
     pickAndSaveAProductPricedInWords();
 }
 
+TEST_F(PurchaseOrderTest, APickedPriceWithACommaIsNoNumberInTheLineTheSaveTheLocalCopyOrTheDocument) {
+    // "1,000" once counted as 1 in the line and as 1000 in the local copy and the document.
+    FrmGOHU_JH* w = pickAndSaveAProductPricedInWords(QStringLiteral("1,000"));
+    ASSERT_FALSE(w->isModified());
+    QString printedLine;
+    for (const QString& line : printFrom(w).split(u'\n'))
+        if (line.contains(QStringLiteral("散茶"))) printedLine = line.simplified();
+    EXPECT_EQ(printedLine, "BH41 NO41 散茶 6 1,000 0 1 0 0 0");
+}
+
 TEST_F(PurchaseOrderTest, TheEarlierVersionsDataFileStoresAPriceInWordsOnceOpened) {
     // The user's file of the earlier version, whose price and pieces per box took numbers only:
     // opening it takes that rule off, and the local copy stores the line.
@@ -1094,4 +1125,173 @@ TEST_F(PurchaseOrderTest, AnImportThatCannotReadOrWhoseStoreIsRefusedFails) {
         EXPECT_EQ(DialogScript::shownTexts(), QStringList({"导入失败"}));
         EXPECT_EQ(updates().size(), c.sent ? 1 : 0);
     }
+}
+
+TEST_F(PurchaseOrderTest, AnOrderWhoseDatesCarryATimeOpensWholeAndSavesItsDates) {
+    // The dates as the service writes them.
+    service.replyTableWhen(FieldsPage, "STABLE", "GOHU",
+                           {{"77", "G20261214-1", "2026-12-14 10:15:00", "88", "云南茶厂", "4711", "绿叶茶庄", "0",
+                             "2026/12/16 08:00:00", "False", "False", "False", "False", "快件"}});
+    service.replyTableWhen(FieldsPage, "STABLE", "GOKU",
+                           {{"501", "31", "普洱", "P-31", "12", "2.5", "30", "0.8", "24", "2", "2", "九折", "5",
+                             "NO-31", "茶叶"}});
+    App::Selection.SelGohuId = 77;
+    FrmGOHU_JH* w = open();
+    EXPECT_EQ(w->header->orderDate(), QDate(2026, 12, 14));
+    EXPECT_EQ(w->header->shipDate(), QDate(2026, 12, 16));
+    EXPECT_EQ(w->header->txtFields->text(3), "绿叶茶庄");
+    ASSERT_EQ(w->ListView1->count(), 1);
+    EXPECT_EQ(w->totalsPane->texts(), QStringList({"1", "12", "30", "6", "24", "24", "3.12"}));
+    EXPECT_EQ(w->statusBar()->currentMessage(), "请务必用传统方式加以最终确认");
+    EXPECT_TRUE(w->toolbar()->isEnabled("Save"));
+
+    w->header->CheckJHHS->click();
+    acceptSave({"77", "501"});
+    clickTool(w, "Save");
+    ASSERT_EQ(updates().size(), 2);
+    EXPECT_EQ(updates()[0].value("GHRQ"), "2026-12-14");
+    EXPECT_EQ(w->statusBar()->currentMessage(), "订单保存成功！！！");
+    EXPECT_EQ(rows(QStringLiteral("SELECT GHRQ, FHRQ FROM GOHU WHERE R_ID=77")),
+              QList<QVariantList>({{"2026-12-14", "2026-12-16"}}));
+}
+
+TEST_F(PurchaseOrderTest, ARefreshWhoseHeaderStopsPartWayLeavesTheOrderUnsavableUntilAWholeOne) {
+    const QStringList whole = {"77", "G2002305-1", "2002-03-05 09:00:00", "88", "云南茶厂", "4711", "绿叶茶庄", "0",
+                               "2002-03-06 09:00:00", "False", "False", "True", "False", "快件"};
+    QStringList stopsAtTheShipDate = whole;
+    stopsAtTheShipDate[1] = QStringLiteral("G-NEW");
+    stopsAtTheShipDate[8] = QStringLiteral("0000-00-00 00:00:00");
+    stopsAtTheShipDate[11] = QStringLiteral("False");
+    QStringList withoutId = whole;
+    withoutId[0] = QString();
+    const struct {
+        const char* what;
+        QString reply;
+        const QString& reason;
+    } cases[] = {
+        {"a ship date no rule reads", StandInService::tableHtml({stopsAtTheShipDate}), DateUnreadable},
+        {"a row without its id", StandInService::tableHtml({withoutId}), HeaderIncomplete},
+        {"no table", QStringLiteral("<html><body>busy</body></html>"), HeaderIncomplete},
+        {"no row", QStringLiteral("<table></table>"), HeaderIncomplete},
+    };
+    serveStoredOrder(QStringLiteral("False"), QStringLiteral("True"));
+    service.replyTableWhen(FieldsPage, "STABLE", "GOHU", {whole});
+    App::Selection.SelGohuId = 77;
+    FrmGOHU_JH* w = open();
+    ASSERT_TRUE(w->header->CheckSH->isChecked());
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        service.clearRequests();
+        service.replyWhen(FieldsPage, "STABLE", "GOHU", c.reply);
+        clickTool(w, "Refresh");
+        EXPECT_FALSE(w->toolbar()->isEnabled("Save"));
+        EXPECT_EQ(w->statusBar()->currentMessage(), c.reason);
+        EXPECT_EQ(w->ListView1->count(), 2) << "the lines still came";
+        // Whatever it shows now, no path saves it.
+        w->header->CheckJHHS->click();
+        ASSERT_TRUE(w->isModified());
+        clickTool(w, "Save");
+        clickTool(w, "Print");
+        EXPECT_TRUE(shownReportPreviews().isEmpty()) << "no local copy to print either";
+        DialogScript::expect(Dialogs::Yes);
+        const QPointer<FrmGOHU_JH> alive(w);
+        WindowRegistry::frameOf(w)->close();
+        settle();
+        ASSERT_TRUE(alive);
+        EXPECT_EQ(w->statusBar()->currentMessage(), c.reason);
+        EXPECT_TRUE(updates().isEmpty());
+
+        // A whole header again: the order can be saved, and the reason leaves the status bar.
+        service.replyTableWhen(FieldsPage, "STABLE", "GOHU", {whole});
+        clickTool(w, "Refresh");
+        EXPECT_TRUE(w->toolbar()->isEnabled("Save"));
+        EXPECT_EQ(w->statusBar()->currentMessage(), "");
+        EXPECT_EQ(w->header->txtFields->text(1), "G2002305-1");
+        EXPECT_TRUE(w->header->CheckSH->isChecked());
+    }
+    w->header->CheckJHHS->click();
+    service.clearRequests();
+    acceptSave({"77", "501", "502"});
+    clickTool(w, "Save");
+    ASSERT_EQ(updates().size(), 3);
+    EXPECT_EQ(updates()[0].value("SH"), "1") << "the goods received stay received";
+    EXPECT_EQ(w->statusBar()->currentMessage(), "订单保存成功！！！");
+}
+
+TEST_F(PurchaseOrderTest, AValueALineAmountOrATotalOutsideTheCurrencysRangeIsRefused) {
+    FrmGOHU_JH* w = openStored();
+    // Types `text` into the cell; refused, the box shows, the editor keeps the focus and the cell
+    // its text, and the text `back` then passes.
+    const auto refused = [&](int row, int column, const char* editorName, const QString& text, const QString& back) {
+        SCOPED_TRACE(text.toStdString());
+        const QString before = w->ListView1->itemAt(row)->text(column);
+        DialogScript::reset();
+        DialogScript::expect(Dialogs::Ok);
+        typeIntoCell(w, row, column, editorName, text);
+        EXPECT_EQ(DialogScript::shownTexts(), QStringList({"数值超出范围"}));
+        QLineEdit* e = editor(w, editorName);
+        EXPECT_TRUE(e->isVisible());
+        EXPECT_TRUE(e->hasFocus());
+        EXPECT_EQ(w->ListView1->itemAt(row)->text(column), before);
+        e->setText(back);
+        w->header->txtFields->box(1)->setFocus();
+        EXPECT_FALSE(e->isVisible());
+        EXPECT_EQ(w->ListView1->itemAt(row)->text(column), back);
+    };
+    refused(0, M::Quantity, "TxtInputSL", QStringLiteral("1e20"), QStringLiteral("12"));      // the value
+    refused(0, M::Price, "TxtInputJG", QStringLiteral("-1e15"), QStringLiteral("2.5"));       // the value
+    refused(0, M::Discount, "TxtInputZK", QStringLiteral("-1e15"), QStringLiteral("0.8"));    // the value
+    refused(0, M::Quantity, "TxtInputSL", QStringLiteral("500000000000000"), QStringLiteral("12")); // 金额
+    // Large values in range are taken; the total they would make with another line is not.
+    DialogScript::reset();
+    typeIntoCell(w, 1, M::Quantity, "TxtInputSL", QStringLiteral("9000000000000"));
+    EXPECT_TRUE(DialogScript::shownTexts().isEmpty());
+    EXPECT_EQ(w->totalsPane->texts(), QStringList({"2", "9000000000012", "900000000000030", "6", "900000000000024",
+                                                   "900000000000034", "117000000000004"}));
+    refused(0, M::Price, "TxtInputJG", QStringLiteral("10000000000000"), QStringLiteral("2.5")); // 合计
+    EXPECT_TRUE(w->toolbar()->isEnabled("Save"));
+
+    acceptSave({"77", "501", "502"});
+    clickTool(w, "Save");
+    ASSERT_EQ(updates().size(), 3);
+    EXPECT_EQ(updates()[0].value("JINE"), "900000000000030");
+    EXPECT_EQ(updates()[0].value("HEJI"), "900000000000034");
+    EXPECT_EQ(updates()[2].value("JINE"), "900000000000000");
+    EXPECT_EQ(w->statusBar()->currentMessage(), "订单保存成功！！！");
+}
+
+TEST_F(PurchaseOrderTest, PickedValuesOutsideTheCurrencysRangeLeaveTheOrderUnsavableUntilCorrected) {
+    FrmGOHU_JH* w = openStored();
+    servePicker({catalogueProduct("33", "白茶", "3", "0")});
+    expectPicker([](frmGetXIMU* p) {
+        pickQuantity(p, 0, "1e20"); // the picker's editor takes any number
+        QTest::mouseClick(p->commandC, Qt::LeftButton);
+    });
+    clickTool(w, "Ximu");
+    ASSERT_EQ(w->ListView1->count(), 3);
+    EXPECT_EQ(w->ListView1->itemAt(2)->text(M::Amount), "300000000000000000000");
+    // The sums are not wrapped: the pane shows them as the numbers they are.
+    EXPECT_EQ(w->totalsPane->texts().mid(2, 4), QStringList({"300000000000000000000", "0", "300000000000000000000",
+                                                              "300000000000000000000"}));
+    EXPECT_FALSE(w->toolbar()->isEnabled("Save"));
+    EXPECT_EQ(w->statusBar()->currentMessage(), "数值超出范围，本单不能保存");
+    clickTool(w, "Save");
+    clickTool(w, "Print");
+    EXPECT_TRUE(updates().isEmpty());
+    EXPECT_TRUE(shownReportPreviews().isEmpty());
+
+    // Picked again with a quantity in range, the order can be saved.
+    expectPicker([](frmGetXIMU* p) {
+        pickQuantity(p, 0, "2");
+        QTest::mouseClick(p->commandC, Qt::LeftButton);
+    });
+    clickTool(w, "Ximu");
+    ASSERT_EQ(w->ListView1->count(), 3);
+    EXPECT_EQ(w->totalsPane->texts().mid(2, 1), QStringList({"136"}));
+    EXPECT_TRUE(w->toolbar()->isEnabled("Save"));
+    EXPECT_EQ(w->statusBar()->currentMessage(), "订单尚未在本机保存，请先保存再打印") << "the last text told stays";
+    acceptSave({"77", "501", "502", "503"});
+    clickTool(w, "Save");
+    EXPECT_EQ(updates().size(), 4);
+    EXPECT_EQ(w->statusBar()->currentMessage(), "订单保存成功！！！");
 }

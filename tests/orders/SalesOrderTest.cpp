@@ -69,6 +69,8 @@ TEST_F(SalesOrderTest, TheOrderOpensWithTheSuppliersControlsAndARightClickDoesNo
     FrmGOHU_XS* w = openServed();
     EXPECT_EQ(w->windowTitle(), "销售订货单");
     EXPECT_FALSE(w->isModified());
+    EXPECT_EQ(w->statusBar()->currentMessage(), "请务必用传统方式加以最终确认");
+    EXPECT_TRUE(w->toolbar()->isEnabled("Save"));
     const OrderHeaderPane* h = w->header;
     EXPECT_EQ(h->txtFields->tag(1), "77");
     EXPECT_EQ(h->txtFields->text(3), "云南茶厂");
@@ -300,7 +302,7 @@ TEST_F(SalesOrderTest, OnlyLeavingTheShipMethodCountsNotItsDropDownNorAnotherWin
     EXPECT_TRUE(w->isModified()) << "a click into another box";
 }
 
-TEST_F(SalesOrderTest, PrintShowsTheWindowsOwnOrderAndAnOrderNeverSavedHereAsAnEmptyDocument) {
+TEST_F(SalesOrderTest, PrintShowsTheWindowsOwnOrderAndAnOrderNeverSavedHereAsksToBeSavedFirst) {
     FrmGOHU_XS* w = openServed();
     expectPrintsItsOwnOrder(w, [w] { w->header->CheckXSHS->click(); }, {"77", "501"});
 }
@@ -389,4 +391,70 @@ TEST_F(SalesOrderTest, ADocumentThatCannotBeBuiltShowsBothBoxesAndClosesTheWindo
     EXPECT_TRUE(shown[1].contains(QStringLiteral(": "))) << shown[1].toStdString();
     EXPECT_TRUE(shownReportPreviews().isEmpty());
     EXPECT_FALSE(alive);
+}
+
+TEST_F(SalesOrderTest, AnOrderWhoseDatesCarryATimeOpensWholeAndSendsItsDates) {
+    service.replyTableWhen(FieldsPage, "STABLE", "GOHU",
+                           {{"77", "G20261214-1", "2026-12-14 10:15:00", "4711", "绿叶茶庄", "88", "云南茶厂", "0",
+                             "2026-12-16 00:00:00", "False", "False", "False", "False", "慢件"}});
+    service.replyTableWhen(FieldsPage, "STABLE", "GOKU",
+                           {{"501", "31", "普洱", "P-31", "10", "20", "200", "1", "200", "2", "0", "九折", "5",
+                             "NO-31", "茶叶"}});
+    FrmGOHU_XS* w = open();
+    EXPECT_EQ(w->header->orderDate(), QDate(2026, 12, 14));
+    EXPECT_EQ(w->header->shipDate(), QDate(2026, 12, 16));
+    EXPECT_EQ(w->header->txtFields->text(3), "云南茶厂");
+    EXPECT_EQ(w->totalsPane->texts(), QStringList({"1", "10", "200", "0", "200", "200", "26"}));
+    EXPECT_EQ(w->statusBar()->currentMessage(), "请务必用传统方式加以最终确认");
+    w->header->CheckXSHS->click();
+    acceptSave({"77", "501"});
+    clickTool(w, "Save");
+    ASSERT_EQ(updates().size(), 2);
+    EXPECT_EQ(updates()[0].value("GHRQ"), "2026-12-14");
+    EXPECT_EQ(updates()[0].value("FHRQ"), "2026-12-16");
+    EXPECT_EQ(w->statusBar()->currentMessage(), "订单保存成功！！！");
+}
+
+TEST_F(SalesOrderTest, ARefreshWhoseHeaderStopsPartWayLeavesTheOrderUnsavable) {
+    FrmGOHU_XS* w = openServed();
+    // The header stops at its order date: the number is new, the rest what it was.
+    service.replyTableWhen(FieldsPage, "STABLE", "GOHU",
+                           {{"77", "G-NEW", "下周", "4711", "绿叶茶庄", "88", "云南茶厂", "0", "2002/3/6", "False",
+                             "False", "False", "True", "慢件"}});
+    clickTool(w, "Refresh");
+    EXPECT_EQ(w->header->txtFields->text(1), "G-NEW");
+    EXPECT_FALSE(w->header->CheckFH->isChecked());
+    EXPECT_FALSE(w->toolbar()->isEnabled("Save"));
+    EXPECT_EQ(w->statusBar()->currentMessage(), "订单日期无法识别，本单不能保存");
+    w->header->CheckXSHS->click();
+    service.clearRequests();
+    clickTool(w, "Save");
+    clickTool(w, "Print");
+    EXPECT_TRUE(shownReportPreviews().isEmpty()) << "the supplier prints nothing unsaved";
+    EXPECT_TRUE(updates().isEmpty());
+    EXPECT_EQ(w->statusBar()->currentMessage(), "订单日期无法识别，本单不能保存");
+    DialogScript::expect(Dialogs::No);
+    closeFrame(w);
+}
+
+TEST_F(SalesOrderTest, OtherChargesOutsideTheCurrencysRangeLeaveTheOrderUnsavable) {
+    FrmGOHU_XS* w = openServed();
+    typeCharges(w, QStringLiteral("1e20"));
+    EXPECT_EQ(w->totalsPane->text(5), "100000000000000000000");
+    EXPECT_FALSE(w->toolbar()->isEnabled("Save"));
+    EXPECT_EQ(w->statusBar()->currentMessage(), "数值超出范围，本单不能保存");
+    // An order out of range already holds no edit against a discount: it stays unsavable.
+    typeIntoCell(w, 0, M::Discount, "TxtInputZK", QStringLiteral("0.5"), w->header->DTPicker2);
+    EXPECT_EQ(w->ListView1->itemAt(0)->text(M::Receivable), "100");
+    clickTool(w, "Save");
+    EXPECT_TRUE(updates().isEmpty());
+
+    typeCharges(w, QStringLiteral("12"));
+    EXPECT_TRUE(w->toolbar()->isEnabled("Save"));
+    EXPECT_EQ(w->statusBar()->currentMessage(), "");
+    acceptSave({"77", "501"});
+    clickTool(w, "Save");
+    ASSERT_EQ(updates().size(), 2);
+    EXPECT_EQ(updates()[0].value("FEYO"), "12");
+    EXPECT_EQ(updates()[0].value("HEJI"), "112");
 }

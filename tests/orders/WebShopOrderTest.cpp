@@ -253,6 +253,8 @@ TEST_F(WebShopOrderTest, AReadThatDidNotCompleteCannotBeSaved) {
         {"no header row", {}, StandInService::tableHtml({}), 0},
         {"an unreadable date", {"55", "D-1", "下周", "301", "王小明", "0", "", "False", "False", "", "7", "1"},
          StandInService::tableHtml({{"7", "红楼梦", "100"}}), 0},
+        {"a price written with a comma", headerRow("7,12", "1,2"),
+         StandInService::tableHtml({{"7", "红楼梦", "1,000"}, {"12", "水浒传", "2.5"}}), 0},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -263,6 +265,10 @@ TEST_F(WebShopOrderTest, AReadThatDidNotCompleteCannotBeSaved) {
         FrmDIHU_XS* w = open();
         EXPECT_EQ(w->ListView1->count(), c.lines);
         EXPECT_FALSE(w->toolbar()->isEnabled("Save"));
+        const QString reason = c.header.isEmpty() ? QStringLiteral("订单表头未能读全，本单不能保存")
+                               : c.header[2] == QStringLiteral("下周") ? QStringLiteral("订单日期无法识别，本单不能保存")
+                                                                    : QStringLiteral("订单明细未能读全，本单不能保存");
+        EXPECT_EQ(w->statusBar()->currentMessage(), reason);
         w->header->CheckFH->click();
         ASSERT_TRUE(w->isModified());
         clickTool(w, "Save");
@@ -270,6 +276,7 @@ TEST_F(WebShopOrderTest, AReadThatDidNotCompleteCannotBeSaved) {
         // Yes on closing cannot save it either: the window stays until the edits are dropped.
         EXPECT_FALSE(closeAnswering(w, Dialogs::Yes));
         EXPECT_TRUE(updates().isEmpty());
+        EXPECT_EQ(w->statusBar()->currentMessage(), reason);
         EXPECT_TRUE(closeAnswering(w, Dialogs::No));
     }
 }
@@ -490,5 +497,75 @@ TEST_F(WebShopOrderTest, RefreshReloadsTheWindowsOwnOrderAndDropsTheEdits) {
     EXPECT_EQ(lineTexts(w, 0)[Discount], "1");
     EXPECT_EQ(w->totalsPane->text(4), "135");
     EXPECT_FALSE(w->isModified());
+    EXPECT_TRUE(closeAnswering(w, std::nullopt));
+}
+
+TEST_F(WebShopOrderTest, AnOrderWhoseDatesCarryATimeOpensWholeAndSendsItsDates) {
+    QStringList row = headerRow(QStringLiteral("30,7,12"), QStringLiteral("3,1,2"));
+    row[2] = QStringLiteral("2026-12-14 10:15:00");
+    row[6] = QStringLiteral("2026-12-16 08:30:00");
+    serveHeader(row);
+    serveProducts({{"7", " 红楼梦 ", "100"}, {"12", "水浒传", "2.5"}, {"30", "西游记", "10"}});
+    App::Selection.SelDihuId = 55;
+    FrmDIHU_XS* w = open();
+    EXPECT_EQ(w->header->DTPicker1->date(), QDate(2026, 12, 14));
+    EXPECT_EQ(w->header->DTPicker2->date(), QDate(2026, 12, 16));
+    EXPECT_EQ(w->header->txtFields->text(2), "王小明");
+    EXPECT_EQ(w->ListView1->count(), 3);
+    EXPECT_EQ(w->totalsPane->texts(), QStringList({"3", "6", "135", "0", "135", "143", "18.59"}));
+    EXPECT_EQ(w->statusBar()->currentMessage(), Notice);
+    EXPECT_TRUE(w->toolbar()->isEnabled("Save"));
+    w->header->CheckFH->click();
+    service.queueTable(UpdatePage, {{"55"}});
+    clickTool(w, "Save");
+    ASSERT_EQ(updates().size(), 1);
+    EXPECT_EQ(updates()[0].value("DHRQ"), "2026-12-14");
+    EXPECT_EQ(updates()[0].value("FHRQ"), "2026-12-16");
+    EXPECT_EQ(w->statusBar()->currentMessage(), "订单保存成功！！！");
+}
+
+TEST_F(WebShopOrderTest, LinesWhoseAmountsLeaveTheCurrencysRangeMakeAnOrderThatCannotBeSaved) {
+    // Two lines of quantity 1e20: their sums once wrapped round to 金额 -1.1616.
+    serveHeader(headerRow(QStringLiteral("7,12"), QStringLiteral("1e20,1e20")));
+    serveProducts({{"7", "红楼梦", "1"}, {"12", "水浒传", "1"}});
+    App::Selection.SelDihuId = 55;
+    FrmDIHU_XS* w = open();
+    ASSERT_EQ(w->ListView1->count(), 2);
+    EXPECT_EQ(lineTexts(w, 0)[Amount], "100000000000000000000");
+    EXPECT_EQ(w->totalsPane->texts(), QStringList({"2", "200000000000000000000", "200000000000000000000", "0",
+                                                   "200000000000000000000", "200000000000000000000",
+                                                   "26000000000000000000"}));
+    EXPECT_FALSE(w->toolbar()->isEnabled("Save"));
+    EXPECT_EQ(w->statusBar()->currentMessage(), "数值超出范围，本单不能保存");
+    // A discount is still taken (the order is out of range already); the order stays unsavable.
+    typeDiscount(w, 0, QStringLiteral("0.5"));
+    EXPECT_EQ(lineTexts(w, 0)[Receivable], "50000000000000000000");
+    EXPECT_FALSE(w->toolbar()->isEnabled("Save"));
+    clickTool(w, "Save");
+    EXPECT_FALSE(closeAnswering(w, Dialogs::Yes));
+    EXPECT_TRUE(updates().isEmpty());
+    EXPECT_EQ(w->statusBar()->currentMessage(), "数值超出范围，本单不能保存");
+    EXPECT_TRUE(closeAnswering(w, Dialogs::No));
+}
+
+TEST_F(WebShopOrderTest, ARefreshWhoseHeaderStopsPartWayLeavesTheOrderUnsavable) {
+    FrmDIHU_XS* w = openStored();
+    QStringList row = headerRow(QStringLiteral("30,7,12"), QStringLiteral("3,1,2"));
+    row[1] = QStringLiteral("D-NEW");
+    row[6] = QStringLiteral("0000-00-00 00:00:00");
+    serveHeader(row);
+    clickTool(w, "Refresh");
+    EXPECT_EQ(w->header->txtFields->text(1), "D-NEW");
+    EXPECT_FALSE(w->toolbar()->isEnabled("Save"));
+    EXPECT_EQ(w->statusBar()->currentMessage(), "订单日期无法识别，本单不能保存");
+    w->header->CheckFH->click();
+    clickTool(w, "Save");
+    EXPECT_FALSE(closeAnswering(w, Dialogs::Yes));
+    EXPECT_TRUE(updates().isEmpty());
+
+    serveStoredOrder();
+    clickTool(w, "Refresh");
+    EXPECT_TRUE(w->toolbar()->isEnabled("Save"));
+    EXPECT_EQ(w->statusBar()->currentMessage(), "");
     EXPECT_TRUE(closeAnswering(w, std::nullopt));
 }

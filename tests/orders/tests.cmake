@@ -1,5 +1,6 @@
 hemushop_test(test_orders
   orders/OrderMathTest.cpp
+  orders/OrderHeaderPaneTest.cpp
   orders/PurchaseOrderTest.cpp
   orders/SalesOrderTest.cpp
   orders/OrderDocumentTest.cpp
