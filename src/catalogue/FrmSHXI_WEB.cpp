@@ -18,6 +18,8 @@
 #include <QLabel>
 #include <QPointer>
 
+#include <algorithm>
+
 namespace {
 QString base() { return App::Addressing.ActiveServerUrl + App::Addressing.LinkPath; }
 const QString NewItemText = QStringLiteral("新添属性");
@@ -100,8 +102,13 @@ bool FrmSHXI_WEB::LoadItemDetail(QTreeWidgetItem* item) {
     const FieldsQuery query{QStringLiteral("shxi"), QStringLiteral("shxi,xuze,"),
                             QStringLiteral("id=") + RowFilter::Number(KeyedItems::keyId(item)), QString()};
     bool arrived = false;
+    // The scope a new attribute takes is the one this load reads: 商品 until a scope the combo
+    // box has an entry for arrives (none, or one it cannot show, would give an attribute that no
+    // picker lists, and the user could not see why).
+    newScope_ = 0;
     const bool ok = query.run(this, base(), [this, &arrived](GetHtml& html) {
         arrived = false;
+        newScope_ = 0;
         boxes->setText(0, html.GetRowItem());
         ComboXZ->setCurrentIndex(-1);
         const QString scope = html.GetRowItem();
@@ -111,6 +118,7 @@ bool FrmSHXI_WEB::LoadItemDetail(QTreeWidgetItem* item) {
         storedScope_ = scope;
         for (int i = 0; i < ComboXZ->count(); ++i)
             if (*number == i) ComboXZ->setCurrentIndex(i);
+        newScope_ = std::max(ComboXZ->currentIndex(), 0);
         arrived = true;
     });
     if (!ok) return false;
@@ -134,15 +142,23 @@ bool FrmSHXI_WEB::fetch(QTreeWidgetItem* item) {
     const QPointer<FrmSHXI_WEB> self(this);
     const bool arrived = LoadItemDetail(item);
     if (!self) return false;
-    showFetched(item, arrived, boxes, 0);
+    // An attribute made by 增加 and not yet saved shows the name and scope 增加 gave it (or,
+    // clicked while shown, the name as typed), and can be saved.
+    if (showUnsavedRecord(item)) {
+        newScope_ = std::max(ComboXZ->currentIndex(), 0);
+        updateEnabled_ = true;
+        UpdateToolbarState();
+    } else {
+        showFetched(item, arrived, boxes, 0);
+    }
     return true;
 }
 
 void FrmSHXI_WEB::openItem(QTreeWidgetItem* item) {
     // Edits of the item shown before are dropped: the click never asks (the frame lets no move
-    // through while a save waits).
+    // through while a save waits). An item not yet saved stays modified.
     if (!item || !mayLeaveRecord()) return;
-    if (fetch(item)) setModified(false);
+    if (fetch(item) && !shownIsUnsaved()) setModified(false);
 }
 
 void FrmSHXI_WEB::itemTicked(QTreeWidgetItem* item) {
@@ -157,14 +173,18 @@ void FrmSHXI_WEB::toolClicked(const QString& key) {
 }
 
 void FrmSHXI_WEB::addItem() {
-    // The scope stays as it is: the new attribute takes the scope of the one opened last.
+    // The new attribute takes the scope of the one opened last (商品 when none has been, or the
+    // last had none the combo box shows).
     QTreeWidgetItem* item = ListView1->addItem(QString(), {NewItemText});
     PickerPictures::setPicture(item, PickerPictures::keys().constFirst());
     ListView1->setChecked(item, true);
     ListView1->setCurrentItem(item);
-    boxes->setText(0, QString());
-    boxes->setText(0, NewItemText);
-    setShownRecord(item);
+    const int scope = newScope_;
+    showNewRecord(item, [this, scope] {
+        boxes->setText(0, QString());
+        boxes->setText(0, NewItemText);
+        ComboXZ->setCurrentIndex(scope);
+    });
 }
 
 bool FrmSHXI_WEB::SendItemUpdate(SaveCause cause) { return save(cause) == SaveRunner::Result::Saved; }

@@ -10,9 +10,10 @@ class QLabel;
 // "商品属性管理": the attribute names of the active server's table SHXI, each with its scope (0
 // goods, 1 services). The list holds every row at once (keyed "<id> ID", unticked; the tick is
 // never sent); the detail pane shows the name, and keeps the scope in a combo box that the user
-// never sees. 增加 adds an unsaved attribute that takes the scope of the one opened last; 保存
-// acts while the window is modified and writes the record whose fields are shown; closing asks
-// first. There is no delete.
+// never sees. 增加 adds an unsaved attribute that takes the scope of the one opened last (商品
+// when none has been, or when the last had no scope the combo box shows); 保存 acts while the
+// window is modified and writes the record whose fields are shown; closing asks first. There is
+// no delete.
 //
 // A stored scope the combo box has no entry for (neither 0 nor 1) is kept as it was stored and
 // sent back unchanged.
@@ -51,6 +52,7 @@ private:
     QComboBox* ComboXZ;
     QLabel* scopeLabel;
     QString storedScope_ = QStringLiteral("0"); // the last scope read, as stored
+    int newScope_ = 0;                           // the entry a new attribute takes: 0 商品, 1 服务
     bool addEnabled_ = false;
     bool updateEnabled_ = false;
 };

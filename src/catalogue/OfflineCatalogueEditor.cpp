@@ -159,6 +159,8 @@ void OfflineCatalogueEditor::selectItem(QTreeWidgetItem* item) {
     UpdateToolbarState();
     // Edits of the item shown before are dropped without a question.
     ShowLocalItem(KeyedItems::keyId(item));
+    // An item made by 增加 and not yet saved has no row: it shows its own values.
+    if (showUnsavedRecord(item)) return;
     setShownRecord(item);
     setModified(false);
 }
@@ -168,7 +170,7 @@ void OfflineCatalogueEditor::tickItem(QTreeWidgetItem* item) {
     if (item != shownRecord()) {
         ListView1->setCurrentItem(item);
         ShowLocalItem(KeyedItems::keyId(item));
-        setShownRecord(item);
+        if (!showUnsavedRecord(item)) setShownRecord(item);
     }
     // The check box is the row's NOTH.
     markModified();
@@ -179,14 +181,15 @@ void OfflineCatalogueEditor::addItem() {
     ListView1->setChecked(item, true);
     PickerPictures::setPicture(item, PickerPictures::keys().value(0));
     ListView1->setCurrentItem(item);
-    setShownRecord(item);
-    boxes->setText(0, QStringLiteral("NO"));
-    boxes->setText(1, shape_.newItemText);
-    boxes->setText(2, QStringLiteral("0"));
-    for (const Column& column : shape_.columns) {
-        if (column.box >= TagOf(0)) boxes->setTag(column.box - TagOf(0), QStringLiteral("0"));
-        else if (column.box > 2) boxes->setText(column.box, QString());
-    }
+    showNewRecord(item, [this] {
+        boxes->setText(0, QStringLiteral("NO"));
+        boxes->setText(1, shape_.newItemText);
+        boxes->setText(2, QStringLiteral("0"));
+        for (const Column& column : shape_.columns) {
+            if (column.box >= TagOf(0)) boxes->setTag(column.box - TagOf(0), QStringLiteral("0"));
+            else if (column.box > 2) boxes->setText(column.box, QString());
+        }
+    });
     saveEnabled_ = true;
     UpdateToolbarState();
 }

@@ -180,6 +180,11 @@ bool OnlineCatalogueEditor::selectRow(QTreeWidgetItem* item) {
     UpdateToolbarState();
     const bool loaded = LoadItemDetail(KeyedItems::keyId(item));
     if (!self) return false;
+    // A row made by 增加 and not yet saved shows its own values and can be saved.
+    if (showUnsavedRecord(item)) {
+        enableSave();
+        return true;
+    }
     if (loaded) setShownRecord(item);
     setModified(false);
     return true;
@@ -233,10 +238,8 @@ void OnlineCatalogueEditor::addItem() {
     QTreeWidgetItem* item = ListView1->addItem(QString(), texts);
     ListView1->setChecked(item, true);
     ListView1->setCurrentItem(item);
-    fillNewItem();
-    setShownRecord(item);
+    showNewRecord(item, [this] { fillNewItem(); });
     updateEnabled_ = true;
-    markModified();
     UpdateToolbarState();
 }
 

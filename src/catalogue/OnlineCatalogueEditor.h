@@ -25,11 +25,13 @@ class QToolButton;
 // save's field list and steps.
 //
 // Selecting a row loads its fields; 保存 becomes usable for a row once its fields have arrived
-// (or for a new row made by 增加), so a row is never written with the fields of another. A save
-// is always for the row whose fields are shown, whatever row is current in the list. Where the
-// editor asks before leaving a modified record, a Cancel or a failed save keeps the record shown
-// and puts the list's selection back on its row. A tick of another row whose move was not let
-// through goes back to what it was: that row's fields are not shown, so no save could send it.
+// (or for a new row made by 增加, which shows the values 增加 gave it again whenever the user
+// comes back to it before it is saved), so a row is never written with the fields of another.
+// A save is always for the row whose fields are shown, whatever row is current in the list.
+// Where the editor asks before leaving a modified record, a Cancel or a failed save keeps the
+// record shown and puts the list's selection back on its row. A tick of another row whose move
+// was not let through goes back to what it was: that row's fields are not shown, so no save
+// could send it.
 class OnlineCatalogueEditor : public EditorFrame {
     Q_OBJECT
 public:

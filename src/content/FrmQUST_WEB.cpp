@@ -126,10 +126,10 @@ bool FrmQUST_WEB::openRow(QTreeWidgetItem* item) {
     bool arrived = false;
     LoadSurveyDetail(KeyedItems::keyId(item), &arrived);
     if (!self) return false;
-    // A row made by 增加 and not yet saved has no fields on the server: the boxes stay as they
-    // are, and they are what its save sends.
-    if (!arrived && KeyedItems::key(item).isEmpty()) arrived = true;
-    setShownRecord(arrived ? item : nullptr);
+    // A row made by 增加 and not yet saved has no fields on the server: it shows the values 增加
+    // gave it (or, clicked while shown, the boxes as typed), and they are what its save sends.
+    if (showUnsavedRecord(item)) arrived = true;
+    else setShownRecord(arrived ? item : nullptr);
     saveAllowed_ = arrived;
     UpdateToolbarState();
     return true;
@@ -138,7 +138,8 @@ bool FrmQUST_WEB::openRow(QTreeWidgetItem* item) {
 void FrmQUST_WEB::rowClicked(QTreeWidgetItem* item) {
     // Cancel, or a save that failed: the edited row stays selected, with its edits.
     if (!item || !mayLeaveRecord()) return;
-    if (openRow(item)) setModified(false);
+    // Edits of the row left are dropped; a row not yet saved stays modified, its values unsaved.
+    if (openRow(item) && !shownIsUnsaved()) setModified(false);
 }
 
 void FrmQUST_WEB::rowTicked(QTreeWidgetItem* item) {
@@ -164,13 +165,13 @@ void FrmQUST_WEB::addSurvey() {
     PickerPictures::setPicture(item, PickerPictures::keys().constFirst());
     ListView1->setChecked(item, true);
     ListView1->setCurrentItem(item);
-    for (int i = 0; i < boxes->count(); ++i) boxes->setText(i, QString());
-    boxes->setText(Category, QStringLiteral("1"));
-    boxes->setText(Question, QStringLiteral("调查名称"));
-    boxes->setText(Name, QStringLiteral("新添项目"));
-    boxes->setText(Reply, QStringLiteral("谢谢"));
-    setShownRecord(item);
-    markModified();
+    showNewRecord(item, [this] {
+        for (int i = 0; i < boxes->count(); ++i) boxes->setText(i, QString());
+        boxes->setText(Category, QStringLiteral("1"));
+        boxes->setText(Question, QStringLiteral("调查名称"));
+        boxes->setText(Name, QStringLiteral("新添项目"));
+        boxes->setText(Reply, QStringLiteral("谢谢"));
+    });
     saveAllowed_ = true;
     UpdateToolbarState();
 }

@@ -40,6 +40,15 @@ const QString FirstPicture = QStringLiteral("Glob");
 // Only the enterprise's own forums (saved or new) are renamed in the tree: the root, the shared
 // forums and the posts keep their labels.
 void keepLabel(QTreeWidgetItem* node) { node->setFlags(node->flags() & ~Qt::ItemIsEditable); }
+
+// Whether a reply row's id cell names a row of its own: a whole number above 0. A row without
+// one (empty, no number, 0) would become a node whose id reads 0, so that saving it inserts a
+// forum and deleting it names no post: it is left out, and the rows after it are listed.
+bool isRowId(const QString& cell) {
+    bool isNumber = false;
+    const qint64 id = CellValue::TrimBlanks(cell).toLongLong(&isNumber);
+    return isNumber && id > 0;
+}
 } // namespace
 
 frmPUBL_WEB::frmPUBL_WEB(QWidget* parent) : EditorFrame(parent) {
@@ -95,9 +104,11 @@ bool frmPUBL_WEB::LoadForums(QTreeWidgetItem* parent) {
     return query.run(this, base(), [this, parent](GetHtml& html) {
         const QString id = html.GetRowItem();
         const QString name = html.GetRowItem();
-        const std::optional<double> owner = CellValue::NumberValue(html.GetRowItem());
-        if (!owner) throw RequestError("forum owner is not a number");
+        const QString ownerCell = html.GetRowItem();
         const bool published = html.GetRowItem() == QLatin1String("True");
+        if (!isRowId(id)) return;
+        const std::optional<double> owner = CellValue::NumberValue(ownerCell);
+        if (!owner) throw RequestError("forum owner is not a number");
         QTreeWidgetItem* node = TreeView1->addNode(parent, id + QStringLiteral(" FID"), name);
         const bool own = *owner != 0;
         KeyedItems::setTag(node, own ? ForumTag : SharedTag);
@@ -117,6 +128,7 @@ bool frmPUBL_WEB::LoadPosts(QTreeWidgetItem* parent, qint64 id) {
     return query.run(this, base(), [this, parent](GetHtml& html) {
         const QString postId = html.GetRowItem();
         const QString content = html.GetRowItem();
+        if (!isRowId(postId)) return;
         QTreeWidgetItem* node = TreeView1->addNode(parent, postId + QStringLiteral(" PID"), content);
         KeyedItems::setTag(node, PostTag);
         keepLabel(node);

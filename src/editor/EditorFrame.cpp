@@ -112,6 +112,36 @@ void EditorFrame::showFetched(QTreeWidgetItem* row, bool arrived, FieldBoxes* bo
     setShownRecord(arrived ? row : nullptr);
 }
 
+void EditorFrame::showNewRecord(QTreeWidgetItem* row, const std::function<void()>& fill) {
+    QTreeWidget* view = row->treeWidget();
+    // Rows gone from their view, or saved since (they have a key), need their fill no more.
+    newRecords_.removeIf([](const NewRecord& kept) {
+        return !kept.view || !kept.row.isValid() || !KeyedItems::key(kept.view->itemFromIndex(kept.row)).isEmpty();
+    });
+    newRecords_.append({view, QPersistentModelIndex(view->indexFromItem(row)), fill});
+    fill();
+    setShownRecord(row);
+    markModified();
+}
+
+const std::function<void()>* EditorFrame::newRecordFill(const QTreeWidgetItem* row) const {
+    if (!row || !KeyedItems::key(row).isEmpty()) return nullptr;
+    for (const NewRecord& kept : newRecords_)
+        if (kept.view && kept.view == row->treeWidget() && kept.view->itemFromIndex(kept.row) == row) return &kept.fill;
+    return nullptr;
+}
+
+bool EditorFrame::showUnsavedRecord(QTreeWidgetItem* row) {
+    const std::function<void()>* fill = newRecordFill(row);
+    if (!fill) return false;
+    if (row != shownRecord()) (*fill)();
+    setShownRecord(row);
+    markModified();
+    return true;
+}
+
+bool EditorFrame::shownIsUnsaved() const { return newRecordFill(shownRecord()) != nullptr; }
+
 bool EditorFrame::mayLeaveRecord() {
     if (restoring_) return false;
     if (runner_->isRunning()) {

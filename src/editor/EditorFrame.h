@@ -7,6 +7,7 @@
 #include <QPointer>
 #include <QWidget>
 
+#include <functional>
 #include <optional>
 
 class FieldBoxes;
@@ -86,6 +87,20 @@ protected:
     // record's fields and a save would write them into this one.
     void showFetched(QTreeWidgetItem* row, bool arrived, FieldBoxes* boxes, int nameBox);
 
+    // A record made by 增加 and not yet saved (a list row without a key) holds nothing anywhere
+    // but in the boxes while it is shown. showNewRecord: 增加 has made `row`; `fill` puts the
+    // values 增加 gives it into the boxes (it runs now, and is kept with the row); the row is
+    // shown and the window modified.
+    void showNewRecord(QTreeWidgetItem* row, const std::function<void()>& fill);
+    // After a click or tick on `row` (and whatever request its selection sends): when it is such
+    // a record, it is shown and the window modified, and true is returned. Clicked while it was
+    // the record shown, its boxes stay as typed; coming back to it from another record, it shows
+    // the values 增加 gave it again (the edits of a record that was left are dropped, and no
+    // field of another record stays in its boxes), so its save sends its own values.
+    bool showUnsavedRecord(QTreeWidgetItem* row);
+    // Whether the record shown is one made by 增加 and not yet saved.
+    bool shownIsUnsaved() const;
+
     // 保存 acts only while the window is modified.
     void setSaveOnlyWhenModified(bool on) { saveOnlyWhenModified_ = on; }
     // Moving to another record while modified asks the question first.
@@ -134,11 +149,19 @@ private:
     SaveRunner::Result run(const SavePlan& plan, SaveCause cause);
     void restoreShownRow();
     void commitOpenEdits();
+    const std::function<void()>* newRecordFill(const QTreeWidgetItem* row) const;
 
     EditorToolbar* toolbar_ = nullptr;
     QStatusBar* status_ = nullptr;
     SplitterLayout* splitter_ = nullptr;
     QPointer<QWidget> middle_; // the records pane, or the body
+    // The rows made by 增加, each with how 增加 fills the boxes for it.
+    struct NewRecord {
+        QPointer<QTreeWidget> view;
+        QPersistentModelIndex row;
+        std::function<void()> fill;
+    };
+    QList<NewRecord> newRecords_;
     SaveRunner* runner_ = nullptr;
     QString saveKey_;
     QString exitKey_;

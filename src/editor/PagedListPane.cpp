@@ -33,6 +33,7 @@ PagedListPane::PagedListPane(const PagedList& pages, Base base, RowAdder addRow,
     next_->setFixedSize(Twips::size(button.widthTwips, button.heightTwips));
     next_->setVisible(shownFromStart_);
     connect(next_, &QToolButton::clicked, this, &PagedListPane::nextPage);
+    placeNextButton();
 }
 
 void PagedListPane::open() {
@@ -54,6 +55,7 @@ void PagedListPane::nextPage() {
         loadPage(currentPage_);
     } else {
         next_->hide();
+        placeNextButton();
     }
 }
 
@@ -80,10 +82,13 @@ bool PagedListPane::loadPage(int page) {
 }
 
 void PagedListPane::placeNextButton() {
-    // In the corner of the rows' area, so that a scroll bar never covers it.
+    // While the button shows, the list keeps a strip as high as the button below its rows, and
+    // the button stands in that strip at the rows' right end: in the list's lower right corner,
+    // clear of the scroll bar, and over no row, also when the rows fill the list exactly and no
+    // scroll bar shows. Without the button the rows take the whole list.
+    list_->setBottomMargin(next_->isHidden() ? 0 : next_->height());
     const QRect rows = list_->viewport()->geometry();
-    next_->move(rows.right() + 1 - Twips::pixels(30) - next_->width(),
-                rows.bottom() + 1 - Twips::pixels(30) - next_->height());
+    next_->move(rows.right() + 1 - Twips::pixels(30) - next_->width(), rows.bottom() + 1);
     next_->raise();
 }
 

@@ -10,9 +10,10 @@ class QWidget;
 class QToolButton;
 
 // A list pane read page by page ("ListView1"): at opening the number of pages and the first
-// page; the next-page button (kept in the lower right corner of the list's rows, clear of its
-// scroll bar) appends the next page while there is one, its tip telling how much of the list is
-// in ("33%"), and hides at the click after the last page. Rows are appended behind those in the
+// page; the next-page button (kept in the list's lower right corner, clear of its scroll bar, in
+// a strip below the rows that the list keeps while the button shows, so that it covers no row)
+// appends the next page while there is one, its tip telling how much of the list is in ("33%"),
+// and hides at the click after the last page. Rows are appended behind those in the
 // list; the list is never emptied. A row whose key is listed already ends the loading of its
 // page.
 class PagedListPane : public QObject {

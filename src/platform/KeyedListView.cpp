@@ -87,3 +87,19 @@ void KeyedListView::keyPressEvent(QKeyEvent* event) {
     QTreeWidget::keyPressEvent(event);
     inKey_ = false;
 }
+
+void KeyedListView::setBottomMargin(int pixels) {
+    if (pixels == bottomMargin_) return;
+    bottomMargin_ = pixels;
+    updateGeometries();
+}
+
+void KeyedListView::updateGeometries() {
+    // The tree view gives the rows area a top margin for its header and none below it: the
+    // strip below is set again after it.
+    QTreeWidget::updateGeometries();
+    QMargins margins = viewportMargins();
+    if (margins.bottom() == bottomMargin_) return;
+    margins.setBottom(bottomMargin_);
+    setViewportMargins(margins);
+}

@@ -35,6 +35,11 @@ public:
     QTreeWidgetItem* itemAt(int row) const { return topLevelItem(row); }
     int count() const { return topLevelItemCount(); }
 
+    // A strip of `pixels` kept below the rows area, inside the list's frame (0: none), where a
+    // control placed on the list covers no row; the rows scroll above it.
+    void setBottomMargin(int pixels);
+    int bottomMargin() const { return bottomMargin_; }
+
 signals:
     void itemClick(QTreeWidgetItem* item);
     void itemCheck(QTreeWidgetItem* item);
@@ -47,9 +52,11 @@ protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    void updateGeometries() override;
 
 private:
     bool inKey_ = false;
+    int bottomMargin_ = 0;
     KeyIndex* keys_;
     UserTicks* ticks_;
     PressedRow pressedRow_{this};

@@ -195,6 +195,43 @@ TEST_F(AttributeEditorTest, ANewAttributeTakesTheLastScopeAndKeepsItsIdWhenSaved
     EXPECT_TRUE(w->close());
 }
 
+TEST_F(AttributeEditorTest, ANewAttributeTakesTheScopeOfTheLastLoadOrGoodsWhenItHadNoneToShow) {
+    // 时长 (a service attribute) is opened first; then 尺寸, whose detail reply is the case's.
+    struct Case {
+        const char* name;
+        QList<QStringList> reply;
+        bool serverDown;
+        QString sent; // XUZE of the new attribute
+    };
+    const QList<Case> cases = {
+        {"goods", {{"尺寸", "0"}}, false, "0"},
+        {"services", {{"尺寸", "1"}}, false, "1"},
+        {"an empty scope", {{"尺寸", ""}}, false, "0"},
+        {"a scope that is not a number", {{"尺寸", "不详"}}, false, "0"},
+        {"a scope the combo box has no entry for", {{"尺寸", "5"}}, false, "0"},
+        {"no row", {}, false, "0"},
+        {"no server", {}, true, "0"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        startAfresh();
+        FrmSHXI_WEB* w = openAttributes();
+        auto* scope = w->findChild<QComboBox*>("ComboXZ");
+        clickRow(w, 2);
+        ASSERT_EQ(scope->currentIndex(), 1);
+        service.replyTableWhen(FieldsPage, "STOTHER", "id=12", c.reply);
+        serverDownIf(c.serverDown, [&] { clickRow(w, 1); });
+        clickTool(w, "Add");
+        EXPECT_EQ(scope->currentIndex(), c.sent.toInt());
+        saveAnswering(w, "40");
+        EXPECT_EQ(status(w), "保存成功！！！");
+        ASSERT_EQ(updates().size(), 1);
+        EXPECT_EQ(updates()[0].value("stother"), "id=0");
+        EXPECT_EQ(updates()[0].value("XUZE"), c.sent);
+        EXPECT_TRUE(w->close());
+    }
+}
+
 TEST_F(AttributeEditorTest, AnAttributeAddedBeforeAnyClickIsSavedByClosingWithYes) {
     FrmSHXI_WEB* w = openAttributes();
     clickTool(w, "Add");

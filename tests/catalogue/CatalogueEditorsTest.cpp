@@ -1,4 +1,5 @@
 #include "EditorTestSupport.h"
+#include "NextPageButton.h"
 
 #include "catalogue/frmGetSHXI.h"
 #include "core/net/CellValue.h"
@@ -57,6 +58,39 @@ TEST_F(EditorTest, NextPageButtonFollowsThePageCount) {
         }
         EXPECT_EQ(list(w)->topLevelItemCount(), pages.size());
     }
+}
+
+TEST_F(EditorTest, TheNextPageButtonCoversNoRow) {
+    // A full first page of 20 rows, the last with 314 views, and a second page.
+    QList<QStringList> rows;
+    for (int i = 1; i <= 20; ++i)
+        rows.append({QString::number(i), QStringLiteral("商品%1").arg(i), i == 20 ? "314" : "5", "False"});
+    serveList(2, rows);
+    auto* w = openEditor<FrmXIMU_WEB>();
+    QTreeWidget* v = list(w);
+    ASSERT_EQ(v->topLevelItemCount(), 20);
+    auto* next = w->findChild<QToolButton*>("Command5");
+    ASSERT_TRUE(next->isVisible());
+    EXPECT_TRUE(inListCorner(v, next));
+    // Every row's last cell, brought into view, lies wholly in the rows' area, clear of the button.
+    const int last = v->columnCount() - 1;
+    for (int i = 0; i < v->topLevelItemCount(); ++i) {
+        SCOPED_TRACE(i);
+        QTreeWidgetItem* item = v->topLevelItem(i);
+        v->scrollToItem(item);
+        const QRect cell = v->visualRect(v->model()->index(i, last));
+        EXPECT_TRUE(v->viewport()->rect().contains(cell));
+        const QRect inList = cell.translated(v->viewport()->pos());
+        EXPECT_FALSE(inList.intersects(next->geometry()));
+    }
+    EXPECT_EQ(v->topLevelItem(19)->text(last), "314");
+    // Without the button the rows take the list's whole height again.
+    const int withButton = v->viewport()->height();
+    service.replyTable(ListPage, {{"21", "商品21", "0", "False"}});
+    QTest::mouseClick(next, Qt::LeftButton);
+    QTest::mouseClick(next, Qt::LeftButton);
+    ASSERT_FALSE(next->isVisible());
+    EXPECT_EQ(v->viewport()->height(), withButton + next->height());
 }
 
 TEST_F(EditorTest, ListRowsCarryKeysTicksAndViewsAndADuplicateStopsThePage) {
@@ -197,16 +231,6 @@ TEST_F(EditorTest, ARowWhoseFieldsDidNotArriveCannotBeSaved) {
     EXPECT_EQ(list(w)->currentItem(), list(w)->topLevelItem(2));
     EXPECT_EQ(text(w, 1), "P-12");
     EXPECT_FALSE(action(w, "Update")->isEnabled());
-
-    // A new row left unsaved has no fields on the server either.
-    service.replyTable(FieldsPage, {});
-    clickTool(w, "Add");
-    EXPECT_TRUE(action(w, "Update")->isEnabled());
-    clickRow(w, 0);
-    clickRow(w, 3);
-    EXPECT_EQ(service.requestsTo(FieldsPage).last().value("STOTHER"), "id=0");
-    EXPECT_FALSE(action(w, "Update")->isEnabled());
-    EXPECT_TRUE(updates().isEmpty());
 
     // Closing with an edit asks; Yes cannot save these fields, so the window stays.
     replaceText(w, 2, "改");

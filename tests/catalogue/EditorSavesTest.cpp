@@ -2,6 +2,7 @@
 // give, long-text posts and the local copy that fail, texts the wire cannot carry, and closing
 // the window (the question, and a close while a save waits).
 #include "EditorTestSupport.h"
+#include "NextPageButton.h"
 
 #include "editor/EditorPictures.h"
 #include "platform/Twips.h"
@@ -566,15 +567,15 @@ TEST_F(EditorTest, EveryListColumnIsInViewAtTheWindowsSize) {
         EXPECT_GE(v->header()->sectionSize(last), v->header()->sectionSizeHint(last));
         EXPECT_EQ(v->horizontalScrollBar()->maximum(), 0);
         EXPECT_FALSE(v->horizontalScrollBar()->isVisible());
-        // The next-page button stays in the rows' corner, clear of the scroll bar; the picture
-        // records come at once, without one.
+        // The next-page button stays in the list's corner, below the rows and clear of the scroll
+        // bar; the picture records come at once, without one.
         auto* next = w->findChild<QToolButton*>("Command5");
         if (e.editor == Editor::PictureRecords) {
             EXPECT_EQ(next, nullptr);
             continue;
         }
         ASSERT_TRUE(next->isVisible());
-        EXPECT_TRUE(v->viewport()->geometry().contains(next->geometry()));
+        EXPECT_TRUE(inListCorner(v, next));
     }
 }
 

@@ -1,6 +1,7 @@
 // The other-item and producer pickers: lists of the active server read page by page, a search
 // of the rows loaded, and the choice handed back in two hidden boxes.
 #include "PickerTestSupport.h"
+#include "NextPageButton.h"
 
 #include "catalogue/PickerPictures.h"
 #include "catalogue/frmGetCYXX.h"
@@ -126,7 +127,7 @@ TEST_F(PagedPickerTest, OpeningAsksForThePageCountAndPageOneOfTheActiveServer) {
         EXPECT_EQ(d->findChild<QPushButton*>("commandT")->text(), "取消[&E]");
         showModally(d, [&](QDialog* shown) {
             EXPECT_TRUE(next->isVisible());
-            EXPECT_TRUE(list->viewport()->geometry().contains(next->geometry()));
+            EXPECT_TRUE(inListCorner(list, next));
             EXPECT_TRUE(lineEdit(shown, "Text1")->isVisible());
             EXPECT_FALSE(lineEdit(shown, picker.keyBox)->isVisible());
             EXPECT_FALSE(lineEdit(shown, picker.textBox)->isVisible());
@@ -457,8 +458,9 @@ TEST_F(PagedPickerTest, TheListNeverScrollsSideways) {
             ASSERT_TRUE(list->verticalScrollBar()->isVisible());
             EXPECT_EQ(list->columnWidth(0), list->viewport()->width());
             EXPECT_EQ(list->horizontalScrollBar()->maximum(), 0);
-            // The next-page button stays in the rows' corner, clear of the scroll bar.
-            EXPECT_TRUE(list->viewport()->geometry().contains(nextButton(shown)->geometry()));
+            // The next-page button stays in the list's corner, below the rows and clear of the
+            // scroll bar.
+            EXPECT_TRUE(inListCorner(list, nextButton(shown)));
             clickButton(shown, "commandT");
         });
         picker.unload();

@@ -148,6 +148,41 @@ TEST_F(ForumWindowTest, FailedLoadsAreAskedAgainAndAForumWithoutANumericOwnerEnd
     EXPECT_EQ(KeyedItems::key(root(w)->child(0)), "3 FID");
 }
 
+TEST_F(ForumWindowTest, ForumAndPostRowsWithoutAnIdAreLeftOutAndTheRowsAfterThemListed) {
+    frmPUBL_WEB* w = openForums();
+    // Rows whose id cell is empty, blank, 0 or no number: none is a record of its own.
+    service.replyTableWhen(FieldsPage, "STRDATA", "id,forum_name,border_id,noth,",
+                           {{"", "无号", "4711", "True"},
+                            {"0", "零号", "4711", "True"},
+                            {"3", "茶友会", "4711", "True"},
+                            {" ", "空白", "0", "False"},
+                            {"x", "非数", "某", "False"},
+                            {"4", "公共论坛", "0", "False"}});
+    service.replyTableWhen(FieldsPage, "STOTHER", "p_id=0 and forum_id=3",
+                           {{"0", "零帖"}, {"5", "新茶上市"}, {"", "空帖"}, {"6", "求购"}});
+    service.replyTableWhen(FieldsPage, "STOTHER", "P_ID=5", {{"", "空回复"}, {"7", "好茶"}, {"0", "零回复"}});
+    const auto keysUnder = [](QTreeWidgetItem* parent) {
+        QStringList out;
+        for (int i = 0; i < parent->childCount(); ++i) out.append(KeyedItems::key(parent->child(i)));
+        return out;
+    };
+    clickNode(w, root(w));
+    EXPECT_EQ(keysUnder(root(w)), QStringList({"3 FID", "4 FID"}));
+    clickNode(w, node(w, "3 FID"));
+    EXPECT_EQ(keysUnder(node(w, "3 FID")), QStringList({"5 PID", "6 PID"}));
+    clickNode(w, node(w, "5 PID"));
+    EXPECT_EQ(keysUnder(node(w, "5 PID")), QStringList({"7 PID"}));
+
+    // The forums listed are saved under their own ids.
+    clickNode(w, node(w, "3 FID"));
+    service.replyTable(UpdatePage, {{"3"}});
+    clickTool(w, "Update");
+    EXPECT_EQ(status(w), "保存成功！！！");
+    ASSERT_EQ(updates().size(), 1);
+    EXPECT_EQ(updates()[0].value("stother"), "id=3");
+    EXPECT_TRUE(w->close());
+}
+
 TEST_F(ForumWindowTest, ANewForumIsSavedWithIdZeroThenWithTheReturnedId) {
     frmPUBL_WEB* w = openAll();
     clickNode(w, root(w));

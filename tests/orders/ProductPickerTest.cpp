@@ -12,6 +12,7 @@
 #include "catalogue/PickerPictures.h"
 
 #include "MdiAreaTest.h"
+#include "NextPageButton.h"
 #include "StandInService.h"
 
 #include <gtest/gtest.h>
@@ -189,7 +190,7 @@ TEST_F(ProductPickerTest, TheMoreButtonAppendsPageAfterPageAndHidesAtTheClickAft
         EXPECT_EQ(more->objectName(), "Command2");
         ASSERT_TRUE(more->isVisible());
         EXPECT_EQ(more->toolTip(), "33%");
-        EXPECT_TRUE(shown->ListView1->viewport()->geometry().contains(more->geometry()));
+        EXPECT_TRUE(inListCorner(shown->ListView1, more));
         QTest::mouseClick(more, Qt::LeftButton);
         EXPECT_EQ(more->toolTip(), "66%");
         QTest::mouseClick(more, Qt::LeftButton);

@@ -1,5 +1,6 @@
 // The product search window driven as a user drives it, against the stand-in active server.
 #include "SearchWindowTest.h"
+#include "NextPageButton.h"
 
 #include "../core/MainWindowFixture.h"
 
@@ -532,11 +533,8 @@ TEST_F(SearchWindowTest, ThreePagesGiveTheirShareInTheTipAndTheClickAfterTheLast
     EXPECT_EQ(w->Command5->toolTip(), "33%");
     EXPECT_EQ(w->Command5->text(), "2");
     EXPECT_EQ(w->Command5->font().family(), "Marlett");
-    // The button lies in the list's lower right corner.
-    const QRect rows = w->ListView1->viewport()->geometry();
-    EXPECT_TRUE(rows.contains(w->Command5->geometry())) << "the button covers the rows' corner";
-    EXPECT_GT(w->Command5->geometry().center().x(), rows.center().x());
-    EXPECT_GT(w->Command5->geometry().center().y(), rows.center().y());
+    // The button lies in the list's lower right corner, below the rows.
+    EXPECT_TRUE(inListCorner(w->ListView1, w->Command5));
 
     active.clearRequests();
     QTest::mouseClick(w->Command5, Qt::LeftButton);
