@@ -75,7 +75,7 @@ OnlineCatalogueEditor::LocalValues FrmFUWU_WEB::localValues(bool ticked) const {
         {QStringLiteral("XIMU_NO"), TrimBlanks(boxes->text(1))},
         {QStringLiteral("XIMU"), TrimBlanks(boxes->text(2))},
         {QStringLiteral("JIGEX"), localNumber(boxes->text(3))},
-        {QStringLiteral("ZHKO"), localNumber(boxes->text(4))},
+        {QStringLiteral("ZHKO"), boxes->text(4)}, // a text column: kept as typed
         {QStringLiteral("JISH"), boxes->text(8)},
         {QStringLiteral("NOTH"), ticked ? 1 : 0},
     };

@@ -38,7 +38,8 @@ FrmXIMU::FrmXIMU(QWidget* parent)
                         {QStringLiteral("SHXI"), ValuesBox}}},
           parent) {
     setObjectName(QStringLiteral("FrmXIMU"));
-    boxes->requireNumber(3);
+    // The market price: leaving it empty is refused, a save takes it empty (a new product's).
+    boxes->requireNumber(3, FieldBoxes::EmptyOnSave::Passes);
 }
 
 void FrmXIMU::printList() {
@@ -47,10 +48,7 @@ void FrmXIMU::printList() {
     // no number stops the print with the box to mend; a save the database refuses is told, and
     // the list shows what is stored.
     if (isModified()) {
-        if (!boxes->numbersValid()) {
-            setStatus(NotSaved);
-            return;
-        }
+        if (!checkFields(SaveCause::Closing)) return;
         if (const std::optional<SavePlan> plan = planSave(SaveCause::Closing)) runPlan(*plan);
         if (!self) return;
     }

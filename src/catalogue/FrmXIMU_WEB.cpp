@@ -87,7 +87,7 @@ OnlineCatalogueEditor::LocalValues FrmXIMU_WEB::localValues(bool ticked) const {
         {QStringLiteral("LEBI"), TrimBlanks(boxes->text(6))},
         {QStringLiteral("CHYE"), QString()},
         {QStringLiteral("JIGEX"), localNumber(boxes->text(3))},
-        {QStringLiteral("ZHKO"), localNumber(boxes->text(4))},
+        {QStringLiteral("ZHKO"), boxes->text(4)}, // a text column: kept as typed
         {QStringLiteral("JISH"), boxes->text(8)},
         // The attribute values too, so that an upload of the local row later carries them.
         {QStringLiteral("SHXI"), boxes->text(9)},

@@ -12,6 +12,7 @@
 
 #include <QEvent>
 #include <QFrame>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPointer>
@@ -65,9 +66,15 @@ OfflineCatalogueEditor::OfflineCatalogueEditor(const Shape& shape, QWidget* pare
         boxes->addLine(line.box, Picture1, QRect(BoxLeft, top, 4000, BoxHeight), line.labelName, line.label,
                        QRect(0, top + 30, BoxLeft - 60, BoxHeight - 30));
     }
+    // The introduction below them, labelled like them (the label after the boxes' labels).
+    const QString introLabel = QStringLiteral("介    绍");
+    const int introTop = static_cast<int>(shape.lines.size()) * BoxStep;
+    auto* caption = new QLabel(introLabel, Picture1);
+    caption->setObjectName(QStringLiteral("Label%1").arg(shape.lines.size() + 1));
+    caption->setGeometry(Twips::rect(0, introTop + 30, BoxLeft - 60, BoxHeight - 30));
     auto* intro = new QWidget(Picture1);
     intro->setObjectName(QStringLiteral("IntroPage"));
-    boxes->addText(IntroBox, intro, QStringLiteral("介    绍"));
+    boxes->addText(IntroBox, intro, introLabel);
     boxes->addHidden(ValuesBox, Picture1);
     Picture1->installEventFilter(this);
     watch(boxes);
@@ -246,16 +253,18 @@ SavePlan OfflineCatalogueEditor::localSave(QTreeWidgetItem* row, const QString& 
     return plan;
 }
 
+bool OfflineCatalogueEditor::checkFields(SaveCause cause) {
+    // A box that must hold a number and does not refuses the save, whichever way it was asked
+    // for: nothing is stored, and the status tells the save of that path failed.
+    if (EditorFrame::checkFields(cause)) return true;
+    setStatus(cause == SaveCause::Button ? LocalFailed : NotSaved);
+    return false;
+}
+
 std::optional<SavePlan> OfflineCatalogueEditor::planSave(SaveCause cause) {
     QTreeWidgetItem* row = shownRecord();
     if (!row || !saveEnabled_) {
         setStatus(NotSaved);
-        return std::nullopt;
-    }
-    // A box that must hold a number and does not refuses the save, whichever way it was asked
-    // for: nothing is stored, and the status tells the save of that path failed.
-    if (!boxes->numbersValid()) {
-        setStatus(cause == SaveCause::Button ? LocalFailed : NotSaved);
         return std::nullopt;
     }
     // The closing question's save is the local save alone.

@@ -23,7 +23,8 @@ class QFrame;
 // reply id goes into R_ID, and the introduction follows by post. The two steps report
 // separately: "本地保存成功！！！"/"本地保存失败！！！", then "网络保存成功！！！"/"网络保存失败！！！".
 // The save of the closing question, and of 打印, is the local save alone, reported as
-// "保存成功！！！"/"保存失败！！！"; when it fails the window stays open.
+// "保存成功！！！"/"保存失败！！！"; when it fails the window stays open. The introduction box
+// (box 8) stands below the others with its label "介    绍".
 class OfflineCatalogueEditor : public EditorFrame {
     Q_OBJECT
 public:
@@ -69,6 +70,8 @@ protected:
     OfflineCatalogueEditor(const Shape& shape, QWidget* parent);
 
     std::optional<SavePlan> planSave(SaveCause cause) override;
+    // A box refused by the frame's check: the status tells that the save of that path failed.
+    bool checkFields(SaveCause cause) override;
     void toolClicked(const QString& key) override;
     // 打印: the editor's report, after the local save of unsaved edits.
     virtual void printList();

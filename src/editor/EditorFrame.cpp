@@ -72,7 +72,10 @@ void EditorFrame::setStatusTexts(const std::optional<QString>& saved, const std:
     texts_ = {saved, failed};
 }
 
-void EditorFrame::watch(FieldBoxes* boxes) { connect(boxes, &FieldBoxes::edited, this, &EditorFrame::markModified); }
+void EditorFrame::watch(FieldBoxes* boxes) {
+    connect(boxes, &FieldBoxes::edited, this, &EditorFrame::markModified);
+    watched_.append(boxes);
+}
 
 void EditorFrame::markModified() {
     modified_ = true;
@@ -180,9 +183,11 @@ SaveRunner::Result EditorFrame::save(SaveCause cause) {
 
 SaveRunner::Result EditorFrame::runSave(SaveCause cause) {
     if (runner_->isRunning()) return SaveRunner::Result::Busy;
+    if (!loginHolds()) return SaveRunner::Result::Failed;
     commitOpenEdits();
-    // A refused edit has told its reason: no plan, no status text.
+    // A refused edit or box has told its reason: no plan, no status text.
     if (!commitEdits()) return SaveRunner::Result::Failed;
+    if (!checkFields(cause)) return SaveRunner::Result::Failed;
     const std::optional<SavePlan> plan = planSave(cause);
     if (!plan) {
         if (texts_.failed) setStatus(*texts_.failed);
@@ -193,7 +198,21 @@ SaveRunner::Result EditorFrame::runSave(SaveCause cause) {
 
 SaveRunner::Result EditorFrame::runPlan(const SavePlan& plan) {
     if (runner_->isRunning()) return SaveRunner::Result::Busy;
+    if (!loginHolds()) return SaveRunner::Result::Failed;
     return run(plan, SaveCause::Button);
+}
+
+bool EditorFrame::loginHolds() {
+    const QPointer<EditorFrame> self(this);
+    if (openedUnder_.confirm()) return true;
+    if (self && texts_.failed) setStatus(*texts_.failed);
+    return false;
+}
+
+bool EditorFrame::checkFields(SaveCause) {
+    for (const QPointer<FieldBoxes>& boxes : watched_)
+        if (boxes && !boxes->numbersValid()) return false;
+    return true;
 }
 
 SaveRunner::Result EditorFrame::run(const SavePlan& plan, SaveCause cause) {

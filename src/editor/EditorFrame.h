@@ -1,5 +1,6 @@
 #pragma once
 #include "editor/EditorToolbar.h"
+#include "editor/LoginAtOpening.h"
 #include "editor/SavePlan.h"
 #include "editor/SaveRunner.h"
 
@@ -33,6 +34,10 @@ class SplitterLayout;
 // record shown, writing the editor's status texts. Before an editor is asked for its plan, a label
 // still being edited in a tree of the window's middle is taken into its node, so the save sends
 // what the user typed even when 保存 (which takes no focus) was clicked without Return.
+// A window saves only under the login it was opened for: after a login as another enterprise, or
+// a refused one that left nobody logged in, every save (保存, the closing question's Yes, a plan
+// the editor runs) sends and stores nothing and says why. Before a save is planned, every box
+// of the window made to hold a number is checked as leaving it checks it.
 // A close asked for while a save waits is kept: when the save has ended the window closes,
 // asking first when it is modified by then. No move to another record is let through while a
 // save waits, and a move that is not let through leaves the shown record's row current.
@@ -120,6 +125,10 @@ protected:
     // (the buttons take no focus, so an edit still open in the window has not been written):
     // writes such an edit, or tells why it cannot and returns false, which stops the action.
     virtual bool commitEdits() { return true; }
+    // Before a save is planned, after commitEdits: the checks that leaving each checked box runs
+    // (by default every watched box made to hold a number), since 保存 takes no focus. False when
+    // a box refused its text: it has told why and taken the focus, and nothing is saved.
+    virtual bool checkFields(SaveCause cause);
     // A step of a save handed back the local database's error (SavePlan::LocalFailure::HandedBack);
     // the save has failed. Close: the window closes when the save has ended, as 退出 closes it
     // (asking first when it is modified); after a save asked for by the closing question it
@@ -150,6 +159,9 @@ private:
     void restoreShownRow();
     void commitOpenEdits();
     const std::function<void()>* newRecordFill(const QTreeWidgetItem* row) const;
+    // Whether the login the window was opened under still holds; when not, the user is told and
+    // the status shows the failure.
+    bool loginHolds();
 
     EditorToolbar* toolbar_ = nullptr;
     QStatusBar* status_ = nullptr;
@@ -176,4 +188,6 @@ private:
     SavePlan::StatusTexts texts_;
     QPointer<QTreeWidget> shownView_;
     QPersistentModelIndex shown_;
+    LoginAtOpening openedUnder_;             // the login when the window was made
+    QList<QPointer<FieldBoxes>> watched_;    // the boxes whose checks a save runs
 };

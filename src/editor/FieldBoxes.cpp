@@ -110,16 +110,18 @@ void FieldBoxes::readCells(GetHtml& html, const QList<int>& targets) {
     }
 }
 
-void FieldBoxes::requireNumber(int b) {
+void FieldBoxes::requireNumber(int b, EmptyOnSave empty) {
     if (QWidget* w = box(b); w && !numeric_.contains(b)) {
         numeric_.append(b);
+        if (empty == EmptyOnSave::Passes) emptyPasses_.append(b);
         w->installEventFilter(this);
     }
 }
 
 bool FieldBoxes::numbersValid() const {
     for (const int b : numeric_) {
-        if (CellValue::IsNumber(text(b))) continue;
+        const QString value = text(b);
+        if (CellValue::IsNumber(value) || (value.isEmpty() && emptyPasses_.contains(b))) continue;
         Dialogs::MsgBox(NotNumeric, Dialogs::OkOnly);
         if (QWidget* w = box(b)) w->setFocus(Qt::OtherFocusReason);
         return false;

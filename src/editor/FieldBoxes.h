@@ -16,9 +16,10 @@ class QWidget;
 // hidden boxes; each box's text and its tag (a second value, such as the id of the name it
 // shows). Any change of a box's text, typed or made by the program, is reported as an edit.
 // A box can be made to hold a number: when the focus leaves it for another control of the
-// window with a text that is not a number, "必须是数值,请重新输入" shows and the focus stays.
-// A save checks the same before it stores anything (numbersValid), since a toolbar button
-// saves without taking the focus.
+// window with a text that is not a number (an empty text is none), "必须是数值,请重新输入" shows
+// and the focus stays. A save checks the same before it sends or stores anything
+// (numbersValid), since a toolbar button saves without taking the focus; a box may let a save
+// pass with an empty text, which its leaving still refuses.
 class FieldBoxes : public QObject {
     Q_OBJECT
 public:
@@ -58,9 +59,12 @@ public:
     // Takes the next cells of a reply row into the boxes (or, for TagOf(n), box n's tag), in order.
     void readCells(GetHtml& html, const QList<int>& targets);
 
-    void requireNumber(int box);
-    // Whether every box made to hold a number holds one; when one does not, "必须是数值,请重新输入"
-    // shows and the focus goes into that box.
+    // What a save makes of a number box left empty.
+    enum class EmptyOnSave { Refused, Passes };
+    void requireNumber(int box, EmptyOnSave empty = EmptyOnSave::Refused);
+    // Whether every box made to hold a number holds one, as a save checks them (an empty box
+    // passes where it was made to); when one does not, "必须是数值,请重新输入" shows and the focus
+    // goes into that box.
     bool numbersValid() const;
 
 signals:
@@ -76,4 +80,5 @@ private:
     QList<QWidget*> boxes_;
     QList<QString> labels_;
     QList<int> numeric_;
+    QList<int> emptyPasses_; // number boxes a save takes empty
 };

@@ -5,12 +5,11 @@
 #include "core/net/DeleteRequest.h"
 #include "core/net/LongTextPost.h"
 #include "core/net/UpdateRequest.h"
+#include "editor/LoginAtOpening.h"
 #include "platform/Dialogs.h"
-#include "platform/HttpTransfer.h"
 #include "platform/KeyedListView.h"
 #include "platform/KeyedTreeView.h"
 
-#include <QCoreApplication>
 #include <QPointer>
 #include <QScopeGuard>
 #include <QWidget>
@@ -45,15 +44,6 @@ bool sendUpdate(QObject* window, const SavePlan& plan, const SavePlan::Update& s
         fields.append({f.name, f.idOf.isEmpty() ? f.value : QVariant(ids.value(f.idOf))});
     const UpdateRequest update{step.table, step.structn, condition, fields, step.plainNaming};
     return update.runStored(window, plan.serverUrl() + plan.linkPath(), written, rowOptional);
-}
-
-// Waits for the post's transfer to end, events running meanwhile.
-bool waitForPost(const LongTextPost::Outcome& outcome) {
-    while (!outcome->ended) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-        HttpTransfer::shared().waitIdle(std::chrono::milliseconds(10));
-    }
-    return !outcome->failed;
 }
 
 // Where a step's new id goes besides the record's id: false when it could not go there.
@@ -127,7 +117,10 @@ SaveRunner::Result SaveRunner::run(const SavePlan& plan, const SavePlan::StatusT
         // Before the first request: someone logged in, and every text sendable.
         if (!checked && !std::holds_alternative<SavePlan::Local>(step.action)) {
             checked = true;
-            if (App::Login.QiyeId == 0) return fail(step.group);
+            if (App::Login.QiyeId == 0) {
+                Dialogs::MsgBox(LoginAtOpening::nobodyMessage(), Dialogs::OkOnly);
+                return fail(step.group);
+            }
             if (const auto bad = plan.unsendable()) {
                 const QString text = bad->field.value.toString();
                 const qsizetype length = text[bad->at].isHighSurrogate() && bad->at + 1 < text.size() ? 2 : 1;
@@ -152,7 +145,7 @@ SaveRunner::Result SaveRunner::run(const SavePlan& plan, const SavePlan::StatusT
             const LongTextPost request{post->table,
                                        UpdateRequest::RowCondition(ids.value(name), post->ownerCondition.resolve(ids)),
                                        post->text.name, post->text.value.toString()};
-            if (!waitForPost(request.send(window, plan.serverUrl(), plan.linkPath()))) return fail(step.group);
+            if (!LongTextPost::wait(request.send(window, plan.serverUrl(), plan.linkPath()))) return fail(step.group);
         } else if (const auto* local = std::get_if<SavePlan::Local>(&step.action)) {
             try {
                 GetData data;

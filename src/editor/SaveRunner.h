@@ -11,9 +11,9 @@ class QWidget;
 
 // Carries out an editor's saves, one at a time. A save runs its plan's steps in order, with
 // the values the plan took before the first request:
-// - nothing is sent while nobody is logged in (QiyeId 0), nor when a text holds a character
-//   GBK cannot carry (the user is told which, and in which box); local steps before the first
-//   request run all the same;
+// - nothing is sent while nobody is logged in (QiyeId 0; the user is told), nor when a text
+//   holds a character GBK cannot carry (the user is told which, and in which box); local steps
+//   before the first request run all the same;
 // - an update's reply must give the record's id: no table, no row, or a first cell that is 0,
 //   below 0, empty or not a number is a failed save, and the record's row keeps its key (an
 //   update of an existing record may allow a table without rows: the record keeps its id);

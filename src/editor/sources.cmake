@@ -9,6 +9,7 @@ list(APPEND HEMUSHOP_WINDOWS
   editor/LevelTree.cpp
   editor/UnsavedChangesPrompt.cpp
   editor/SavePlan.cpp
+  editor/LoginAtOpening.cpp
   editor/SaveRunner.cpp
   editor/EditorFrame.cpp
   editor/InPlaceCellEditor.cpp

@@ -11,6 +11,7 @@
 #include "core/net/LongTextPost.h"
 #include "editor/EditorPictures.h"
 #include "editor/FieldBoxes.h"
+#include "editor/LoginAtOpening.h"
 #include "editor/PickInto.h"
 #include "platform/Dialogs.h"
 #include "platform/Pictures.h"
@@ -57,7 +58,7 @@ QGridLayout* boxGrid(QWidget* frame, const QStringList& labels, const QList<QLin
 
 } // namespace
 
-const QString FrmRegister_WEB::LoginChanged = QStringLiteral("登录已经改变！请关闭本窗口后重新打开！");
+const QString FrmRegister_WEB::LoginChanged = LoginAtOpening::changedMessage();
 
 FrmRegister_WEB::FrmRegister_WEB(QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("FrmRegister_WEB"));
@@ -243,31 +244,47 @@ bool FrmRegister_WEB::SaveEnterprise() {
     const bool accepted = EnterpriseRegistration::SendEnterprise(this, at.ActiveServerUrl + at.LinkPath, fields,
                                                                  EnterpriseFields::Set::Window) ==
                           LoginReplyRow::Outcome::Accepted;
+    // The long texts go after the accepted request, each waited for (events run meanwhile: the
+    // window may close); one that did not go through fails the save.
+    QStringList lost;
     if (accepted) {
-        PostEnterpriseIntro(this, fields.jish);
-        // The second post waits for the first with events running: the window may close then.
-        PostEnterpriseMessage(self, fields.yhly);
+        if (!PostEnterpriseIntro(self, fields.jish)) lost << QStringLiteral("简介");
+        if (!PostEnterpriseMessage(self, fields.yhly)) lost << QStringLiteral("用户留言");
     }
+    const bool saved = accepted && lost.isEmpty();
     const LoginState& login = App::Login;
-    Dialogs::MsgBox((accepted ? QStringLiteral("网络注册/修改成功！！！") : QStringLiteral("网络注册/修改失败！！！")) +
-                        QStringLiteral("\r\n用户编号：") + login.UserNo + QStringLiteral("\r\n用户名称：") + login.QiyeName,
+    QString message = saved ? QStringLiteral("网络注册/修改成功！！！") : QStringLiteral("网络注册/修改失败！！！");
+    if (!lost.isEmpty()) message += QStringLiteral("\r\n未能保存：") + lost.join(QStringLiteral("、"));
+    Dialogs::MsgBox(message + QStringLiteral("\r\n用户编号：") + login.UserNo + QStringLiteral("\r\n用户名称：") +
+                        login.QiyeName,
                     Dialogs::OkOnly);
+    // The short fields reached the server: the local copies follow them, also when a long text
+    // was lost.
     if (accepted) EnterpriseRegistration::KeepLocalCopies(fields, EnterpriseFields::Set::Window);
     if (MDIFrmMAIN* main = MDIFrmMAIN::instance()) main->MakeSetting();
-    if (accepted && self) WindowParts::closeWindow(this);
-    return accepted;
+    if (!self) return saved;
+    if (saved) {
+        WindowParts::closeWindow(this);
+    } else if (accepted) {
+        // The window stays open, changed, for the next 保存 to send again: now a change of the
+        // enterprise the request has left logged in (a new registration's, too).
+        qiyeId_ = App::Login.QiyeId;
+        cmdOK->setText(QStringLiteral("保存"));
+        Command1->setEnabled(true);
+    }
+    return saved;
 }
 
-void FrmRegister_WEB::PostEnterpriseIntro(QObject* window, const QString& text) {
-    LongTextPost{QStringLiteral("qyxx"), QStringLiteral("id=") + QString::number(App::Login.QiyeId), QStringLiteral("JISH"),
-                 text}
-        .send(window);
+bool FrmRegister_WEB::PostEnterpriseIntro(QObject* window, const QString& text) {
+    return LongTextPost::wait(LongTextPost{QStringLiteral("qyxx"), QStringLiteral("id=") + QString::number(App::Login.QiyeId),
+                                           QStringLiteral("JISH"), text}
+                                  .send(window));
 }
 
-void FrmRegister_WEB::PostEnterpriseMessage(QObject* window, const QString& text) {
-    LongTextPost{QStringLiteral("qyxx"), QStringLiteral("id=") + QString::number(App::Login.QiyeId), QStringLiteral("YHLY"),
-                 text}
-        .send(window);
+bool FrmRegister_WEB::PostEnterpriseMessage(QObject* window, const QString& text) {
+    return LongTextPost::wait(LongTextPost{QStringLiteral("qyxx"), QStringLiteral("id=") + QString::number(App::Login.QiyeId),
+                                           QStringLiteral("YHLY"), text}
+                                  .send(window));
 }
 
 void FrmRegister_WEB::Command1_Click() {

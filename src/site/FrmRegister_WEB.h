@@ -17,9 +17,13 @@ class QToolButton;
 // changes the registration of the enterprise logged in (保存), with its full registration data:
 // two tabs of boxes, the introduction and a message from the user. The mode, and the enterprise
 // it is about, are fixed when the window loads: after the login has changed (another enterprise,
-// or nobody after a failed login) the window sends nothing and asks to be opened again. A save that the server accepts posts the two long texts, keeps the local copies
-// and the site's host settings, applies the settings and closes the window; any other outcome
-// keeps the window open with its boxes for another try.
+// or nobody after a failed login) the window sends nothing and asks to be opened again. A save
+// that the server accepts posts the two long texts, keeps the local copies and the site's host
+// settings, applies the settings and closes the window. When a long text's post does not go
+// through, the box says the save failed and names the text not saved; the local copies are kept
+// (the short fields reached the server) and the window stays open, changed, so that the next
+// 保存 sends everything again. Any other outcome keeps the window open with its boxes for
+// another try.
 class FrmRegister_WEB : public QWidget {
     Q_OBJECT
 public:
@@ -38,8 +42,9 @@ public:
     EnterpriseFields Fields() const;
     // The whole save: the registration request, then (once accepted) the posts of the
     // introduction and the user message, the box with the outcome, the local copies and the
-    // site's host, the settings applied, and the window closed. True when accepted. Sends nothing
-    // (and shows LoginChanged) when the current enterprise is not the one the window loaded.
+    // site's host, the settings applied, and the window closed. True when accepted and both
+    // posts went through. Sends nothing (and shows LoginChanged) when the current enterprise is
+    // not the one the window loaded.
     bool SaveEnterprise();
 
     QLabel* Image1;
@@ -67,9 +72,10 @@ private:
     void Command1_Click();
     void Command4_Click();
     // The posts of the introduction and the user message (texts as typed) after an accepted
-    // save, with the hourglass on `window` (none when it has closed); their replies are not read.
-    static void PostEnterpriseIntro(QObject* window, const QString& text);
-    static void PostEnterpriseMessage(QObject* window, const QString& text);
+    // save, with the hourglass on `window` (none when it has closed), each waited for with events
+    // running; true when it went through (the reply's text is not read).
+    static bool PostEnterpriseIntro(QObject* window, const QString& text);
+    static bool PostEnterpriseMessage(QObject* window, const QString& text);
 
     bool changed_ = false;
     // The enterprise the window loaded (0: a new registration).

@@ -4,6 +4,7 @@
 #include "EditorTestSupport.h"
 #include "NextPageButton.h"
 
+#include "editor/EditorFrame.h"
 #include "editor/EditorPictures.h"
 #include "platform/Twips.h"
 
@@ -465,11 +466,15 @@ TEST_F(EditorTest, WhatTheNumberBoxesHoldTheLocalCopyStores) {
         QString typed;
         QVariant stored;
     };
+    // The market price (the service's discount) is a text column: it keeps the text as typed.
     const QList<Case> cases = {
         {"a market price or discount in words", 4, "面议", "面议"},
-        {"a number with blanks", 4, " 12.5 ", 12.5},
+        {"a market price with blanks", 4, " 12.5 ", " 12.5 "},
+        {"a market price with two decimals", 4, "15.00", "15.00"},
+        {"a market price with a thousands separator", 4, "1,000", "1,000"},
+        {"an empty market price", 4, "", ""},
         {"a price with a thousands separator", 3, "1,000", 1000.0},
-        {"an empty market price", 4, "", QVariant()},
+        {"a price with blanks", 3, " 12.5 ", 12.5},
     };
     for (const EditorKind& e : LocalCopyEditors) {
         for (const Case& c : cases) {
@@ -486,6 +491,82 @@ TEST_F(EditorTest, WhatTheNumberBoxesHoldTheLocalCopyStores) {
             const auto rows = localRows(e.table, c.box == 3 ? "JIGEX" : "ZHKO");
             ASSERT_EQ(rows.size(), 1);
             EXPECT_EQ(rows[0][0], c.stored);
+        }
+    }
+}
+
+// Every save runs the checks that leaving each checked box runs, since 保存 takes no focus: a
+// price typed and saved at once is refused unless it is a number. A refused save shows the
+// box's message, puts the focus into the box and sends and stores nothing; the window stays
+// open with the edit, also after Yes to the closing question.
+TEST_F(EditorTest, EverySaveChecksThePriceFirst) {
+    enum class Path { Save, CloseYes };
+    struct Case {
+        const char* name;
+        QString typed;
+        bool accepted;
+        Path path = Path::Save;
+    };
+    const QList<Case> cases = {
+        {"letters", "abc", false},
+        {"commas between single digits", "1,2,3", false},
+        {"a hexadecimal number", "0x10", false},
+        {"full-width digits", "１２", false},
+        {"nothing", "", false},
+        {"letters, Yes on closing", "abc", false, Path::CloseYes},
+        {"a decimal number", "12.5", true},
+        {"a number with blanks", " 8 ", true},
+        {"a thousands separator", "1,000", true},
+        {"an exponent", "1e3", true},
+        {"a decimal number, Yes on closing", "12.5", true, Path::CloseYes},
+    };
+    useMdiArea();
+    for (const EditorKind& e : AllEditors) {
+        if (e.editor == Editor::PictureRecords) continue; // no number box
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(e.name) + ", " + c.name);
+            QWidget* w = reopen(e.editor);
+            QPointer<QWidget> alive(w);
+            clickRow(w, 1);
+            // Typed, then the focus went out of the window (no check runs for that), and 保存.
+            replaceText(w, 3, c.typed);
+            area->setFocus();
+            ASSERT_NE(box(w, 3)->window()->focusWidget(), box(w, 3));
+            if (c.path == Path::CloseYes) DialogScript::expect(Dialogs::Yes);
+            if (!c.accepted) DialogScript::expect(Dialogs::Ok);
+            if (c.path == Path::Save) clickTool(w, "Update");
+            else clickTool(w, "Exit");
+            waitForTransfers();
+            settle();
+
+            QStringList shown;
+            if (c.path == Path::CloseYes) shown << Question;
+            if (!c.accepted) shown << "必须是数值,请重新输入";
+            EXPECT_EQ(DialogScript::shownTexts(), shown);
+            if (c.accepted) {
+                ASSERT_EQ(updates().size(), 1);
+                EXPECT_EQ(updates()[0].value("JIGEX"), c.typed);
+                EXPECT_EQ(localCopies(e.table), e.table.isEmpty() ? 0 : 1);
+                EXPECT_EQ(alive.isNull(), c.path == Path::CloseYes);
+                if (alive) {
+                    EXPECT_EQ(status(w), "保存成功！！！");
+                }
+            } else {
+                EXPECT_TRUE(service.requestsTo(UpdatePage).isEmpty());
+                EXPECT_EQ(localCopies(e.table), 0);
+                ASSERT_FALSE(alive.isNull());
+                EXPECT_TRUE(static_cast<EditorFrame*>(w)->isModified());
+                EXPECT_EQ(text(w, 3), c.typed);
+                EXPECT_EQ(box(w, 3)->window()->focusWidget(), box(w, 3));
+                // Mended, the price saves.
+                DialogScript::reset();
+                replaceText(w, 3, "9");
+                saveAnswering(w, "12");
+                EXPECT_EQ(status(w), "保存成功！！！");
+                ASSERT_EQ(updates().size(), 1);
+                EXPECT_EQ(updates()[0].value("JIGEX"), "9");
+                EXPECT_TRUE(DialogScript::shownTexts().isEmpty());
+            }
         }
     }
 }
@@ -537,10 +618,15 @@ TEST_F(EditorTest, NothingIsSentWhileNobodyIsLoggedIn) {
     for (const EditorKind& e : AllEditors) {
         SCOPED_TRACE(e.name);
         App::Login.QiyeId = 4711;
+        App::Login.LocalQiyeId = 3;
         QWidget* w = reopen(e.editor);
         clickTool(w, "Add");
-        App::Login.QiyeId = 0; // logged out meanwhile
+        // A refused login meanwhile leaves nobody logged in: 保存 says so.
+        App::Login.QiyeId = 0;
+        App::Login.LocalQiyeId = 0;
+        DialogScript::expect(Dialogs::Ok);
         clickTool(w, "Update");
+        EXPECT_EQ(DialogScript::shownTexts(), QStringList({"尚未登录！请登录后再保存！"}));
         expectNothingSaved(w, e.table);
     }
 }

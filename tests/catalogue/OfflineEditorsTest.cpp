@@ -7,8 +7,13 @@
 #include "catalogue/FrmFUWU.h"
 #include "catalogue/FrmXIMU.h"
 
+#include "platform/Twips.h"
+
+#include <QLabel>
 #include <QPrintPreviewDialog>
 #include <QTemporaryDir>
+
+#include <cstdlib>
 
 namespace {
 const QString Question = QStringLiteral("数据尚未保存，是否保存");
@@ -123,8 +128,6 @@ TEST_F(OfflineEditorTest, WithoutLocalRowsSaveWaitsForAdd) {
         EXPECT_EQ(added->checkState(0), Qt::Checked);
 
         replaceText(w, 1, "  新茶 ");
-        // A new product's market price is empty, which is no number: it is typed first.
-        if (!k.service) replaceText(w, 3, "20");
         clickTool(w, "Save");
         EXPECT_EQ(status(w), "本地保存成功！！！");
         // The new row's key, and the item's text as typed; the row's name trimmed.
@@ -529,6 +532,8 @@ TEST_F(OfflineEditorTest, EachPrintShowsTheNewListInTheOnePreview) {
 
 // The market price must be a number whichever way the product is saved: 保存, 打印's local save
 // and Yes to the closing question. The toolbar takes no focus, so the check runs before the save.
+// An empty market price is saved empty (a new product's is), though leaving the empty box is
+// refused.
 TEST_F(OfflineEditorTest, EverySaveChecksTheMarketPrice) {
     enum class Path { Save, Print, CloseYes };
     struct Case {
@@ -541,13 +546,14 @@ TEST_F(OfflineEditorTest, EverySaveChecksTheMarketPrice) {
     const QList<Case> cases = {
         {"保存, a number", Path::Save, "12", true, "网络保存成功！！！"},
         {"保存, a word", Path::Save, "面议", false, "本地保存失败！！！"},
-        {"保存, empty", Path::Save, "", false, "本地保存失败！！！"},
+        {"保存, commas between single digits", Path::Save, "1,2,3", false, "本地保存失败！！！"},
+        {"保存, empty", Path::Save, "", true, "网络保存成功！！！"},
         {"打印, a number", Path::Print, "12", true, "保存成功！！！"},
         {"打印, a word", Path::Print, "面议", false, "保存失败！！！"},
-        {"打印, empty", Path::Print, "", false, "保存失败！！！"},
+        {"打印, empty", Path::Print, "", true, "保存成功！！！"},
         {"Yes on closing, a number", Path::CloseYes, "12", true, ""},
         {"Yes on closing, a word", Path::CloseYes, "面议", false, "保存失败！！！"},
-        {"Yes on closing, empty", Path::CloseYes, "", false, "保存失败！！！"},
+        {"Yes on closing, empty", Path::CloseYes, "", true, ""},
     };
     useMdiArea();
     for (const Case& c : cases) {
@@ -583,10 +589,13 @@ TEST_F(OfflineEditorTest, EverySaveChecksTheMarketPrice) {
         if (!c.accepted) shown << "必须是数值,请重新输入";
         EXPECT_EQ(DialogScript::shownTexts(), shown);
         if (c.accepted) {
-            EXPECT_EQ(localRows("XIMU", "XIMU, ZHKO"), QList<QVariantList>({{"龙井", "12"}}));
+            EXPECT_EQ(localRows("XIMU", "XIMU, ZHKO"), QList<QVariantList>({{"龙井", c.price}}));
             EXPECT_EQ(alive.isNull(), c.path == Path::CloseYes);
             // Only 保存 uploads.
             EXPECT_EQ(updates().size(), c.path == Path::Save ? 1 : 0);
+            if (c.path == Path::Save) {
+                EXPECT_EQ(updates()[0].value("ZHKO"), c.price);
+            }
             EXPECT_EQ(shownReportPreviews().size(), c.path == Path::Print ? 1 : 0);
         } else {
             // Nothing is stored or sent, the window stays open with the edits and the focus in
@@ -609,6 +618,68 @@ TEST_F(OfflineEditorTest, EverySaveChecksTheMarketPrice) {
         }
         DialogScript::reset();
         service.clearRequests();
+        settle();
+    }
+}
+
+// 增加 then 保存 stores the new item at once, its empty market price (or discount) empty; while
+// online it is uploaded with the id 0. Nothing asks for a number.
+TEST_F(OfflineEditorTest, AddThenSaveStoresTheNewItemWithItsEmptyBoxes) {
+    for (const OfflineKind& k : BothOffline) {
+        for (const int online : {0, 1}) {
+            SCOPED_TRACE(std::string(k.name) + (online ? ", online" : ", offline"));
+            clearLocal();
+            App::Login.OnlineMode = online;
+            QWidget* w = openOffline(k.service);
+            ASSERT_EQ(list(w)->topLevelItemCount(), 0);
+            ASSERT_FALSE(action(w, "Save")->isEnabled());
+            clickTool(w, "Add");
+            service.reply(UpdatePage, StandInService::tableHtml({{"61"}}));
+            clickTool(w, "Save");
+            waitForTransfers();
+            EXPECT_TRUE(DialogScript::shownTexts().isEmpty()) << DialogScript::shownTexts().join("|").toStdString();
+            EXPECT_EQ(status(w), online ? "网络保存成功！！！" : "本地保存成功！！！");
+            EXPECT_FALSE(static_cast<EditorFrame*>(w)->isModified());
+            const QString name = k.service ? "新添服务" : "新添商品";
+            EXPECT_EQ(localRows(k.table, "XIMU_NO, XIMU, JIGEX, ZHKO, JISH, R_ID"),
+                      QList<QVariantList>({{"NO", name, 0.0, "", "", qint64(online ? 61 : 0)}}));
+            if (online) {
+                ASSERT_EQ(updates().size(), 1);
+                EXPECT_EQ(updates()[0].value("stother"), "id=0 and qiye_id=4711");
+                EXPECT_EQ(updates()[0].value("ZHKO"), "");
+            } else {
+                EXPECT_TRUE(service.requests().isEmpty());
+            }
+            EXPECT_TRUE(w->close());
+            settle();
+        }
+    }
+}
+
+// Box 8, the introduction, is labelled like the boxes above it, at its left.
+TEST_F(OfflineEditorTest, TheIntroductionBoxHasItsLabel) {
+    clearLocal();
+    for (const OfflineKind& k : BothOffline) {
+        SCOPED_TRACE(k.name);
+        QWidget* w = openOffline(k.service);
+        // The labels of the boxes above it: 编号, 名称, 价格, 市场价 (优惠), and 类别 for products.
+        const int above = k.service ? 4 : 5;
+        auto* label = w->findChild<QLabel*>(QStringLiteral("Label%1").arg(above + 1));
+        ASSERT_NE(label, nullptr);
+        EXPECT_EQ(label->text(), QStringLiteral("介    绍"));
+        EXPECT_TRUE(label->isVisible());
+        QWidget* intro = box(w, 8);
+        auto* pane = w->findChild<QWidget*>("Picture1");
+        const QRect introAt(intro->mapTo(pane, QPoint(0, 0)), intro->size());
+        EXPECT_EQ(label->parentWidget(), pane);
+        EXPECT_LE(label->geometry().right(), introAt.left());
+        EXPECT_LE(std::abs(label->geometry().top() - introAt.top()), Twips::pixels(60));
+        // In the column of the labels above it.
+        auto* first = w->findChild<QLabel*>("Label1");
+        ASSERT_NE(first, nullptr);
+        EXPECT_EQ(label->geometry().left(), first->geometry().left());
+        EXPECT_GT(label->geometry().top(), w->findChild<QLabel*>(QStringLiteral("Label%1").arg(above))->geometry().top());
+        EXPECT_TRUE(w->close());
         settle();
     }
 }

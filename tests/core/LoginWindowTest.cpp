@@ -5,6 +5,9 @@
 #include "core/WindowRegistry.h"
 #include "core/frmLOGIN_WEB.h"
 #include "core/localdb/GetData.h"
+#include "editor/FieldBoxes.h"
+#include "orders/FrmGOHU_JH.h"
+#include "orders/OrderHeaderPane.h"
 #include "platform/HttpTransfer.h"
 #include "platform/Settings.h"
 
@@ -24,6 +27,7 @@
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QPointer>
 #include <QPushButton>
 #include <QStatusBar>
 #include <QTest>
@@ -294,14 +298,113 @@ TEST_F(LoginWindowTest, RefusedSecondLoginShowsTheMainWindowLoggedOutAndOffline)
     EXPECT_EQ(main->panel("Link")->text(), "脱机");
     EXPECT_EQ(DialogScript::shownTexts().last(), failureText);
 
-    // The editor opened during the first login is still open, but it saves nothing now.
+    // The editor opened during the first login is still open, but it saves nothing now, and 保存
+    // says that nobody is logged in.
     ASSERT_TRUE(editor);
     ASSERT_TRUE(editor->isVisible());
+    DialogScript::expect(Dialogs::Ok);
     changePriceAndSave(editor, "77");
+    EXPECT_EQ(DialogScript::shownTexts().last(), QStringLiteral("尚未登录！请登录后再保存！"));
     EXPECT_EQ(updates().size(), 1);
     EXPECT_EQ(editor->findChild<QStatusBar*>("StatusBar1")->currentMessage(), "保存失败！！！");
     DialogScript::expect(Dialogs::No); // its unsaved price: not saved, closed
     EXPECT_TRUE(WindowRegistry::frameOf(editor)->close());
+}
+
+// Windows opened under one login save only under it: after a second successful login as
+// another enterprise, a catalogue editor and an order editor opened before it send and store
+// nothing, whether by 保存 or by Yes to the closing question, and say that the login changed.
+TEST_F(LoginWindowTest, ASecondLoginAsAnotherEnterpriseStopsTheSavesOfWindowsOpenedBefore) {
+    const QString changed = QStringLiteral("登录已经改变！请关闭本窗口后重新打开！");
+    service.replyTable(loginPage, {{"5", "U1001", QStringLiteral("禾木商行")}});
+    QPointer<frmLOGIN_WEB> w = open();
+    ASSERT_TRUE(w);
+    DialogScript::expect(Dialogs::Ok);
+    logIn(w, "U1001", "pw");
+    ASSERT_EQ(App::Login.QiyeId, 5);
+
+    // The product editor on product 2, saved once under this login.
+    service.replyTable("/link/select_page.asp", {{"1"}});
+    service.replyTable("/link/select_onepage.asp", {{"2", QStringLiteral("瓷器"), "0", "True"}});
+    service.replyTable("/link/select_fields.asp",
+                       {{"2", "P-2", QStringLiteral("瓷器"), "88", "99", "7", QStringLiteral("餐具"),
+                         QStringLiteral("介绍"), "", QStringLiteral("留言")}});
+    service.replyTable(updatePage, {{"2"}});
+    main->menuItem("mnuXimu_WEB")->trigger();
+    QPointer<QWidget> editor = loadedWindow("FrmXIMU_WEB");
+    ASSERT_TRUE(editor);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(editor));
+    changePriceAndSave(editor, "66");
+    ASSERT_EQ(updates().size(), 1);
+    EXPECT_EQ(updates()[0].value("stother"), "id=2 and qiye_id=5");
+
+    // A new purchase order to supplier 88, saved once under this login.
+    App::Selection.SelGohuId = 0;
+    App::Selection.SelQiyeId = 88;
+    App::Selection.SelQiyeName = QStringLiteral("云南茶厂");
+    QPointer<FrmGOHU_JH> order = WindowRegistry::load<FrmGOHU_JH>();
+    ASSERT_TRUE(order);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(order));
+    auto saveOrder = [&order] {
+        QTest::mouseClick(order->toolbar()->widgetForAction(order->toolbar()->button("Save")), Qt::LeftButton);
+    };
+    QTest::keyClicks(order->header->txtFields->box(1), "7");
+    service.replyTable(updatePage, {{"900"}});
+    saveOrder();
+    ASSERT_EQ(order->statusBar()->currentMessage(), QStringLiteral("订单保存成功！！！"));
+    ASSERT_EQ(updates().size(), 2);
+    EXPECT_EQ(updates()[1].value("KEHU_ID"), "5");
+    const auto localOrders = [] {
+        return GetData().GetXIMU("SELECT kehu_id FROM GOHU").RecordCount();
+    };
+    ASSERT_EQ(localOrders(), 1);
+
+    // The second login, as another enterprise, succeeds.
+    service.replyTable(loginPage, {{"6", "U1002", QStringLiteral("别家商行")}});
+    w = open();
+    ASSERT_TRUE(w);
+    DialogScript::expect(Dialogs::Ok);
+    logIn(w, "U1002", "pw");
+    ASSERT_EQ(App::Login.QiyeId, 6);
+    ASSERT_TRUE(editor);
+    ASSERT_TRUE(order);
+    DialogScript::reset();
+
+    // 保存 in each: the box, nothing sent, nothing stored.
+    service.replyTable(updatePage, {{"901"}});
+    DialogScript::expect(Dialogs::Ok);
+    changePriceAndSave(editor, "77");
+    EXPECT_EQ(DialogScript::shownTexts(), QStringList({changed}));
+    EXPECT_EQ(editor->findChild<QStatusBar*>("StatusBar1")->currentMessage(), "保存失败！！！");
+    DialogScript::reset();
+    QTest::keyClicks(order->header->txtFields->box(1), "8");
+    DialogScript::expect(Dialogs::Ok);
+    saveOrder();
+    EXPECT_EQ(DialogScript::shownTexts(), QStringList({changed}));
+    EXPECT_EQ(order->statusBar()->currentMessage(), QStringLiteral("订单保存失败！！！"));
+    EXPECT_EQ(updates().size(), 2);
+    EXPECT_EQ(localOrders(), 1);
+
+    // Yes to the closing question: the same; the windows stay open with their edits.
+    for (QWidget* window : {editor.data(), static_cast<QWidget*>(order.data())}) {
+        DialogScript::reset();
+        DialogScript::expect(Dialogs::Yes);
+        DialogScript::expect(Dialogs::Ok);
+        EXPECT_FALSE(WindowRegistry::frameOf(window)->close());
+        EXPECT_EQ(DialogScript::shownTexts(), QStringList({QStringLiteral("数据尚未保存，是否保存"), changed}));
+    }
+    EXPECT_EQ(updates().size(), 2);
+    EXPECT_EQ(localOrders(), 1);
+    ASSERT_TRUE(editor);
+    ASSERT_TRUE(order);
+    EXPECT_TRUE(editor->isVisible());
+    EXPECT_TRUE(order->isModified());
+
+    // No closes them.
+    for (QWidget* window : {editor.data(), static_cast<QWidget*>(order.data())}) {
+        DialogScript::expect(Dialogs::No);
+        EXPECT_TRUE(WindowRegistry::frameOf(window)->close());
+    }
 }
 
 TEST_F(LoginWindowTest, SeveralReplyRowsLeaveTheLastRowsValues) {

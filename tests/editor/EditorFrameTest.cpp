@@ -403,6 +403,7 @@ TEST_F(EditorFrameTest, EveryWayOutOfASaveLetsTheNextSaveRun) {
         case Way::NobodyLoggedIn:
             service.replyTable(UpdatePage, {{"1"}});
             App::Login.QiyeId = 0;
+            DialogScript::expect(Dialogs::Ok);
             break;
         }
         clickTool("Update");
@@ -420,6 +421,90 @@ TEST_F(EditorFrameTest, EveryWayOutOfASaveLetsTheNextSaveRun) {
         EXPECT_FALSE(editor->isModified());
         EXPECT_EQ(of("GET").last().value("DOCU_NO"), "通知");
     }
+}
+
+// A window saves only under the login it was opened for. After another enterprise logged in (on
+// the server, or another row of the local login table) or a refused login left nobody logged in,
+// 保存 and Yes to the closing question send and store nothing and say why; the window stays open
+// with its edits. Once the window's own login holds again, the save goes through.
+TEST_F(EditorFrameTest, ASaveIsMadeOnlyUnderTheLoginTheWindowWasOpenedFor) {
+    const QString changed = QStringLiteral("登录已经改变！请关闭本窗口后重新打开！");
+    const QString nobody = QStringLiteral("尚未登录！请登录后再保存！");
+    enum class Way { Save, CloseYes };
+    struct Case {
+        const char* name;
+        qint64 qiyeId, localQiyeId;
+        Way way;
+        QString told;
+    };
+    // The window was opened with QiyeId 4711 and LocalQiyeId 0.
+    const QList<Case> cases = {
+        {"another enterprise on the server, 保存", 4712, 0, Way::Save, changed},
+        {"another local login row, 保存", 4711, 9, Way::Save, changed},
+        {"nobody after a refused login, 保存", 0, 0, Way::Save, nobody},
+        {"another enterprise, Yes on closing", 4712, 0, Way::CloseYes, changed},
+        {"nobody, Yes on closing", 0, 0, Way::CloseYes, nobody},
+    };
+    clickNode(editor->root);
+    clickNode(editor->root->child(0));
+    const QPointer<NoteTree> alive(editor);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        DialogScript::reset();
+        service.clearRequests();
+        service.replyTable(UpdatePage, {{"1"}});
+        retitle("通知二");
+        App::Login.QiyeId = c.qiyeId;
+        App::Login.LocalQiyeId = c.localQiyeId;
+        if (c.way == Way::CloseYes) {
+            DialogScript::expect(Dialogs::Yes);
+            DialogScript::expect(Dialogs::Ok);
+            EXPECT_FALSE(editor->close());
+        } else {
+            DialogScript::expect(Dialogs::Ok);
+            clickTool("Update");
+        }
+        waitForPosts();
+        const QStringList shown = c.way == Way::CloseYes ? QStringList{QStringLiteral("数据尚未保存，是否保存"), c.told} : QStringList{c.told};
+        EXPECT_EQ(DialogScript::shownTexts(), shown);
+        ASSERT_EQ(DialogScript::shown().size(), shown.size());
+        EXPECT_EQ(DialogScript::shown().last().buttons(), Dialogs::OkOnly);
+        EXPECT_TRUE(service.requests().isEmpty());
+        ASSERT_FALSE(alive.isNull());
+        EXPECT_TRUE(editor->isVisible());
+        EXPECT_EQ(status(), "保存失败！！！");
+        EXPECT_TRUE(editor->isModified());
+        EXPECT_EQ(title()->text(), "通知二");
+
+        // The window's own login again: the same edits are saved.
+        App::Login.QiyeId = 4711;
+        App::Login.LocalQiyeId = 0;
+        DialogScript::reset();
+        clickTool("Update");
+        waitForPosts();
+        EXPECT_TRUE(DialogScript::shownTexts().isEmpty());
+        EXPECT_EQ(status(), "保存成功！！！");
+        EXPECT_FALSE(editor->isModified());
+        ASSERT_EQ(of("GET").size(), 1);
+        EXPECT_EQ(of("GET")[0].value("DOCU_NO"), "通知二");
+        EXPECT_EQ(of("GET")[0].value("QIYE_ID"), "4711");
+    }
+}
+
+// A window opened while nobody is logged in sends nothing, and its 保存 says why.
+TEST_F(EditorFrameTest, AWindowOpenedWhileNobodyIsLoggedInSaysSoAndSendsNothing) {
+    App::Login.QiyeId = 0;
+    reopen();
+    service.replyTable(UpdatePage, {{"1"}});
+    retitle("通知二");
+    DialogScript::expect(Dialogs::Ok);
+    clickTool("Update");
+    EXPECT_EQ(DialogScript::shownTexts(), QStringList({"尚未登录！请登录后再保存！"}));
+    EXPECT_TRUE(service.requestsTo(UpdatePage).isEmpty());
+    EXPECT_EQ(status(), "保存失败！！！");
+    EXPECT_TRUE(editor->isModified());
+    DialogScript::expect(Dialogs::No);
+    EXPECT_TRUE(editor->close());
 }
 
 TEST_F(EditorFrameTest, ALocalSaveThatFailsEndsTheSaveBeforeTheServerIsAsked) {

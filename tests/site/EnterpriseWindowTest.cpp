@@ -445,6 +445,104 @@ TEST_F(EnterpriseWindowTest, ASaveAfterTheLoginChangedSendsNothingAndAsksToOpenT
     }
 }
 
+// A long text whose post does not go through fails the save: the box says so and names the text
+// not saved; the local copies are kept (the short fields reached the server) and the window stays
+// open, changed, so that the next 保存 sends everything again, now as a change of the enterprise
+// the request left logged in (a new registration's, too).
+TEST_F(EnterpriseWindowTest, AFailedLongTextPostFailsTheSaveAndTheNextSaveSendsAgain) {
+    enum class Lost { Introduction, Message, Both };
+    struct Case {
+        const char* name;
+        bool change;
+        Lost lost;
+        QString named;
+    };
+    const QList<Case> cases = {
+        {"a change, the introduction lost", true, Lost::Introduction, "简介"},
+        {"a change, the user message lost", true, Lost::Message, "用户留言"},
+        {"a change, both lost", true, Lost::Both, "简介、用户留言"},
+        {"a registration, the introduction lost", false, Lost::Introduction, "简介"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        WindowRegistry::unloadAll();
+        service.clearRequests();
+        service.releaseAll();
+        DialogScript::reset();
+        execute(folder.databasePath(), "DELETE FROM QYXX");
+        execute(folder.siteDatabasePath(), "DELETE FROM QYXX");
+        save("FtpServer", ownHost());
+        loggedIn(c.change ? 12 : 0, c.change ? "U12" : "", c.change ? "禾木" : "");
+        service.replyTable(SelectFields, {Loaded});
+        service.replyTable(UpdateLogin, {{"9", "U9", "新名"}});
+        service.replyTable(Update, {{"1"}});
+        QPointer<FrmRegister_WEB> w = open();
+        type(w, w->TxtField0[1], "禾木商贸");
+        // The site stays where the active server is: a second save goes to the same pages.
+        type(w, w->TxtField0[5], "http://localhost/shop");
+        type(w, w->TxtField3[0], "介绍");
+        type(w, w->TxtField3[1], "留言");
+        switch (c.lost) {
+        case Lost::Introduction:
+            // The first post's connection ends without an answer; the second goes through.
+            service.hold(Update, QStringLiteral("POST"));
+            service.whenHeld(Update, [this] { service.release(Update, true); });
+            break;
+        case Lost::Message:
+            // The first post goes through; the second's connection ends without an answer.
+            service.hold(Update, QStringLiteral("POST"));
+            service.whenHeld(Update, [this] {
+                service.release(Update);
+                service.hold(Update, QStringLiteral("POST"));
+                service.whenHeld(Update, [this] { service.release(Update, true); });
+            });
+            break;
+        case Lost::Both:
+            service.refuse(Update, QStringLiteral("POST"));
+            break;
+        }
+
+        DialogScript::expect(Dialogs::Ok);
+        click(w->cmdOK);
+        waitForTransfers();
+        ASSERT_EQ(DialogScript::shown().size(), 1);
+        EXPECT_EQ(DialogScript::shown()[0].text, Failed + "\r\n未能保存：" + c.named + "\r\n用户编号：U9\r\n用户名称：新名");
+        EXPECT_EQ(DialogScript::shown()[0].buttons(), Dialogs::OkOnly);
+        // Both posts were tried.
+        ASSERT_EQ(service.requestsTo(Update).size(), 2);
+        EXPECT_EQ(service.requestsTo(Update)[0].formValue("JISH"), "介绍");
+        EXPECT_EQ(service.requestsTo(Update)[1].formValue("YHLY"), "留言");
+        // The local copies and the site's host follow the short fields, which the server took.
+        EXPECT_EQ(loginRows().size(), 1);
+        EXPECT_EQ(siteRows("id, qiye"), QList<QVariantList>({{qint64(9), "禾木商贸"}}));
+        EXPECT_EQ(setting("FtpServer"), "localhost");
+        EXPECT_EQ(App::Addressing.LinkPath, "/shop/link/");
+        // The window stays open, changed, as a change of enterprise 9.
+        ASSERT_FALSE(gone(w));
+        EXPECT_TRUE(w->isChanged());
+        EXPECT_EQ(w->cmdOK->text(), "保存");
+        EXPECT_EQ(w->TxtField3[0]->toPlainText(), "介绍");
+
+        // The next 保存 sends it all again, and with the posts through, the window closes.
+        service.releaseAll();
+        service.replyTable(Update, {{"1"}});
+        service.clearRequests();
+        DialogScript::reset();
+        DialogScript::expect(Dialogs::Ok);
+        click(w->cmdOK);
+        waitForTransfers();
+        ASSERT_EQ(service.requestsTo(UpdateLogin).size(), 1);
+        EXPECT_EQ(service.requestsTo(UpdateLogin)[0].value("stother"), "id=9");
+        EXPECT_FALSE(service.requestsTo(UpdateLogin)[0].names().contains("USER_NAME"));
+        ASSERT_EQ(service.requestsTo(Update).size(), 2);
+        EXPECT_EQ(service.requestsTo(Update)[0].formValue("stother"), "id=9");
+        ASSERT_EQ(DialogScript::shown().size(), 1);
+        EXPECT_TRUE(DialogScript::shown()[0].text.startsWith(Succeeded + "\r\n用户编号："));
+        EXPECT_TRUE(gone(w));
+        EXPECT_EQ(loginRows().size(), 1);
+    }
+}
+
 TEST_F(EnterpriseWindowTest, TheSiteRowGetsTheWindowsColumnsAndIdsAsNumbers) {
     QPointer<FrmRegister_WEB> w = openAccepting();
     DialogScript::expect(Dialogs::Ok);

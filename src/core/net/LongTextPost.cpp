@@ -5,6 +5,8 @@
 #include "core/net/UrlEncode.h"
 #include "platform/BusyPointer.h"
 
+#include <QCoreApplication>
+
 QString LongTextPost::body() const {
     return QStringLiteral("stable=") + UrlEncode(table) + QStringLiteral("&stother=") + UrlEncode(condition) +
            QLatin1Char('&') + field + QLatin1Char('=') + UrlEncode(text);
@@ -21,4 +23,12 @@ LongTextPost::Outcome LongTextPost::send(QObject* window, const QString& activeS
 
 LongTextPost::Outcome LongTextPost::send(QObject* window) const {
     return send(window, App::Addressing.ActiveServerUrl, App::Addressing.LinkPath);
+}
+
+bool LongTextPost::wait(const Outcome& outcome) {
+    while (!outcome->ended) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        HttpTransfer::shared().waitIdle(std::chrono::milliseconds(10));
+    }
+    return !outcome->failed;
 }

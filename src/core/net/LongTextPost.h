@@ -23,4 +23,8 @@ struct LongTextPost {
     Outcome send(QObject* window, const QString& activeServerUrl, const QString& linkPath) const;
     // Posts to the active server of the current addressing.
     Outcome send(QObject* window) const;
+
+    // Waits, events running meanwhile, until the post's transfer has ended; true when it went
+    // through. A window may close while it waits.
+    static bool wait(const Outcome& outcome);
 };
