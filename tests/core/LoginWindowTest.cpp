@@ -446,7 +446,7 @@ TEST_F(LoginWindowTest, ALoginThatDoesNotReachTheServerSaysSoWithTheHostOnly) {
             logIn(w, "U100", "Secret77");
         }
         ASSERT_EQ(DialogScript::shown().size(), 1);
-        const Dialogs::Box& box = DialogScript::shown()[0];
+        const Dialogs::Box box = DialogScript::shown()[0];
         const QString prefix = QStringLiteral("无法连接服务器 ") + own->host() + QStringLiteral("，请检查网络后重试!\r\n原因：");
         EXPECT_TRUE(box.text.startsWith(prefix)) << box.text.toStdString();
         EXPECT_TRUE(box.text.mid(prefix.size()).contains(c.reason)) << box.text.toStdString();

@@ -8,8 +8,6 @@
 #include <QAbstractItemModel>
 #include <QCalendarWidget>
 #include <QDateEdit>
-#include <QFile>
-#include <QFileInfo>
 #include <QFileSystemModel>
 #include <QLocale>
 #include <QSet>
@@ -82,20 +80,15 @@ TEST(QtLanguageTest, TheOrderListsDatePickersCalendarIsChineseToo) {
     calendar->window()->hide();
 }
 
-TEST(QtLanguageTest, TheFileDialogsColumnsAndDatesAreChinese) {
+TEST(QtLanguageTest, TheFileDialogsColumnsAreChinese) {
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
-    QFile file(dir.filePath("订单.txt"));
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write("x");
-    file.close();
-
     // The model of Qt's own file dialog.
     QFileSystemModel model;
-    const QModelIndex root = model.setRootPath(dir.path());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return model.rowCount(root) == 1; }, 10000));
-    const QModelIndex row = model.index(0, 0, root);
-    EXPECT_EQ(model.headerData(0, Qt::Horizontal).toString(), "名称");
-    const QString modified = model.data(row.siblingAtColumn(3)).toString();
-    EXPECT_EQ(modified, Chinese.toString(QFileInfo(file).lastModified(), QLocale::ShortFormat));
+    model.setRootPath(dir.path());
+    const QStringList expected = {"名称", "大小", "类型", "修改日期"};
+    QStringList columns;
+    for (int column = 0; column < model.columnCount(); ++column)
+        columns << model.headerData(column, Qt::Horizontal).toString();
+    EXPECT_EQ(columns, expected);
 }

@@ -21,6 +21,8 @@ inline void expectThemedPictures(const QToolBar* bar, const QList<QPair<QString,
         for (const QAction* a : bar->actions())
             if (a->objectName() == key) button = a;
         ASSERT_NE(button, nullptr) << key.toStdString();
-        if (QIcon::hasThemeIcon(name)) EXPECT_EQ(button->icon().name(), name) << key.toStdString();
+        if (QIcon::hasThemeIcon(name)) {
+            EXPECT_EQ(button->icon().name(), name) << key.toStdString();
+        }
     }
 }
