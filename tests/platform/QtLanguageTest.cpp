@@ -86,7 +86,7 @@ TEST(QtLanguageTest, TheFileDialogsColumnsAreChinese) {
     // The model of Qt's own file dialog.
     QFileSystemModel model;
     model.setRootPath(dir.path());
-    const QStringList expected = {"名称", "大小", "类型", "修改日期"};
+    const QStringList expected = {"名称", "体积", "类型", "修改日期"};
     QStringList columns;
     for (int column = 0; column < model.columnCount(); ++column)
         columns << model.headerData(column, Qt::Horizontal).toString();
