@@ -520,8 +520,8 @@ void MDIFrmMAIN::mnuHTTP_WEB_Click() {
     ShellOpen(this, a.SiteUrl + a.SiteFolder + page);
 }
 
-// There is no dial-up networking on this platform: nothing to start, and nothing to say.
-void MDIFrmMAIN::mnuDial_Click() {}
+// There is no dial-up networking on this platform: nothing to start, and the user is told so.
+void MDIFrmMAIN::mnuDial_Click() { Dialogs::MsgBox(QStringLiteral("本平台不提供拨号网络！"), Dialogs::OkOnly); }
 
 void MDIFrmMAIN::mnuHelp_Click() {
     ShellOpenFile(this, QDir(AppPaths::ProgramFolder()).filePath(QStringLiteral("help.chm")));

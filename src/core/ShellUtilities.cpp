@@ -1,11 +1,13 @@
 #include "core/ShellUtilities.h"
 
 #include "core/AppState.h"
+#include "platform/Dialogs.h"
 #include "platform/Gbk.h"
 #include "platform/Modal.h"
 #include "platform/Shell.h"
 #include "platform/TrayIcon.h"
 
+#include <QDir>
 #include <QUrl>
 
 namespace {
@@ -60,12 +62,17 @@ void ShellOpen(QWidget*, const QString& target) {
     if (!url.isValid() || url.host().isEmpty()) return;
     const QString scheme = url.scheme().toLower();
     if (scheme != QLatin1String("http") && scheme != QLatin1String("https")) return;
-    Shell::open(url);
+    if (Shell::open(url)) return;
+    // The desktop has nothing that opens web addresses (no browser): the user is told which
+    // address, without an account or password it may carry.
+    Dialogs::MsgBox(QStringLiteral("无法打开网址“%1”！").arg(url.toDisplayString(QUrl::RemoveUserInfo)), Dialogs::OkOnly);
 }
 
 void ShellOpenFile(QWidget*, const QString& path) {
     if (path.isEmpty()) return;
-    Shell::open(QUrl::fromLocalFile(path));
+    if (Shell::open(QUrl::fromLocalFile(path))) return;
+    // The file is missing, or nothing on the desktop opens its kind.
+    Dialogs::MsgBox(QStringLiteral("无法打开文件“%1”！").arg(QDir::toNativeSeparators(path)), Dialogs::OkOnly);
 }
 
 QString DefaultDialEntry() { return {}; }

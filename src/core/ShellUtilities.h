@@ -17,9 +17,10 @@ QString TrayTip(const QString& text);
 
 // Opens a web address that came from a server in the user's browser. Only "http://" and
 // "https://" addresses (any letter case) with a host are opened; anything else is ignored.
-// Nothing is reported either way.
+// When the desktop cannot open it, a box names the address (without any account or password).
 void ShellOpen(QWidget* owner, const QString& target);
 // Opens a file that the program itself names (the help file) with its default application.
+// When the desktop cannot open it, a box names the file.
 void ShellOpenFile(QWidget* owner, const QString& path);
 
 // The name of the default dial-up entry. No dial-up entries exist on this platform: empty.

@@ -25,6 +25,7 @@
 #include <QPushButton>
 #include <QStyle>
 #include <QTimer>
+#include <QUrl>
 
 #include <optional>
 
@@ -39,6 +40,15 @@ void clearLogin(LoginState& login) {
     login.UserNo.clear();
     login.QiyeName.clear();
     login.LoggedIn = false;
+}
+
+// The box of a login whose request did not reach the server: the server's host (never the
+// address, which holds the password) and the failed transfer's reason.
+QString unreachedText(const QString& address, const QString& reason) {
+    const QUrl url(address);
+    QString host = url.host();
+    if (url.port() >= 0) host += QLatin1Char(':') + QString::number(url.port());
+    return QStringLiteral("无法连接服务器 %1，请检查网络后重试!\r\n原因：%2").arg(host, reason);
 }
 
 std::function<void()>& registerOpener() {
@@ -177,9 +187,9 @@ bool frmLOGIN_WEB::LoginLocal(const QString& userNo, const QString& password, Lo
     return false;
 }
 
-bool frmLOGIN_WEB::LoginServer(const QString& address, LoginState& login) {
+bool frmLOGIN_WEB::LoginServer(const QString& address, LoginState& login, QString& unreached) {
     LoginReplyRow row;
-    if (LoginReplyRow::Request(this, address, row) != LoginReplyRow::Outcome::Accepted) return false;
+    if (LoginReplyRow::Request(this, address, row, &unreached) != LoginReplyRow::Outcome::Accepted) return false;
     login.QiyeId = row.QiyeId;
     login.UserNo = row.UserNo;
     login.QiyeName = row.QiyeName;
@@ -192,6 +202,8 @@ void frmLOGIN_WEB::cmdOK_Click() {
     LoginState attempt = login;
     bool ok = false;
     std::optional<DbError> failure;
+    QString address;   // the server login's, when one was asked
+    QString unreached; // the transfer's reason, when the server was not reached
     {
         BusyPointer busy(this);
         const QString active = Settings::GetSetting(Config, QStringLiteral("ActivateServer"));
@@ -215,10 +227,10 @@ void frmLOGIN_WEB::cmdOK_Click() {
         } else {
             // The address holds the password, as the page expects it: it goes to the transfer
             // only and is never written anywhere else.
-            const QString address =
+            address =
                 RequestAddress(QStringLiteral("http://") + active + folder, QStringLiteral("login.asp"),
                                {{QStringLiteral("USER_NO"), userNo}, {QStringLiteral("USER_PASS"), password}});
-            ok = LoginServer(address, attempt);
+            ok = LoginServer(address, attempt, unreached);
         }
     }
 
@@ -245,7 +257,11 @@ void frmLOGIN_WEB::cmdOK_Click() {
     }
 
     clearLogin(login);
-    Dialogs::MsgBox(QStringLiteral("无效的用户名或密码，请重试!"), Dialogs::OkOnly, QStringLiteral("登录"));
+    // A refusal (or a reply that cannot be read) says the password was wrong; a request that
+    // never got its answer says so instead: the password may well be right.
+    const QString text = unreached.isEmpty() ? QStringLiteral("无效的用户名或密码，请重试!")
+                                             : unreachedText(address, unreached);
+    Dialogs::MsgBox(text, Dialogs::OkOnly, QStringLiteral("登录"));
     txtPassword->clear();
     txtPassword->setFocus();
     txtPassword->selectAll();

@@ -57,8 +57,9 @@ private:
     // The local lookup: on a match, writes the row's values into `login` and returns true.
     // Raises DbError.
     bool LoginLocal(const QString& userNo, const QString& password, LoginState& login);
-    // The server login: writes the reply's values into `login` when the server accepts.
-    bool LoginServer(const QString& address, LoginState& login);
+    // The server login: writes the reply's values into `login` when the server accepts. When
+    // the server was not reached, `unreached` receives the failed transfer's reason.
+    bool LoginServer(const QString& address, LoginState& login, QString& unreached);
 
     void cmdOK_Click();
     void cmdCancel_Click();

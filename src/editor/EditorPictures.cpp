@@ -21,6 +21,9 @@ QIcon button(const QString& key) {
     if (key == QLatin1String("Delete")) return Pictures::themed("edit-delete", QStyle::SP_TrashIcon);
     if (key == QLatin1String("Print")) return Pictures::themed("document-print", QStyle::SP_FileDialogDetailedView);
     if (key == QLatin1String("Refresh")) return Pictures::themed("view-refresh", QStyle::SP_BrowserReload);
+    if (key == QLatin1String("Ximu")) return Pictures::themed("folder-open", QStyle::SP_DirOpenIcon);
+    if (key == QLatin1String("Call")) return Pictures::themed("mail-send", QStyle::SP_MessageBoxInformation);
+    if (key == QLatin1String("List")) return Pictures::themed("x-office-spreadsheet", QStyle::SP_FileDialogListView);
     return {};
 }
 

@@ -8,7 +8,8 @@ class QWidget;
 class QTreeWidgetItem;
 
 // The pictures of the editors: a toolbar button's picture by its key ("Add" a new record,
-// "Update" and "Save" save, "Exit" close, "Delete", "Print", "Refresh"), and a record row's
+// "Update" and "Save" save, "Exit" close, "Delete", "Print", "Refresh", "Ximu" the product
+// catalogue, "Call" a message to the partner, "List" a list of orders), and a record row's
 // picture by its tick (shown on the site, or not). Each comes from the desktop's icon theme,
 // with Qt's standard picture where the theme has none.
 namespace EditorPictures {

@@ -44,7 +44,8 @@ FrmDIHU_XS::FrmDIHU_XS(QWidget* parent, OrderHeaderPane* pane)
     : OrderEditor(parent, pane, LineColumns, Cells), header(pane) {
     setObjectName(QStringLiteral("FrmDIHU_XS"));
     setWindowTitle(QStringLiteral("销售订货单"));
-    setToolbar({{QStringLiteral("Print"), QStringLiteral("打印")},
+    // 打印 has no action in this window: it is shown disabled.
+    setToolbar({{QStringLiteral("Print"), QStringLiteral("打印"), false},
                 {QStringLiteral("Save"), QStringLiteral("保存")},
                 {QStringLiteral("Refresh"), QStringLiteral("刷新")},
                 {QStringLiteral("Exit"), QStringLiteral("退出")}},

@@ -142,6 +142,11 @@ QByteArray HttpTransfer::perform(const Request& r, std::chrono::seconds timeout)
 
     CURLcode code = curl_easy_perform(curl);
     if (reply.tooLarge) throw TransferError("transfer failed: the reply is larger than 32 MB");
+    if (code == CURLE_HTTP_RETURNED_ERROR) {
+        long status = 0;
+        curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &status);
+        throw TransferError("transfer failed: the server answered with HTTP status " + std::to_string(status));
+    }
     if (code != CURLE_OK) {
         // The message names the failure only; libcurl's error text can hold the address.
         throw TransferError(std::string("transfer failed: ") + curl_easy_strerror(code));

@@ -218,6 +218,19 @@ TEST_F(EditorTest, SelectingARowLoadsItsFieldsAndTheLocalCopyKeepsTheAttributes)
     EXPECT_EQ(opened, QStringList({service.url() + "/link/image.asp?stable=ximu&id=12"}));
 }
 
+TEST_F(EditorTest, APictureTheDesktopCannotOpenIsNamedInABox) {
+    serveList(1, ThreeRows);
+    service.replyTable(FieldsPage, {ProductDetail});
+    auto* w = openEditor<FrmXIMU_WEB>();
+    clickRow(w, 1);
+    opens = false; // no browser on this desktop
+    DialogScript::expect(Dialogs::Ok);
+    clickButton(w, "Command4");
+    const QString page = service.url() + "/link/image.asp?stable=ximu&id=12";
+    EXPECT_EQ(opened, QStringList{page});
+    EXPECT_EQ(DialogScript::shownTexts(), QStringList{"无法打开网址“" + page + "”！"});
+}
+
 TEST_F(EditorTest, ARowWhoseFieldsDidNotArriveCannotBeSaved) {
     serveList(1, ThreeRows);
     service.replyTable(FieldsPage, {ProductDetail});

@@ -110,7 +110,7 @@ protected:
         App::Addressing.WebLinkPath = QStringLiteral("/central/");
         Shell::setOpener([this](const QUrl& url) {
             opened.append(url.toString());
-            return true;
+            return opens;
         });
     }
     void TearDown() override {
@@ -320,4 +320,5 @@ protected:
     StandInService service;
     ProgramFolder folder;
     QStringList opened;
+    bool opens = true; // what the desktop's opener answers
 };

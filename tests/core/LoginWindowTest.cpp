@@ -477,8 +477,6 @@ TEST_F(LoginWindowTest, EveryFailedServerAnswerRefusesAndLeavesNobodyLoggedIn) {
         {"a negative id", [](StandInService& s) { s.replyTable(loginPage, {{"-3", "U100", "x"}}); }},
         {"a fractional id", [](StandInService& s) { s.replyTable(loginPage, {{"1.5", "U100", "x"}}); }},
         {"an id with an exponent", [](StandInService& s) { s.replyTable(loginPage, {{"1e3", "U100", "x"}}); }},
-        {"server busy", [](StandInService& s) { s.refuse(loginPage); }},
-        {"no such page", [](StandInService&) {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -508,16 +506,67 @@ TEST_F(LoginWindowTest, EveryFailedServerAnswerRefusesAndLeavesNobodyLoggedIn) {
     }
 }
 
-TEST_F(LoginWindowTest, ServerDownFailsTheLogin) {
-    service.stop();
-    QPointer<frmLOGIN_WEB> w = open();
-    ASSERT_TRUE(w);
-    DialogScript::expect(Dialogs::Ok);
-    logIn(w, "U100", "pw");
-    EXPECT_EQ(DialogScript::shownTexts(), QStringList{failureText});
-    expectNobodyLoggedIn();
-    EXPECT_EQ(App::Login.OnlineMode, 0);
-    EXPECT_TRUE(w && w->isVisible());
+TEST_F(LoginWindowTest, ALoginThatDoesNotReachTheServerSaysSoWithTheHostOnly) {
+    struct Case {
+        const char* name;
+        std::function<void(StandInService&)> serve;
+        QString reason; // a part of the failed transfer's reason that the box must show
+    };
+    const Case cases[] = {
+        {"closed", [](StandInService& s) { s.stop(); }, "Couldn't connect"},
+        {"held without an answer", [](StandInService& s) { s.hold(loginPage); }, "Timeout"},
+        {"held, then the connection dropped",
+         [](StandInService& s) {
+             s.hold(loginPage);
+             s.whenHeld(loginPage, [&s] { s.release(loginPage, true); });
+         },
+         "transfer failed: "},
+        {"busy", [](StandInService& s) { s.refuse(loginPage); }, "HTTP status 503"},
+        {"an error status", [](StandInService& s) { s.replyWithStatus(loginPage, 500, StandInService::tableHtml({{"7", "U100", "x"}})); },
+         "HTTP status 500"},
+        {"no such page", [](StandInService&) {}, "HTTP status 404"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto own = std::make_unique<StandInService>();
+        save("ActivateServer", own->host());
+        save("WebServer", own->host());
+        c.serve(*own);
+        // An earlier login that the failure must not leave standing.
+        App::Login.QiyeId = 9;
+        App::Login.LocalQiyeId = 3;
+        App::Login.UserNo = "OLD";
+        App::Login.QiyeName = "old";
+        App::Login.LoggedIn = true;
+        App::Login.OnlineMode = 1;
+        QPointer<frmLOGIN_WEB> w = open();
+        ASSERT_TRUE(w);
+        DialogScript::reset();
+        DialogScript::expect(Dialogs::Ok);
+        {
+            // A silent server is given up after a second here, not after the whole time-out.
+            const HttpTransfer::ShortWait quick(HttpTransfer::shared(), std::chrono::seconds(1));
+            logIn(w, "U100", "Secret77");
+        }
+        ASSERT_EQ(DialogScript::shown().size(), 1);
+        const Dialogs::Box box = DialogScript::shown()[0];
+        const QString prefix = QStringLiteral("无法连接服务器 ") + own->host() + QStringLiteral("，请检查网络后重试!\r\n原因：");
+        EXPECT_TRUE(box.text.startsWith(prefix)) << box.text.toStdString();
+        EXPECT_TRUE(box.text.mid(prefix.size()).contains(c.reason)) << box.text.toStdString();
+        // The address carries the password: neither appears.
+        EXPECT_FALSE(box.text.contains("Secret77")) << box.text.toStdString();
+        EXPECT_FALSE(box.text.contains("login.asp")) << box.text.toStdString();
+        EXPECT_EQ(box.title, "登录");
+        EXPECT_EQ(box.style, Dialogs::OkOnly);
+        // Offline as after a refusal: nobody logged in, the password box emptied, the window open.
+        expectNobodyLoggedIn();
+        EXPECT_EQ(App::Login.OnlineMode, 0);
+        EXPECT_TRUE(w && w->isVisible());
+        EXPECT_TRUE(w->txtPassword->text().isEmpty());
+        EXPECT_EQ(main->panel("Link")->text(), "脱机");
+        own->releaseAll();
+        WindowRegistry::unload<frmLOGIN_WEB>();
+    }
 }
 
 TEST_F(LoginWindowTest, LoginAddressFollowsTheStoredSettingsAndTheTypedUserNumber) {

@@ -33,6 +33,7 @@
 #include <QToolBar>
 #include <QToolButton>
 
+#include <functional>
 #include <optional>
 
 namespace {
@@ -464,14 +465,63 @@ TEST_F(MainCommandsTest, SoftwareUpdateOpensTheProductPage) {
     EXPECT_TRUE(DialogScript::shown().isEmpty());
 }
 
-TEST_F(MainCommandsTest, DialUpStartsNothingAndSaysNothing) {
+TEST_F(MainCommandsTest, DialUpStartsNothingAndSaysItIsNotAvailable) {
     MDIFrmMAIN& w = shownWindow();
+    DialogScript::expect(Dialogs::Ok);
     choose(w, "mnuDial");
     EXPECT_TRUE(opened.isEmpty());
-    EXPECT_TRUE(DialogScript::shown().isEmpty());
+    EXPECT_EQ(DialogScript::shownTexts(), QStringList{"本平台不提供拨号网络！"});
+    ASSERT_EQ(DialogScript::shown().size(), 1);
+    EXPECT_EQ(DialogScript::shown()[0].style, Dialogs::OkOnly);
+    EXPECT_EQ(DialogScript::shown()[0].title, AppInfo::Title());
     EXPECT_EQ(ModalScript::shownCount(), 0);
     EXPECT_TRUE(WindowRegistry::loaded().isEmpty());
     EXPECT_TRUE(w.isVisible());
+}
+
+TEST_F(MainCommandsTest, WhatTheDesktopCannotOpenIsNamedInABox) {
+    // A desktop without a browser or a help viewer: its opener reports failure. (The template
+    // drop-down's items are tried with the main window's start-up.)
+    opens = false;
+    AppPaths::setProgramFolder(dir.path());
+    save("FtpServer", "shop:Secret77@host");
+    save("FtpFolder", "/shop");
+    save("Static", "1");
+    MDIFrmMAIN& w = shownWindow();
+    App::Login.OnlineMode = 1;
+    w.MakeEnabled();
+
+    const QString help = QDir::toNativeSeparators(QDir(dir.path()).filePath("help.chm"));
+    struct Case {
+        const char* what;
+        std::function<void()> act;
+        QString opened;
+        QString text;
+    };
+    const Case cases[] = {
+        {"查看网站", [&] { choose(w, "mnuHTTP_WEB"); }, "http://shop:Secret77@host/shop/index.htm",
+         "无法打开网址“http://host/shop/index.htm”！"},
+        {"查看网站 on the toolbar", [&] { click(w, "Http"); }, "http://shop:Secret77@host/shop/index.htm",
+         "无法打开网址“http://host/shop/index.htm”！"},
+        {"帮助", [&] { choose(w, "mnuHelp"); }, QUrl::fromLocalFile(QDir(dir.path()).filePath("help.chm")).toString(),
+         "无法打开文件“" + help + "”！"},
+        {"软件升级", [&] { choose(w, "mnuUPLOAD"); }, AppInfo::ProductWebPage(),
+         "无法打开网址“" + AppInfo::ProductWebPage() + "”！"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        DialogScript::reset();
+        opened.clear();
+        DialogScript::expect(Dialogs::Ok);
+        c.act();
+        EXPECT_EQ(opened, QStringList{c.opened});
+        EXPECT_EQ(DialogScript::shownTexts(), QStringList{c.text});
+        for (const Dialogs::Box& box : DialogScript::shown()) {
+            EXPECT_EQ(box.style, Dialogs::OkOnly);
+            EXPECT_EQ(box.title, AppInfo::Title());
+            EXPECT_FALSE(box.text.contains("Secret77"));
+        }
+    }
 }
 
 TEST_F(MainCommandsTest, ExitAsksFromTheMenuBarAndTheToolbar) {

@@ -30,7 +30,7 @@ protected:
         TrayIcon::shared().reset();
         Shell::setOpener([this](const QUrl& url) {
             opened << url.toString();
-            return true;
+            return opens;
         });
         service.replyTable("/link/logon.asp", {{"1"}});
         service.replyTable("/view/template.asp", {});
@@ -59,4 +59,5 @@ protected:
     StandInService service;
     std::unique_ptr<MDIFrmMAIN> window;
     QStringList opened;
+    bool opens = true; // what the desktop's opener answers
 };

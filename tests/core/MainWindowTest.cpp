@@ -342,6 +342,20 @@ TEST_F(MainWindowTest, TemplateDropDownStopsAtADuplicateKeyAndOpensOnlyWebAddres
     EXPECT_EQ(opened, QStringList({"http://a.example/1.htm", "https://b.example/2"}));
 }
 
+TEST_F(MainWindowTest, ATemplateTheDesktopCannotOpenIsNamedInABox) {
+    service.replyTable("/view/template.asp", {{"t1", "简洁模板", "http://t.example/one.htm"}});
+    opens = false; // no browser on this desktop
+    MDIFrmMAIN& w = newWindow();
+    ASSERT_TRUE(w.Load());
+    const QList<QAction*> items = w.toolButton("Http")->menu()->actions();
+    ASSERT_EQ(items.size(), 1);
+    DialogScript::reset();
+    DialogScript::expect(Dialogs::Ok);
+    items[0]->trigger();
+    EXPECT_EQ(opened, QStringList{"http://t.example/one.htm"});
+    EXPECT_EQ(DialogScript::shownTexts(), QStringList{"无法打开网址“http://t.example/one.htm”！"});
+}
+
 TEST_F(MainWindowTest, ExitAsksAndLogsOutOnlyWhenOnline) {
     struct Case {
         const char* name;

@@ -19,7 +19,7 @@ protected:
         TrayIcon::shared().reset();
         Shell::setOpener([this](const QUrl& url) {
             opened << url.toString();
-            return true;
+            return opens;
         });
     }
     void TearDown() override {
@@ -28,6 +28,7 @@ protected:
         ScriptedTest::TearDown();
     }
     QStringList opened;
+    bool opens = true; // what the desktop's opener answers
 };
 } // namespace
 
@@ -60,6 +61,41 @@ TEST_F(ShellUtilitiesTest, ShellOpenOpensOnlyWebAddresses) {
 TEST_F(ShellUtilitiesTest, ShellOpenFileOpensTheNamedFile) {
     ShellOpenFile(nullptr, "/opt/hemushop/help.chm");
     EXPECT_EQ(opened, QStringList{"file:///opt/hemushop/help.chm"});
+}
+
+TEST_F(ShellUtilitiesTest, WhatTheDesktopCannotOpenIsNamedInABox) {
+    opens = false;
+    struct Case {
+        QString target;
+        bool file;
+        QString text; // the box; empty: none (the target is not opened at all)
+    };
+    const Case cases[] = {
+        {"http://host/shop/index.htm", false, "无法打开网址“http://host/shop/index.htm”！"},
+        // An account and password in the address are never shown.
+        {"http://shop:Secret77@host/a.htm?id=3", false, "无法打开网址“http://host/a.htm?id=3”！"},
+        {"https://user@host:8080/", false, "无法打开网址“https://host:8080/”！"},
+        {"ftp://host/file", false, ""},
+        {"/opt/hemushop/help.chm", true, "无法打开文件“/opt/hemushop/help.chm”！"},
+        {"", true, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.target.toStdString());
+        DialogScript::reset();
+        if (!c.text.isEmpty()) DialogScript::expect(Dialogs::Ok);
+        if (c.file)
+            ShellOpenFile(nullptr, c.target);
+        else
+            ShellOpen(nullptr, c.target);
+        EXPECT_EQ(DialogScript::shownTexts(), c.text.isEmpty() ? QStringList() : QStringList{c.text});
+        for (const Dialogs::Box& box : DialogScript::shown()) EXPECT_EQ(box.style, Dialogs::OkOnly);
+    }
+    // An opener that succeeds says nothing.
+    opens = true;
+    DialogScript::reset();
+    ShellOpen(nullptr, "http://host/");
+    ShellOpenFile(nullptr, "/opt/hemushop/help.chm");
+    EXPECT_TRUE(DialogScript::shown().isEmpty());
 }
 
 TEST_F(ShellUtilitiesTest, NoDialUpEntryAndShowMessageShowsNothing) {

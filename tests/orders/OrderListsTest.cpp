@@ -18,6 +18,7 @@
 #include "MdiAreaTest.h"
 #include "ProgramFolder.h"
 #include "StandInService.h"
+#include "ToolbarPictures.h"
 
 #include <gtest/gtest.h>
 
@@ -127,10 +128,13 @@ TEST_F(OrderListsTest, EachListOpensWithItsPartsAndAsksForNothing) {
         const char* caption;
         const char* partner;
         QStringList tools;
+        QList<QPair<QString, QString>> themed; // buttons and the theme's pictures they show
     } lists[] = {
-        {[this] { return open<FrmQueryGH_JH>(); }, "商品进货订单", "供商", {"Exit"}},
-        {[this] { return open<FrmQueryGH_XS>(); }, "商品销售订单", "客户", {"List", "Add", "Xixi", "Exit"}},
-        {[this] { return open<FrmQueryDH_XS>(); }, "商品销售订单", "客户", {"List-", "Detail-", "Exit"}},
+        {[this] { return open<FrmQueryGH_JH>(); }, "商品进货订单", "供商", {"Exit"}, {{"Exit", "application-exit"}}},
+        {[this] { return open<FrmQueryGH_XS>(); }, "商品销售订单", "客户", {"List", "Add", "Xixi", "Exit"},
+         {{"List", "x-office-spreadsheet"}, {"Add", "document-new"}, {"Xixi", "view-refresh"}}},
+        {[this] { return open<FrmQueryDH_XS>(); }, "商品销售订单", "客户", {"List-", "Detail-", "Exit"},
+         {{"List", "x-office-spreadsheet"}, {"Detail", "document-new"}}},
     };
     for (const auto& l : lists) {
         SCOPED_TRACE(l.caption);
@@ -159,6 +163,8 @@ TEST_F(OrderListsTest, EachListOpensWithItsPartsAndAsksForNothing) {
         for (QAction* a : w->Toolbar1->actions())
             if (!a->isSeparator()) tools << a->objectName() + (a->isEnabled() ? "" : "-");
         EXPECT_EQ(tools, l.tools);
+        // Every button has its picture; 订单列表 the theme's, as its neighbours.
+        expectThemedPictures(w->Toolbar1, l.themed);
         // The lists stand left and right of the splitter's bar, 5 twips from the toolbar.
         EXPECT_EQ(w->Splitter->left(), w->TabStrip1);
         EXPECT_EQ(w->Splitter->right(), w->ListView1);

@@ -14,6 +14,7 @@
 #include "platform/KeyedItems.h"
 
 #include "OrderWindowTest.h"
+#include "ToolbarPictures.h"
 
 #include <gtest/gtest.h>
 
@@ -199,6 +200,9 @@ TEST_F(PurchaseOrderTest, ANewOrderOpensWithItsDefaultsAndClosesWithoutAQuestion
     for (QAction* a : w->toolbar()->actions())
         if (!a->isSeparator()) keys << a->objectName() + QLatin1Char(' ') + a->text();
     EXPECT_EQ(keys, QStringList({"Print 打印", "Ximu 目录", "Save 保存", "Refresh 刷新", "Call 通知", "Exit 退出"}));
+    // Every button has a picture from the icon theme (where the theme has one), 目录 and 通知 as
+    // their neighbours.
+    expectThemedPictures(w->toolbar(), {{"Ximu", "folder-open"}, {"Call", "mail-send"}});
     QStringList columns;
     for (int i = 0; i < w->ListView1->columnCount(); ++i)
         columns << w->ListView1->headerItem()->text(i) + (w->ListView1->isColumnHidden(i) ? "-" : "");

@@ -137,10 +137,14 @@ TEST_F(WebShopOrderTest, ANewOrderOpensWithTheEnterprisesNumberAndNothingToAsk) 
     EXPECT_EQ(w->statusBar()->currentMessage(), Notice);
     EXPECT_TRUE(w->toolbar()->isEnabled("Save"));
 
+    // 打印 has no action here and is shown disabled ("-"); every button has its picture.
     QStringList keys;
-    for (QAction* a : w->toolbar()->actions())
-        if (!a->isSeparator()) keys << a->objectName() + QLatin1Char(' ') + a->text();
-    EXPECT_EQ(keys, QStringList({"Print 打印", "Save 保存", "Refresh 刷新", "Exit 退出"}));
+    for (QAction* a : w->toolbar()->actions()) {
+        if (a->isSeparator()) continue;
+        keys << a->objectName() + QLatin1Char(' ') + a->text() + (a->isEnabled() ? "" : "-");
+        EXPECT_FALSE(a->icon().isNull()) << a->objectName().toStdString();
+    }
+    EXPECT_EQ(keys, QStringList({"Print 打印-", "Save 保存", "Refresh 刷新", "Exit 退出"}));
     QStringList columns;
     for (int i = 0; i < w->ListView1->columnCount(); ++i) columns << w->ListView1->headerItem()->text(i);
     EXPECT_EQ(columns, QStringList({"商品", "数量", "单价", "金额", "折扣", "应收"}));
@@ -153,7 +157,7 @@ TEST_F(WebShopOrderTest, ANewOrderOpensWithTheEnterprisesNumberAndNothingToAsk) 
     EXPECT_EQ(w->header->CheckJHHS, nullptr);
     EXPECT_EQ(w->header->CheckSH, nullptr);
 
-    clickTool(w, "Print"); // no action
+    clickTool(w, "Print"); // disabled: no action
     EXPECT_TRUE(service.requests().isEmpty());
     EXPECT_TRUE(DialogScript::shownTexts().isEmpty());
     EXPECT_TRUE(closeAnswering(w, std::nullopt));
@@ -193,6 +197,7 @@ TEST_F(WebShopOrderTest, AStoredOrderPairsEachProductWithTheQuantityAtItsPlaceIn
     EXPECT_EQ(App::Selection.SelDihuId, 55);
     EXPECT_FALSE(w->isModified());
     EXPECT_TRUE(w->toolbar()->isEnabled("Save"));
+    EXPECT_FALSE(w->toolbar()->isEnabled("Print")) << "a loaded order has no print either";
 
     // Loading it again changes nothing.
     App::Selection.SelDihuId = 9;

@@ -20,9 +20,11 @@ qint64 enterpriseId(const QString& cell) {
 
 } // namespace
 
-LoginReplyRow::Outcome LoginReplyRow::Request(QObject* window, const QString& address, LoginReplyRow& row) {
+LoginReplyRow::Outcome LoginReplyRow::Request(QObject* window, const QString& address, LoginReplyRow& row,
+                                              QString* transferFailure) {
     bool refused = false;
     int rows = 0;
+    QString failure;
     LoginReplyRow last;
     const bool ok = ServerRequest(
         window, address,
@@ -38,8 +40,12 @@ LoginReplyRow::Outcome LoginReplyRow::Request(QObject* window, const QString& ad
             last.QiyeName = html.GetRowItem();
             ++rows;
         },
-        TableRule::Required);
-    if (!ok) return Outcome::Failed;
+        TableRule::Required, &failure);
+    if (!ok && !failure.isEmpty()) {
+        if (transferFailure) *transferFailure = failure;
+        return Outcome::Unreached;
+    }
+    if (!ok) return Outcome::Unreadable;
     if (refused || rows == 0) return Outcome::Refused;
     row = last;
     return Outcome::Accepted;

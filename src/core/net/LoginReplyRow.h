@@ -10,11 +10,15 @@ struct LoginReplyRow {
     QString QiyeName;
 
     enum class Outcome {
-        Failed,   // no reply, no table, or a cell 1 that is not digits
-        Refused,  // a row with cell 1 equal to 0, or a table without rows
-        Accepted, // the values of the last row read
+        Unreached,  // the transfer failed: no answer, a time-out, no connection, an error status
+        Unreadable, // a reply without a table, or a cell 1 that is not digits
+        Refused,    // a row with cell 1 equal to 0, or a table without rows
+        Accepted,   // the values of the last row read
     };
 
-    // Fetches the address and reads its rows. `row` is written only when accepted.
-    static Outcome Request(QObject* window, const QString& address, LoginReplyRow& row);
+    // Fetches the address and reads its rows. `row` is written only when accepted; when the
+    // transfer failed, `transferFailure` (when given) receives its reason, which never holds the
+    // address.
+    static Outcome Request(QObject* window, const QString& address, LoginReplyRow& row,
+                           QString* transferFailure = nullptr);
 };

@@ -27,7 +27,8 @@ void fetchTable(GetHtml& html, const QString& address) {
 
 } // namespace
 
-bool ServerRequest(QObject* window, const QString& address, const RowReader& onRow, TableRule rule) {
+bool ServerRequest(QObject* window, const QString& address, const RowReader& onRow, TableRule rule,
+                   QString* transferFailure) {
     BusyPointer busy(window);
     try {
         GetHtml html;
@@ -43,9 +44,12 @@ bool ServerRequest(QObject* window, const QString& address, const RowReader& onR
             if (ResponseText.offset() == rowStart) ResponseText = ResponseText.from(rowStart + 3);
         }
         return true;
+    } catch (const TransferError& e) {
+        if (transferFailure) *transferFailure = QString::fromUtf8(e.what());
+        return false;
     } catch (const std::exception&) {
-        // Transfer errors, reads past the last cell and failed conversions all end the
-        // request as failed without a message; the caller decides what the user sees.
+        // Reads past the last cell and failed conversions end the request as failed without a
+        // message, as transfer errors do; the caller decides what the user sees.
         return false;
     }
 }

@@ -32,9 +32,11 @@ QString RequestAddress(const QString& base, const QString& page, const RequestPa
 // keeps the reply's first table in ResponseText and hands each row to `onRow`. Returns false,
 // showing nothing, when the transfer or a read fails (rows read before the failure stay read)
 // or, with TableRule::Required, when the reply has no table. The pointer is restored on every
-// way out.
+// way out. When the transfer itself failed (no connection, no answer in time, an error status),
+// `transferFailure` (when given) receives the transfer's reason, which never holds the address;
+// it is left alone on every other way out.
 bool ServerRequest(QObject* window, const QString& address, const RowReader& onRow,
-                   TableRule rule = TableRule::Optional);
+                   TableRule rule = TableRule::Optional, QString* transferFailure = nullptr);
 
 // As ServerRequest, but reads the whole table at once into `grid` (GetHtml::GetARRAY, `columns`
 // cells a row) before the caller sees any of it: a reply that cannot be read whole gives false

@@ -12,6 +12,8 @@
 
 #include <QWidget>
 
+#include <functional>
+
 namespace {
 class RequestFormsTest : public ::testing::Test {
 protected:
@@ -162,16 +164,16 @@ TEST_F(RequestFormsTest, LoginReplyRowOutcomes) {
         {StandInService::tableHtml({{"0", "", ""}, {"9", "1002", "B"}}), O::Refused},
         {StandInService::tableHtml({{"9", "1002", "B"}, {"0"}, {"oops"}}), O::Refused},
         {StandInService::tableHtml({}), O::Refused},
-        {"<html>no</html>", O::Failed},
-        {StandInService::tableHtml({{"abc", "1", "x"}}), O::Failed},
+        {"<html>no</html>", O::Unreadable},
+        {StandInService::tableHtml({{"abc", "1", "x"}}), O::Unreadable},
         // Cell 1 is an id only as plain digits (blanks around them allowed).
-        {StandInService::tableHtml({{"-3", "1", "x"}}), O::Failed},
-        {StandInService::tableHtml({{"1.5", "1", "x"}}), O::Failed},
-        {StandInService::tableHtml({{"1e3", "1", "x"}}), O::Failed},
-        {StandInService::tableHtml({{"+7", "1", "x"}}), O::Failed},
-        {StandInService::tableHtml({{"", "1", "x"}}), O::Failed},
-        {StandInService::tableHtml({{"99999999999999999999", "1", "x"}}), O::Failed},
-        {StandInService::tableHtml({{"7", "1", "x"}, {"7.5", "2", "y"}}), O::Failed},
+        {StandInService::tableHtml({{"-3", "1", "x"}}), O::Unreadable},
+        {StandInService::tableHtml({{"1.5", "1", "x"}}), O::Unreadable},
+        {StandInService::tableHtml({{"1e3", "1", "x"}}), O::Unreadable},
+        {StandInService::tableHtml({{"+7", "1", "x"}}), O::Unreadable},
+        {StandInService::tableHtml({{"", "1", "x"}}), O::Unreadable},
+        {StandInService::tableHtml({{"99999999999999999999", "1", "x"}}), O::Unreadable},
+        {StandInService::tableHtml({{"7", "1", "x"}, {"7.5", "2", "y"}}), O::Unreadable},
         {StandInService::tableHtml({{" 70000 ", "1", "x"}}), O::Accepted},
     };
     for (const Case& c : cases) {
@@ -192,6 +194,47 @@ TEST_F(RequestFormsTest, LoginReplyRowOutcomes) {
     service.reply("/link/login.asp", StandInService::tableHtml({{" 70000 ", "1003", "C"}}));
     ASSERT_EQ(LoginReplyRow::Request(&window, base() + "login.asp", row), O::Accepted);
     EXPECT_EQ(row.QiyeId, 70000);
+}
+
+TEST_F(RequestFormsTest, LoginReplyRowTellsATransferThatFailedFromAnAnswer) {
+    using O = LoginReplyRow::Outcome;
+    const QString page = "/link/login.asp";
+    const QString address = base() + "login.asp?USER_NO=U1&USER_PASS=secret";
+    struct Case {
+        const char* what;
+        std::function<void()> serve;
+        O outcome;
+        QString reason; // a part of the transfer's reason; empty: no reason given
+    };
+    const Case cases[] = {
+        {"held, then dropped",
+         [&] {
+             service.hold(page);
+             service.whenHeld(page, [&] { service.release(page, true); });
+         },
+         O::Unreached, "transfer failed: "},
+        {"an error status", [&] { service.refuse(page); }, O::Unreached, "HTTP status 503"},
+        {"a missing page", [&] { service.replyWithStatus(page, 404, "<table><tr><td>7</td></tr></table>"); },
+         O::Unreached, "HTTP status 404"},
+        {"a refusal", [&] { service.replyTable(page, {{"0", "", ""}}); }, O::Refused, ""},
+        {"no table", [&] { service.reply(page, "<html>busy</html>"); }, O::Unreadable, ""},
+        {"closed", [&] { service.stop(); }, O::Unreached, "Couldn't connect"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        c.serve();
+        LoginReplyRow row;
+        QString reason = "untouched";
+        EXPECT_EQ(LoginReplyRow::Request(&window, address, row, &reason), c.outcome);
+        if (c.reason.isEmpty()) {
+            EXPECT_EQ(reason, "untouched");
+        } else {
+            EXPECT_TRUE(reason.contains(c.reason)) << reason.toStdString();
+            EXPECT_FALSE(reason.contains("secret")) << reason.toStdString();
+            EXPECT_FALSE(reason.contains("login.asp")) << reason.toStdString();
+        }
+        EXPECT_EQ(row.QiyeId, 0);
+    }
 }
 
 TEST_F(RequestFormsTest, TemplateRowsAreTrimmed) {
