@@ -67,6 +67,10 @@ ServerProcess startServer(const QByteArray& page) {
         httplib::Server http;
         http.new_task_queue = [counts = s.counts] { return new ConnectionCountingQueue(*counts); };
         http.set_keep_alive_max_count(1000000);
+        // A reply's header and body go out at once, as a web server sends them (cpp-httplib
+        // writes them apart, and Nagle's rule would hold the body until the client's delayed
+        // acknowledgement of the header).
+        http.set_tcp_nodelay(true);
         const std::string body = page.toStdString();
         http.Get("/link/select_onepage.asp", [&body](const httplib::Request&, httplib::Response& res) {
             res.set_content(body, "text/html; charset=gb2312");
@@ -161,6 +165,7 @@ void RequestDataPage(benchmark::State& state) {
     state.counters["connections"] = static_cast<double>(layerConnections);
     state.counters["connections_per_200"] =
         layerRequests > 0 ? 200.0 * static_cast<double>(layerConnections) / static_cast<double>(layerRequests) : 0;
+    state.counters["curl_connections"] = static_cast<double>(raw.connects);
     state.counters["reply_bytes"] = static_cast<double>(raw.reply.size());
 }
 

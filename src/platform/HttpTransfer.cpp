@@ -189,7 +189,7 @@ QByteArray HttpTransfer::OpenURL(const QString& url) {
     for (auto until = std::chrono::steady_clock::now() + earlier;
          !waitIdle(EventSlice) && std::chrono::steady_clock::now() < until;)
         keepWindowsAlive();
-    std::future<QByteArray> reply = std::async(std::launch::async, [this, r, limit] { return perform(r, limit); });
+    std::future<QByteArray> reply = getThread_.run([this, r, limit] { return perform(r, limit); });
     while (reply.wait_for(EventSlice) != std::future_status::ready) keepWindowsAlive();
     return reply.get(); // a TransferError of the transfer's thread is raised here
 }

@@ -1,4 +1,6 @@
 #pragma once
+#include "platform/TransferThread.h"
+
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
@@ -110,6 +112,9 @@ private:
     // no two transfers use it at the same time.
     mutable std::mutex handleLock_;
     mutable std::unique_ptr<Handle> handle_;
+    // The thread on which a GET made on the thread of the event loop runs, kept for the
+    // control's life (declared after the handle: it ends first).
+    TransferThread getThread_;
 
     std::chrono::seconds getLimit_ = GetTimeout;
     mutable std::mutex lock_;

@@ -110,6 +110,10 @@ StandInService::StandInService(Connections connections)
     server_->new_task_queue = [this] { return new ConnectionCountingQueue(connectionCounts_); };
     // A web server answers many requests on a connection; cpp-httplib's own limit is 5.
     server_->set_keep_alive_max_count(connectionRule_ == Connections::ClosedAnnounced ? 1 : 100000);
+    // A reply's header and body go out at once, as a web server sends them: cpp-httplib writes
+    // them apart, and on a kept connection Nagle's rule would hold the body until the client's
+    // delayed acknowledgement of the header (up to 40 ms a request).
+    server_->set_tcp_nodelay(true);
     port_ = server_->bind_to_any_port("127.0.0.1");
     if (port_ <= 0) throw std::runtime_error("the stand-in service could not listen on loopback");
     thread_ = std::thread([this] { server_->listen_after_bind(); });
