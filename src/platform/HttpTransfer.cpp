@@ -78,12 +78,23 @@ struct HttpTransfer::Request {
     QByteArray proxy;
 };
 
+struct HttpTransfer::Handle {
+    CURL* curl = curl_easy_init();
+    Handle() = default;
+    ~Handle() {
+        if (curl) curl_easy_cleanup(curl); // closes the connections it kept open
+    }
+    Handle(const Handle&) = delete;
+    Handle& operator=(const Handle&) = delete;
+};
+
 HttpTransfer::HttpTransfer() {
     static CurlGlobal global;
 }
 
 HttpTransfer::~HttpTransfer() {
     joinWorker();
+    closeConnections();
 }
 
 HttpTransfer& HttpTransfer::shared() {
@@ -92,9 +103,20 @@ HttpTransfer& HttpTransfer::shared() {
 }
 
 QByteArray HttpTransfer::perform(const Request& r, std::chrono::seconds timeout) const {
-    CURL* curl = curl_easy_init();
-    if (!curl) throw TransferError("the HTTP library could not start a transfer");
-    std::unique_ptr<CURL, decltype(&curl_easy_cleanup)> guard(curl, curl_easy_cleanup);
+    const std::lock_guard use(handleLock_);
+    if (!handle_) handle_ = std::make_unique<Handle>();
+    CURL* curl = handle_->curl;
+    if (!curl) {
+        handle_.reset(); // the next transfer tries again
+        throw TransferError("the HTTP library could not start a transfer");
+    }
+    // Every option goes back to its default before this transfer sets its own, so nothing of
+    // the previous one (its body, operation, header lines, proxy, time-outs, redirect rules)
+    // goes out with this one; the open connections stay in the handle. When the transfer ends,
+    // however it ends, the options are cleared again: they point at this function's reply,
+    // error text and header list.
+    curl_easy_reset(curl);
+    std::unique_ptr<CURL, decltype(&curl_easy_reset)> clearOptions(curl, curl_easy_reset);
 
     Reply reply;
     char errorText[CURL_ERROR_SIZE] = {};
@@ -172,15 +194,21 @@ QByteArray HttpTransfer::OpenURL(const QString& url) {
     for (auto until = std::chrono::steady_clock::now() + earlier;
          !waitIdle(EventSlice) && std::chrono::steady_clock::now() < until;)
         keepWindowsAlive();
-    std::future<QByteArray> reply = std::async(std::launch::async, [this, r, limit] { return perform(r, limit); });
+    std::future<QByteArray> reply = getThread_.run([this, r, limit] { return perform(r, limit); });
     while (reply.wait_for(EventSlice) != std::future_status::ready) keepWindowsAlive();
     return reply.get(); // a TransferError of the transfer's thread is raised here
+}
+
+void HttpTransfer::closeConnections() {
+    const std::lock_guard use(handleLock_); // a transfer that runs ends first
+    handle_.reset();
 }
 
 std::shared_ptr<const HttpTransfer::Outcome> HttpTransfer::Execute(const QString& url, const QString& operation,
                                                                     const QByteArray& body, const QStringList& headers) {
     auto outcome = std::make_shared<Outcome>();
     if (operation.compare(QLatin1String("CLOSE"), Qt::CaseInsensitive) == 0) {
+        closeConnections();
         outcome->ended = true;
         return outcome;
     }

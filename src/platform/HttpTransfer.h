@@ -1,4 +1,6 @@
 #pragma once
+#include "platform/TransferThread.h"
+
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
@@ -84,8 +86,9 @@ public:
 
     // Starts a transfer (operation "POST", "PUT", ...) with a body and header lines on a worker
     // thread and returns at once with its outcome, which ends when the transfer does. Operation
-    // "CLOSE" ends nothing and sends nothing (its outcome has ended without failure): the control
-    // keeps no connection open between transfers.
+    // "CLOSE" sends nothing: it closes the connections the control keeps open between transfers
+    // (after a transfer that still runs has ended) and returns with its outcome ended without
+    // failure; the next transfer opens a new connection.
     std::shared_ptr<const Outcome> Execute(const QString& url, const QString& operation, const QByteArray& body = {},
                  const QStringList& headers = {});
 
@@ -97,8 +100,21 @@ public:
 
 private:
     struct Request;
+    struct Handle;
     QByteArray perform(const Request& request, std::chrono::seconds timeout) const;
+    void closeConnections();
     void joinWorker();
+
+    // The one libcurl handle that every transfer of the control uses in turn (the GET on its
+    // thread, a started transfer on the worker), kept for the control's life: it holds the
+    // connections left open by a server that keeps them (HTTP/1.1 keep-alive), so the next
+    // request to the same server goes out at once on the same connection. The lock makes sure
+    // no two transfers use it at the same time.
+    mutable std::mutex handleLock_;
+    mutable std::unique_ptr<Handle> handle_;
+    // The thread on which a GET made on the thread of the event loop runs, kept for the
+    // control's life (declared after the handle: it ends first).
+    TransferThread getThread_;
 
     std::chrono::seconds getLimit_ = GetTimeout;
     mutable std::mutex lock_;

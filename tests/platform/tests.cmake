@@ -1,6 +1,7 @@
 hemushop_test(test_platform
   platform/GbkTest.cpp
   platform/HttpTransferTest.cpp
+  platform/HttpTransferConnectionTest.cpp
   platform/HttpTransferWaitTest.cpp
   platform/WidgetDialogsTest.cpp
   platform/KeyedViewsTest.cpp

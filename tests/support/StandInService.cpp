@@ -1,6 +1,9 @@
 #include "StandInService.h"
 
+#include "ConnectionCountingQueue.h"
+
 #include "platform/Gbk.h"
+#include "platform/HttpTransfer.h"
 
 #include <httplib.h>
 
@@ -40,7 +43,24 @@ QStringList StandInService::Request::names() const {
     return n;
 }
 
-StandInService::StandInService() : server_(std::make_unique<httplib::Server>()) {
+namespace {
+// The reply goes out whole, with the length it announces and without "Connection: close"; then
+// the server ends the connection (a content provider that answers false ends it).
+void closeAfterSending(httplib::Response& res) {
+    if (res.body.empty()) return;
+    auto body = std::make_shared<std::string>(std::move(res.body));
+    res.body.clear();
+    const std::string type = res.get_header_value("Content-Type");
+    res.headers.erase("Content-Type");
+    res.set_content_provider(body->size(), type, [body](size_t offset, size_t, httplib::DataSink& sink) {
+        sink.write(body->data() + offset, body->size() - offset);
+        return false;
+    });
+}
+} // namespace
+
+StandInService::StandInService(Connections connections)
+    : connectionRule_(connections), server_(std::make_unique<httplib::Server>()) {
     auto handler = [this](const httplib::Request& req, httplib::Response& res) {
         Request r;
         r.method = QString::fromStdString(req.method);
@@ -82,10 +102,18 @@ StandInService::StandInService() : server_(std::make_unique<httplib::Server>()) 
             res.set_content("no such page", "text/plain");
             break;
         }
+        if (connectionRule_ == Connections::ClosedSilently && a.kind != Answer::Dropped) closeAfterSending(res);
     };
     server_->Get(".*", handler);
     server_->Post(".*", handler);
     server_->Put(".*", handler);
+    server_->new_task_queue = [this] { return new ConnectionCountingQueue(connectionCounts_); };
+    // A web server answers many requests on a connection; cpp-httplib's own limit is 5.
+    server_->set_keep_alive_max_count(connectionRule_ == Connections::ClosedAnnounced ? 1 : 100000);
+    // A reply's header and body go out at once, as a web server sends them: cpp-httplib writes
+    // them apart, and on a kept connection Nagle's rule would hold the body until the client's
+    // delayed acknowledgement of the header (up to 40 ms a request).
+    server_->set_tcp_nodelay(true);
     port_ = server_->bind_to_any_port("127.0.0.1");
     if (port_ <= 0) throw std::runtime_error("the stand-in service could not listen on loopback");
     thread_ = std::thread([this] { server_->listen_after_bind(); });
@@ -96,6 +124,7 @@ StandInService::~StandInService() { stop(); }
 
 void StandInService::stop() {
     releaseAll();
+    HttpTransfer::shared().Execute(url(), QStringLiteral("CLOSE"));
     if (server_) server_->stop();
     if (thread_.joinable()) thread_.join();
 }
@@ -275,6 +304,8 @@ void StandInService::clearRequests() {
     std::lock_guard guard(lock_);
     requests_.clear();
 }
+
+int StandInService::connections() const { return connectionCounts_.accepted; }
 
 bool StandInService::waitForRequests(int count, std::chrono::milliseconds limit) const {
     const auto end = std::chrono::steady_clock::now() + limit;

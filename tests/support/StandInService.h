@@ -1,4 +1,6 @@
 #pragma once
+#include "ConnectionCounts.h"
+
 #include <QByteArray>
 #include <QHash>
 #include <QList>
@@ -26,6 +28,13 @@ class StandInService {
 public:
     using Params = QList<QPair<QString, QString>>;
 
+    // What the server does with a connection once it has answered on it.
+    enum class Connections {
+        Kept,            // keeps it open for the next request (HTTP/1.1 keep-alive), as a web server does
+        ClosedAnnounced, // closes it after each reply, which says so ("Connection: close")
+        ClosedSilently,  // closes it after each reply (that has a body) although the reply invites the next request
+    };
+
     struct Request {
         QString method;
         QString path;        // "/link/select_fields.asp"
@@ -41,7 +50,7 @@ public:
         QStringList names() const;                    // query parameter names in order
     };
 
-    StandInService();
+    explicit StandInService(Connections connections = Connections::Kept);
     ~StandInService();
     StandInService(const StandInService&) = delete;
     StandInService& operator=(const StandInService&) = delete;
@@ -95,7 +104,12 @@ public:
     // Waits until at least `count` requests arrived; false on time-out.
     bool waitForRequests(int count, std::chrono::milliseconds limit = std::chrono::seconds(10)) const;
 
-    // Stops listening: later requests find no server.
+    // The TCP connections the server accepted so far.
+    int connections() const;
+
+    // Stops listening: later requests find no server. The program's transfer control first
+    // closes the connections it keeps open, so that the server's threads end at once instead of
+    // waiting for a next request on them.
     void stop();
 
 private:
@@ -130,6 +144,8 @@ private:
     };
     Answer answer(const Request& r);
 
+    const Connections connectionRule_;
+    ConnectionCounts connectionCounts_;
     std::unique_ptr<httplib::Server> server_;
     std::thread thread_;
     int port_ = 0;

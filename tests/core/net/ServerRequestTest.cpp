@@ -185,6 +185,29 @@ TEST_F(ServerRequestTest, GetAfterALongTextPostWaitsForThePost) {
     EXPECT_EQ(requests[1].path, "/link/select_fields.asp");
 }
 
+TEST_F(ServerRequestTest, AWindowsRequestsGoOutOnOneConnection) {
+    service.replyTable("/link/select_fields.asp", {{"1", "one"}, {"2", "two"}});
+    service.reply("/link/update.asp", "<table><tr><td>5</td></tr></table>");
+    App::Addressing.ActiveServerUrl = service.url();
+    App::Addressing.LinkPath = "/link/";
+    for (int round = 0; round < 3; ++round) {
+        SCOPED_TRACE(round);
+        int rows = 0;
+        EXPECT_TRUE(ServerRequest(&window, base() + "select_fields.asp", [&](GetHtml& html) {
+            html.GetRowItem();
+            ++rows;
+        }));
+        EXPECT_EQ(rows, 2);
+        ReplyGrid grid;
+        EXPECT_TRUE(ServerGrid(&window, base() + "select_fields.asp", 2, grid));
+        EXPECT_EQ(grid.at(2, 2), "two");
+        LongTextPost{"ximu", "id=5", "JISH", "long text"}.send(&window);
+    }
+    EXPECT_TRUE(ServerRequest(&window, base() + "update.asp", {}, TableRule::Required));
+    EXPECT_EQ(service.requests().size(), 10);
+    EXPECT_EQ(service.connections(), 1);
+}
+
 TEST_F(ServerRequestTest, NestedRequestsOnOneWindowRestoreItsOwnPointerOnce) {
     service.replyTable("/link/p.asp", {{"1"}});
     window.setCursor(Qt::CrossCursor);
