@@ -26,7 +26,11 @@ QString CommonDialog::dialogFilter(const QString& filter) {
     return entries.join(QStringLiteral(";;"));
 }
 
-bool CommonDialog::ShowOpen() {
+bool CommonDialog::ShowOpen() { return show(false); }
+
+bool CommonDialog::ShowSave() { return show(true); }
+
+bool CommonDialog::show(bool save) {
     Dialogs::FileRequest request;
     request.title = DialogTitle;
     request.folder = InitDir;
@@ -34,7 +38,8 @@ bool CommonDialog::ShowOpen() {
     if (!FileName.isEmpty() && !FileName.contains(QLatin1Char('*')) && !FileName.contains(QLatin1Char('?')))
         request.folder = InitDir.isEmpty() ? FileName : QDir(InitDir).filePath(QFileInfo(FileName).fileName());
     request.filter = dialogFilter(Filter);
-    request.save = false;
+    request.save = save;
+    request.askOverwrite = false;
     const QString chosen = Dialogs::FileDialog(request);
     if (chosen.isEmpty()) return false;
     FileName = chosen;

@@ -30,7 +30,8 @@ struct FileRequest {
     QString title;
     QString folder;
     QString filter;    // "Access (*.mdb);;All (*)"
-    bool save = false; // a save dialog instead of an open dialog
+    bool save = false; // a save dialog instead of an open dialog: it takes a name that does not exist yet
+    bool askOverwrite = true; // a save dialog asks before it names an existing file
 };
 
 using BoxPresenter = std::function<int(const Box&)>;

@@ -1,6 +1,7 @@
 #include "platform/FtpSession.h"
 
 #include "platform/Gbk.h"
+#include "platform/WaitScope.h"
 
 #include <QDir>
 #include <QFile>
@@ -9,6 +10,7 @@
 #include <curl/curl.h>
 
 #include <cctype>
+#include <exception>
 #include <functional>
 #include <mutex>
 
@@ -95,6 +97,10 @@ struct FtpSession::State {
     QString cwd = QStringLiteral("/");
     int lastError = NoError;
 
+    // True while an operation runs: the windows repaint meanwhile, and no other operation of
+    // this session may start from there.
+    bool busy = false;
+
     // The server's replies as they arrive.
     QByteArray pendingVerb; // the command last sent
     QByteArray replyLines;  // lines of the reply being read
@@ -149,8 +155,26 @@ struct FtpSession::State {
         return baseUrl() + "%2F" + absolute.mid(1).toPercentEncoding("/");
     }
 
-    // One request on the connection (reused while it stays open). Returns the error code.
+    // What the last failure left: its error and the server's reply, to be given back after the
+    // commands that clean up behind it.
+    struct Outcome {
+        int error = NoError;
+        QByteArray reply;
+        int replyCode = 0;
+        QByteArray command;
+    };
+    Outcome outcome() const { return {lastError, lastReply, lastReplyCode, lastCommand}; }
+    void restore(const Outcome& o) {
+        lastError = o.error;
+        lastReply = o.reply;
+        lastReplyCode = o.replyCode;
+        lastCommand = o.command;
+    }
+
+    // One request on the connection (reused while it stays open, made anew when the server has
+    // dropped it). Returns the error code.
     int perform(const QByteArray& url, const std::function<void(CURL*)>& setup) {
+        if (busy) return lastError = InternalError;
         if (!curl) curl = curl_easy_init();
         if (!curl) return lastError = InternalError;
         curl_easy_reset(curl); // options only; the open connection stays
@@ -174,7 +198,14 @@ struct FtpSession::State {
         curl_easy_setopt(curl, CURLOPT_DEBUGDATA, this);
         curl_easy_setopt(curl, CURLOPT_VERBOSE, 1L);
         if (setup) setup(curl);
-        const CURLcode result = curl_easy_perform(curl);
+        CURLcode result = CURLE_OK;
+        busy = true;
+        try {
+            WaitScope::runAside([this, &result] { result = curl_easy_perform(curl); });
+        } catch (const std::exception&) {
+            result = CURLE_FAILED_INIT; // no thread to run it on
+        }
+        busy = false;
         replyLines.clear();
         return lastError = platformError(result);
     }
@@ -337,8 +368,13 @@ bool FtpSession::getFile(const QString& remote, const QString& local, TransferTy
 
 bool FtpSession::putFile(const QString& remote, const QString& local, TransferType type) {
     if (!d->connected) return (d->lastError = InvalidHandle), false;
-    const QByteArray path = Gbk::fromUnicode(absolutePath(remote));
-    if (!safeText(path)) return (d->lastError = InvalidParameter), false;
+    const QString target = absolutePath(remote);
+    const QString folder = target.section(QLatin1Char('/'), 0, -2);
+    const QString name = target.section(QLatin1Char('/'), -1);
+    const QByteArray finalPath = Gbk::fromUnicode(target);
+    const QByteArray partPath = Gbk::fromUnicode(folder + QLatin1Char('/') + QLatin1String(UploadPrefix) + name);
+    const QByteArray asidePath = Gbk::fromUnicode(folder + QLatin1Char('/') + QLatin1String(AsidePrefix) + name);
+    if (name.isEmpty() || !safeText(finalPath)) return (d->lastError = InvalidParameter), false;
     QFile file(local);
     if (local.isEmpty() || !file.open(QIODevice::ReadOnly)) return (d->lastError = FileNotFound), false;
     using Reader = size_t (*)(char*, size_t, size_t, void*);
@@ -347,13 +383,40 @@ bool FtpSession::putFile(const QString& remote, const QString& local, TransferTy
         const qint64 n = in->read(data, qint64(size * count));
         return n < 0 ? CURL_READFUNC_ABORT : size_t(n);
     };
-    return d->perform(d->pathUrl(path), [&](CURL* c) {
-               curl_easy_setopt(c, CURLOPT_UPLOAD, 1L);
-               curl_easy_setopt(c, CURLOPT_TRANSFERTEXT, type == TransferType::Ascii ? 1L : 0L);
-               curl_easy_setopt(c, CURLOPT_READFUNCTION, read);
-               curl_easy_setopt(c, CURLOPT_READDATA, &file);
-               curl_easy_setopt(c, CURLOPT_INFILESIZE_LARGE, curl_off_t(file.size()));
-           }) == NoError;
+    // Removes the temporary file of a failed upload, where the server still answers, and gives
+    // back the failure.
+    const auto fail = [&](const State::Outcome& failure) {
+        if (failure.error != Timeout) d->quote({"DELE " + partPath});
+        d->restore(failure);
+        return false;
+    };
+    const int sent = d->perform(d->pathUrl(partPath), [&](CURL* c) {
+        curl_easy_setopt(c, CURLOPT_UPLOAD, 1L);
+        curl_easy_setopt(c, CURLOPT_TRANSFERTEXT, type == TransferType::Ascii ? 1L : 0L);
+        curl_easy_setopt(c, CURLOPT_READFUNCTION, read);
+        curl_easy_setopt(c, CURLOPT_READDATA, &file);
+        curl_easy_setopt(c, CURLOPT_INFILESIZE_LARGE, curl_off_t(file.size()));
+    });
+    if (sent != NoError) return fail(d->outcome());
+
+    // Complete: into place.
+    if (d->quote({"RNFR " + partPath, "RNTO " + finalPath}) == NoError) return true;
+    State::Outcome refused = d->outcome();
+    if (refused.error == Timeout) return fail(refused);
+    // Some servers rename nothing onto an existing name: the earlier file goes aside first (a copy
+    // left aside by an earlier attempt is removed), and comes back when the new one cannot go in.
+    if (filePresence(target) != Presence::Present) return fail(refused);
+    d->quote({"DELE " + asidePath});
+    if (d->quote({"RNFR " + finalPath, "RNTO " + asidePath}) != NoError) return fail(d->outcome());
+    if (d->quote({"RNFR " + partPath, "RNTO " + finalPath}) == NoError) {
+        const State::Outcome done = d->outcome();
+        d->quote({"DELE " + asidePath});
+        d->restore(done);
+        return true;
+    }
+    refused = d->outcome();
+    d->quote({"RNFR " + asidePath, "RNTO " + finalPath});
+    return fail(refused);
 }
 
 int FtpSession::lastError() const { return d->lastError; }

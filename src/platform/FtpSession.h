@@ -13,6 +13,11 @@
 //
 // Names and paths go to the server as bytes of the ANSI code page (GBK). A path that holds a
 // line break or a NUL is refused before anything is sent (it would end the command early).
+//
+// Called on the thread of the application's event loop, every operation (the login, a change of
+// folder, a transfer, a rename) runs on a thread of its own while the windows go on repainting,
+// with the user's input and the timers held until it has ended (WaitScope::runAside). A session
+// does one operation at a time: one asked for from inside the wait of another fails at once.
 class FtpSession {
 public:
     enum class Mode { Passive, Active };
@@ -72,7 +77,16 @@ public:
     // Downloads into a temporary file next to `local` that replaces `local` only when the
     // transfer is complete; a failed download leaves `local` as it was.
     bool getFile(const QString& remote, const QString& local, TransferType type);
+    // Uploads into a temporary file in the same folder (UploadPrefix before the name, so that the
+    // extension stays and a page is never served as text) that is renamed over `remote` only
+    // when it is complete. A server that refuses a rename onto an existing name has the earlier
+    // file renamed aside (AsidePrefix before its name), the new one renamed in and the aside copy
+    // deleted; when the new one cannot be renamed in, the earlier file is renamed back. A failed
+    // upload deletes its temporary file where the server still answers, and leaves the earlier
+    // file whole; its error and last reply are those of the step that failed.
     bool putFile(const QString& remote, const QString& local, TransferType type);
+    static constexpr const char* UploadPrefix = "~upload.";
+    static constexpr const char* AsidePrefix = "~replaced.";
 
     // The current folder, absolute ("/" after the login unless the server names another).
     QString currentDirectory() const;

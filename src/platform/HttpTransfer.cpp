@@ -50,15 +50,12 @@ bool onEventThread() {
     return app && QThread::currentThread() == app->thread();
 }
 
-// Lets the windows repaint while a transfer is waited for. User input is held until the wait
-// ends, and so are the timers: nothing the user or a timer starts (another request above all,
-// which would share the one reply buffer) runs in the middle of a request. Posted events still
-// arrive: queued calls and zero-delay single shots (which Qt posts) run during the wait.
-void keepWindowsAlive() {
-    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents | QEventLoop::X11ExcludeTimers);
-}
+// Lets the windows repaint while a transfer is waited for, with the user's input and the timers
+// held (nothing they start, another request above all, which would share the one reply buffer,
+// runs in the middle of a request): the wait every transfer of the program shares.
+void keepWindowsAlive() { WaitScope::keepWindowsAlive(); }
 
-constexpr std::chrono::milliseconds EventSlice{10};
+constexpr std::chrono::milliseconds EventSlice = WaitScope::EventSlice;
 
 } // namespace
 

@@ -3,6 +3,9 @@
 #include "platform/OutsideCloseFilter.h"
 
 #include <QCoreApplication>
+#include <QThread>
+
+#include <future>
 
 namespace {
 OutsideCloseFilter& filter() {
@@ -22,4 +25,17 @@ WaitScope::~WaitScope() {
 int& WaitScope::depth() {
     static int d = 0;
     return d;
+}
+
+void WaitScope::keepWindowsAlive() {
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents | QEventLoop::X11ExcludeTimers);
+}
+
+void WaitScope::runAside(const std::function<void()>& work) {
+    const QCoreApplication* app = QCoreApplication::instance();
+    if (!app || QThread::currentThread() != app->thread()) return work();
+    const WaitScope waiting;
+    std::future<void> done = std::async(std::launch::async, work);
+    while (done.wait_for(EventSlice) != std::future_status::ready) keepWindowsAlive();
+    done.get();
 }

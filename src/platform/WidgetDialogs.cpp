@@ -73,11 +73,16 @@ int showBox(const Dialogs::Box& box) {
     return buttons.size() == 1 ? Dialogs::Ok : buttons.back().second;
 }
 
-QString showFileDialog(const Dialogs::FileRequest& r) {
+} // namespace
+
+QString WidgetDialogs::fileDialog(const Dialogs::FileRequest& r) {
     QWidget* parent = QApplication::activeWindow();
-    return r.save ? QFileDialog::getSaveFileName(parent, r.title, r.folder, r.filter)
-                  : QFileDialog::getOpenFileName(parent, r.title, r.folder, r.filter);
+    if (!r.save) return QFileDialog::getOpenFileName(parent, r.title, r.folder, r.filter);
+    const QFileDialog::Options options = r.askOverwrite ? QFileDialog::Options() : QFileDialog::DontConfirmOverwrite;
+    return QFileDialog::getSaveFileName(parent, r.title, r.folder, r.filter, nullptr, options);
 }
+
+namespace {
 
 // Per widget under the hourglass: how many requests are running on it, and the pointer it had
 // before the first of them.
@@ -122,7 +127,7 @@ void busyHook(QObject* window, bool busy) {
 namespace WidgetDialogs {
 void install() {
     Dialogs::setBoxPresenter(showBox);
-    Dialogs::setFilePresenter(showFileDialog);
+    Dialogs::setFilePresenter(fileDialog);
     BusyPointer::setHook(busyHook);
 }
 } // namespace WidgetDialogs

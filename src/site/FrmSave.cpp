@@ -1,13 +1,13 @@
 #include "site/FrmSave.h"
 
 #include "site/ConnectionBoxes.h"
+#include "site/SiteBuildCommon.h"
 
 #include "core/AppPaths.h"
 #include "core/AppState.h"
 #include "core/ConfigSettings.h"
 #include "core/MDIFrmMAIN.h"
 #include "core/SettingNumber.h"
-#include "core/SiteAddress.h"
 #include "core/WindowParts.h"
 #include "core/net/GetFtp.h"
 #include "platform/Dialogs.h"
@@ -245,7 +245,7 @@ void FrmSave::SaveConnectionSettings() {
 
 // --- Files ---
 
-QString FrmSave::ChooseFile(const QString& proposed) {
+QString FrmSave::ChooseFile(const QString& proposed, bool save) {
     MDIFrmMAIN* main = MDIFrmMAIN::instance();
     if (!main) return {};
     CommonDialog& dialog = main->dlgFindDB;
@@ -254,15 +254,17 @@ QString FrmSave::ChooseFile(const QString& proposed) {
     dialog.FileName = proposed;
     dialog.Filter = QStringLiteral("备份文件 (*.bak)|*.bak|所有 (*.*)|*.*");
     // A cancel chooses nothing: no transfer follows.
-    if (!dialog.ShowOpen()) return {};
+    if (!(save ? dialog.ShowSave() : dialog.ShowOpen())) return {};
     return dialog.FileName;
 }
 
 QString FrmSave::ChooseBackupFile() {
-    return ChooseFile(QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")) + QStringLiteral(".bak"));
+    // A backup goes into a new file as well as over an existing one, which it replaces without
+    // asking: the save dialog, without its overwrite question.
+    return ChooseFile(QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")) + QStringLiteral(".bak"), true);
 }
 
-QString FrmSave::ChooseRestoreFile() { return ChooseFile(QString()); }
+QString FrmSave::ChooseRestoreFile() { return ChooseFile(QString(), false); }
 
 // --- Transfers ---
 
@@ -277,14 +279,12 @@ void FrmSave::RestoreSiteDatabase(const QString& localPath) {
 
 void FrmSave::TransferSiteDatabase(Transfer transfer, const QString& localPath, const QString& done, const QString& failed) {
     try {
-        const bool demo = SiteAddress::IsDemoSite(App::Addressing.SiteUrl, App::DemoHost);
-        const QString user = demo ? App::DemoFtpUser : txtUserName->text();
-        const QString password = demo ? App::DemoFtpPassword : txtPassword->text();
+        const SiteBuildCommon::Account account = SiteBuildCommon::ChooseAccount(txtUserName, txtPassword);
         const qint32 flags = chkPassive->isChecked() ? GetFtp::INTERNET_FLAG_PASSIVE : 0;
 
         Ftp = std::make_unique<GetFtp>();
         Ftp->cmdInternetOpen();
-        Ftp->cmdConnect(txtHost->text(), user, password, flags);
+        Ftp->cmdConnect(txtHost->text(), account.user, account.password, flags);
         if (!Ftp->ActiveSession) {
             Dialogs::MsgBox(QStringLiteral("连接失败"), Dialogs::OkOnly);
             return;

@@ -68,7 +68,9 @@ private:
     using Transfer = bool (GetFtp::*)(const QString&, const QString&, qint32);
     // Connects, transfers the site database named by "AutoREG" and tells the outcome.
     void TransferSiteDatabase(Transfer transfer, const QString& localPath, const QString& done, const QString& failed);
-    QString ChooseFile(const QString& proposed);
+    // The main window's file dialog with `proposed` as the name: a save dialog (which takes a new
+    // name) or an open dialog (an existing file only).
+    QString ChooseFile(const QString& proposed, bool save);
 
     // The session of the last transfer, replaced by the next one.
     std::unique_ptr<GetFtp> Ftp;

@@ -23,6 +23,7 @@
 #include "platform/Twips.h"
 #include "site/EnterpriseRegistration.h"
 #include "site/GeneratorPages.h"
+#include "site/SiteBuildCommon.h"
 #include "site/frmGetVIP.h"
 
 #include <QApplication>
@@ -468,12 +469,11 @@ void FrmWebWizard::SetStep(int step) {
         if (MDIFrmMAIN* main = MDIFrmMAIN::instance()) main->MakeSetting();
         break;
     case 5:
-        // Whether the lists have rows is not looked at: the build then has nothing of that kind
-        // to copy. Once a transfer fails (no answer, or an error status of the service), the
-        // lists after it are not asked (each would wait as long again) and stay as they were.
-        for (const auto& [page, names] : {std::pair{"link.asp", &LinkPageNames}, std::pair{"tefa.asp", &FrontPageNames},
-                                          std::pair{"images.asp", &PictureNames}})
-            if (loadList(QString::fromLatin1(page), *names) == GeneratorPages::ListLoad::TransferFailed) break;
+        // The three lists in order, whatever each brings: a list whose request fails stays as it
+        // was (empty at the first visit), and the build then has nothing of that kind to copy.
+        LoadLinkList();
+        LoadFrontPageList();
+        LoadPictureList();
         break;
     case 6:
         SaveSettings();
@@ -581,10 +581,10 @@ void FrmWebWizard::BuildSite() {
 
     const ServerAddressing& site = App::Addressing;
     // On the demonstration hosting host the site lives in the host's own account.
-    const bool demo = SiteAddress::IsDemoSite(site.SiteUrl, App::DemoHost);
-    const QString user = demo ? App::DemoFtpUser : txtUserName->text();
-    const QString password = demo ? App::DemoFtpPassword : txtPassword->text();
+    const SiteBuildCommon::Account account = SiteBuildCommon::ChooseAccount(txtUserName, txtPassword);
     const qint32 flags = chkPassive->isChecked() ? GetFtp::INTERNET_FLAG_PASSIVE : 0;
+    Stage = QStringLiteral("连接FTP主机");
+    StageFailure.clear();
 
     ProgressCount = 0;
     ProgressBar1->setMinimum(0);
@@ -597,15 +597,16 @@ void FrmWebWizard::BuildSite() {
         Ftp.reset();
         Ftp = std::make_unique<GetFtp>();
         Ftp->cmdInternetOpen(TransferType);
-        Ftp->cmdConnect(txtHost->text(), user, password, flags);
+        Ftp->cmdConnect(txtHost->text(), account.user, account.password, flags);
         if (!Ftp->ActiveSession) {
             AddLogLine(QStringLiteral(">建站失败"));
+            TellFailure();
             return;
         }
         txtResults->setPlainText(QStringLiteral(">开始建站，请等待......上传数据3分钟，整个过程(56KModem)大约需要10分钟。"));
         txtResults->moveCursor(QTextCursor::End);
 
-        AddLogLine(QStringLiteral(">建立目录"));
+        startStage(QStringLiteral(">建立目录"));
         Ftp->CreatDirectory(site.SiteFolder);
         StepProgress();
         Ftp->CreatDirectory(site.SiteLinkFolder);
@@ -624,11 +625,24 @@ void FrmWebWizard::BuildSite() {
         if (CheckHTML->isChecked() && !BuildPagesAndPictures()) return FailBuild();
         if (CheckDefault->isChecked() && !BuildHomePage()) return FailBuild();
         FinishBuild();
-    } catch (const std::exception&) {
+    } catch (const std::exception& e) {
         // A failure outside FTP (a picture that could not be fetched or written) ends the build
-        // at once; the session and the bar stay as they are.
-        Dialogs::MsgBox(QStringLiteral("连接失败"), Dialogs::OkOnly);
+        // at once; the session and the bar stay as they are. It is told in the one box of a
+        // failed build, under the words the window has always used for it.
+        SiteBuildCommon::TellFailure(QStringLiteral("连接失败"), Stage, GeneratorPages::FailureText(e));
     }
+}
+
+void FrmWebWizard::startStage(const QString& logLine) {
+    Stage = logLine.mid(1); // the log line without its ">"
+    AddLogLine(logLine);
+}
+
+void FrmWebWizard::TellFailure() {
+    const QString reason = !StageFailure.isEmpty() ? StageFailure
+                           : Ftp                  ? SiteBuildCommon::FtpFailure(Ftp->LastError(), Ftp->LastReply())
+                                                  : QString();
+    SiteBuildCommon::TellFailure(QStringLiteral("建站失败"), Stage, reason);
 }
 
 bool FrmWebWizard::BuildPictures() {
@@ -638,10 +652,11 @@ bool FrmWebWizard::BuildPictures() {
     };
     for (const auto& [box, start, nameKey, pathKey, done] : pictures) {
         if (box->text().isEmpty()) continue;
-        AddLogLine(QString::fromUtf8(start));
+        startStage(QString::fromUtf8(start));
         // The picture keeps its file name on the host, in the site folder and nowhere else.
         const QString remote = FieldBoxes::tagOf(box);
-        const bool uploaded = GeneratorPages::IsPlainFileName(remote) && PutFile(remote, box->text());
+        if (!GeneratorPages::IsPlainFileName(remote)) StageFailure = QStringLiteral("图片的文件名不能用在主机上");
+        const bool uploaded = StageFailure.isEmpty() && PutFile(remote, box->text());
         StepProgress();
         if (!uploaded) return false;
         save(QString::fromLatin1(nameKey), remote);
@@ -652,7 +667,7 @@ bool FrmWebWizard::BuildPictures() {
 }
 
 bool FrmWebWizard::BuildStyleSheet() {
-    AddLogLine(QStringLiteral(">上传样式单"));
+    startStage(QStringLiteral(">上传样式单"));
     Ftp->SetDirectory(App::Addressing.SiteImageFolder);
     const bool uploaded =
         PutPage(GeneratorPages::Address(QStringLiteral("view/"), StyleKey + QStringLiteral(".htm")), QStringLiteral("style.css"));
@@ -671,7 +686,7 @@ GeneratorPages::Parameters FrmWebWizard::StyleParameters() const {
 }
 
 bool FrmWebWizard::BuildStaticSite() {
-    AddLogLine(QStringLiteral(">上传静态网站"));
+    startStage(QStringLiteral(">上传静态网站"));
     Ftp->SetDirectory(App::Addressing.SiteFolder);
     const GeneratorPages::Parameters user = {{QStringLiteral("stuserno"), App::Login.UserNo}};
     // The script is kept next to the program for the user; it is not part of the site, and a
@@ -701,7 +716,7 @@ QString FrmWebWizard::SiteDatabaseName() {
 }
 
 bool FrmWebWizard::BuildDatabase() {
-    AddLogLine(QStringLiteral(">上传数据"));
+    startStage(QStringLiteral(">上传数据"));
     const QString name = SiteDatabaseName();
     Ftp->SetDirectory(App::Addressing.SiteDataFolder);
     const bool uploaded = PutFile(name + QStringLiteral(".dat"), AppPaths::SiteDatabase());
@@ -714,7 +729,7 @@ bool FrmWebWizard::BuildDatabase() {
 
 bool FrmWebWizard::BuildPagesAndPictures() {
     const ServerAddressing& site = App::Addressing;
-    AddLogLine(QStringLiteral(">上传网站页面"));
+    startStage(QStringLiteral(">上传网站页面"));
     for (const auto& [folder, source, names] : {std::tuple{site.SiteLinkFolder, "link/", &LinkPageNames},
                                                 std::tuple{site.SiteDataFolder, "tefa/", &FrontPageNames}}) {
         Ftp->SetDirectory(folder);
@@ -727,7 +742,7 @@ bool FrmWebWizard::BuildPagesAndPictures() {
         }
     }
     AddLogLine(QStringLiteral(">网页上传完毕"));
-    AddLogLine(QStringLiteral(">上传图片"));
+    startStage(QStringLiteral(">上传图片"));
     Ftp->SetDirectory(site.SiteImageFolder);
     for (int row = 1; row <= PictureNames.rowBound(); ++row) {
         const QString name = PictureNames.at(1, row);
@@ -743,11 +758,12 @@ bool FrmWebWizard::BuildPagesAndPictures() {
 
 bool FrmWebWizard::BuildHomePage() {
     const ServerAddressing& site = App::Addressing;
-    AddLogLine(QStringLiteral(">上传主页"));
+    startStage(QStringLiteral(">上传主页"));
     const QString name = SiteDatabaseName();
     const GeneratorPages::Parameters connection = {
         {QStringLiteral("stuserno"), App::Login.UserNo},
-        {QStringLiteral("stpagesize"), TextPage->text()},
+        // The size stored by step 6's save: a size the wizard refused never reaches the generator.
+        {QStringLiteral("stpagesize"), SiteBuildCommon::StoredPageSize(TextPage->text(), QStringLiteral("10"))},
         {QStringLiteral("stqylk"), TxtQYLK->text()},
         {QStringLiteral("stptlk"), TxtPTLK->text()},
         {QStringLiteral("stdatabase"), site.SiteImageFolder + name + QStringLiteral(".dat")},
@@ -775,8 +791,9 @@ bool FrmWebWizard::PutFile(const QString& remote, const QString& local) {
 }
 
 bool FrmWebWizard::PutPage(const QString& address, const QString& remote) {
-    const QString work = AppPaths::WorkFile();
-    return GeneratorPages::DownloadPage(busyWindow(), address, work) && PutFile(remote, work);
+    return SiteBuildCommon::PutPage(
+        busyWindow(), address, GeneratorPages::PageRewrite::PrivateHosts,
+        [this, &remote](const QString& work) { return PutFile(remote, work); }, StageFailure);
 }
 
 void FrmWebWizard::FailBuild() {
@@ -784,6 +801,7 @@ void FrmWebWizard::FailBuild() {
     Ftp->cmdDisconnect();
     Ftp->cmdClosehOpen();
     ProgressBar1->hide();
+    TellFailure();
 }
 
 void FrmWebWizard::FinishBuild() {
@@ -907,17 +925,7 @@ void FrmWebWizard::OptionSTATIC_Click(int index) { FrameST->setEnabled(index == 
 // --- Pictures, pickers and styles ---
 
 void FrmWebWizard::BrowsePicture(QLineEdit* box, const QString& filter) {
-    MDIFrmMAIN* main = MDIFrmMAIN::instance();
-    if (!main) return;
-    CommonDialog& dialog = main->dlgFindDB;
-    dialog.DialogTitle = QStringLiteral("确认文件的路径");
-    dialog.InitDir = AppPaths::ProgramFolder();
-    dialog.FileName = QStringLiteral("*.jpg");
-    dialog.Filter = filter;
-    // A cancelled dialog leaves the box as it was: the preset pattern is no picture.
-    if (!dialog.ShowOpen()) return;
-    box->setText(dialog.FileName);
-    FieldBoxes::setTagOf(box, dialog.FileTitle);
+    if (MDIFrmMAIN* main = MDIFrmMAIN::instance()) SiteBuildCommon::BrowsePicture(main->dlgFindDB, box, filter);
 }
 
 void FrmWebWizard::Command7_Click() { pickInto<frmGetHAYE>(TxtField0[7], PickerLife::UnloadAfterUse); }

@@ -182,8 +182,13 @@ private:
     bool BuildDatabase();
     bool BuildPagesAndPictures();
     bool BuildHomePage();
-    // Ends a build whose transfer failed: the log says so and the session is closed.
+    // Ends a build whose transfer failed: the log says so, the session is closed, and the box
+    // of a failed build tells the stage and why.
     void FailBuild();
+    // Logs the line that begins a stage and makes the stage the one a failure names.
+    void startStage(const QString& logLine);
+    // The one box of a failed build: the stage, and the page's or the FTP host's reason.
+    void TellFailure();
     // Ends a whole build.
     void FinishBuild();
     // Uploads a local file into the session's current folder under `remote`, in the window's
@@ -194,4 +199,10 @@ private:
     bool PutPage(const QString& address, const QString& remote);
     // The generator parameters that name the style, the page class and the pictures.
     GeneratorPages::Parameters StyleParameters() const;
+
+    // The stage of the build running now, as its log line names it ("上传数据").
+    QString Stage;
+    // Why the stage failed when the FTP host is not the cause (a generated page not fetched, a
+    // picture's name the host cannot take); empty otherwise.
+    QString StageFailure;
 };

@@ -103,22 +103,49 @@ bool LoadKeyedList(QObject* window, const QString& page, KeyedListView* list, QS
     return true;
 }
 
-bool DownloadPage(QObject* window, const QString& address, const QString& filePath, PageRewrite rewrite) {
+bool DownloadPage(QObject* window, const QString& address, const QString& filePath, PageRewrite rewrite,
+                  QString* failure) {
+    const auto failed = [failure](const QString& why) {
+        if (failure) *failure = why;
+        return false;
+    };
+    const QString unwritable = QStringLiteral("工作文件无法写入");
     BusyPointer busy(window);
     // The working file never keeps an earlier page or picture: whatever this download brings,
     // nothing else is uploaded under the page's name.
     QFile file(filePath);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) return false;
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) return failed(unwritable);
     QString text;
     try {
         GetHtml html;
         text = preparePage(html.GetUrl(App::Login.NetMode, address, GetHtml::Decoding::WholePage), rewrite);
-    } catch (const std::exception&) {
-        return false;
+    } catch (const std::exception& e) {
+        return failed(QStringLiteral("中心服务器没有送来页面：") + FailureText(e));
     }
-    if (text.isEmpty()) return false;
+    if (text.isEmpty()) return failed(QStringLiteral("中心服务器送来的页面是空的"));
     const QByteArray bytes = Gbk::fromUnicode(text) + QByteArrayLiteral("\r\n");
-    return file.write(bytes) == bytes.size() && file.flush();
+    if (file.write(bytes) != bytes.size() || !file.flush()) return failed(unwritable);
+    return true;
+}
+
+QString FailureText(const std::exception& failure) {
+    const QString what = QString::fromUtf8(failure.what());
+    // The texts of the transfer control (the HTTP library's own words after "transfer failed: ")
+    // and of DownloadBinary.
+    static const std::pair<const char*, const char*> known[] = {
+        {"HTTP response code said error", "中心服务器拒绝了请求"},
+        {"Timeout was reached", "中心服务器没有回答"},
+        {"Couldn't connect to server", "无法连接中心服务器"},
+        {"Couldn't resolve host name", "找不到中心服务器"},
+        {"Server returned nothing", "与中心服务器的连接中断"},
+        {"Failure when receiving data from the peer", "与中心服务器的连接中断"},
+        {"the reply is larger than 32 MB", "中心服务器送来的内容超过32MB"},
+        {"the picture's reply is empty", "中心服务器送来的图片是空的"},
+        {"the working file could not be written", "工作文件无法写入"},
+    };
+    for (const auto& [text, words] : known)
+        if (what.contains(QLatin1String(text))) return QString::fromUtf8(words);
+    return what;
 }
 
 void DownloadBinary(const QString& address, const QString& filePath) {

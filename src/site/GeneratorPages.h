@@ -4,6 +4,7 @@
 #include <QList>
 #include <QString>
 
+#include <exception>
 #include <utility>
 
 class KeyedListView;
@@ -67,9 +68,14 @@ enum class PageRewrite { PrivateHosts, None };
 // script delimiters "<%" and "%>" and with "<>" read as "=", line breaks as a single carriage return, in lower case, in
 // GBK, ended by a carriage return and line feed. The file is emptied first; true when it now
 // holds the page, false when the reply was empty or the transfer (also an error status of the
-// service) or the file failed.
+// service) or the file failed; then `failure`, when given, says why in the user's words (never
+// with the address).
 bool DownloadPage(QObject* window, const QString& address, const QString& filePath,
-                  PageRewrite rewrite = PageRewrite::PrivateHosts);
+                  PageRewrite rewrite = PageRewrite::PrivateHosts, QString* failure = nullptr);
+
+// What a failed request to the central service (a TransferError, or a picture's failure of
+// DownloadBinary) means, in the user's words; never with the address.
+QString FailureText(const std::exception& failure);
 
 // Fetches a picture and makes its bytes the whole content of `filePath`, which is emptied first.
 // Raises TransferError when the transfer fails (also on an error status of the service), and

@@ -18,6 +18,7 @@
 #include "site/ConnectionBoxes.h"
 #include "site/FrmWebWizard.h"
 #include "site/GeneratorPages.h"
+#include "site/SiteBuildCommon.h"
 
 #include <QCheckBox>
 #include <QEvent>
@@ -380,14 +381,8 @@ void frmPlumacraft::cmdNav_Click(int index) {
 }
 
 void frmPlumacraft::BrowsePicture(QLineEdit* box, const QString& filter) {
-    dlgFindDB.DialogTitle = QStringLiteral("确认文件的路径");
-    dlgFindDB.InitDir = AppPaths::ProgramFolder();
-    dlgFindDB.FileName = QStringLiteral("*.jpg");
-    dlgFindDB.Filter = filter;
-    // A cancelled dialog leaves the box as it was: the preset pattern is no picture.
-    if (!dlgFindDB.ShowOpen()) return;
-    box->setText(dlgFindDB.FileName);
-    FieldBoxes::setTagOf(box, dlgFindDB.FileTitle);
+    // The window's own dialog.
+    SiteBuildCommon::BrowsePicture(dlgFindDB, box, filter);
 }
 
 void frmPlumacraft::UploadOption_Click(QCheckBox* box, const QString& flag, const QString& warning) {
@@ -613,7 +608,8 @@ bool frmPlumacraft::BuildDatabase() {
     const QString name = FrmWebWizard::SiteDatabaseName();
     const GeneratorPages::Parameters connection = {
         {QStringLiteral("stuserno"), App::Login.UserNo},
-        {QStringLiteral("stpagesize"), TextPage->text()},
+        // The size the settings keep after this build: a size the lists cannot use is not sent.
+        {QStringLiteral("stpagesize"), SiteBuildCommon::StoredPageSize(TextPage->text(), QStringLiteral("20"))},
         {QStringLiteral("stqylk"), TxtQYLK->text()},
         {QStringLiteral("stptlk"), TxtPTLK->text()},
         {QStringLiteral("stsvlk"), TxtSVLK->text()},
@@ -689,8 +685,10 @@ bool frmPlumacraft::PutFile(const QString& remote, const QString& local) {
 }
 
 bool frmPlumacraft::PutPage(const QString& address, const QString& remote) {
-    const QString work = AppPaths::WorkFile();
-    return GeneratorPages::DownloadPage(busyWindow(), address, work, GeneratorPages::PageRewrite::None) && PutFile(remote, work);
+    QString notFetched;
+    return SiteBuildCommon::PutPage(
+        busyWindow(), address, GeneratorPages::PageRewrite::None,
+        [this, &remote](const QString& work) { return PutFile(remote, work); }, notFetched);
 }
 
 void frmPlumacraft::FailBuild() {
@@ -720,13 +718,9 @@ void frmPlumacraft::CloseFtpSession() {
 
 void frmPlumacraft::ConnectFtpSite() {
     if (ActiveSession || !hOpen) return;
-    QString user = txtUserName->text(), password = txtPassword->text();
-    if (SiteAddress::IsDemoSite(App::Addressing.SiteUrl, App::DemoHost)) {
-        user = App::DemoFtpUser;
-        password = App::DemoFtpPassword;
-    }
+    const SiteBuildCommon::Account account = SiteBuildCommon::ChooseAccount(txtUserName, txtPassword);
     const auto mode = chkPassive->isChecked() ? FtpSession::Mode::Passive : FtpSession::Mode::Active;
-    hConnection = hOpen->connect(txtHost->text(), user, password, mode);
+    hConnection = hOpen->connect(txtHost->text(), account.user, account.password, mode);
     ActiveSession = hConnection;
     if (!hConnection) ErrorOut(hOpen->lastError(), QStringLiteral("InternetConnect"));
 }

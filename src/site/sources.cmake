@@ -4,6 +4,7 @@ list(APPEND HEMUSHOP_WINDOWS
   site/frmPlumacraft.cpp
   site/FrmSave.cpp
   site/ConnectionBoxes.cpp
+  site/SiteBuildCommon.cpp
   site/EnterpriseRegistration.cpp
   site/frmGetVIP.cpp
   site/FrmRegister_WEB.cpp

@@ -3,16 +3,22 @@
 #include "core/AppPaths.h"
 #include "core/WindowRegistry.h"
 #include "core/net/GetFtp.h"
+#include "platform/WidgetDialogs.h"
 #include "site/FrmSave.h"
 
+#include "EventGapMeter.h"
 #include "FtpServerFixture.h"
+#include "QtFileDialogDriver.h"
 #include "UserInput.h"
+#include "WindowSystemInput.h"
 
 #include <QAction>
 #include <QCheckBox>
 #include <QDate>
 #include <QDir>
 #include <QFile>
+#include <QScopeGuard>
+#include <QTimer>
 #include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
@@ -174,7 +180,46 @@ TEST_F(BackupWindowTest, ABackupReplacesAnExistingLocalFile) {
     EXPECT_EQ(requests[0].folder,
               QDir(AppPaths::ProgramFolder()).filePath(QDate::currentDate().toString("yyyy-MM-dd") + ".bak"));
     EXPECT_EQ(requests[0].filter, "备份文件 (*.bak);;所有 (*)");
-    EXPECT_FALSE(requests[0].save);
+    // The save dialog, which takes a new name, without asking before it names an existing file.
+    EXPECT_TRUE(requests[0].save);
+    EXPECT_FALSE(requests[0].askOverwrite);
+}
+
+TEST_F(BackupWindowTest, QtsOwnDialogTakesANewNameForABackupAndAnExistingFileOnlyForARestore) {
+    // Qt's own file dialog; the boxes stay scripted.
+    Dialogs::setFilePresenter(WidgetDialogs::fileDialog);
+    const auto scripted = qScopeGuard([] { DialogScript::install(); });
+    FrmSave* w = open();
+    const QString path = local("新备份.bak");
+    ASSERT_FALSE(QFile::exists(path));
+    QtFileDialogDriver user;
+
+    // A backup into a file that does not exist yet, then over it again: no question either time.
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        if (round == 1) writeAll(path, "an older backup");
+        user.answer(path);
+        DialogScript::expect(Dialogs::Ok);
+        click(w->cmdNav[2]);
+        EXPECT_EQ(DialogScript::shownTexts().value(round), "数据备份完毕");
+        EXPECT_EQ(readAll(path), onHost);
+    }
+    EXPECT_TRUE(user.dialogBoxes().isEmpty()) << user.dialogBoxes().join(' ').toStdString();
+    const QList<QtFileDialogDriver::Seen> dialogs = user.dialogs();
+    ASSERT_EQ(dialogs.size(), 2);
+    EXPECT_EQ(dialogs[0].accept, QFileDialog::AcceptSave);
+    EXPECT_EQ(dialogs[0].mode, QFileDialog::AnyFile);
+    EXPECT_EQ(dialogs[0].proposed, QDate::currentDate().toString("yyyy-MM-dd") + ".bak");
+    EXPECT_EQ(QDir(dialogs[0].directory), QDir(AppPaths::ProgramFolder()));
+
+    // A restore names an existing file only: its dialog is the open dialog. Cancelled here.
+    user.answer(QString());
+    click(w->cmdNav[3]);
+    ASSERT_EQ(user.dialogs().size(), 3);
+    EXPECT_EQ(user.dialogs()[2].accept, QFileDialog::AcceptOpen);
+    EXPECT_EQ(user.dialogs()[2].mode, QFileDialog::ExistingFile);
+    EXPECT_EQ(DialogScript::shownTexts().size(), 2);
+    EXPECT_EQ(hostFile(), onHost);
 }
 
 TEST_F(BackupWindowTest, ARestoreAfterYesReplacesTheHostFileAndNoChangesNothing) {
@@ -345,4 +390,79 @@ TEST_F(BackupWindowTest, QuitAndEscapeUnloadAndTheMenuItemLoadsIt) {
         EXPECT_TRUE(w.isNull()) << way;
         EXPECT_EQ(WindowRegistry::find<FrmSave>(), nullptr);
     }
+}
+
+TEST_F(BackupWindowTest, ARestoreThatBreaksOffLeavesTheSitesDatabaseWhole) {
+    const QString path = local("restore.bak");
+    QByteArray restored;
+    while (restored.size() < 512 * 1024) restored += QByteArray::number(restored.size()) + " restored row\r\n";
+    writeAll(path, restored);
+    struct Case {
+        const char* what;
+        FtpServerFixture::Mode mode;
+    };
+    const Case cases[] = {
+        {"the connection drops", {.dropAfter = 128 * 1024}},
+        {"the host refuses past a byte count", {.refuseAfter = 128 * 1024}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        WindowRegistry::unloadAll();
+        DialogScript::reset();
+        server.setMode(c.mode);
+        FrmSave* w = open();
+        DialogScript::expectFile(path);
+        DialogScript::expect(Dialogs::Yes);
+        DialogScript::expect(Dialogs::Ok);
+        click(w->cmdNav[3]);
+        server.setMode({});
+        EXPECT_EQ(DialogScript::shownTexts(), QStringList({"恢复将覆盖网站现有的数据库，是否继续？", "数据恢复失败"}));
+        // The site keeps its database, byte for byte, and nothing cut off lies beside it.
+        EXPECT_EQ(hostFile(), onHost);
+        EXPECT_EQ(QDir(server.localPath("/shop")).entryList(QDir::Files | QDir::Hidden), QStringList({"12345.dat"}));
+    }
+}
+
+TEST_F(BackupWindowTest, WhileTheDatabaseMovesTheWindowsPaintAndTheUsersInputWaits) {
+    // A database that takes the slowed host about two seconds.
+    QByteArray large;
+    while (large.size() < 512 * 1024) large += QByteArray::number(large.size()) + " row of the site\r\n";
+    writeAll(server.localPath("/shop/12345.dat"), large);
+    server.setMode({.bytesPerSecond = 256 * 1024});
+    FrmSave* w = open();
+    QPointer<FrmSave> guard(w);
+    // The window counts its paints.
+    int paints = 0;
+    struct Counter : QObject {
+        int* count;
+        explicit Counter(int* c) : count(c) {}
+        bool eventFilter(QObject*, QEvent* e) override {
+            if (e->type() == QEvent::Paint) ++*count;
+            return false;
+        }
+    } counter(&paints);
+    w->installEventFilter(&counter);
+    const QString path = local("slow.bak");
+    DialogScript::expectFile(path);
+    DialogScript::expect(Dialogs::Ok);
+    // Once the transfer waits (the first turn of its event processing): the user presses 退出,
+    // and a repaint is asked for.
+    QTimer::singleShot(0, w, [w] {
+        WindowSystemInput::queueClick(w->cmdNav[1], QPoint(4, w->cmdNav[1]->height() / 2));
+        w->update();
+    });
+    EventGapMeter meter;
+    meter.start();
+    click(w->cmdNav[2]);
+    meter.stop();
+    EXPECT_EQ(readAll(path), large);
+    EXPECT_EQ(DialogScript::shownTexts(), QStringList({"数据备份完毕"}));
+    EXPECT_LT(meter.longestMs(), 200) << "over " << meter.turns() << " turns";
+    EXPECT_GT(paints, 0);
+    // The click waited for the transfer and the box: only now does it close the window.
+    ASSERT_FALSE(guard.isNull());
+    EXPECT_TRUE(QTest::qWaitFor([&] {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        return guard.isNull();
+    }, 5000));
 }

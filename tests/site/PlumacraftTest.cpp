@@ -512,7 +512,9 @@ TEST_F(PlumacraftBuildTest, ADynamicSiteComesFromTheViewPathAndReusesItsDatabase
         EXPECT_EQ(hostFile("/shop/" + name + ".dat"), "the site database");
         // No rewrite for a private host: the page as the generator wrote it, in lower case.
         // conn.asp goes up right before the database it names.
-        const QStringList received = server.receivedFiles();
+        // (Each upload arrives under its temporary name, then takes its own.)
+        QStringList received = server.receivedFiles();
+        received.replaceInStrings(QString::fromLatin1(FtpSession::UploadPrefix), QString());
         const auto connAt = received.lastIndexOf("/shop/conn.asp");
         ASSERT_GE(connAt, 0) << received.join(' ').toStdString();
         EXPECT_EQ(received.value(connAt + 1), "/shop/" + name + ".dat");
@@ -832,4 +834,60 @@ TEST_F(PlumacraftBuildTest, AStaticSiteComesFromTheCentralServiceWhateverTheActi
     EXPECT_TRUE(service.requestsTo("/shop/static.asp").isEmpty());
     EXPECT_EQ(hostFile("/shop/index.htm"), page("<html>Home</html>"));
     EXPECT_EQ(hostFile("/shop/style.css"), page("Shop Style"));
+}
+
+TEST_F(PlumacraftBuildTest, TheConnectionPageGetsThePageSizeTheBuildStores) {
+    struct Case {
+        const char* what;
+        QString stored; // before the window loads; empty: none
+        QString typed;
+        QString sent;
+    };
+    const Case cases[] = {
+        {"a size the lists can use", "30", "15", "15"},
+        {"a refused size sends the stored one", "30", "abc", "30"},
+        {"nothing stored sends the window's default", "", "0", "20"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        WindowRegistry::unloadAll();
+        service.clearRequests();
+        for (const char* key : {"AutoREG", "DEFAULT", "CSS", "HTML"}) Settings::DeleteSetting("u100", key);
+        Settings::DeleteSetting("config", "PageSize");
+        if (!c.stored.isEmpty()) save("PageSize", c.stored);
+        frmPlumacraft* w = toStepSix(true);
+        goTo(w, 2);
+        replaceText(w->TextPage, c.typed);
+        goTo(w, 6);
+        build(w);
+        EXPECT_EQ(log(w).last(), EndLine);
+        ASSERT_EQ(service.requestsTo("/view/conn.asp").size(), 1);
+        EXPECT_EQ(service.requestsTo("/view/conn.asp")[0].value("stpagesize"), c.sent);
+        // And the settings keep that size.
+        EXPECT_EQ(Settings::GetSetting("config", "PageSize", "20"), c.sent);
+    }
+}
+
+TEST_F(PlumacraftBuildTest, ADatabaseUploadThatBreaksOffLeavesTheHostsDatabaseWhole) {
+    // The routines of this window go through the same session as every upload.
+    QByteArray database;
+    while (database.size() < 256 * 1024) database += binaryContent(int(database.size()));
+    writeAll(AppPaths::SiteDatabase(), database);
+    setFlag("AutoREG", "4321");
+    writeAll(onHost("/shop/4321.dat"), "the site's database as it was");
+    server.setMode({.dropAfter = 64 * 1024});
+    frmPlumacraft* w = load();
+    replaceText(w->txtUserName, FtpServerFixture::user());
+    replaceText(w->txtPassword, FtpServerFixture::password());
+    setTicked(w->checkSTATIC, true);
+    goTo(w, 5);
+    DialogScript::expect(Dialogs::Ok); // the database's warning
+    setTicked(w->CheckDB, true);
+    for (QCheckBox* box : {w->CheckHTML, w->CheckDefault, w->CheckCSS}) setTicked(box, false);
+    goTo(w, 6);
+    build(w);
+    server.setMode({});
+    EXPECT_EQ(log(w).last(), ">建站失败");
+    EXPECT_EQ(hostFile("/shop/4321.dat"), "the site's database as it was");
+    EXPECT_EQ(QDir(onHost("/shop")).entryList({"*4321.dat*"}, QDir::Files | QDir::Hidden), QStringList({"4321.dat"}));
 }

@@ -4,6 +4,7 @@
 #include "core/AppState.h"
 #include "platform/FtpSession.h"
 
+#include "EventGapMeter.h"
 #include "FtpServerFixture.h"
 
 #include <QCheckBox>
@@ -15,6 +16,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpression>
+#include <QScopeGuard>
 
 #include <functional>
 
@@ -112,8 +114,23 @@ protected:
     QString onHost(const QString& path) const { return server.localPath(path); }
     QByteArray hostFile(const QString& path) const { return readAll(onHost(path)); }
     static QString flag(const QString& key) { return Settings::GetSetting("u100", key); }
+    // As before the user's first build: nothing uploaded.
+    static void clearFlags() {
+        for (const char* key : {"AutoREG", "CSS", "HTML", "DEFAULT"}) Settings::DeleteSetting("u100", key);
+    }
     // A page as the build stores it: in lower case, ended by CR LF.
     static QByteArray page(const QByteArray& text) { return text.toLower() + "\r\n"; }
+
+    // The one box of a failed build: its headline and stage, and no address of a request.
+    void expectFailureBox(const QString& text, const QString& headline, const QString& stage) const {
+        const QStringList lines = text.split('\n');
+        ASSERT_EQ(lines.size(), 3) << text.toStdString();
+        EXPECT_EQ(lines[0], headline);
+        EXPECT_EQ(lines[1], "阶段：" + stage);
+        EXPECT_FALSE(text.contains("://")) << text.toStdString();
+        EXPECT_FALSE(text.contains(service.host())) << text.toStdString();
+        EXPECT_FALSE(text.contains("/view/")) << text.toStdString();
+    }
 
     FtpServerFixture server;
     QString logoPath, bannerPath;
@@ -273,8 +290,11 @@ TEST_F(SiteBuildTest, AWrongAccountEndsTheBuildWithoutFlags) {
     // The steps counted with the chosen pictures (step 7 shows the stored ones again, and none
     // is stored after this build).
     const int steps = w->CountBuildSteps();
+    DialogScript::expect(Dialogs::Ok);
     build(w);
     EXPECT_EQ(log(w).last(), ">建站失败");
+    ASSERT_EQ(DialogScript::shownTexts().size(), 1);
+    EXPECT_EQ(DialogScript::shownTexts()[0], "建站失败\n阶段：连接FTP主机\n服务器回答：530 Authentication failed.");
     EXPECT_FALSE(log(w).contains(Start));
     // The bar stays as the build set it up.
     EXPECT_FALSE(w->ProgressBar1->isHidden());
@@ -286,11 +306,14 @@ TEST_F(SiteBuildTest, AWrongAccountEndsTheBuildWithoutFlags) {
 TEST_F(SiteBuildTest, AMissingParentFolderEndsTheBuild) {
     save("FtpFolder", "/missing/shop");
     FrmWebWizard* w = toStepSix({.pictures = true});
-    // Both folders are reported missing.
-    DialogScript::expect(Dialogs::Ok);
-    DialogScript::expect(Dialogs::Ok);
+    // Both folders are reported missing, then the build's failure.
+    for (int box = 0; box < 3; ++box) DialogScript::expect(Dialogs::Ok);
     build(w);
-    EXPECT_EQ(DialogScript::shownTexts(), QStringList({"系统找不到指定的目录", "系统找不到指定的目录"}));
+    const QStringList texts = DialogScript::shownTexts();
+    ASSERT_EQ(texts.size(), 3);
+    EXPECT_EQ(texts.mid(0, 2), QStringList({"系统找不到指定的目录", "系统找不到指定的目录"}));
+    expectFailureBox(texts[2], "建站失败", "建立目录");
+    EXPECT_TRUE(texts[2].endsWith("服务器回答：550 No such file or directory.")) << texts[2].toStdString();
     EXPECT_EQ(log(w), QStringList({Start, ">建立目录", ">建站失败"}));
     EXPECT_TRUE(w->ProgressBar1->isHidden());
     // No picture reached the host: none is stored.
@@ -319,8 +342,13 @@ TEST_F(SiteBuildTest, APageNotWrittenIsNotUploadedAndTheStageFails) {
         click(w->CheckDB);
         click(w->CheckCSS);
         goTo(w, 6);
+        DialogScript::reset();
+        DialogScript::expect(Dialogs::Ok);
         build(w);
         EXPECT_EQ(log(w), QStringList({Start, ">建立目录", ">上传网站页面", ">建站失败"}));
+        ASSERT_EQ(DialogScript::shownTexts().size(), 1);
+        expectFailureBox(DialogScript::shownTexts()[0], "建站失败", "上传网站页面");
+        EXPECT_TRUE(DialogScript::shownTexts()[0].contains("中心服务器")) << DialogScript::shownTexts()[0].toStdString();
         // The page before it went up; the failed one did not, nor anything after it.
         EXPECT_EQ(hostFile("/shop/link/about.asp"), page("About"));
         EXPECT_FALSE(QFile::exists(onHost("/shop/shop.asp")));
@@ -335,8 +363,13 @@ TEST_F(SiteBuildTest, AnUploadTheHostRefusesEndsTheBuild) {
     // The read-only account finds the folders there but may not write.
     ASSERT_TRUE(QDir().mkpath(onHost("/shop/link")));
     FrmWebWizard* w = toStepSix({.pictures = true, .user = FtpServerFixture::readOnlyUser()});
+    DialogScript::expect(Dialogs::Ok);
     build(w);
     EXPECT_EQ(log(w), QStringList({Start, ">建立目录", ">上传LOGO图片", ">建站失败"}));
+    ASSERT_EQ(DialogScript::shownTexts().size(), 1);
+    expectFailureBox(DialogScript::shownTexts()[0], "建站失败", "上传LOGO图片");
+    EXPECT_TRUE(DialogScript::shownTexts()[0].endsWith("服务器回答：550 Not enough privileges."))
+        << DialogScript::shownTexts()[0].toStdString();
     EXPECT_FALSE(QFile::exists(onHost("/shop/logo.gif")));
     // The refused logo is not stored, nor anything after it.
     EXPECT_EQ(setting("LOGOF"), "");
@@ -352,7 +385,9 @@ TEST_F(SiteBuildTest, APictureThatCannotBeFetchedEndsTheBuildWithABox) {
     FrmWebWizard* w = toStepSix({});
     DialogScript::expect(Dialogs::Ok);
     build(w);
-    EXPECT_EQ(DialogScript::shownTexts(), QStringList({"连接失败"}));
+    ASSERT_EQ(DialogScript::shownTexts().size(), 1);
+    expectFailureBox(DialogScript::shownTexts()[0], "连接失败", "上传图片");
+    EXPECT_TRUE(DialogScript::shownTexts()[0].endsWith("中心服务器拒绝了请求")) << DialogScript::shownTexts()[0].toStdString();
     EXPECT_EQ(log(w).last(), ">上传图片");
     EXPECT_FALSE(QFile::exists(onHost("/shop/pic.gif")));
     EXPECT_FALSE(QFile::exists(onHost("/shop/next.gif")));
@@ -411,8 +446,11 @@ TEST_F(SiteBuildTest, AFolderThatCannotBeEnteredGetsNoUpload) {
         service.release("/view/view/blue.htm");
     });
     DialogScript::expect(Dialogs::Ok);
+    DialogScript::expect(Dialogs::Ok);
     build(w);
-    EXPECT_EQ(DialogScript::shownTexts(), QStringList({"系统找不到指定的目录"}));
+    ASSERT_EQ(DialogScript::shownTexts().size(), 2);
+    EXPECT_EQ(DialogScript::shownTexts()[0], "系统找不到指定的目录");
+    expectFailureBox(DialogScript::shownTexts()[1], "建站失败", "上传网站页面");
     EXPECT_EQ(log(w).last(), ">建站失败");
     // The page went nowhere else: not into the folder the session was in.
     EXPECT_FALSE(QFile::exists(onHost("/shop/about.asp")));
@@ -427,7 +465,9 @@ TEST_F(SiteBuildTest, APictureAnsweredWithAnErrorStatusIsNotUploaded) {
     // As a picture that cannot be fetched: the box, and the build ends there.
     DialogScript::expect(Dialogs::Ok);
     build(w);
-    EXPECT_EQ(DialogScript::shownTexts(), QStringList({"连接失败"}));
+    ASSERT_EQ(DialogScript::shownTexts().size(), 1);
+    expectFailureBox(DialogScript::shownTexts()[0], "连接失败", "上传图片");
+    EXPECT_TRUE(DialogScript::shownTexts()[0].endsWith("中心服务器拒绝了请求")) << DialogScript::shownTexts()[0].toStdString();
     EXPECT_EQ(log(w).last(), ">上传图片");
     EXPECT_FALSE(QFile::exists(onHost("/shop/pic.gif")));
     EXPECT_EQ(flag("HTML"), "");
@@ -467,4 +507,123 @@ TEST_F(SiteBuildTest, NamesGoIntoTheAddressesPercentEncoded) {
     EXPECT_EQ(service.requestsTo("/view/link/" + link + ".htm").value(0).rawPath, "/view/link/a%23b%3Fc%25d.htm");
     EXPECT_EQ(service.requestsTo("/view/tefa/" + front + ".htm").value(0).rawPath, "/view/tefa/shop%201.htm");
     EXPECT_EQ(service.requestsTo("/view/view/" + picture).value(0).rawPath, "/view/view/p%231.gif");
+}
+
+TEST_F(SiteBuildTest, AFailedBuildIsToldInOneBoxNamingTheStageAndTheReplyBeforeTheWizardMovesOn) {
+    service.replyTable("/view/link.asp", {{"about"}});
+    service.reply("/view/link/about.htm", "About");
+    struct Case {
+        const char* what;
+        std::function<void(FrmWebWizard*)> arrange; // on step 6, before the build
+        Choices choices;
+        QString stage;
+        QString reason; // how the box's last line begins
+        QStringList log;
+        bool databaseReplaced; // the new database went up before the failure
+    };
+    const Case cases[] = {
+        {"a wrong account", [](FrmWebWizard*) {}, {.password = "wrong"}, "连接FTP主机",
+         "服务器回答：530 Authentication failed.", {"", ">建站失败"}, false},
+        {"a refused generator page",
+         [this](FrmWebWizard*) { service.replyWithStatus("/view/link/about.htm", 403, "Forbidden"); }, {},
+         "上传网站页面", "中心服务器没有送来页面：中心服务器拒绝了请求", {Start, ">建立目录", ">上传样式单", ">样式单上传完毕", ">上传数据", ">数据上传完毕", ">上传网站页面", ">建站失败"},
+         true},
+        {"a dropped connection", [this](FrmWebWizard*) { server.setMode({.dropAfter = 64 * 1024}); }, {}, "上传数据",
+         "与主机的连接中断", {Start, ">建立目录", ">上传样式单", ">样式单上传完毕", ">上传数据", ">建站失败"}, false},
+        {"a full host", [this](FrmWebWizard*) { server.setMode({.refuseAfter = 64 * 1024}); }, {}, "上传数据",
+         "服务器回答：552 Requested file action aborted. Exceeded storage allocation.",
+         {Start, ">建立目录", ">上传样式单", ">样式单上传完毕", ">上传数据", ">建站失败"}, false},
+    };
+    // The site's database on the host before.
+    const QByteArray earlier("the site's database as it was");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        WindowRegistry::unloadAll();
+        server.setMode({});
+        DialogScript::reset();
+        clearFlags();
+        Settings::SaveSetting("u100", "AutoREG", "4321");
+        ASSERT_TRUE(QDir().mkpath(onHost("/shop")));
+        writeAll(onHost("/shop/4321.dat"), earlier);
+        FrmWebWizard* w = toStepSix(c.choices);
+        // The database again (its warning answered), the style sheet, pages and home page.
+        goTo(w, 2);
+        DialogScript::expect(Dialogs::Ok);
+        click(w->CheckDB);
+        goTo(w, 6);
+        // A site database larger than the byte counts above (once the registration has written
+        // into the real one, which comes back after the case).
+        const QByteArray registered = database();
+        QByteArray bigger = registered;
+        while (bigger.size() < 256 * 1024) bigger += registered;
+        writeAll(AppPaths::SiteDatabase(), bigger);
+        const auto putBack = qScopeGuard([&] { writeAll(AppPaths::SiteDatabase(), registered); });
+        c.arrange(w);
+        QList<std::pair<QString, int>> boxes; // each box's text, and the step shown meanwhile
+        Dialogs::setBoxPresenter([&](const Dialogs::Box& box) {
+            boxes.append({box.text, w->CurrentStep});
+            return int(Dialogs::Ok);
+        });
+        build(w);
+        DialogScript::install();
+        server.setMode({});
+        ASSERT_EQ(boxes.size(), 1);
+        expectFailureBox(boxes[0].first, "建站失败", c.stage);
+        EXPECT_TRUE(boxes[0].first.split('\n').last().startsWith(c.reason)) << boxes[0].first.toStdString();
+        EXPECT_EQ(boxes[0].second, 6);
+        EXPECT_EQ(log(w), c.log);
+        // The host's database is the earlier one or the new one, byte for byte, and nothing was
+        // left beside it.
+        EXPECT_EQ(hostFile("/shop/4321.dat"), c.databaseReplaced ? bigger : earlier);
+        EXPECT_EQ(QDir(onHost("/shop")).entryList({"*4321.dat*"}, QDir::Files | QDir::Hidden), QStringList({"4321.dat"}));
+    }
+}
+
+TEST_F(SiteBuildTest, TheConnectionPageGetsThePageSizeTheWizardStored) {
+    struct Case {
+        const char* what;
+        QString stored; // before the wizard opens; empty: none
+        QString typed;
+        QString sent;
+    };
+    const Case cases[] = {
+        {"a size the lists can use", "25", "15", "15"},
+        {"a refused size sends the stored one", "25", "abc", "25"},
+        {"nothing stored sends the wizard's default", "", "0", "10"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        WindowRegistry::unloadAll();
+        service.clearRequests();
+        Settings::DeleteSetting("config", "PageSize");
+        clearFlags();
+        if (!c.stored.isEmpty()) save("PageSize", c.stored);
+        FrmWebWizard* w = toStepSix({});
+        goTo(w, 4);
+        replaceText(w->TextPage, c.typed);
+        goTo(w, 6);
+        build(w);
+        EXPECT_EQ(log(w).last(), ">建站完成");
+        ASSERT_EQ(service.requestsTo("/view/conn.asp").size(), 1);
+        EXPECT_EQ(service.requestsTo("/view/conn.asp")[0].value("stpagesize"), c.sent);
+    }
+}
+
+TEST_F(SiteBuildTest, WhileTheDatabaseMovesSlowlyTheProgramKeepsPainting) {
+    FrmWebWizard* w = toStepSix({});
+    goTo(w, 2);
+    for (QCheckBox* box : {w->CheckHTML, w->CheckDefault, w->CheckCSS}) click(box);
+    goTo(w, 6);
+    // About two seconds for the database (written once the registration has used the real one).
+    QByteArray bigger;
+    while (bigger.size() < 512 * 1024) bigger += binaryContent(int(bigger.size()));
+    writeAll(AppPaths::SiteDatabase(), bigger);
+    server.setMode({.bytesPerSecond = 256 * 1024});
+    EventGapMeter meter;
+    meter.start();
+    build(w);
+    meter.stop();
+    EXPECT_EQ(log(w).last(), ">建站完成");
+    EXPECT_EQ(hostFile("/shop/" + flag("AutoREG") + ".dat"), bigger);
+    EXPECT_LT(meter.longestMs(), 200) << "over " << meter.turns() << " turns";
 }

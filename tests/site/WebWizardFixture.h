@@ -46,6 +46,9 @@ protected:
         while (w->CurrentStep < step) {
             const int before = w->CurrentStep;
             if (before == 0) passRegistration(w);
+            // 下一步 on step 6 builds the site; with no FTP host to reach here, the build fails and
+            // says so in its box, which is answered.
+            if (before == 6) DialogScript::expect(Dialogs::Ok);
             next(w);
             ASSERT_EQ(w->CurrentStep, before + 1);
         }

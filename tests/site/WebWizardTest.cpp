@@ -497,6 +497,7 @@ TEST_F(WebWizardTest, NavigationButtonsFollowTheStep) {
     EXPECT_EQ(w->CurrentStep, 6);
     EXPECT_FALSE(w->FinishAllowed);
     EXPECT_FALSE(w->cmdNav[4]->isEnabled());
+    DialogScript::expect(Dialogs::Ok); // the failed build's box
     next(w);
     EXPECT_TRUE(w->cmdNav[4]->isEnabled());
     goTo(w, 0);
@@ -796,21 +797,17 @@ TEST_F(WebWizardTest, TheHourglassShowsOnTheMainWindowWhileTheServiceIsAsked) {
     EXPECT_EQ(w->CurrentStep, 5);
 }
 
-TEST_F(WebWizardTest, AfterAListRequestThatFailsTheOtherListsAreNotAsked) {
+TEST_F(WebWizardTest, AListRequestThatFailsStopsNoOtherList) {
     service.replyTable("/view/link.asp", {{"about"}});
     service.replyTable("/view/tefa.asp", {{"index"}});
     service.replyTable("/view/images.asp", {{"logo.gif"}});
-    FrmWebWizard* w = open();
-    goTo(w, 5);
-    // What the lists would bring now.
-    service.replyTable("/view/tefa.asp", {{"index"}, {"shop"}});
-    service.replyTable("/view/images.asp", {{"logo.gif"}, {"bg.jpg"}});
     auto listRequests = [this] {
         QStringList pages;
         for (const auto& r : service.requests())
             if (r.path != "/view/style.asp") pages << r.path;
         return pages;
     };
+    const QStringList all = {"/view/link.asp", "/view/tefa.asp", "/view/images.asp"};
     struct Case {
         const char* what;
         std::function<void()> fail;
@@ -826,26 +823,34 @@ TEST_F(WebWizardTest, AfterAListRequestThatFailsTheOtherListsAreNotAsked) {
     };
     for (const Case& c : failures) {
         SCOPED_TRACE(c.what);
+        // The first visit: the failed list stays empty, the others are filled.
+        FrmWebWizard* w = reopen();
         goTo(w, 4);
         c.fail();
         service.clearRequests();
         next(w);
         EXPECT_EQ(w->CurrentStep, 5);
-        EXPECT_EQ(listRequests(), QStringList({"/view/link.asp"}));
-        // Every list is as it was.
-        EXPECT_EQ(w->LinkPageNames.rowBound(), 1);
-        EXPECT_EQ(w->LinkPageNames.at(1, 1), "about");
+        EXPECT_EQ(listRequests(), all);
+        EXPECT_EQ(w->LinkPageNames.rowBound(), 0);
         EXPECT_EQ(w->FrontPageNames.rowBound(), 1);
         EXPECT_EQ(w->PictureNames.rowBound(), 1);
         EXPECT_TRUE(DialogScript::shown().isEmpty());
+        service.releaseAll();
+        service.replyTable("/view/link.asp", {{"about"}});
     }
 
-    // A reply that reached the wizard but cannot be read stops nothing.
-    service.reply("/view/link.asp", "<table><tr><td>news</td></tr>");
+    // A later visit: the failed list keeps what it had, the others take what they bring now.
+    FrmWebWizard* w = reopen();
+    goTo(w, 5);
+    ASSERT_EQ(w->LinkPageNames.rowBound(), 1);
+    service.replyTable("/view/tefa.asp", {{"index"}, {"shop"}});
+    service.replyTable("/view/images.asp", {{"logo.gif"}, {"bg.jpg"}});
+    service.refuse("/view/link.asp");
     goTo(w, 4);
     service.clearRequests();
     next(w);
-    EXPECT_EQ(listRequests(), QStringList({"/view/link.asp", "/view/tefa.asp", "/view/images.asp"}));
+    EXPECT_EQ(listRequests(), all);
+    EXPECT_EQ(w->LinkPageNames.rowBound(), 1);
     EXPECT_EQ(w->LinkPageNames.at(1, 1), "about");
     EXPECT_EQ(w->FrontPageNames.rowBound(), 2);
     EXPECT_EQ(w->PictureNames.rowBound(), 2);

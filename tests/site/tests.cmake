@@ -4,6 +4,7 @@ hemushop_test(test_site
   site/SiteBuildTest.cpp
   site/PlumacraftTest.cpp
   site/BackupWindowTest.cpp
+  site/SiteEndToEndTest.cpp
   site/EnterpriseRegistrationTest.cpp
   site/EnterpriseWindowTest.cpp
   site/HostPlanPickerTest.cpp

@@ -2,7 +2,10 @@
 
 #include <QDir>
 #include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QProcess>
+#include <QSaveFile>
 #include <QStandardPaths>
 
 #include <csignal>
@@ -12,17 +15,68 @@ namespace {
 // Runs the server; prints its port once it listens; ends when its standard input closes
 // (the test program ended, however it ended).
 const char* const serverScript = R"PY(
-import os, sys, threading, logging, warnings
+import json, os, sys, threading, logging, warnings
 warnings.simplefilter("ignore")
 from pyftpdlib.authorizers import DummyAuthorizer
-from pyftpdlib.handlers import FTPHandler
+from pyftpdlib.handlers import FTPHandler, ThrottledDTPHandler
 from pyftpdlib.servers import FTPServer
-root, user, reader, password, received = sys.argv[1:6]
+root, user, reader, password, received, modefile = sys.argv[1:7]
 logging.basicConfig(level=logging.ERROR)
 authorizer = DummyAuthorizer()
 authorizer.add_user(user, password, root, perm="elradfmwMT")
 authorizer.add_user(reader, password, root, perm="elr")
+# The misbehaviour the test asks for now (read anew for every transfer and rename).
+def mode():
+    try:
+        with open(modefile, encoding="utf-8") as f:
+            return json.load(f)
+    except (OSError, ValueError):
+        return {}
+class Transfer(ThrottledDTPHandler):
+    def __init__(self, sock, cmd_channel):
+        m = mode()
+        # Bytes a second in each direction; 0 is no limit.
+        self.read_limit = self.write_limit = int(m.get("rate", 0))
+        super().__init__(sock, cmd_channel)
+        self.drop_after = int(m.get("drop", 0))
+        self.refuse_after = int(m.get("refuse", 0))
+        self.refusing = False
+    def handle_read(self):
+        super().handle_read()
+        if not self.receive or self._closed:
+            return
+        if self.drop_after and self.tot_bytes_received >= self.drop_after:
+            # The connection breaks: what arrived stays in the file, nothing is answered.
+            if self.file_obj is not None:
+                self.file_obj.flush()
+            self.cmd_channel.close()
+        elif self.refuse_after and self.tot_bytes_received >= self.refuse_after and not self.refusing:
+            # The storage is full: the rest is read and dropped, and the end is refused.
+            self.refusing = True
+            self._data_wrapper = lambda chunk: b""
+    handle_read_event = handle_read  # the name the loop calls, bound to the base's otherwise
+    def handle_close(self):
+        if self.refusing and not self._closed:
+            self.transfer_finished = False
+            self._resp = ("552 Requested file action aborted. Exceeded storage allocation.", logging.info)
+            self.close()
+            return
+        super().handle_close()
 class Handler(FTPHandler):
+    dtp_handler = Transfer
+    def ftp_RNTO(self, path):
+        m = mode()
+        source = self._rnfr
+        refused = m.get("refuseRenameFrom", "")
+        if source and refused and os.path.basename(source).startswith(refused):
+            self._rnfr = None
+            self.respond("550 Renaming not allowed.")
+            return
+        if source and not m.get("renameOntoExisting", True) and os.path.lexists(path):
+            self._rnfr = None
+            self.respond("550 Cannot create a file when that file already exists.")
+            return
+        return super().ftp_RNTO(path)
     # Commands and replies in GBK.
     def decode(self, data):
         return data.decode("gbk", self.unicode_errors)
@@ -74,7 +128,7 @@ FtpServerFixture::FtpServerFixture() {
     process_ = std::make_unique<QProcess>();
     process_->setProcessChannelMode(QProcess::ForwardedErrorChannel);
     process_->start(python, {QStringLiteral("-c"), QString::fromUtf8(serverScript), dir_.path(), user(),
-                             readOnlyUser(), password(), receivedLog()});
+                             readOnlyUser(), password(), receivedLog(), modeFile()});
     if (!process_->waitForStarted(startLimitMs)) {
         error_ = QStringLiteral("pyftpdlib did not start: ") + process_->errorString();
         return;
@@ -101,6 +155,23 @@ QString FtpServerFixture::host() const { return QStringLiteral("127.0.0.1:%1").a
 QString FtpServerFixture::root() const { return dir_.path(); }
 
 QString FtpServerFixture::receivedLog() const { return logDir_.filePath(QStringLiteral("received.log")); }
+
+QString FtpServerFixture::modeFile() const { return logDir_.filePath(QStringLiteral("mode.json")); }
+
+void FtpServerFixture::setMode(const Mode& mode) {
+    QJsonObject o;
+    o.insert(QStringLiteral("rate"), mode.bytesPerSecond);
+    o.insert(QStringLiteral("drop"), mode.dropAfter);
+    o.insert(QStringLiteral("refuse"), mode.refuseAfter);
+    o.insert(QStringLiteral("renameOntoExisting"), mode.renameOntoExisting);
+    o.insert(QStringLiteral("refuseRenameFrom"), mode.refuseRenameFrom);
+    // Written aside and moved in, so that the server never reads half a file.
+    QSaveFile file(modeFile());
+    if (file.open(QIODevice::WriteOnly)) {
+        file.write(QJsonDocument(o).toJson());
+        file.commit();
+    }
+}
 
 QStringList FtpServerFixture::receivedFiles() const {
     QFile log(receivedLog());

@@ -31,6 +31,20 @@ public:
     static QString readOnlyUser() { return QStringLiteral("reader"); }
     static QString password() { return QStringLiteral("s3cret-口令"); }
 
+    // How the server misbehaves from now on (the default: it does not). A mode holds for the
+    // transfers and renames that begin after it is set.
+    struct Mode {
+        int bytesPerSecond = 0;          // every transfer at most this fast (0: as fast as it goes)
+        qint64 dropAfter = 0;            // an upload past this many bytes: the connection breaks,
+                                         // what arrived stays in the file
+        qint64 refuseAfter = 0;          // an upload past this many bytes: the rest is dropped
+                                         // and its end answered "552", what arrived stays
+        bool renameOntoExisting = true;  // false: a rename onto an existing name is refused, as
+                                         // some servers do
+        QString refuseRenameFrom = {};   // a rename of a file whose name begins so is refused
+    };
+    void setMode(const Mode& mode);
+
     // The server stops answering (its process is stopped) and answers again.
     void pause();
     void resume();
@@ -41,6 +55,7 @@ public:
 
 private:
     QString receivedLog() const;
+    QString modeFile() const;
 
     QTemporaryDir dir_;
     QTemporaryDir logDir_; // outside the served folder

@@ -102,6 +102,8 @@ void GetFtp::CreatDirectory(const QString& sPathToRoot) {
 }
 
 void GetFtp::ErrorOut(qint32 dError, const QString& /*szCallFunction*/) {
+    lastError_ = dError;
+    lastReply_ = hOpen ? hOpen->lastResponse() : QString();
     if (dError == ERROR_INTERNET_EXTENDED_ERROR) {
         if (hOpen && isMissingFolder(*hOpen)) {
             Dialogs::MsgBox(QStringLiteral("系统找不到指定的目录"), Dialogs::OkOnly);

@@ -50,6 +50,12 @@ public:
     // Reacts to an error code of a failed operation. `szCallFunction` is not used.
     void ErrorOut(qint32 dError, const QString& szCallFunction);
 
+    // The last failure that ErrorOut was given: its error code (FtpSession::Error) and the
+    // server's last reply then (empty when there was none). Kept after the session has closed,
+    // so that a caller can tell the user what went wrong.
+    qint32 LastError() const { return lastError_; }
+    QString LastReply() const { return lastReply_; }
+
 private:
     void closeHandles();
     // A connection is open: the flag and the handles behind it.
@@ -57,4 +63,6 @@ private:
 
     std::unique_ptr<FtpSession> hOpen; // the session; its connection is hConnection
     bool hConnection = false;
+    qint32 lastError_ = 0;
+    QString lastReply_;
 };

@@ -6,4 +6,5 @@ hemushop_test(test_net
 )
 hemushop_test(test_ftp
   core/net/FtpTest.cpp
+  core/net/FtpUploadTest.cpp
 )

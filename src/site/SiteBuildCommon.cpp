@@ -1,0 +1,73 @@
+#include "site/SiteBuildCommon.h"
+
+#include "core/AppPaths.h"
+#include "core/AppState.h"
+#include "core/ConfigSettings.h"
+#include "core/SiteAddress.h"
+#include "editor/FieldBoxes.h"
+#include "platform/CommonDialog.h"
+#include "platform/Dialogs.h"
+#include "platform/FtpSession.h"
+#include "platform/Settings.h"
+
+#include <QLineEdit>
+
+namespace SiteBuildCommon {
+
+Account ChooseAccount(const QLineEdit* user, const QLineEdit* password) {
+    if (SiteAddress::IsDemoSite(App::Addressing.SiteUrl, App::DemoHost)) return {App::DemoFtpUser, App::DemoFtpPassword};
+    return {user->text(), password->text()};
+}
+
+void BrowsePicture(CommonDialog& dialog, QLineEdit* box, const QString& filter) {
+    dialog.DialogTitle = QStringLiteral("确认文件的路径");
+    dialog.InitDir = AppPaths::ProgramFolder();
+    dialog.FileName = QStringLiteral("*.jpg");
+    dialog.Filter = filter;
+    if (!dialog.ShowOpen()) return;
+    box->setText(dialog.FileName);
+    FieldBoxes::setTagOf(box, dialog.FileTitle);
+}
+
+bool PutPage(QObject* window, const QString& address, GeneratorPages::PageRewrite rewrite,
+             const std::function<bool(const QString& workFile)>& upload, QString& notFetched) {
+    notFetched.clear();
+    const QString work = AppPaths::WorkFile();
+    if (!GeneratorPages::DownloadPage(window, address, work, rewrite, &notFetched)) return false;
+    return upload(work);
+}
+
+QString StoredPageSize(const QString& typed, const QString& pageSizeDefault) {
+    if (ConfigSettings::PageSizeStorable(typed)) return typed;
+    return Settings::GetSetting(QStringLiteral("config"), QStringLiteral("PageSize"), pageSizeDefault);
+}
+
+QString FtpFailure(int error, const QString& reply) {
+    const QString said = reply.trimmed();
+    switch (error) {
+    case FtpSession::Timeout:
+        return QStringLiteral("主机没有回答");
+    case FtpSession::ConnectionAborted:
+        return QStringLiteral("与主机的连接中断");
+    case FtpSession::CannotConnect:
+        return QStringLiteral("无法连接主机");
+    case FtpSession::NameNotResolved:
+        return QStringLiteral("找不到主机");
+    case FtpSession::FileNotFound:
+        return QStringLiteral("本地文件无法读取");
+    case FtpSession::WriteFault:
+        return QStringLiteral("本地文件无法写入");
+    case FtpSession::InvalidParameter:
+        return QStringLiteral("主机地址、帐户或文件名不能使用");
+    default:
+        break;
+    }
+    if (!said.isEmpty()) return QStringLiteral("服务器回答：") + said;
+    return QStringLiteral("主机拒绝了操作");
+}
+
+void TellFailure(const QString& headline, const QString& stage, const QString& reason) {
+    Dialogs::MsgBox(headline + QStringLiteral("\n阶段：") + stage + QLatin1Char('\n') + reason, Dialogs::OkOnly);
+}
+
+} // namespace SiteBuildCommon

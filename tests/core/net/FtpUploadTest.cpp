@@ -1,0 +1,240 @@
+#include "core/net/GetFtp.h"
+#include "platform/FtpSession.h"
+
+#include "DialogScript.h"
+#include "EventGapMeter.h"
+#include "FtpServerFixture.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QPointer>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <QWidget>
+
+#include <functional>
+#include <optional>
+
+namespace {
+
+QByteArray readAll(const QString& path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+void writeAll(const QString& path, const QByteArray& bytes) {
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate)) << path.toStdString();
+    f.write(bytes);
+}
+
+// `size` bytes that differ from those of another seed at almost every position.
+QByteArray bulk(qsizetype size, int seed) {
+    QByteArray bytes(size, Qt::Uninitialized);
+    quint32 x = 2463534242u + quint32(seed);
+    for (qsizetype i = 0; i < size; ++i) {
+        x ^= x << 13;
+        x ^= x >> 17;
+        x ^= x << 5;
+        bytes[i] = char(x & 0xFF);
+    }
+    return bytes;
+}
+
+// A widget that counts its paints.
+class Painted : public QWidget {
+public:
+    int paints = 0;
+
+protected:
+    bool event(QEvent* e) override {
+        if (e->type() == QEvent::Paint) ++paints;
+        return QWidget::event(e);
+    }
+};
+
+// Uploads onto a real FTP server that, when asked, breaks the connection, refuses past a byte
+// count, renames nothing onto an existing name, or moves the bytes slowly. The site's folder is
+// "/site".
+class FtpUploadTest : public ScriptedTest {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(server.running()) << server.error().toStdString();
+        ASSERT_TRUE(QDir().mkpath(server.localPath("/site")));
+    }
+    void TearDown() override {
+        server.setMode({});
+        ScriptedTest::TearDown();
+    }
+    void open(GetFtp& ftp) {
+        ftp.cmdInternetOpen(0);
+        ftp.cmdConnect(server.host(), FtpServerFixture::user(), FtpServerFixture::password(), GetFtp::INTERNET_FLAG_PASSIVE);
+        ASSERT_TRUE(ftp.ActiveSession);
+        ftp.SetDirectory("/site");
+        ASSERT_FALSE(ftp.hError);
+    }
+    QString local(const QString& name) const { return QDir(folder.path()).filePath(name); }
+    QString onHost(const QString& name) const { return server.localPath("/site/" + name); }
+    QStringList hostFiles() const { return QDir(server.localPath("/site")).entryList(QDir::Files | QDir::Hidden); }
+
+    FtpServerFixture server;
+    QTemporaryDir folder;
+    // A site database as large as the program's, and the one on the host before.
+    const QByteArray database = bulk(1400 * 1024, 1);
+    const QByteArray earlier = bulk(900 * 1024, 2);
+};
+
+} // namespace
+
+TEST_F(FtpUploadTest, AnUploadGoesUnderATemporaryNameAndReplacesTheFileOnlyWhenComplete) {
+    writeAll(onHost("12345.dat"), earlier);
+    writeAll(local("db.dat"), database);
+    GetFtp ftp;
+    open(ftp);
+    EXPECT_TRUE(ftp.cmdPutFile("12345.dat", local("db.dat"), GetFtp::FTP_TRANSFER_TYPE_BINARY));
+    EXPECT_FALSE(ftp.hError);
+    EXPECT_EQ(readAll(onHost("12345.dat")), database);
+    EXPECT_EQ(hostFiles(), QStringList({"12345.dat"}));
+    // The bytes went to a name in the same folder that keeps the extension.
+    EXPECT_EQ(server.receivedFiles(), QStringList({"/site/" + QString::fromLatin1(FtpSession::UploadPrefix) + "12345.dat"}));
+    EXPECT_TRUE(DialogScript::shown().isEmpty());
+}
+
+TEST_F(FtpUploadTest, AnUploadThatBreaksOffLeavesTheEarlierFileWhole) {
+    struct Case {
+        const char* what;
+        FtpServerFixture::Mode mode;
+        std::function<void(const GetFtp&)> told; // what the caller can tell the user
+    };
+    const Case cases[] = {
+        {"the connection drops", {.dropAfter = 300 * 1024},
+         [](const GetFtp& ftp) { EXPECT_EQ(ftp.LastError(), FtpSession::ConnectionAborted); }},
+        {"the server refuses past a byte count", {.refuseAfter = 300 * 1024},
+         [](const GetFtp& ftp) {
+             EXPECT_EQ(ftp.LastError(), FtpSession::ExtendedError);
+             EXPECT_TRUE(ftp.LastReply().startsWith("552 ")) << ftp.LastReply().toStdString();
+         }},
+    };
+    writeAll(local("db.dat"), database);
+    for (const Case& c : cases) {
+        for (const bool there : {true, false}) {
+            SCOPED_TRACE(std::string(c.what) + (there ? ", over an earlier file" : ", a first upload"));
+            QFile::remove(onHost("12345.dat"));
+            if (there) writeAll(onHost("12345.dat"), earlier);
+            server.setMode(c.mode);
+            GetFtp ftp;
+            open(ftp);
+            EXPECT_FALSE(ftp.cmdPutFile("12345.dat", local("db.dat"), GetFtp::FTP_TRANSFER_TYPE_BINARY));
+            EXPECT_TRUE(ftp.hError);
+            c.told(ftp);
+            server.setMode({});
+            // The earlier file or none, byte for byte; the cut-off copy is gone.
+            if (there) {
+                EXPECT_EQ(readAll(onHost("12345.dat")), earlier);
+                EXPECT_EQ(hostFiles(), QStringList({"12345.dat"}));
+            } else {
+                EXPECT_TRUE(hostFiles().isEmpty()) << hostFiles().join(' ').toStdString();
+            }
+            // The session goes on: the next upload is whole.
+            writeAll(local("small.asp"), "<% page %>");
+            EXPECT_TRUE(ftp.cmdPutFile("conn.asp", local("small.asp"), GetFtp::FTP_TRANSFER_TYPE_BINARY));
+            EXPECT_EQ(readAll(onHost("conn.asp")), "<% page %>");
+            QFile::remove(onHost("conn.asp"));
+        }
+    }
+    EXPECT_TRUE(DialogScript::shown().isEmpty());
+}
+
+TEST_F(FtpUploadTest, WhereTheServerRenamesNothingOntoAnExistingNameTheEarlierFileGoesAside) {
+    writeAll(local("db.dat"), database);
+    const QString aside = QString::fromLatin1(FtpSession::AsidePrefix) + "12345.dat";
+    struct Case {
+        const char* what;
+        FtpServerFixture::Mode mode;
+        bool leftAside; // a copy left aside by an earlier attempt
+        bool replaced;
+    };
+    const Case cases[] = {
+        {"the new file goes in", {.renameOntoExisting = false}, false, true},
+        {"a copy left aside earlier is no obstacle", {.renameOntoExisting = false}, true, true},
+        {"the new file cannot go in: the earlier one comes back",
+         {.renameOntoExisting = false, .refuseRenameFrom = QString::fromLatin1(FtpSession::UploadPrefix)}, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        writeAll(onHost("12345.dat"), earlier);
+        if (c.leftAside) writeAll(onHost(aside), "left over");
+        server.setMode(c.mode);
+        FtpSession session;
+        ASSERT_TRUE(session.connect(server.host(), FtpServerFixture::user(), FtpServerFixture::password()));
+        ASSERT_TRUE(session.setDirectory("/site"));
+        EXPECT_EQ(session.putFile("12345.dat", local("db.dat"), FtpSession::TransferType::Binary), c.replaced);
+        EXPECT_EQ(readAll(onHost("12345.dat")), c.replaced ? database : earlier);
+        EXPECT_EQ(hostFiles(), QStringList({"12345.dat"}));
+        if (!c.replaced) {
+            // The refusal of the new file's rename is what the caller learns.
+            EXPECT_EQ(session.lastError(), FtpSession::ExtendedError);
+            EXPECT_EQ(session.lastResponse(), "550 Renaming not allowed.");
+        }
+    }
+}
+
+TEST_F(FtpUploadTest, EveryCallKeepsTheWindowsPaintingAndHoldsTheTimers) {
+    Painted window;
+    window.resize(200, 100);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    QCoreApplication::processEvents();
+    // About two seconds each way.
+    const QByteArray bytes = bulk(512 * 1024, 3);
+    writeAll(local("up.bin"), bytes);
+    server.setMode({.bytesPerSecond = 256 * 1024});
+
+    GetFtp ftp;
+    bool timerFired = false;
+    QTimer::singleShot(1, [&] { timerFired = true; });
+    // A repaint asked for while the transfers run.
+    QTimer::singleShot(0, [&] { window.update(); });
+    const int paintsBefore = window.paints;
+    EventGapMeter meter;
+    meter.start();
+    open(ftp);
+    ftp.CreatDirectory("/site/slow");
+    EXPECT_TRUE(ftp.cmdPutFile("/site/slow/up.bin", local("up.bin"), GetFtp::FTP_TRANSFER_TYPE_BINARY));
+    EXPECT_TRUE(ftp.cmdGetFile("/site/slow/up.bin", local("down.bin"), GetFtp::FTP_TRANSFER_TYPE_BINARY));
+    ftp.cmdDisconnect();
+    ftp.cmdClosehOpen();
+    meter.stop();
+
+    EXPECT_EQ(readAll(local("down.bin")), bytes);
+    EXPECT_LT(meter.longestMs(), 200) << "over " << meter.turns() << " turns";
+    EXPECT_GT(window.paints, paintsBefore);
+    // A timer due meanwhile fires once the calls have ended, not in the middle of one.
+    EXPECT_FALSE(timerFired);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return timerFired; }, 5000));
+}
+
+TEST_F(FtpUploadTest, ACallFromInsideTheWaitOfAnotherFailsAtOnce) {
+    writeAll(local("up.bin"), bulk(256 * 1024, 4));
+    server.setMode({.bytesPerSecond = 256 * 1024});
+    FtpSession session;
+    ASSERT_TRUE(session.connect(server.host(), FtpServerFixture::user(), FtpServerFixture::password()));
+    std::optional<bool> inner;
+    int innerError = 0;
+    QMetaObject::invokeMethod(
+        QCoreApplication::instance(),
+        [&] {
+            inner = session.setDirectory("/site");
+            innerError = session.lastError();
+        },
+        Qt::QueuedConnection);
+    EXPECT_TRUE(session.putFile("/site/up.bin", local("up.bin"), FtpSession::TransferType::Binary));
+    ASSERT_TRUE(inner.has_value());
+    EXPECT_FALSE(*inner);
+    EXPECT_EQ(innerError, FtpSession::InternalError);
+    EXPECT_EQ(session.currentDirectory(), "/");
+    EXPECT_EQ(readAll(onHost("up.bin")), readAll(local("up.bin")));
+}
