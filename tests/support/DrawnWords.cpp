@@ -98,6 +98,7 @@ void DrawnWords::expectSection(const Report& report, Report::SectionKind kind, i
         return 0.0;
     };
     // The words a field shows on `page` at the section's top `top` (points from the page's top).
+    QString read; // what the last field looked at shows
     const auto shows = [&](const Field& f, int page, double top) {
         const QPair<double, double> box = span(report, kind, f.control, level);
         const double y = top + middle(f.control);
@@ -105,9 +106,9 @@ void DrawnWords::expectSection(const Report& report, Report::SectionKind kind, i
         for (const Word& w : words_)
             if (w.page == page && within(w, box) && std::abs(w.box.center().y() - y) <= Height) inside.append(w);
         std::sort(inside.begin(), inside.end(), [](const Word& a, const Word& b) { return a.box.left() < b.box.left(); });
-        QStringList read;
-        for (const Word& w : inside) read << w.text;
-        const QString text = read.join(QLatin1Char(' '));
+        QStringList texts;
+        for (const Word& w : inside) texts << w.text;
+        const QString text = read = texts.join(QLatin1Char(' '));
         switch (f.shown) {
         case Shown::Whole:
             return text == f.value.simplified();
@@ -128,7 +129,8 @@ void DrawnWords::expectSection(const Report& report, Report::SectionKind kind, i
         found = true;
         for (const Field& f : fields)
             EXPECT_TRUE(shows(f, w.page, top)) << f.control.toStdString() << " does not show " << f.value.toStdString()
-                                               << " in its box on page " << w.page << " (section top " << top << " pt)";
+                                               << " in its box on page " << w.page << " (section top " << top
+                                               << " pt) but \"" << read.toStdString() << "\"";
         break;
     }
     EXPECT_TRUE(found) << first.control.toStdString() << " does not show " << first.value.toStdString() << " in its box";
