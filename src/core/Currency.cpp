@@ -18,15 +18,19 @@ Exact power10(int n) {
 }
 
 // The decimal digits in `digits` (no sign), times 10^exponent, as a number of 10^-kScale;
-// digits beyond the scale are rounded off, halves to the even neighbour.
-Exact scaled(const QString& digits, int exponent) {
+// digits beyond the scale are rounded off, halves to the even neighbour, and `roundedOff` set
+// when any of them is not 0.
+Exact scaled(const QString& digits, int exponent, bool& roundedOff) {
     // Up to 37 digits fit (10^37 < 2^127).
     constexpr int kMaxDigits = 37;
     qsizetype keep = digits.size();
     const int shift = exponent + kScale; // how far the digits move left
     if (shift < 0) {
         // All digits below half of the smallest step: nothing is left.
-        if (digits.size() + shift < 0) return 0;
+        if (digits.size() + shift < 0) {
+            roundedOff = roundedOff || digits.count(u'0') != digits.size();
+            return 0;
+        }
         keep = digits.size() + shift;
     }
     QStringView kept = QStringView(digits).left(keep);
@@ -44,6 +48,7 @@ Exact scaled(const QString& digits, int exponent) {
             return true;
         }();
         const int first = dropped.front().unicode() - u'0';
+        roundedOff = roundedOff || first != 0 || !restZero;
         if (first > 5 || (first == 5 && (!restZero || value % 2 != 0))) value += 1;
     }
     return value;
@@ -51,7 +56,7 @@ Exact scaled(const QString& digits, int exponent) {
 
 // A decimal text: blanks around it, an optional sign, digits with an optional decimal point
 // (at least one digit), and an optional exponent.
-Exact parse(const QString& text) {
+Exact parse(const QString& text, bool& roundedOff) {
     qsizetype i = 0, end = text.size();
     while (i < end && text[i] == u' ') ++i;
     while (end > i && text[end - 1] == u' ') --end;
@@ -84,11 +89,11 @@ Exact parse(const QString& text) {
     if (i != end) throw Currency::Error(Currency::Failure::NotANumber);
     // A huge exponent on digits that are all zeros is still zero.
     if (digits.count(u'0') == digits.size()) return 0;
-    const Exact value = scaled(digits, exponent);
+    const Exact value = scaled(digits, exponent, roundedOff);
     return negative ? -value : value;
 }
 
-Exact exactOf(const QVariant& value) {
+Exact exactOf(const QVariant& value, bool& roundedOff) {
     switch (value.typeId()) {
     case QMetaType::UnknownType:
     case QMetaType::Nullptr:
@@ -112,21 +117,22 @@ Exact exactOf(const QVariant& value) {
         const double d = value.toDouble();
         if (std::isnan(d)) throw Currency::Error(Currency::Failure::NotANumber);
         if (std::isinf(d)) throw Currency::Error(Currency::Failure::Overflow);
-        return parse(QString::number(d, 'g', QLocale::FloatingPointShortest));
+        return parse(QString::number(d, 'g', QLocale::FloatingPointShortest), roundedOff);
     }
     case QMetaType::QString:
-        return parse(value.toString());
+        return parse(value.toString(), roundedOff);
     default:
         if (value.isNull()) throw Currency::Error(Currency::Failure::Empty);
         throw Currency::Error(Currency::Failure::NotANumber);
     }
 }
 
-// The exact sum of the values in `added` less those in `subtracted`, in 10^-kScale.
-Exact exactSum(const QVariantList& added, const QVariantList& subtracted) {
+// The exact sum of the values in `added` less those in `subtracted`, in 10^-kScale;
+// `roundedOff` set when a value had digits beyond the scale.
+Exact exactSum(const QVariantList& added, const QVariantList& subtracted, bool& roundedOff) {
     Exact total = 0;
     auto add = [&](const QVariant& value, bool subtract) {
-        const Exact v = exactOf(value);
+        const Exact v = exactOf(value, roundedOff);
         if (subtract ? __builtin_sub_overflow(total, v, &total) : __builtin_add_overflow(total, v, &total))
             throw Currency::Error(Currency::Failure::Overflow);
     };
@@ -165,11 +171,15 @@ Currency Currency::fromUnits(qint64 units) { return Currency(units); }
 Currency Currency::of(const QVariant& value) { return ofSum({value}); }
 
 Currency Currency::ofSum(const QVariantList& added, const QVariantList& subtracted) {
-    return Currency(rounded(exactSum(added, subtracted)));
+    bool roundedOff = false;
+    return Currency(rounded(exactSum(added, subtracted, roundedOff)));
 }
 
-bool Currency::sumIsZero(const QVariantList& added, const QVariantList& subtracted) {
-    return exactSum(added, subtracted) == 0;
+std::optional<bool> Currency::sumIsZero(const QVariantList& added, const QVariantList& subtracted) {
+    bool roundedOff = false;
+    const Exact sum = exactSum(added, subtracted, roundedOff);
+    if (roundedOff) return std::nullopt;
+    return sum == 0;
 }
 
 Currency operator+(Currency a, Currency b) {

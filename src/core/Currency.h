@@ -4,6 +4,7 @@
 #include <QVariantList>
 
 #include <exception>
+#include <optional>
 
 // An amount of money as the program keeps it: a whole number of ten-thousandths (four decimal
 // places), from -922,337,203,685,477.5808 to 922,337,203,685,477.5807.
@@ -44,8 +45,9 @@ public:
     // Error, naming the first value that gives no amount (or the overflow of the result).
     static Currency ofSum(const QVariantList& added, const QVariantList& subtracted = {});
     // Whether that exact sum is zero before it is rounded: 0.1 + 0.2 - 0.3 is (its binary sum is
-    // 5.55e-17), 0.00001 is not. Throws Error as ofSum does.
-    static bool sumIsZero(const QVariantList& added, const QVariantList& subtracted = {});
+    // 5.55e-17), 0.00001 is not; none (the sum cannot tell) when a value has digits beyond the
+    // twentieth decimal place, as 1e-25 has. Throws Error as ofSum does.
+    static std::optional<bool> sumIsZero(const QVariantList& added, const QVariantList& subtracted = {});
 
     qint64 units() const { return units_; }
 

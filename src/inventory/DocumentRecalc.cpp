@@ -66,12 +66,15 @@ void DocumentRecalc::rsDBZHHU_WillChange(const Recordset& pRecordset) {
 }
 
 bool DocumentRecalc::quantitiesAddUpToZero(const QVariant& item) {
+    // The quantities as total() reads them: a text as its leading number, 0 when it has none.
     Recordset lines = StockTotals::stockIn().quantitiesOfItem(data_, item);
     QVariantList quantities;
     for (lines.MoveFirst(); !lines.Eof(); lines.MoveNext())
         if (const QVariant q = lines.value(QStringLiteral("shli")); !q.isNull()) quantities << q; // as total() skips them
     try {
-        return Currency::sumIsZero(quantities);
+        // A quantity with digits beyond the exact sum's places (1e-30) leaves the question to
+        // the binary sum, which the query tested.
+        return Currency::sumIsZero(quantities).value_or(false);
     } catch (const Currency::Error&) {
         // Beyond the exact sum's range (a quantity of 10^17 pieces): such a sum is not zero
         // unless its binary sum, which the query tested, is.

@@ -28,7 +28,12 @@ Recordset StockTotals::ofItem(GetData& data, const QVariant& item) const {
 }
 
 Recordset StockTotals::quantitiesOfItem(GetData& data, const QVariant& item) const {
-    return (data.*accessor_)(QStringLiteral("SELECT shli FROM %1 WHERE ximu_id = ?").arg(lines_), {item});
+    // total() and sum() read a text as the number it is, or else as its leading number (0 when
+    // it has none), as a cast does.
+    return (data.*accessor_)(QStringLiteral("SELECT CASE WHEN typeof(shli) IN ('text', 'blob') THEN CAST(shli AS NUMERIC) "
+                                            "ELSE shli END AS shli FROM %1 WHERE ximu_id = ?")
+                                 .arg(lines_),
+                             {item});
 }
 
 Recordset StockTotals::warehouseTotal(GetData& data, const QString& place, const QString& condition,

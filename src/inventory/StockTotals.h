@@ -28,7 +28,9 @@ public:
 
     // The total of the item's lines, whatever their document.
     Recordset ofItem(GetData& data, const QVariant& item) const;
-    // The quantities (shli) of the item's lines, whatever their document, one row a line.
+    // The quantities (shli) of the item's lines, whatever their document, one row a line, each
+    // a number as the database's sums read it (a text as its leading number, 0 when it has
+    // none; a null stays null).
     Recordset quantitiesOfItem(GetData& data, const QVariant& item) const;
     // The total of the item's lines whose document names `warehouse` in its column `place`
     // (kufa_id; for transfers kufa_a_id, the source, or kufa_b_id, the destination).

@@ -52,6 +52,26 @@ QString wholeCharacters(const QString& text, const QFont& font, double width, co
     }
     return fitting == 0 ? QString() : text.left(ends[fitting - 1]);
 }
+
+// Where the run of digits (with the points and commas between its digits) that goes on past
+// `at` in `text` begins, or -1 when `at` is not inside such a run.
+qsizetype numberAround(const QString& text, qsizetype at) {
+    const auto inNumber = [&text](qsizetype i) {
+        if (i < 0 || i >= text.size()) return false;
+        if (text[i].isDigit()) return true;
+        const bool separator = text[i] == u'.' || text[i] == u',';
+        return separator && i > 0 && i + 1 < text.size() && text[i - 1].isDigit() && text[i + 1].isDigit();
+    };
+    if (!inNumber(at - 1) || !inNumber(at)) return -1;
+    qsizetype start = at - 1;
+    while (inNumber(start - 1)) --start;
+    return start;
+}
+
+// Whether `text` holds nothing before `at` but signs and marks (no letter, no digit).
+bool onlyMarksBefore(const QString& text, qsizetype at) {
+    return std::none_of(text.cbegin(), text.cbegin() + at, [](QChar c) { return c.isLetterOrNumber(); });
+}
 } // namespace
 
 bool FittedText::isFigure(const QString& text) {
@@ -61,11 +81,23 @@ bool FittedText::isFigure(const QString& text) {
 
 FittedText FittedText::fit(const QString& text, Kind kind, const QFont& font, double width, const QPaintDevice* device) {
     if (advance(font, text, device) <= width) return {text, font};
-    if (kind == Kind::Words) return {wholeCharacters(text, font, width, device), font};
-    if (const std::optional<QFont> smaller = shrunk(text, font, width, device)) return {text, *smaller};
     QFont smallest = font;
     smallest.setPointSizeF(std::min(font.pointSizeF(), SmallestPoints));
-    if (kind == Kind::Caption) return {wholeCharacters(text, smallest, width, device), smallest};
+    // A text cut: never inside a number, which would read as a shorter number ("12345.67元" as
+    // "12345.6"). The number goes whole, or the text is cut before it; a text that begins with
+    // the number (after a sign such as "¥") is fitted as a figure.
+    const auto cut = [&](const QFont& in) -> std::optional<FittedText> {
+        const QString part = wholeCharacters(text, in, width, device);
+        const qsizetype number = numberAround(text, part.size());
+        const qsizetype kept = number < 0 ? part.size() : number;
+        if (kept < text.size() && text[kept].isDigit() && onlyMarksBefore(text, kept)) return std::nullopt;
+        return FittedText{text.left(kept), in};
+    };
+    if (kind == Kind::Words)
+        if (const std::optional<FittedText> words = cut(font)) return *words;
+    if (const std::optional<QFont> smaller = shrunk(text, font, width, device)) return {text, *smaller};
+    if (kind == Kind::Caption)
+        if (const std::optional<FittedText> caption = cut(smallest)) return *caption;
     if (const std::optional<QFont> smaller = shrunk(Overflow, font, width, device)) return {Overflow, *smaller};
     // A box too narrow even for "###": as many of its marks as fit.
     return {wholeCharacters(Overflow, smallest, width, device), smallest};

@@ -11,7 +11,11 @@ class QPaintDevice;
 //   spreadsheet does), never a part of the figure;
 // - a caption of the layout is drawn smaller the same way and, at the smallest size, cut;
 // - any other text is cut after its last whole character that fits (a character with its
-//   accents, a pair of surrogates, never a part of one).
+//   accents, a pair of surrogates, never a part of one);
+// - a cut never falls inside a number (a run of digits with the points and commas between
+//   them), which would read as a shorter number: such a number is left out whole, the text cut
+//   before it ("合计12345.67元" shows "合计", never "合计12345.6"); a text that begins with the
+//   number, after signs only ("12345.67元", "¥9999.99"), is fitted as a figure.
 // Widths are measured with the metrics of the device the text is drawn on.
 class FittedText {
 public:

@@ -54,7 +54,8 @@ class ShapedRecordset;
 // it (see FittedText): a figure (a number, a date, a page number, a label with a placeholder)
 // too wide is drawn smaller, down to 5 points, and shows "###" when it still does not fit; a
 // caption of the layout is drawn smaller, then cut; any other text of the data is cut after its
-// last whole character that fits.
+// last whole character that fits, never inside a number (the number goes whole, or the text is
+// fitted as a figure when it begins with it).
 //
 // A report may be copied, bound or not: the copy reads its own sections.
 class Report {

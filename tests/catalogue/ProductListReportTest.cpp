@@ -147,43 +147,28 @@ TEST_F(ProductListReportTest, LongValuesAreDrawnInsideTheirColumnsAndNeverAsOthe
     const rptXIMU layout;
     const DrawnWords drawn(pdf);
     drawn.expectInsideTheLayout(layout);
-    const auto column = [&layout](const char* name) {
-        return DrawnWords::span(layout, Report::SectionKind::Detail, QString::fromLatin1(name));
-    };
+    // Each row's fields in their own boxes, on the row's line.
+    using S = DrawnWords::Shown;
     for (const auto& r : rows) {
         SCOPED_TRACE(r.number);
-        // The price whole (drawn smaller where it is wider than its column) or "###".
+        const QString number = QString::fromUtf8(r.number);
+        const QString name = QString::fromUtf8(r.name);
         const QString price = QString::fromUtf8(r.priceShown);
-        bool found = false;
-        for (const DrawnWords::Word& w : drawn.reading(price)) found = found || DrawnWords::within(w, column("txtJIGE"));
-        EXPECT_TRUE(found) << r.priceShown;
-        const QString pieces = r.pieces.toString();
-        found = false;
-        for (const DrawnWords::Word& w : drawn.reading(pieces)) found = found || DrawnWords::within(w, column("Text1"));
-        EXPECT_TRUE(found) << pieces.toStdString();
+        const bool overflow = price == FittedText::Overflow;
+        drawn.expectSection(layout, Report::SectionKind::Detail, 0,
+                            {{"Text2", number, number.size() > 10 ? S::Cut : S::Whole},
+                             {"txtXIMU", name, name.size() > 10 ? S::Cut : S::Whole},
+                             {"txtJIGE", overflow ? r.price.toString() : price, overflow ? S::Overflow : S::Whole},
+                             {"Text1", r.pieces.toString()}});
     }
-    // No part of a price that does not fit, and no price shown shorter than it is.
+    // No price shown shorter than it is; the long number cut before its digits, never inside.
+    const QPair<double, double> prices = DrawnWords::span(layout, Report::SectionKind::Detail, QStringLiteral("txtJIGE"));
     for (const DrawnWords::Word& w : drawn.all()) {
-        if (!DrawnWords::within(w, column("txtJIGE"))) continue;
-        EXPECT_FALSE(QStringLiteral("1234567890.125").startsWith(w.text)) << w.text.toStdString();
+        EXPECT_FALSE(w.text.startsWith(QStringLiteral("P-2026-0"))) << w.text.toStdString();
+        if (!DrawnWords::within(w, prices)) continue;
+        EXPECT_FALSE(w.text.size() > 1 && QStringLiteral("1234567890.125").startsWith(w.text)) << w.text.toStdString();
         for (const char* price : {"9999.9", "12345.", "123456"}) EXPECT_NE(w.text, QString::fromUtf8(price));
     }
-    // The long number and name: their beginnings up to a whole character, inside their columns.
-    const QString number = QString::fromUtf8(rows[3].number);
-    const QString name = QString::fromUtf8(rows[3].name);
-    int cut = 0;
-    for (const DrawnWords::Word& w : drawn.all()) {
-        if (w.text.size() > 6 && number.startsWith(w.text)) {
-            ++cut;
-            EXPECT_TRUE(DrawnWords::within(w, column("Text2")));
-        }
-        if (w.text.size() > 4 && name.startsWith(w.text)) {
-            ++cut;
-            EXPECT_LT(w.text.size(), name.size());
-            EXPECT_TRUE(DrawnWords::within(w, column("txtXIMU")));
-        }
-    }
-    EXPECT_EQ(cut, 2);
     // The long date of the footer inside its box, within the right margin.
     const QString year = QString::number(QDate::currentDate().year());
     int dates = 0;
@@ -191,6 +176,7 @@ TEST_F(ProductListReportTest, LongValuesAreDrawnInsideTheirColumnsAndNeverAsOthe
         if (w.text.startsWith(year)) {
             ++dates;
             EXPECT_TRUE(DrawnWords::within(w, DrawnWords::span(layout, Report::SectionKind::PageFooter, "Label9")));
+            EXPECT_LE(w.box.right(), (layout.marginsTwips().left() + layout.widthTwips()) / 20.0);
         }
     EXPECT_EQ(dates, 1);
 }

@@ -20,13 +20,15 @@ std::optional<Currency::Failure> failureOf(const QVariantList& added, const QVar
 TEST(CurrencyTest, TellsWhetherAnExactSumIsZeroBeforeItIsRounded) {
     const struct {
         QVariantList added, subtracted;
-        bool zero;
+        std::optional<bool> zero; // none: a value finer than the sum's places
     } cases[] = {
         {{0.1, 0.2, -0.3}, {}, true},     // in binary 5.55e-17
         {{0.1, 0.2}, {0.3}, true},         {{-0.3, 0.7, -0.4}, {}, true}, {{qint64(5), -5}, {}, true},
         {{}, {}, true},                    {{0.00001}, {}, false},        {{0.00001, -0.00002}, {}, false},
         {{1.1, 2.2}, {3.3}, true},         {{QString("0.1"), 0.2}, {QString("0.3")}, true},
-        {{1e-25}, {}, true}, // beyond the twentieth decimal place
+        // Digits beyond the twentieth decimal place: the exact sum cannot tell.
+        {{1e-25}, {}, std::nullopt}, {{QString("1e-30")}, {}, std::nullopt}, {{0.1, 1e-25}, {0.1}, std::nullopt},
+        {{QString("0.000000000000000000010")}, {}, false}, {{QString("1.5000000000000000000000")}, {1.5}, true},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(Currency::sumIsZero(c.added, c.subtracted), c.zero)

@@ -184,6 +184,8 @@ TEST_F(DocumentRecalcTest, ItemCostIsTheWeightedAverageOfItsStockInLines) {
          "茶盘的成本为：0"},
         {"fractions", "(1, 3, 0.5, 2), (2, 3, 1.5, 4)", QVariant(3.5), "茶盘的成本为：3.5"},
         {"tiny quantities are not 0", "(1, 3, 0.00001, 1), (2, 3, 0.00002, 1)", n(1), "茶盘的成本为：1"},
+        // Quantities finer than the exact sum's places are not 0: the database's quotient.
+        {"quantities finer than the exact sum", "(1, 3, 1e-30, 2), (2, 3, 3e-30, 2)", n(2), "茶盘的成本为：2"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -191,6 +193,37 @@ TEST_F(DocumentRecalcTest, ItemCostIsTheWeightedAverageOfItsStockInLines) {
         if (*c.lines) exec(QStringLiteral("INSERT INTO RUKU (jihu_id, ximu_id, shli, jige) VALUES %1").arg(c.lines));
         exec("UPDATE XIMU SET jige = NULL WHERE id = 3");
         // Any row with an item column will do.
+        DocumentRecalc(data).rsDBCHBE_WillChange(data.GetKUFA("SELECT * FROM KUCU WHERE ximu_id = 3"));
+        EXPECT_EQ(value("SELECT jige FROM XIMU WHERE id = 3"), c.cost);
+        EXPECT_EQ(panel.text(), QString::fromUtf8(c.text));
+    }
+}
+
+TEST_F(DocumentRecalcTest, ItemCostCountsTextQuantitiesAsTheDatabasesTotalDoes) {
+    // A data file whose stock-in lines take any value (edited outside the program): texts count
+    // as total() counts them, as their leading number, 0 when they have none.
+    exec("DROP TABLE RUKU");
+    exec("CREATE TABLE RUKU (id INTEGER PRIMARY KEY AUTOINCREMENT, jihu_id INTEGER, ximu_id INTEGER, shli NUMERIC, "
+         "jige NUMERIC)");
+    const struct {
+        const char* name;
+        const char* lines; // values of (jihu_id, ximu_id, shli, jige) for item 3
+        QVariant cost;
+        const char* text;
+    } cases[] = {
+        {"fractions and texts without a number adding up to 0",
+         "(1, 3, 0.1, 2), (2, 3, 0.2, 3), (1, 3, -0.3, 1), (1, 3, '', 5), (2, 3, 'abc', 7)", n(0), "茶盘的成本为：0"},
+        {"fractions and texts with a leading number adding up to 0",
+         "(1, 3, 0.1, 2), (2, 3, '0.2 pieces', 3), (1, 3, '-0.3x', 1)", n(0), "茶盘的成本为：0"},
+        {"a text's leading number is not 0", "(1, 3, '2 pieces', 3), (2, 3, 'abc', 7)", QVariant(3.0),
+         "茶盘的成本为：3"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        exec("DELETE FROM RUKU WHERE ximu_id = 3");
+        exec(QStringLiteral("INSERT INTO RUKU (jihu_id, ximu_id, shli, jige) VALUES %1").arg(c.lines));
+        ASSERT_EQ(value("SELECT count(*) FROM RUKU WHERE ximu_id = 3 AND typeof(shli) = 'text'"), n(2));
+        exec("UPDATE XIMU SET jige = NULL WHERE id = 3");
         DocumentRecalc(data).rsDBCHBE_WillChange(data.GetKUFA("SELECT * FROM KUCU WHERE ximu_id = 3"));
         EXPECT_EQ(value("SELECT jige FROM XIMU WHERE id = 3"), c.cost);
         EXPECT_EQ(panel.text(), QString::fromUtf8(c.text));

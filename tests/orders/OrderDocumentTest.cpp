@@ -58,10 +58,11 @@ protected:
                          QStringLiteral("BH%1").arg(i), QStringLiteral("NO%1").arg(i), 100 + i});
         return local;
     }
-    QStringList printed(qint64 orderId) {
+    QStringList printed(qint64 orderId, const OrderDocument::CompanyBlock& supplier = Supplier,
+                        const OrderDocument::CompanyBlock& customer = Customer) {
         GetData data;
         QPrintPreviewDialog* preview =
-            rptGOHU::Show(data.GetCmdGohu(OrderDocument::command(orderId, Supplier, Customer)), &owner);
+            rptGOHU::Show(data.GetCmdGohu(OrderDocument::command(orderId, supplier, customer)), &owner);
         EXPECT_TRUE(preview->isVisible());
         EXPECT_EQ(preview->windowTitle(), "商品订货清单");
         return previewPages(preview, dir.filePath(QStringLiteral("order.pdf")));
@@ -234,55 +235,63 @@ TEST_F(OrderDocumentTest, LongValuesAreDrawnInsideTheirBoxesAndNeighboursStayApa
                                    "123456, 123456789012345)"),
                     {local});
         data.DBExec(QStringLiteral("UPDATE GOHU SET GOHU_NO = 'G-2026-12-14-000000000000000077', shli = 12345.678, "
-                                   "jine = 1234567890123.45 WHERE R_ID = 77"));
+                                   "jine = 1234567890123.45, ZHKO = 123456789.125, ynsh = 98765432.5, "
+                                   "FEYO = '其它费用合计12345.67元', SHER = 12345678901.2345, HEJI = -98765432109.875, "
+                                   "fhfs = '特快专递加急送货上门服务', GHRQ = '2002-12-31', FHRQ = '2003-01-01' "
+                                   "WHERE R_ID = 77"));
     }
-    const QStringList pages = printed(77);
+    const OrderDocument::CompanyBlock supplier = {
+        "绿叶茶庄茶叶进出口贸易有限责任公司云南普洱分公司第一营业部", "云南省昆明市五华区茶城路一千二百三十四号茶叶大厦十八层",
+        "650000650000650000650000650000650000650000", "0871-12345678-0871-12345678-0871-12345678",
+        "李四王五赵六钱七孙八周九吴十郑十一王十二冯十三陈十四", "中国农业银行股份有限公司昆明市五华区茶城路支行营业部",
+        "6228480012345678901234567890123456789012", "TAX-91530100123456789012345678901234567890"};
+    const OrderDocument::CompanyBlock customer = {
+        "云南茶厂普洱茶叶加工销售有限责任公司西双版纳勐海分公司", "云南省普洱市思茅区普洱路八百八十八号茶厂大院二号楼",
+        "665000665000665000665000665000665000665000", "0879-87654321-0879-87654321-0879-87654321",
+        "王五李四赵六钱七孙八周九吴十郑十一王十二冯十三陈十四", "中国工商银行股份有限公司普洱市思茅区普洱路支行营业部",
+        "9558800012345678901234567890123456789012", "TAX-91530800123456789012345678901234567890"};
+    const QStringList pages = printed(77, supplier, customer);
     ASSERT_EQ(pages.size(), 1);
     const rptGOHU layout;
     const DrawnWords drawn(dir.filePath(QStringLiteral("order.pdf")));
     drawn.expectInsideTheLayout(layout);
-    const auto in = [&drawn, &layout](const QString& text, const char* control, Report::SectionKind kind) {
-        const QPair<double, double> box = DrawnWords::span(layout, kind, QString::fromLatin1(control), kind == Report::SectionKind::Detail ? 0 : 1);
-        for (const DrawnWords::Word& w : drawn.reading(text))
-            if (DrawnWords::within(w, box)) return true;
-        return false;
-    };
     using K = Report::SectionKind;
-    // 编号 and 条码 side by side, not run together: the code cut at a whole character in its
-    // own box, the bar code (a figure) whole in its own.
-    bool code = false;
+    using S = DrawnWords::Shown;
+    // Each field in its own box, on its own line: figures whole (drawn smaller), or "###" when
+    // even 5 points are too large, never a part; texts cut at a whole character and never
+    // inside a number.
+    const auto company = [](const QString& value) {
+        return FittedText::isFigure(value) ? S::Whole : S::Cut;
+    };
+    QList<DrawnWords::Field> header = {
+        {"txtGOHU_NO", "G-2026-12-14-000000000000000077", S::Cut}, {"txtGHRQ", "2002-12-31"},
+        {"txtFHRQ", "2003-01-01"}, {"txtFHFS", "特快专递加急送货上门服务", S::Cut}, {"txtSHLI", "12345.678"},
+        {"txtJINE", "1234567890123.45"}, {"txtZHKO", "123456789.125"}, {"txtYNSH", "98765432.5"},
+        {"txtFEYO", "其它费用合计", S::Whole}, {"txtSHER", "12345678901.2345"}, {"txtHEJI", "-98765432109.875"},
+    };
+    const QStringList columns = {"GSMC", "GSDZ", "GSYB", "GSDH", "GSLX", "GSKH", "GSZH", "GSSH"};
+    for (qsizetype i = 0; i < columns.size(); ++i) {
+        header.append({"txt" + columns[i], supplier[i], company(supplier[i])});
+        header.append({"txtKH" + columns[i].mid(2), customer[i], company(customer[i])});
+    }
+    drawn.expectSection(layout, K::GroupHeader, 1, header);
+    drawn.expectSection(layout, K::Detail, 0,
+                        {{"txtLXIMU_BH", "BH2026000123", S::Cut},
+                         {"txtLXIMU_NO", "69012345678901234567"},
+                         {"txtLXIMU", "青花瓷茶具礼盒装二十四件套配紫砂壶及茶盘", S::Cut},
+                         {"txtLSHLI", "12345.678"},
+                         {"txtLJIGE", "9999.99"},
+                         {"txtLJINE", "123444563.78"},
+                         {"txtLZHKO", "0.85"},
+                         {"txtLYNSH", "104927879.213"},
+                         {"txtLBAXI", "123456"},
+                         {"txtLLING", "123456789012345", S::Overflow}});
+    // The other line of the order, whole in its boxes.
+    drawn.expectSection(layout, K::Detail, 0, {{"txtLXIMU_BH", "BH0"}, {"txtLXIMU_NO", "NO0"}, {"txtLSHLI", "2"}});
+    // No number shown shorter than it is.
     for (const DrawnWords::Word& w : drawn.all())
-        if (w.text.size() >= 3 && QStringLiteral("BH2026000123").startsWith(w.text))
-            code = DrawnWords::within(w, DrawnWords::span(layout, K::Detail, QStringLiteral("txtLXIMU_BH")));
-    EXPECT_TRUE(code);
-    EXPECT_TRUE(in(QStringLiteral("69012345678901234567"), "txtLXIMU_NO", K::Detail));
-    EXPECT_TRUE(in(QStringLiteral("BH0"), "txtLXIMU_BH", K::Detail));
-    EXPECT_TRUE(in(QStringLiteral("NO0"), "txtLXIMU_NO", K::Detail));
-    // Figures whole, drawn smaller, or "###" when even 5 points are too large; never a part.
-    EXPECT_TRUE(in(QStringLiteral("12345.678"), "txtLSHLI", K::Detail));
-    EXPECT_TRUE(in(QStringLiteral("9999.99"), "txtLJIGE", K::Detail));
-    EXPECT_TRUE(in(QStringLiteral("123444563.78"), "txtLJINE", K::Detail));
-    EXPECT_TRUE(in(QStringLiteral("104927879.213"), "txtLYNSH", K::Detail));
-    EXPECT_TRUE(in(QStringLiteral("123456"), "txtLBAXI", K::Detail));
-    EXPECT_TRUE(in(FittedText::Overflow, "txtLLING", K::Detail));
-    EXPECT_TRUE(in(QStringLiteral("12345.678"), "txtSHLI", K::GroupHeader));
-    EXPECT_TRUE(in(QStringLiteral("1234567890123.45"), "txtJINE", K::GroupHeader));
-    for (const DrawnWords::Word& w : drawn.all()) {
-        for (const char* part : {"12345.", "3.6779", "123456789012345"}) EXPECT_NE(w.text, QString::fromUtf8(part));
-        if (DrawnWords::within(w, DrawnWords::span(layout, K::Detail, QStringLiteral("txtLLING")))) {
-            EXPECT_FALSE(w.text.size() > 1 && QStringLiteral("123456789012345").startsWith(w.text)) << w.text.toStdString();
-        }
-    }
-    // The long name and order number: their beginnings, inside their boxes.
-    bool name = false, number = false;
-    for (const DrawnWords::Word& w : drawn.all()) {
-        if (w.text.size() > 4 && QStringLiteral("青花瓷茶具礼盒装二十四件套配紫砂壶及茶盘").startsWith(w.text))
-            name = DrawnWords::within(w, DrawnWords::span(layout, K::Detail, QStringLiteral("txtLXIMU")));
-        if (w.text.size() > 4 && QStringLiteral("G-2026-12-14-000000000000000077").startsWith(w.text))
-            number = DrawnWords::within(w, DrawnWords::span(layout, K::GroupHeader, QStringLiteral("txtGOHU_NO"), 1));
-    }
-    EXPECT_TRUE(name);
-    EXPECT_TRUE(number);
+        for (const char* part : {"12345.", "3.6779", "123456789012345", "其它费用合计1", "BH2"})
+            EXPECT_FALSE(w.text.startsWith(QString::fromUtf8(part)) && w.text != QStringLiteral("12345.678")) << w.text.toStdString();
     // The footer's long date inside its box, within the right margin.
     const QString year = QString::number(QDate::currentDate().year());
     int dates = 0;

@@ -14,6 +14,8 @@
 #include <QTemporaryDir>
 #include <QTextBoundaryFinder>
 
+#include <vector>
+
 namespace {
 constexpr double Dpi = 600;
 
@@ -126,6 +128,51 @@ TEST(FittedTextTest, ATextIsCutAfterItsLastWholeCharacterThatFits) {
     EXPECT_EQ(whole.text, mixed);
 }
 
+TEST(FittedTextTest, ACutNeverEndsInsideANumber) {
+    // Texts with numbers in them, in boxes from nothing to wider than the text. A cut that would
+    // fall inside a number drops the number whole; a text that begins with its number (after a
+    // sign) is fitted as a figure: smaller, then "###".
+    QImage on = device();
+    const QFont font = Report::songTi(9);
+    const struct {
+        const char* text;
+        std::vector<const char*> shown; // every text a box may show; the first ones must be seen
+        size_t mustBeSeen;
+    } cases[] = {
+        {"12345.67元", {"12345.67", "12345.67元", "###"}, 3},
+        {"¥9999.99", {"¥9999.99", "###"}, 2},
+        {"2002年6月20日", {"2002年6月", "2002年6月20日", "###", "2002年6月20", "2002年6", "2002年", "2002"}, 3},
+        {"合计12345.67元", {"合计", "合计12345.67", "合计12345.67元", "合", ""}, 3},
+        {"1,234,567 pieces", {"1,234,567", "1,234,567 pieces", "1,234,567 ", "1,234,567 p", "1,234,567 pi",
+                              "1,234,567 pie", "1,234,567 piec", "1,234,567 piece", "###"}, 3},
+    };
+    for (const auto& c : cases) {
+        const QString text = QString::fromUtf8(c.text);
+        QStringList shown;
+        for (const char* s : c.shown) shown << QString::fromUtf8(s);
+        QStringList seen;
+        for (int box = 0; box <= 2000; box += 10) {
+            SCOPED_TRACE(std::string(c.text) + " in " + std::to_string(box));
+            const FittedText fitted = FittedText::fit(text, FittedText::Kind::Words, font, units(box), &on);
+            // (In a box too narrow even for "###", as many of its marks as fit.)
+            const bool marks = shown.contains(FittedText::Overflow) && FittedText::Overflow.startsWith(fitted.text);
+            EXPECT_TRUE(shown.contains(fitted.text) || marks) << fitted.text.toStdString();
+            EXPECT_LE(widthOf(fitted, on), units(box));
+            // Only the whole text or "###" is drawn smaller; a cut keeps the size.
+            if (fitted.text != text && !FittedText::Overflow.startsWith(fitted.text)) {
+                EXPECT_EQ(fitted.font, font);
+            }
+            if (!seen.contains(fitted.text)) seen << fitted.text;
+        }
+        for (size_t i = 0; i < c.mustBeSeen; ++i) EXPECT_TRUE(seen.contains(shown[i])) << c.text << ": " << c.shown[i];
+    }
+    // A caption cut at the smallest size keeps its numbers whole the same way.
+    const FittedText caption =
+        FittedText::fit(QStringLiteral("合计金额123456789.25元"), FittedText::Kind::Caption, font, units(700), &on);
+    EXPECT_EQ(caption.text, QStringLiteral("合计金额"));
+    EXPECT_EQ(caption.font.pointSizeF(), FittedText::SmallestPoints);
+}
+
 TEST(FittedTextTest, ACaptionIsDrawnSmallerBeforeItIsCut) {
     QImage on = device();
     const QFont font = Report::songTi(9);
@@ -224,15 +271,17 @@ TEST_F(FittedReportTest, EveryTextIsDrawnInsideItsControl) {
     EXPECT_EQ(drawn.reading(QStringLiteral("tea")).size(), 1);
     int cut = 0;
     for (const DrawnWords::Word& w : drawn.all()) {
-        for (const char* name : {"白瓷茶杯白瓷茶杯白瓷茶杯白瓷茶杯白瓷茶杯白瓷茶杯", "P-20260000000000000001"}) {
-            const QString whole = QString::fromUtf8(name);
-            if (w.text.size() <= 4 || !whole.startsWith(w.text)) continue;
-            ++cut;
-            EXPECT_LT(w.text.size(), whole.size());
-            EXPECT_TRUE(DrawnWords::within(w, span("name")));
-        }
+        const QString whole = QStringLiteral("白瓷茶杯白瓷茶杯白瓷茶杯白瓷茶杯白瓷茶杯白瓷茶杯");
+        if (w.text.size() <= 4 || !whole.startsWith(w.text)) continue;
+        ++cut;
+        EXPECT_LT(w.text.size(), whole.size());
+        EXPECT_TRUE(DrawnWords::within(w, span("name")));
     }
-    EXPECT_EQ(cut, 2);
+    EXPECT_EQ(cut, 1);
+    // A code whose number does not fit: cut before the number, never inside it.
+    ASSERT_EQ(drawn.reading(QStringLiteral("P-")).size(), 1);
+    EXPECT_TRUE(DrawnWords::within(drawn.reading(QStringLiteral("P-"))[0], span("name")));
+    for (const DrawnWords::Word& w : drawn.all()) EXPECT_FALSE(w.text.startsWith(QStringLiteral("P-2"))) << w.text.toStdString();
     // The page footer: the date inside its box, the caption whole.
     EXPECT_EQ(drawn.reading(QStringLiteral("页码合计:")).size(), 1);
     const QString year = QString::number(QDate::currentDate().year());

@@ -286,48 +286,123 @@ TEST_F(StatisticsReportsTest, WithUndatedOrdersAndNoDateRangeTheFourReportsAgree
 }
 
 TEST_F(StatisticsReportsTest, LongValuesAreDrawnInsideTheirBoxesInEveryReport) {
+    // A month of its own (August) with one order of long values: a purchase line and a return of
+    // one product with a long name, in a category of a long name, from a partner of a long
+    // name. Binary fractions, so that every sum is exact.
+    const QString category = QStringLiteral("青花瓷茶具礼盒装二十四件套配紫砂壶及茶盘茶巾类");
+    const QString partner = QStringLiteral("丁供应商茶叶进出口贸易有限责任公司云南普洱分公司");
+    const QString product = QStringLiteral("青花瓷茶具礼盒装二十四件套配紫砂壶及茶盘茶巾");
+    const QString number = QStringLiteral("J-2026-000000000000000008");
     {
-        // A June line of long figures and a long product name.
         GetData data;
-        const qint64 order = StatisticsOrders::addOrder(data, 12, QStringLiteral("乙供应商"), StatisticsOrders::Own,
-                                                        QStringLiteral("本店"), QStringLiteral("J-2026-000000000000000008"),
-                                                        QStringLiteral("2002-06-20"));
-        StatisticsOrders::addLine(data, order, QStringLiteral("图书"), 104,
-                                  QStringLiteral("青花瓷茶具礼盒装二十四件套配紫砂壶及茶盘茶巾"), 123456789.125, 98765.4321,
-                                  -123456789012.345);
+        const qint64 order = StatisticsOrders::addOrder(data, 13, partner, StatisticsOrders::Own, QStringLiteral("本店"),
+                                                        number, QStringLiteral("2002-08-20"));
+        StatisticsOrders::addLine(data, order, category, 104, product, 1234567890123.5, 64, -9876543210987.5);
+        StatisticsOrders::addLine(data, order, category, 104, product, -987654321098.25, 16, -234567890123.5);
+        data.DBExec(QStringLiteral("UPDATE GOKU SET DAWE = ?, BAXI = 123456 WHERE GOHU_ID = ?"), {partner, order});
     }
-    struct Report_ {
+    StatisticsChoices august = june();
+    august.DateFrom = QDate(2002, 8, 1);
+    august.DateTo = QDate(2002, 8, 31);
+    using K = Report::SectionKind;
+    using S = DrawnWords::Shown;
+    // The grouped reports: each field and sum in its own box, on its own line.
+    struct Grouped {
         std::unique_ptr<Report> layout;
         Kind kind;
+        QString group;
+        S shown;
     };
-    Report_ reports[4] = {{std::make_unique<rptGOKU_LEBI>(), Kind::ByCategory},
-                          {std::make_unique<rptGOKU_DAWE>(), Kind::ByPartner},
-                          {std::make_unique<rptGOKU_MONTH>(), Kind::ByMonth},
-                          {std::make_unique<rptXIMU_GOKU>(), Kind::Detail}};
-    for (const Report_& r : reports) {
+    Grouped grouped[3] = {{std::make_unique<rptGOKU_LEBI>(), Kind::ByCategory, category, S::Cut},
+                          {std::make_unique<rptGOKU_DAWE>(), Kind::ByPartner, partner, S::Cut},
+                          {std::make_unique<rptGOKU_MONTH>(), Kind::ByMonth, QStringLiteral("2002年8月"), S::Whole}};
+    const QString year = QString::number(QDate::currentDate().year());
+    for (const Grouped& r : grouped) {
         SCOPED_TRACE(r.layout->caption().toStdString());
-        printed(*r.layout, june(), r.kind);
+        printed(*r.layout, august, r.kind);
         const DrawnWords drawn(dir.filePath(QStringLiteral("report.pdf")));
         drawn.expectInsideTheLayout(*r.layout);
-        // The quantity whole in its column (drawn smaller), on its line and in its product's sum.
-        const QString quantity = QStringLiteral("123456789.125");
-        const QPair<double, double> column =
-            DrawnWords::span(*r.layout, Report::SectionKind::Detail, QStringLiteral("txtSHLI"));
-        int inColumn = 0;
-        for (const DrawnWords::Word& w : drawn.reading(quantity)) inColumn += DrawnWords::within(w, column) ? 1 : 0;
-        EXPECT_GE(inColumn, 1);
-        EXPECT_GE(drawn.reading(quantity).size(), 2) << "on its line and in its product's sum";
-        for (const DrawnWords::Word& w : drawn.all()) {
-            // Never a shorter number than the one held.
-            EXPECT_FALSE(w.text != quantity && quantity.startsWith(w.text) && w.text.size() > 4) << w.text.toStdString();
-        }
-        if (r.kind == Kind::Detail) {
-            // The loose pieces (the quantity again) do not fit the narrow 零 column even at 5 points.
-            const QPair<double, double> ling =
-                DrawnWords::span(*r.layout, Report::SectionKind::Detail, QStringLiteral("txtLING"));
-            int hashes = 0;
-            for (const DrawnWords::Word& w : drawn.reading(FittedText::Overflow)) hashes += DrawnWords::within(w, ling) ? 1 : 0;
-            EXPECT_EQ(hashes, 1);
-        }
+        drawn.expectSection(*r.layout, K::Detail, 0,
+                            {{"txtSHLI", "1234567890123.5"},
+                             {"txtJINE", "79012344967904.000"},
+                             {"txtYNSH", "-9876543210987.500"},
+                             {"txtTHSL", "0"},
+                             {"txtTHJE", "0.000"},
+                             {"txtTHYS", "0.000"}});
+        drawn.expectSection(*r.layout, K::Detail, 0,
+                            {{"txtSHLI", "-987654321098.25"},
+                             {"txtJINE", "-15802469137572.000"},
+                             {"txtYNSH", "-234567890123.500"},
+                             {"txtTHSL", "-987654321098.25"},
+                             {"txtTHJE", "-15802469137572.000"},
+                             {"txtTHYS", "-234567890123.500"}});
+        drawn.expectSection(*r.layout, K::GroupFooter, 2,
+                            {{"txtXIMU", product, S::Cut},
+                             {"sumSHLI2", "246913569025.25"},
+                             {"sumJINE2", "63209875830332.000"},
+                             {"sumYNSH2", "-10111111101111.000"},
+                             {"sumTHSL2", "-987654321098.25"},
+                             {"sumTHJE2", "-15802469137572.000"},
+                             {"sumTHYS2", "-234567890123.500"}});
+        drawn.expectSection(*r.layout, K::GroupFooter, 1,
+                            {{"txtGroup", r.group, r.shown},
+                             {"sumJINE1", "63209875830332.000"},
+                             {"sumYNSH1", "-10111111101111.000"},
+                             {"sumTHJE1", "-15802469137572.000"},
+                             {"sumTHYS1", "-234567890123.500"}});
+        drawn.expectSection(*r.layout, K::ReportFooter, 0,
+                            {{"Label11", "总计"},
+                             {"sumJINE", "63209875830332.000"},
+                             {"sumYNSH", "-10111111101111.000"},
+                             {"sumTHJE", "-15802469137572.000"},
+                             {"sumTHYS", "-234567890123.500"}});
+        // The footer's date in its own box.
+        int dates = 0;
+        for (const DrawnWords::Word& w : drawn.all())
+            if (w.text.startsWith(year)) {
+                ++dates;
+                EXPECT_TRUE(DrawnWords::within(w, DrawnWords::span(*r.layout, K::PageFooter, QStringLiteral("Label10"))));
+            }
+        EXPECT_EQ(dates, 1);
+    }
+    // The detail list: each line's fields and its product's sums in their own boxes.
+    const rptXIMU_GOKU detail;
+    printed(detail, august, Kind::Detail);
+    const DrawnWords drawn(dir.filePath(QStringLiteral("report.pdf")));
+    drawn.expectInsideTheLayout(detail);
+    drawn.expectSection(detail, K::Detail, 0,
+                        {{"txtSHLI", "1234567890123.5"},
+                         {"txtGOHU_NO", number, S::Cut},
+                         {"txtGHRQ", "2002-08-20"},
+                         {"txtDAWE", partner, S::Cut},
+                         {"txtJIGE", "64"},
+                         {"txtJINE", "79012344967904"},
+                         {"txtYNSH", "-9876543210987.5"},
+                         {"txtBAXI", "123456"},
+                         {"txtLING", "1234567890123.5", S::Overflow}});
+    drawn.expectSection(detail, K::Detail, 0,
+                        {{"txtJINE", "-15802469137572"},
+                         {"txtSHLI", "-987654321098.25", S::Overflow}, // too wide even at 5 points
+                         {"txtGOHU_NO", number, S::Cut},
+                         {"txtGHRQ", "2002-08-20"},
+                         {"txtDAWE", partner, S::Cut},
+                         {"txtJIGE", "16"},
+                         {"txtJINE", "-15802469137572"},
+                         {"txtYNSH", "-234567890123.5"},
+                         {"txtBAXI", "123456"},
+                         {"txtLING", "-987654321098.25", S::Overflow}});
+    drawn.expectSection(detail, K::GroupFooter, 1,
+                        {{"txtXIMU", product, S::Cut},
+                         {"sumSHLI", "246913569025.25"},
+                         {"sumJINE", "63209875830332"},
+                         {"sumYNSH", "-10111111101111"}});
+    // Never a number shown shorter than it is; the order number cut before its digits.
+    const QPair<double, double> quantities = DrawnWords::span(detail, K::Detail, QStringLiteral("txtSHLI"));
+    const QPair<double, double> pieces = DrawnWords::span(detail, K::Detail, QStringLiteral("txtLING"));
+    for (const DrawnWords::Word& w : drawn.all()) {
+        EXPECT_FALSE(w.text.startsWith(QStringLiteral("J-2026-0"))) << w.text.toStdString();
+        if (!DrawnWords::within(w, quantities) && !DrawnWords::within(w, pieces)) continue;
+        for (const QString& whole : {QStringLiteral("1234567890123.5"), QStringLiteral("-987654321098.25")})
+            EXPECT_FALSE(w.text != whole && w.text.size() > 1 && whole.startsWith(w.text)) << w.text.toStdString();
     }
 }

@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
+
+#include "platform/FittedText.h"
 
 #include <QProcess>
 #include <QRegularExpression>
@@ -81,6 +84,56 @@ QPair<double, double> DrawnWords::span(const Report& report, Report::SectionKind
 
 bool DrawnWords::within(const Word& word, const QPair<double, double>& span) {
     return word.box.left() >= span.first - Tolerance && word.box.right() <= span.second + Tolerance;
+}
+
+void DrawnWords::expectSection(const Report& report, Report::SectionKind kind, int level, const QList<Field>& fields) const {
+    // A control's words stand around the middle of its height.
+    constexpr double Height = 3.0; // points of room above and below
+    const Report::Section* section = report.section(kind, level);
+    ASSERT_NE(section, nullptr);
+    const auto middle = [section](const QString& name) {
+        for (const Report::Control& c : section->controls)
+            if (c.name == name) return (c.twips.top() + c.twips.height() / 2.0) / TwipsPerPoint;
+        ADD_FAILURE() << "no control " << name.toStdString();
+        return 0.0;
+    };
+    // The words a field shows on `page` at the section's top `top` (points from the page's top).
+    QString read; // what the last field looked at shows
+    const auto shows = [&](const Field& f, int page, double top) {
+        const QPair<double, double> box = span(report, kind, f.control, level);
+        const double y = top + middle(f.control);
+        QList<Word> inside; // the words inside the control's box, left to right
+        for (const Word& w : words_)
+            if (w.page == page && within(w, box) && std::abs(w.box.center().y() - y) <= Height) inside.append(w);
+        std::sort(inside.begin(), inside.end(), [](const Word& a, const Word& b) { return a.box.left() < b.box.left(); });
+        QStringList texts;
+        for (const Word& w : inside) texts << w.text;
+        const QString text = read = texts.join(QLatin1Char(' '));
+        switch (f.shown) {
+        case Shown::Whole:
+            return text == f.value.simplified();
+        case Shown::Cut:
+            return !text.isEmpty() && text.size() < f.value.size() && f.value.startsWith(text);
+        case Shown::Overflow:
+            return !text.isEmpty() && FittedText::Overflow.startsWith(text);
+        }
+        return false;
+    };
+    // Every place where the first field shows its value gives the section's top; the other fields
+    // must show theirs at the same top.
+    const Field& first = fields.value(0);
+    bool found = false;
+    for (const Word& w : words_) {
+        const double top = w.box.center().y() - middle(first.control);
+        if (!within(w, span(report, kind, first.control, level)) || !shows(first, w.page, top)) continue;
+        found = true;
+        for (const Field& f : fields)
+            EXPECT_TRUE(shows(f, w.page, top)) << f.control.toStdString() << " does not show " << f.value.toStdString()
+                                               << " in its box on page " << w.page << " (section top " << top
+                                               << " pt) but \"" << read.toStdString() << "\"";
+        break;
+    }
+    EXPECT_TRUE(found) << first.control.toStdString() << " does not show " << first.value.toStdString() << " in its box";
 }
 
 void DrawnWords::expectInsideTheLayout(const Report& report) const {

@@ -28,6 +28,21 @@ public:
     // Whether a word lies within the span (a rounding's worth of room allowed).
     static bool within(const Word& word, const QPair<double, double>& span);
 
+    // A field's value as its control must show it: whole (drawn smaller where it is wider than
+    // the box), cut (a beginning of it, up to a whole character) or as "###" (or the marks of it
+    // that fit).
+    enum class Shown { Whole, Cut, Overflow };
+    struct Field {
+        QString control;
+        QString value;
+        Shown shown = Shown::Whole;
+    };
+    // Checks (as gtest failures) that one instance of a section of `report` (`level` for a group
+    // section) shows each of `fields` in its own control: the words of its value inside that
+    // control's horizontal span, and at the height of that control within the one instance of
+    // the section (a section's controls stand at the same offsets on every page).
+    void expectSection(const Report& report, Report::SectionKind kind, int level, const QList<Field>& fields) const;
+
     // The checks that hold for every report (as gtest failures): every word lies within the
     // horizontal span of one of the layout's text controls, inside the report's width; the
     // words of one line never overlap.
