@@ -6,6 +6,7 @@
 #include "core/net/LongTextPost.h"
 #include "core/net/UpdateRequest.h"
 #include "platform/Dialogs.h"
+#include "platform/HeldEvents.h"
 #include "platform/HttpTransfer.h"
 #include "platform/KeyedListView.h"
 #include "platform/KeyedTreeView.h"
@@ -49,6 +50,8 @@ bool sendUpdate(QObject* window, const SavePlan& plan, const SavePlan::Update& s
 
 // Waits for the post's transfer to end, events running meanwhile.
 bool waitForPost(const LongTextPost::Outcome& outcome) {
+    // The program's socket events wait for the post, as in every request's wait.
+    const HeldEvents::Hold sockets;
     while (!outcome->ended) {
         QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
         HttpTransfer::shared().waitIdle(std::chrono::milliseconds(10));
