@@ -277,7 +277,10 @@ TEST_F(ServerRequestTest, PutAndPostWaitsHoldTheProgramsSocketEvents) {
             // waits for the end of the wait.
             peer.write(c.what.toLatin1());
             peer.flush();
-            held = QTest::qWaitFor([] { return HeldEvents::waiting() > 0; }, 2000);
+            const bool arrived = QTest::qWaitFor([&] { return HeldEvents::waiting() > 0 || !reads.isEmpty(); }, 5000);
+            // A few more turns of the event loop, in which a read not held would be delivered.
+            for (int turn = 0; turn < 5; ++turn) QCoreApplication::processEvents();
+            held = arrived && HeldEvents::waiting() > 0;
             duringWait = reads;
             service.release(c.page);
         });
