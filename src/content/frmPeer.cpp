@@ -424,7 +424,9 @@ QString frmPeer::PaneEntry(const QString& direction, const QString& name, const 
 // loaded, and hold no reference into the window's tables across a request: look rows up again
 // after it. Work that waits for something else (a host name's lookup) parks the element instead
 // of waiting: later events of the element queue behind it and the answer resumes them, again
-// through HeldEvents.
+// through HeldEvents. One step hands held reads over ahead of their turn: when the activation's
+// address fetch gives row 0 another enterprise, what element 0's earlier counterpart sent
+// meanwhile is handled (DeliverHeldReads) before the row changes and the link to it ends.
 
 void frmPeer::Timer1_Timer() {
     switch (TcpPeer[0]->state()) {
