@@ -266,15 +266,24 @@ bool frmPeer::QueryPeerAddress(qint64 id, const RowReader& onRow) {
 
 bool frmPeer::FetchPeerAddress() {
     const qint64 target = App::Selection.SelQiyeId;
-    // Each row goes into row 0 as soon as it is read: a row that fails leaves row 0 as the
-    // rows before it made it.
-    return QueryPeerAddress(target, [this, target](GetHtml& html) {
+    // The last row read whole goes into row 0: a row that fails leaves it as the rows before
+    // it made it.
+    std::optional<PeerInfo> fetched;
+    const bool answered = QueryPeerAddress(target, [&fetched, target](GetHtml& html) {
         const QString name = html.GetRowItem();
         const QString address = html.GetRowItem();
         const bool online = booleanCell(html.GetRowItem());
-        Peers[0] = PeerInfo{target, name, address, RemotePort, online};
-        unconfirmed_.remove(0);
+        fetched = PeerInfo{target, name, address, RemotePort, online};
     });
+    if (fetched) {
+        // What element 0's counterpart sent while the request waited came from it: each read is
+        // handled as its own message while row 0 still names it, before the row changes (and
+        // the activation may end that link).
+        if (fetched->QyxxId != linkTarget_.QyxxId) TcpPeer[0]->DeliverHeldReads();
+        Peers[0] = *fetched;
+        unconfirmed_.remove(0);
+    }
+    return answered;
 }
 
 void frmPeer::connectElement0() {
@@ -331,7 +340,8 @@ std::optional<bool> frmPeer::addressMatches(const QStringList& ipurls, const QHo
 
 QString frmPeer::shownName(int index) const {
     const QString name = index >= 0 && index < Peers.size() ? Peers[index].QyxxName : QString();
-    return name.isEmpty() || !unconfirmed_.contains(index) ? name : name + Unverified;
+    // A nameless claim is marked as well: it stays apart from the unmarked nameless rows.
+    return unconfirmed_.contains(index) ? name + Unverified : name;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -414,7 +424,9 @@ QString frmPeer::PaneEntry(const QString& direction, const QString& name, const 
 // loaded, and hold no reference into the window's tables across a request: look rows up again
 // after it. Work that waits for something else (a host name's lookup) parks the element instead
 // of waiting: later events of the element queue behind it and the answer resumes them, again
-// through HeldEvents.
+// through HeldEvents. One step hands held reads over ahead of their turn: when the activation's
+// address fetch gives row 0 another enterprise, what element 0's earlier counterpart sent
+// meanwhile is handled (DeliverHeldReads) before the row changes and the link to it ends.
 
 void frmPeer::Timer1_Timer() {
     switch (TcpPeer[0]->state()) {
@@ -463,7 +475,14 @@ void frmPeer::TcpPeer_ConnectionRequest() {
         newPane(k);
         Peers.resize(qMax(Peers.size(), qsizetype(k) + 1));
         nextIndex_ = k + 1;
-    } else {
+    }
+    if (!TcpPeer[k]->Accept(*listener)) {
+        // The request still waits on the listener: it takes its turn again, behind what came
+        // meanwhile.
+        if (listener->RequestWaiting()) HeldEvents::post(this, [this] { TcpPeer_ConnectionRequest(); });
+        return;
+    }
+    if (k == reuse) {
         // A closed element takes the new counterpart: nothing of the previous one stays.
         txtReceive[k]->clear();
         Peers[k] = PeerInfo{};
@@ -473,7 +492,6 @@ void frmPeer::TcpPeer_ConnectionRequest() {
         RefreshPeerList();
     }
     bringToFront(k);
-    if (!TcpPeer[k]->Accept(*listener)) return;
     PeerInfo& peer = Peers[k];
     peer.Address = TcpPeer[k]->RemoteHostIP();
     peer.Port = TcpPeer[k]->RemotePort();
@@ -563,8 +581,7 @@ void frmPeer::received(int index, const PeerMessage& message, bool confirmed) {
         unconfirmed_.remove(index);
     else
         unconfirmed_.insert(index);
-    const QString senderName =
-        confirmed || message.SenderName.isEmpty() ? message.SenderName : message.SenderName + Unverified;
+    const QString senderName = confirmed ? message.SenderName : message.SenderName + Unverified;
     if (index < Peers.size()) {
         Peers[index].QyxxId = senderId;
         Peers[index].QyxxName = message.SenderName;

@@ -26,10 +26,12 @@ void PeerSocket::takeRequests() {
     while (QTcpSocket* request = server_->nextPendingConnection()) {
         request->setParent(this);
         requests_.append(request);
-        HeldEvents::post(request, [this, request] {
+        watch(request);
+        // Taken while it is up: the other side is known even if it has gone when accepted.
+        remember(request);
+        post(request, [this, request] {
             if (requests_.contains(request)) emit ConnectionRequest();
         });
-        watch(request);
         if (request->bytesAvailable() > 0) queueRead(request);
     }
 }
@@ -41,27 +43,43 @@ quint16 PeerSocket::LocalPort() const {
 }
 
 bool PeerSocket::Accept(PeerSocket& listener) {
-    if (server_ || socket_ || !listener.server_ || listener.requests_.isEmpty()) return false;
+    if (server_ || !listener.server_ || listener.requests_.isEmpty()) return false;
+    if (socket_) {
+        // A connection that ended and whose end has been handled may go; one still in use stays.
+        if (state() != Closed) return false;
+        release();
+    }
     QTcpSocket* request = listener.requests_.takeFirst();
     const QByteArray early = listener.early_.take(request);
     request->setParent(this);
     adopt(request);
-    // What the request sent before it was taken is read like any later read.
-    if (!early.isEmpty()) HeldEvents::post(request, [request, early] { deliverRead(request, early); });
+    // What the request sent before it was taken is read like any later read, before the reads
+    // still held.
+    if (!early.isEmpty()) {
+        connections()[request].reads.prepend(early);
+        post(request, [request] { deliverRead(request); });
+    }
     return true;
 }
+
+bool PeerSocket::RequestWaiting() const { return server_ && !requests_.isEmpty(); }
 
 void PeerSocket::Refuse() {
     if (!server_ || requests_.isEmpty()) return;
     QTcpSocket* request = requests_.takeFirst();
     early_.remove(request);
+    forget(request);
     request->disconnect(request);
     request->abort();
     request->deleteLater();
 }
 
 bool PeerSocket::Connect(const QString& host, quint16 port) {
-    if (server_ || socket_ || host.isEmpty()) return false;
+    if (server_ || host.isEmpty()) return false;
+    if (socket_) {
+        if (state() != Closed) return false;
+        release();
+    }
     auto* socket = new QTcpSocket(this);
     watch(socket);
     adopt(socket);
@@ -79,12 +97,14 @@ void PeerSocket::adopt(QTcpSocket* socket) {
 // what was still on its way is dropped. At delivery the event goes to the socket that holds the
 // connection by then; one that was closed (or took another connection) meanwhile gets nothing.
 void PeerSocket::watch(QTcpSocket* socket) {
+    connections().insert(socket, Connection{});
+    connect(socket, &QTcpSocket::connected, socket, [socket] { remember(socket); });
     connect(socket, &QTcpSocket::readyRead, socket, [socket] { queueRead(socket); });
     connect(socket, &QTcpSocket::errorOccurred, socket, [socket](QAbstractSocket::SocketError error) {
         // The other side going away (also by a reset, which the system reports alike) is the
         // end of the link, reported by `disconnected`.
         if (error == QAbstractSocket::RemoteHostClosedError) return;
-        HeldEvents::post(socket, [socket, text = socket->errorString()] {
+        post(socket, [socket, text = socket->errorString()] {
             PeerSocket* holder = holderOf(socket);
             if (holder) emit holder->Error(text);
         });
@@ -92,7 +112,7 @@ void PeerSocket::watch(QTcpSocket* socket) {
     connect(socket, &QTcpSocket::disconnected, socket, [socket] {
         // Bytes that came with the close are read first; their reader may close the socket.
         if (socket->bytesAvailable() > 0) queueRead(socket);
-        HeldEvents::post(socket, [socket] {
+        post(socket, [socket] {
             PeerSocket* holder = holderOf(socket);
             if (holder) emit holder->RemoteClosed();
         });
@@ -102,10 +122,25 @@ void PeerSocket::watch(QTcpSocket* socket) {
 void PeerSocket::queueRead(QTcpSocket* socket) {
     const QByteArray bytes = socket->readAll();
     if (bytes.isEmpty()) return;
-    HeldEvents::post(socket, [socket, bytes] { deliverRead(socket, bytes); });
+    connections()[socket].reads.append(bytes);
+    post(socket, [socket] { deliverRead(socket); });
 }
 
-void PeerSocket::deliverRead(QTcpSocket* socket, const QByteArray& bytes) {
+void PeerSocket::post(QTcpSocket* socket, std::function<void()> work) {
+    ++connections()[socket].held;
+    HeldEvents::post(socket, [socket, work = std::move(work)] {
+        const auto it = connections().find(socket);
+        if (it == connections().end()) return; // closed or turned away meanwhile
+        --it->held;
+        work();
+    });
+}
+
+void PeerSocket::deliverRead(QTcpSocket* socket) {
+    // The oldest read: one delivered ahead of its turn (DeliverHeldReads) leaves the next.
+    const auto it = connections().find(socket);
+    if (it == connections().end() || it->reads.isEmpty()) return;
+    const QByteArray bytes = it->reads.takeFirst();
     auto* owner = qobject_cast<PeerSocket*>(socket->parent());
     if (!owner) return;
     if (owner->requests_.contains(socket)) {
@@ -122,11 +157,40 @@ PeerSocket* PeerSocket::holderOf(QTcpSocket* socket) {
     return owner && owner->socket_ == socket ? owner : nullptr;
 }
 
+void PeerSocket::DeliverHeldReads() {
+    QTcpSocket* const socket = socket_;
+    while (socket && socket_ == socket) {
+        const auto it = connections().find(socket);
+        if (it == connections().end() || it->reads.isEmpty()) return;
+        unread_ += it->reads.takeFirst();
+        emit DataArrival();
+    }
+}
+
+void PeerSocket::remember(QTcpSocket* socket) {
+    QHostAddress address = socket->peerAddress();
+    bool mapped = false;
+    const quint32 v4 = address.toIPv4Address(&mapped);
+    if (mapped) address = QHostAddress(v4);
+    Connection& connection = connections()[socket];
+    connection.address = address;
+    connection.port = socket->peerPort();
+}
+
+void PeerSocket::forget(QTcpSocket* socket) { connections().remove(socket); }
+
+QHash<QTcpSocket*, PeerSocket::Connection>& PeerSocket::connections() {
+    static QHash<QTcpSocket*, Connection> all;
+    return all;
+}
+
 PeerSocket::State PeerSocket::state() const {
     if (server_) return Other;
     if (!socket_) return Closed;
     switch (socket_->state()) {
-    case QAbstractSocket::UnconnectedState: return Closed;
+    case QAbstractSocket::UnconnectedState:
+        // Ended, but the owner has not been told yet: it is not free for another connection.
+        return connections().value(socket_).held > 0 ? Other : Closed;
     case QAbstractSocket::ConnectingState: return Connecting;
     case QAbstractSocket::ConnectedState: return Connected;
     default: return Other; // host lookup, bound, closing
@@ -134,12 +198,8 @@ PeerSocket::State PeerSocket::state() const {
 }
 
 QHostAddress PeerSocket::RemoteAddress() const {
-    if (!socket_ || socket_->state() != QAbstractSocket::ConnectedState) return {};
-    QHostAddress address = socket_->peerAddress();
-    bool mapped = false;
-    const quint32 v4 = address.toIPv4Address(&mapped);
-    if (mapped) address = QHostAddress(v4);
-    return address;
+    if (!socket_) return {};
+    return connections().value(socket_).address;
 }
 
 QString PeerSocket::RemoteHostIP() const {
@@ -148,8 +208,8 @@ QString PeerSocket::RemoteHostIP() const {
 }
 
 quint16 PeerSocket::RemotePort() const {
-    if (!socket_ || socket_->state() != QAbstractSocket::ConnectedState) return 0;
-    return socket_->peerPort();
+    if (!socket_) return 0;
+    return connections().value(socket_).port;
 }
 
 bool PeerSocket::SendData(const QString& text) {
@@ -184,6 +244,7 @@ void PeerSocket::Close() {
 void PeerSocket::release() {
     QTcpSocket* socket = socket_;
     socket_ = nullptr;
+    forget(socket);
     socket->disconnect(socket); // its events are no longer read or reported
     if (socket->state() == QAbstractSocket::ConnectedState) {
         // Lets what was written go out before the connection ends; the socket goes when it has.

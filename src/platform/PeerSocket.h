@@ -6,6 +6,8 @@
 #include <QObject>
 #include <QString>
 
+#include <functional>
+
 class QTcpServer;
 class QTcpSocket;
 
@@ -51,14 +53,19 @@ public:
     bool Accept(PeerSocket& listener);
     // Closes the oldest request waiting on this listening socket at once.
     void Refuse();
+    // Whether a request waits on this listening socket.
+    bool RequestWaiting() const;
 
     // Starts connecting to host:port and returns; the state then tells how it goes. False,
     // without a change, when this socket is in use or the host is empty.
     bool Connect(const QString& host, quint16 port);
 
+    // The state as the owner has been told it: a connection whose end (a close or an error) is
+    // still held is "Other" (closing) until that event is delivered, never "Closed".
     State state() const;
     // The other side of the connection: address (IPv4 addresses as such, also on a socket that
-    // listens on both protocols) and port. Empty and 0 when not connected.
+    // listens on both protocols) and port, as they were when it was made, also after it ended
+    // while the end is not handled yet. Empty and 0 before it is made and once closed.
     QString RemoteHostIP() const;
     QHostAddress RemoteAddress() const;
     quint16 RemotePort() const;
@@ -72,7 +79,11 @@ public:
     QString GetData();
 
     // Ends the connection or stops listening. Bytes already sent still reach the other side.
+    // Reads still held are dropped with the connection: deliver them first when they matter.
     void Close();
+    // Delivers now, each as a DataArrival of its own, the reads of the connection that came
+    // and are still held; stops when a handler closes the socket.
+    void DeliverHeldReads();
 
 signals:
     void ConnectionRequest();
@@ -86,12 +97,27 @@ private:
     // Reads and reports the connection's events (through HeldEvents) from now on.
     static void watch(QTcpSocket* socket);
     static void queueRead(QTcpSocket* socket);
-    // The delivery of one read: to the socket that holds the connection by then, or kept with
-    // the request while it still waits on a listener.
-    static void deliverRead(QTcpSocket* socket, const QByteArray& bytes);
+    // Queues an event of the connection, counted as held until it is delivered or dropped.
+    static void post(QTcpSocket* socket, std::function<void()> work);
+    // The delivery of the oldest held read: to the socket that holds the connection by then, or
+    // kept with the request while it still waits on a listener.
+    static void deliverRead(QTcpSocket* socket);
     static PeerSocket* holderOf(QTcpSocket* socket);
+    // Notes the other side's address and port while the connection is up.
+    static void remember(QTcpSocket* socket);
     void adopt(QTcpSocket* socket);
     void release();
+    // Forgets a connection that is closed or turned away: its held events are dropped.
+    static void forget(QTcpSocket* socket);
+
+    // What is known of each connection beyond the socket itself.
+    struct Connection {
+        QList<QByteArray> reads; // reads that came and are held, oldest first
+        int held = 0;            // events of the connection held (reads included)
+        QHostAddress address;    // the other side, as it was when connected
+        quint16 port = 0;
+    };
+    static QHash<QTcpSocket*, Connection>& connections();
 
     QTcpServer* server_ = nullptr;
     QTcpSocket* socket_ = nullptr;

@@ -6,6 +6,7 @@
 
 #include "editor/EditorFrame.h"
 #include "editor/EditorPictures.h"
+#include "platform/HeldEvents.h"
 #include "platform/Twips.h"
 
 #include <QHeaderView>
@@ -409,6 +410,26 @@ TEST_F(EditorTest, ALongTextPostThatFailsFailsTheSave) {
             EXPECT_TRUE(w->close());
         }
     }
+}
+
+TEST_F(EditorTest, TheWaitForALongTextPostHoldsTheMessageWindowsSocketEvents) {
+    const EditorKind& e = AllEditors[0];
+    QWidget* w = reopen(e.editor);
+    clickRow(w, 1);
+    type(box(w, e.introBox), "新");
+    service.replyTable(UpdatePage, {{"12"}});
+    // Whether socket events were held while the save waited for its post at the server.
+    bool held = false;
+    service.hold(UpdatePage, "POST");
+    service.whenHeld(UpdatePage, [&] {
+        held = HeldEvents::holding();
+        service.release(UpdatePage);
+    });
+    clickTool(w, "Update");
+    waitForTransfers();
+    EXPECT_TRUE(held);
+    EXPECT_EQ(status(w), "保存成功！！！");
+    EXPECT_FALSE(HeldEvents::holding());
 }
 
 TEST_F(EditorTest, AFailedLocalCopyIsToldAndTheServerPartOfTheSaveGoesOn) {

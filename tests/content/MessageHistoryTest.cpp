@@ -269,12 +269,16 @@ TEST_F(MessageHistoryTest, EachUnverifiedNameIsAContactOfItsOwn) {
     logRow(3, 3, "甲公司", 0, "远方贸易公司（未验证）", "冒名来信", "2024-05-02 09:00:00");
     logRow(4, 0, "远方贸易公司（未验证）", 3, "甲公司", "回复冒名者", "2024-05-02 09:01:00");
     logRow(5, 3, "甲公司", 0, "近邻公司（未验证）", "另一个未验证的", "2024-05-03 09:00:00");
+    // One that claimed no name is marked all the same; a relayed message without a sender is not.
+    logRow(6, 3, "甲公司", 0, "（未验证）", "无名来信", "2024-05-04 09:00:00");
+    logRow(7, 3, "甲公司", 0, "", "无人署名（由服务器中转）", "2024-05-04 10:00:00");
     frmXIXI* window = open();
     QStringList contacts;
     for (int i = 0; i < window->ListView1->count(); ++i)
         contacts << KeyedItems::tag(window->ListView1->itemAt(i)) + " " + window->ListView1->itemAt(i)->text(0);
     contacts.sort();
-    EXPECT_EQ(contacts, QStringList({"0 近邻公司（未验证）", "0 远方贸易公司（未验证）", "6 远方贸易公司"}));
+    EXPECT_EQ(contacts,
+              QStringList({"0 ", "0 近邻公司（未验证）", "0 远方贸易公司（未验证）", "0 （未验证）", "6 远方贸易公司"}));
 
     const struct {
         QString contact;
@@ -284,6 +288,8 @@ TEST_F(MessageHistoryTest, EachUnverifiedNameIsAContactOfItsOwn) {
         {"远方贸易公司（未验证）",
          {{"2024-05-02 09:01:00", "发送", "回复冒名者"}, {"2024-05-02 09:00:00", "接收", "冒名来信"}}},
         {"近邻公司（未验证）", {{"2024-05-03 09:00:00", "接收", "另一个未验证的"}}},
+        {"（未验证）", {{"2024-05-04 09:00:00", "接收", "无名来信"}}},
+        {"", {{"2024-05-04 10:00:00", "接收", "无人署名（由服务器中转）"}}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.contact.toStdString());

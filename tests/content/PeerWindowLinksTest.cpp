@@ -258,3 +258,119 @@ TEST_F(PeerWindowTest, AHostNameIsLookedUpWithoutHoldingTheWindow) {
     EXPECT_EQ(service.requestsTo(FieldsPage).size(), 1);
     EXPECT_EQ(asked.size(), 1);
 }
+
+TEST_F(PeerWindowTest, WhatTheEarlierTargetSentDuringTheActivationsFetchIsShownAndLogged) {
+    // The new target listens on 127.0.0.2, on the port of the earlier one.
+    QTcpServer next;
+    ASSERT_TRUE(next.listen(QHostAddress(QStringLiteral("127.0.0.2")), target.serverPort()));
+    service.replyTableWhen(FieldsPage, "STOTHER", "ID=7", {{"第七公司", "127.0.0.2", "True"}});
+    frmPeer* window = nullptr;
+    auto earlier = linkOut(window, 5, "第五公司");
+    emptyLog();
+
+    // The caller chooses another enterprise; the earlier one speaks while the window, shown
+    // again, asks the server for the new one's address.
+    App::Selection.SelQiyeId = 7;
+    click(window->Command2);
+    QSignalSpy nextConnections(&next, &QTcpServer::newConnection);
+    whileHeld(FieldsPage, [&] { earlier->send("5@第五公司,换人之前的话"); }, [] { return HeldEvents::waiting() > 0; });
+    EXPECT_EQ(WindowRegistry::show<frmPeer>(), window);
+    window->Timer1->setInterval(20);
+    ASSERT_TRUE(!nextConnections.isEmpty() || nextConnections.wait(5000));
+    Link now(next.nextPendingConnection());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return entries(window) == QStringList({"第七公司 LK"}); }, 5000))
+        << entries(window).join(", ").toStdString();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return earlier->socket->state() == QAbstractSocket::UnconnectedState; }, 5000));
+    App::Selection.SelQiyeId = 0;
+
+    // The message was the earlier target's, handled before the link to it ended.
+    EXPECT_TRUE(paneIs(pane(window, 0), {entry("接收：第五公司", "换人之前的话")})) << pane(window, 0).toStdString();
+    const auto rows = logRows();
+    ASSERT_EQ(rows.size(), 1);
+    EXPECT_EQ(written(rows[0]), writtenAs(3, "甲公司", 5, "第五公司", "换人之前的话"));
+    EXPECT_EQ(earlier->text(), "3@甲公司,LINK3@甲公司,UNLINK");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !now.received.isEmpty(); }, 5000));
+    EXPECT_EQ(now.text(), "3@甲公司,LINK");
+    EXPECT_EQ(Peers[0].QyxxId, 7);
+}
+
+TEST_F(PeerWindowTest, PeersThatComeAndGoDuringAWaitAreTakenAsTheyWere) {
+    answerAddress("远方贸易公司", "127.0.0.1");
+    service.replyTableWhen(FieldsPage, "STOTHER", "ID=4", {{"丁公司", "127.0.0.1", "True"}});
+    service.replyTableWhen(FieldsPage, "STOTHER", "ID=8", {{"第八公司", "127.0.0.1", "True"}});
+    service.replyTableWhen(FieldsPage, "STOTHER", "ID=9", {{"第九公司", "127.0.0.1", "True"}});
+    frmPeer* window = open();
+    auto older = linkInAs(window, 4, "丁公司");
+    const int olderElement = elementOf(window, *older);
+    auto asking = linkIn(window);
+    ASSERT_GE(olderElement, 2);
+
+    // While the server checks the first message of one link: a peer connects; another one
+    // connects, says who it is and leaves at once; then the older link ends.
+    Link late;
+    Link brief;
+    quint16 briefPort = 0;
+    whileHeldSteps(FieldsPage, {
+                                   {[&] { late.socket->connectToHost(QHostAddress::LocalHost, listenPort(window)); }, 1},
+                                   {[&] {
+                                        brief.socket->connectToHost(QHostAddress::LocalHost, listenPort(window));
+                                        brief.socket->waitForConnected(5000);
+                                        briefPort = brief.socket->localPort();
+                                        brief.send("8@第八公司,LINK");
+                                        brief.socket->disconnectFromHost();
+                                    },
+                                    4}, // its request, its read, its close
+                                   {[&] { older->socket->disconnectFromHost(); }, 5},
+                               });
+    asking->send("6@远方贸易公司,第一条");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return logRows().size() == 1 && HeldEvents::waiting() == 0; }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return elementOf(window, late) >= 2; }, 5000));
+    const int lateElement = elementOf(window, late);
+    late.send("9@第九公司,你好");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return logRows().size() == 2; }, 5000));
+
+    // The peer that left is known as it was: its address, its port, its claim confirmed.
+    ASSERT_NE(briefPort, 0);
+    int briefElement = -1;
+    for (int i = 2; i < Peers.size(); ++i)
+        if (Peers[i].QyxxId == 8) briefElement = i;
+    ASSERT_GE(briefElement, 2);
+    EXPECT_EQ(Peers[briefElement].QyxxName, "第八公司");
+    EXPECT_EQ(Peers[briefElement].Address, "127.0.0.1");
+    EXPECT_EQ(Peers[briefElement].Port, briefPort);
+    EXPECT_EQ(window->TcpPeer[briefElement]->state(), PeerSocket::Closed);
+    // The newcomer got an element of its own; the older link kept its row until it ended.
+    EXPECT_NE(lateElement, olderElement);
+    EXPECT_NE(lateElement, briefElement);
+    EXPECT_EQ(Peers[olderElement].QyxxId, 4);
+    EXPECT_EQ(window->TcpPeer[olderElement]->state(), PeerSocket::Closed);
+    EXPECT_TRUE(paneIs(pane(window, lateElement), {entry("接收：第九公司", "你好")})) << pane(window, lateElement).toStdString();
+    EXPECT_EQ(written(logRows()[1]), writtenAs(3, "甲公司", 9, "第九公司", "你好"));
+    const QStringList shown = entries(window);
+    EXPECT_TRUE(shown.contains("第八公司 NL")) << shown.join(", ").toStdString();
+    EXPECT_TRUE(shown.contains("丁公司 NL")) << shown.join(", ").toStdString();
+}
+
+TEST_F(PeerWindowTest, AnUnverifiedSenderWithoutANameIsMarkedToo) {
+    answerAddress("远方贸易公司", "10.9.8.7"); // the server puts enterprise 6 elsewhere
+    frmPeer* window = open();
+    const struct {
+        const char* what;
+        QString text;
+    } cases[] = {
+        {"a claimed id the server does not confirm", "6@,你好"},
+        {"no id at all", "0@,你好"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        emptyLog();
+        auto link = linkIn(window);
+        const int element = elementOf(window, *link);
+        link->send(c.text);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return logRows().size() == 1; }, 5000));
+        EXPECT_TRUE(paneIs(pane(window, element), {entry("接收：（未验证）", "你好")})) << pane(window, element).toStdString();
+        EXPECT_EQ(written(logRows()[0]), writtenAs(3, "甲公司", 0, "（未验证）", "你好"));
+        link->socket->disconnectFromHost();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return window->TcpPeer[element]->state() == PeerSocket::Closed; }, 5000));
+    }
+}

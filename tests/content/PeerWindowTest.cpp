@@ -388,12 +388,13 @@ TEST_F(PeerWindowTest, ACharacterCutBetweenTwoReadsArrivesIntactInTwoMessages) {
     link->sendBytes(QByteArray("\xD0") + Gbk::fromUnicode("文"));
     ASSERT_TRUE(QTest::qWaitFor([&] { return logRows().size() == 2; }, 5000));
 
-    // Without framing the second piece is a message of its own, from nobody it can name.
-    EXPECT_TRUE(paneIs(pane(window, element), {entry("接收：", "中文"), entry("接收：乙公司", "你好")}))
+    // Without framing the second piece is a message of its own, from nobody it can name: an
+    // unverified sender without a name, marked as such.
+    EXPECT_TRUE(paneIs(pane(window, element), {entry("接收：（未验证）", "中文"), entry("接收：乙公司", "你好")}))
         << pane(window, element).toStdString();
     const auto rows = logRows();
     EXPECT_EQ(written(rows[0]), writtenAs(3, "甲公司", 7, "乙公司", "你好"));
-    EXPECT_EQ(written(rows[1]), writtenAs(3, "甲公司", 0, "", "中文"));
+    EXPECT_EQ(written(rows[1]), writtenAs(3, "甲公司", 0, "（未验证）", "中文"));
 }
 
 TEST_F(PeerWindowTest, AReadThatHoldsBackHalfACharacterIsNoMessageYet) {

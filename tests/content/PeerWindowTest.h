@@ -5,6 +5,7 @@
 #include "core/WindowRegistry.h"
 #include "core/localdb/GetData.h"
 #include "platform/Gbk.h"
+#include "platform/HeldEvents.h"
 #include "platform/PeerSocket.h"
 
 #include "MdiAreaTest.h"
@@ -25,6 +26,7 @@
 #include <chrono>
 #include <functional>
 #include <memory>
+#include <vector>
 
 // The message window in a client area of its own, logged in as enterprise 3 "甲公司", with the
 // server played by a stand-in, a fresh "data.mdb", and the other enterprises played by the test
@@ -145,6 +147,38 @@ protected:
             act();
             releaseWhen(path, done, std::chrono::steady_clock::now() + std::chrono::seconds(5));
         });
+    }
+    // Holds the next request to `path`; while the window waits for it, takes the steps one after
+    // another, each once the socket events held number at least what the step before it asked
+    // for (so their order is the order the steps were taken in), then lets the request go.
+    struct HeldStep {
+        std::function<void()> act;
+        qsizetype heldAfter; // the socket events held once the step has been seen
+    };
+    void whileHeldSteps(const QString& path, std::vector<HeldStep> steps) {
+        service.hold(path);
+        service.whenHeld(path, [this, path, steps] {
+            nextHeldStep(path, steps, 0, std::chrono::steady_clock::now() + std::chrono::seconds(5));
+        });
+    }
+    void nextHeldStep(const QString& path, const std::vector<HeldStep>& steps, size_t done,
+                      std::chrono::steady_clock::time_point until) {
+        if (done == steps.size()) {
+            service.release(path);
+            return;
+        }
+        steps[done].act();
+        awaitHeld(path, steps, done, until);
+    }
+    void awaitHeld(const QString& path, const std::vector<HeldStep>& steps, size_t done,
+                   std::chrono::steady_clock::time_point until) {
+        if (HeldEvents::waiting() >= steps[done].heldAfter || std::chrono::steady_clock::now() > until) {
+            nextHeldStep(path, steps, done + 1, until);
+            return;
+        }
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(), [this, path, steps, done, until] { awaitHeld(path, steps, done, until); },
+            Qt::QueuedConnection);
     }
     void releaseWhen(const QString& path, const std::function<bool()>& done, std::chrono::steady_clock::time_point until) {
         if (done() || std::chrono::steady_clock::now() > until) {

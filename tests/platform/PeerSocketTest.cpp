@@ -277,3 +277,81 @@ TEST_F(PeerSocketTest, NothingIsDeliveredWhileAHandlerRuns) {
     ASSERT_TRUE(QTest::qWaitFor([&] { return delivered.size() == 3; }, 5000));
     EXPECT_EQ(delivered, QStringList({"A 1", "A answered", "B 2"}));
 }
+
+TEST_F(PeerSocketTest, AConnectionThatEndsWhileHeldIsKnownAsItWasUntilItsEndIsHandled) {
+    link();
+    const quint16 clientPort = client.localPort();
+    QStringList delivered;
+    QObject::connect(&accepted, &PeerSocket::DataArrival, [&] { delivered << accepted.GetData(); });
+    QObject::connect(&accepted, &PeerSocket::RemoteClosed, [&] { delivered << "closed"; });
+    QTcpSocket next;
+    {
+        const HeldEvents::Hold hold;
+        client.write("bye");
+        client.disconnectFromHost();
+        ASSERT_TRUE(QTest::qWaitFor([] { return HeldEvents::waiting() >= 2; }, 5000));
+        // The connection has ended underneath; its owner has not been told yet.
+        EXPECT_EQ(accepted.state(), PeerSocket::Other);
+        EXPECT_EQ(accepted.RemoteHostIP(), "127.0.0.1");
+        EXPECT_EQ(accepted.RemotePort(), clientPort);
+        EXPECT_FALSE(accepted.SendData("late"));
+        // It takes no other connection meanwhile.
+        next.connectToHost(QHostAddress::LocalHost, listener.LocalPort());
+        ASSERT_TRUE(QTest::qWaitFor([] { return HeldEvents::waiting() >= 3; }, 5000));
+        EXPECT_FALSE(accepted.Accept(listener));
+        EXPECT_FALSE(accepted.Connect("127.0.0.1", listener.LocalPort()));
+    }
+    ASSERT_TRUE(QTest::qWaitFor([&] { return delivered.size() == 2; }, 5000));
+    EXPECT_EQ(delivered, QStringList({"bye", "closed"}));
+    // Told of the end, it is closed, and takes the waiting request in place of the ended connection.
+    EXPECT_EQ(accepted.state(), PeerSocket::Closed);
+    ASSERT_TRUE(accepted.Accept(listener));
+    EXPECT_EQ(accepted.state(), PeerSocket::Connected);
+    EXPECT_EQ(accepted.RemotePort(), next.localPort());
+}
+
+TEST_F(PeerSocketTest, APeerThatCameAndWentWhileHeldIsAcceptedAsItWas) {
+    QStringList seen;
+    QObject::connect(&listener, &PeerSocket::ConnectionRequest, [&] {
+        ASSERT_TRUE(accepted.Accept(listener));
+        seen << QStringLiteral("accepted %1:%2").arg(accepted.RemoteHostIP()).arg(accepted.RemotePort());
+    });
+    QObject::connect(&accepted, &PeerSocket::DataArrival, [&] {
+        seen << accepted.GetData() + QStringLiteral(" from %1").arg(accepted.RemoteHostIP());
+    });
+    QObject::connect(&accepted, &PeerSocket::RemoteClosed, [&] { seen << "closed"; });
+    quint16 port = 0;
+    {
+        const HeldEvents::Hold hold;
+        client.connectToHost(QHostAddress::LocalHost, listener.LocalPort());
+        ASSERT_TRUE(client.waitForConnected(5000));
+        port = client.localPort();
+        client.write("8@x,LINK");
+        client.disconnectFromHost();
+        ASSERT_TRUE(QTest::qWaitFor([] { return HeldEvents::waiting() >= 3; }, 5000));
+    }
+    ASSERT_TRUE(QTest::qWaitFor([&] { return seen.size() == 3; }, 5000));
+    EXPECT_EQ(seen, QStringList({QStringLiteral("accepted 127.0.0.1:%1").arg(port), "8@x,LINK from 127.0.0.1", "closed"}));
+}
+
+TEST_F(PeerSocketTest, HeldReadsCanBeHandledBeforeTheSocketIsClosed) {
+    link();
+    QStringList delivered;
+    QObject::connect(&accepted, &PeerSocket::DataArrival, [&] { delivered << accepted.GetData(); });
+    {
+        const HeldEvents::Hold hold;
+        client.write("1");
+        client.flush();
+        ASSERT_TRUE(QTest::qWaitFor([] { return HeldEvents::waiting() >= 1; }, 5000));
+        client.write("2");
+        client.flush();
+        ASSERT_TRUE(QTest::qWaitFor([] { return HeldEvents::waiting() >= 2; }, 5000));
+        accepted.DeliverHeldReads();
+        // Each read by itself, in order, at once.
+        EXPECT_EQ(delivered, QStringList({"1", "2"}));
+        accepted.Close();
+    }
+    QTest::qWait(50);
+    EXPECT_EQ(delivered, QStringList({"1", "2"})) << "nothing twice";
+    EXPECT_EQ(HeldEvents::waiting(), 0);
+}

@@ -3,6 +3,7 @@
 #include "core/AppState.h"
 #include "core/net/RequestError.h"
 #include "platform/Gbk.h"
+#include "platform/HeldEvents.h"
 #include "platform/HttpTransfer.h"
 
 #include <QCoreApplication>
@@ -71,6 +72,8 @@ qsizetype findMarker(const QString& s, qsizetype from, qsizetype end, QLatin1Str
 }
 
 void waitForIdleControl(HttpTransfer& control) {
+    // The program's socket events wait for the transfer, as in every request's wait.
+    const HeldEvents::Hold sockets;
     while (control.StillExecuting()) {
         if (QCoreApplication::instance()) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
         control.waitIdle(std::chrono::milliseconds(10));

@@ -1,4 +1,5 @@
 #include "core/net/LongTextPost.h"
+#include "platform/HeldEvents.h"
 
 #include "core/AppState.h"
 #include "core/net/GetHtml.h"
@@ -26,6 +27,8 @@ LongTextPost::Outcome LongTextPost::send(QObject* window) const {
 }
 
 bool LongTextPost::wait(const Outcome& outcome) {
+    // The program's socket events wait for the post, as in every request's wait.
+    const HeldEvents::Hold sockets;
     while (!outcome->ended) {
         QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
         HttpTransfer::shared().waitIdle(std::chrono::milliseconds(10));

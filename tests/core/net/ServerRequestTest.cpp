@@ -3,13 +3,19 @@
 #include "core/AppState.h"
 #include "core/net/CellValue.h"
 #include "core/net/LongTextPost.h"
+#include "platform/HeldEvents.h"
 #include "platform/HttpTransfer.h"
+#include "platform/PeerSocket.h"
 #include "StandInService.h"
 
 #include <gtest/gtest.h>
 
+#include <QTcpSocket>
+#include <QTest>
 #include <QTimer>
 #include <QWidget>
+
+#include <functional>
 
 namespace {
 class ServerRequestTest : public ::testing::Test {
@@ -252,4 +258,59 @@ TEST_F(ServerRequestTest, PostWaitsForTheRunningTransferWhileEventsAreProcessed)
     ASSERT_EQ(posts.size(), 2);
     EXPECT_EQ(posts[0].formValue("stable"), "A");
     EXPECT_EQ(posts[1].formValue("stable"), "B");
+}
+
+TEST_F(ServerRequestTest, PutAndPostWaitsHoldTheProgramsSocketEvents) {
+    // A link of the program's own, with a peer on the other end.
+    PeerSocket listener;
+    ASSERT_TRUE(listener.Listen(0));
+    PeerSocket accepted;
+    QObject::connect(&listener, &PeerSocket::ConnectionRequest, [&] { accepted.Accept(listener); });
+    QTcpSocket peer;
+    peer.connectToHost(QHostAddress::LocalHost, listener.LocalPort());
+    ASSERT_TRUE(peer.waitForConnected(5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return accepted.state() == PeerSocket::Connected; }, 5000));
+    QStringList reads;
+    QObject::connect(&accepted, &PeerSocket::DataArrival, [&] { reads << accepted.GetData(); });
+
+    service.reply("/link/put.asp", "ok");
+    service.reply("/link/update.asp", "ok");
+    GetHtml html;
+    const struct {
+        QString what;
+        QString page;
+        std::function<void()> request;
+    } cases[] = {
+        {"put", "/link/put.asp", [&] { html.PutHtml(QStringLiteral("x"), service.url() + "/link/put.asp"); }},
+        {"post", "/link/update.asp",
+         [&] {
+             // The second waits for the first, held at the server.
+             html.PostUrl(service.host(), "/link/update.asp", "stable=%41");
+             html.PostUrl(service.host(), "/link/update.asp", "stable=%42");
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what.toStdString());
+        reads.clear();
+        bool held = false;
+        QStringList duringWait;
+        service.hold(c.page);
+        service.whenHeld(c.page, [&] {
+            // The peer sends while the program waits: the read is taken off the connection and
+            // waits for the end of the wait.
+            peer.write(c.what.toLatin1());
+            peer.flush();
+            const bool arrived = QTest::qWaitFor([&] { return HeldEvents::waiting() > 0 || !reads.isEmpty(); }, 5000);
+            // A few more turns of the event loop, in which a read not held would be delivered.
+            for (int turn = 0; turn < 5; ++turn) QCoreApplication::processEvents();
+            held = arrived && HeldEvents::waiting() > 0;
+            duringWait = reads;
+            service.release(c.page);
+        });
+        c.request();
+        EXPECT_TRUE(held);
+        EXPECT_TRUE(duringWait.isEmpty());
+        ASSERT_TRUE(QTest::qWaitFor([&] { return reads.size() == 1; }, 5000));
+        EXPECT_EQ(reads, QStringList({c.what}));
+    }
 }
