@@ -8,6 +8,7 @@
 #include "platform/TrayIcon.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QUrl>
 
 namespace {
@@ -70,7 +71,9 @@ void ShellOpen(QWidget*, const QString& target) {
 
 void ShellOpenFile(QWidget*, const QString& path) {
     if (path.isEmpty()) return;
-    if (Shell::open(QUrl::fromLocalFile(path))) return;
+    // The desktop's opener reports only whether it could be started, not whether the file was
+    // there: a missing file is told here.
+    if (QFileInfo::exists(path) && Shell::open(QUrl::fromLocalFile(path))) return;
     // The file is missing, or nothing on the desktop opens its kind.
     Dialogs::MsgBox(QStringLiteral("无法打开文件“%1”！").arg(QDir::toNativeSeparators(path)), Dialogs::OkOnly);
 }

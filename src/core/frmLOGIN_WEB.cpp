@@ -9,6 +9,7 @@
 #include "core/localdb/GetData.h"
 #include "core/net/LoginReplyRow.h"
 #include "core/net/ServerRequest.h"
+#include "core/net/TransferFailure.h"
 #include "platform/BusyPointer.h"
 #include "platform/DbError.h"
 #include "platform/Dialogs.h"
@@ -48,7 +49,7 @@ QString unreachedText(const QString& address, const QString& reason) {
     const QUrl url(address);
     QString host = url.host();
     if (url.port() >= 0) host += QLatin1Char(':') + QString::number(url.port());
-    return QStringLiteral("无法连接服务器 %1，请检查网络后重试!\r\n原因：%2").arg(host, reason);
+    return QStringLiteral("无法连接服务器 %1，请检查网络后重试!\r\n原因：%2").arg(host, TransferFailureText(reason));
 }
 
 std::function<void()>& registerOpener() {

@@ -152,6 +152,11 @@ protected:
     void closeEvent(QCloseEvent* event) override;
     void showEvent(QShowEvent* event) override;
 
+    // Whether the login the window was opened under still holds; when not, the user is told and
+    // the status shows the failure. Every write of the window to the service or the local
+    // database asks it first.
+    bool loginHolds();
+
 private:
     SaveRunner::Result runSave(SaveCause cause);
     void saveClicked();
@@ -159,9 +164,6 @@ private:
     void restoreShownRow();
     void commitOpenEdits();
     const std::function<void()>* newRecordFill(const QTreeWidgetItem* row) const;
-    // Whether the login the window was opened under still holds; when not, the user is told and
-    // the status shows the failure.
-    bool loginHolds();
 
     EditorToolbar* toolbar_ = nullptr;
     QStatusBar* status_ = nullptr;

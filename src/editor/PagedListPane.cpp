@@ -82,11 +82,12 @@ bool PagedListPane::loadPage(int page) {
 }
 
 void PagedListPane::placeNextButton() {
-    // While the button shows, the list keeps a strip as high as the button below its rows, and
-    // the button stands in that strip at the rows' right end: in the list's lower right corner,
-    // clear of the scroll bar, and over no row, also when the rows fill the list exactly and no
-    // scroll bar shows. Without the button the rows take the whole list.
-    list_->setBottomMargin(next_->isHidden() ? 0 : next_->height());
+    // While the button shows, the list keeps a strip below its rows as high as the button and
+    // its 30-twip gap, and the button stands in that strip 30 twips in from the rows' right end
+    // and from the list's bottom: in the list's lower right corner, clear of the scroll bar, and
+    // over no row, also when the rows fill the list exactly and no scroll bar shows. Without the
+    // button the rows take the whole list.
+    list_->setBottomMargin(next_->isHidden() ? 0 : next_->height() + Twips::pixels(30));
     const QRect rows = list_->viewport()->geometry();
     next_->move(rows.right() + 1 - Twips::pixels(30) - next_->width(), rows.bottom() + 1);
     next_->raise();

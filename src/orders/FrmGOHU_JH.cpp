@@ -164,6 +164,8 @@ void FrmGOHU_JH::MergePickedProducts() {
 void FrmGOHU_JH::importProduct() {
     QTreeWidgetItem* line = cellEditors->editedLine();
     if (!line) return;
+    // The import writes into the catalogue of the enterprise the window was opened for, or nowhere.
+    if (!loginHolds()) return;
     const qint64 product = OrderMath::RoundEven(OrderMath::Val(line->text(OrderMath::ProductId)));
     const QPointer<FrmGOHU_JH> self(this);
     bool imported = LoadCatalogProduct(product);

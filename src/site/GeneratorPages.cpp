@@ -1,4 +1,5 @@
 #include "site/GeneratorPages.h"
+#include "core/net/TransferFailure.h"
 
 #include "core/AppState.h"
 #include "core/net/CellValue.h"
@@ -130,22 +131,14 @@ bool DownloadPage(QObject* window, const QString& address, const QString& filePa
 
 QString FailureText(const std::exception& failure) {
     const QString what = QString::fromUtf8(failure.what());
-    // The texts of the transfer control (the HTTP library's own words after "transfer failed: ")
-    // and of DownloadBinary.
+    // The texts of DownloadBinary; those of the transfer control are told as every request's.
     static const std::pair<const char*, const char*> known[] = {
-        {"HTTP response code said error", "中心服务器拒绝了请求"},
-        {"Timeout was reached", "中心服务器没有回答"},
-        {"Couldn't connect to server", "无法连接中心服务器"},
-        {"Couldn't resolve host name", "找不到中心服务器"},
-        {"Server returned nothing", "与中心服务器的连接中断"},
-        {"Failure when receiving data from the peer", "与中心服务器的连接中断"},
-        {"the reply is larger than 32 MB", "中心服务器送来的内容超过32MB"},
         {"the picture's reply is empty", "中心服务器送来的图片是空的"},
         {"the working file could not be written", "工作文件无法写入"},
     };
     for (const auto& [text, words] : known)
         if (what.contains(QLatin1String(text))) return QString::fromUtf8(words);
-    return what;
+    return TransferFailureText(what);
 }
 
 void DownloadBinary(const QString& address, const QString& filePath) {

@@ -1,3 +1,4 @@
+#include "FileBytes.h"
 #include "core/AppState.h"
 #include "core/DemoAccountFile.h"
 #include "core/SiteAddress.h"
@@ -10,11 +11,6 @@
 #include <QFile>
 
 namespace {
-void writeAll(const QString& path, const QByteArray& bytes) {
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate)) << path.toStdString();
-    f.write(bytes);
-}
 } // namespace
 
 // The demonstration FTP account comes from the file the build puts next to the program.

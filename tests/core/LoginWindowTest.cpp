@@ -513,18 +513,18 @@ TEST_F(LoginWindowTest, ALoginThatDoesNotReachTheServerSaysSoWithTheHostOnly) {
         QString reason; // a part of the failed transfer's reason that the box must show
     };
     const Case cases[] = {
-        {"closed", [](StandInService& s) { s.stop(); }, "Couldn't connect"},
-        {"held without an answer", [](StandInService& s) { s.hold(loginPage); }, "Timeout"},
+        {"closed", [](StandInService& s) { s.stop(); }, "无法连接中心服务器"},
+        {"held without an answer", [](StandInService& s) { s.hold(loginPage); }, "中心服务器没有回答"},
         {"held, then the connection dropped",
          [](StandInService& s) {
              s.hold(loginPage);
              s.whenHeld(loginPage, [&s] { s.release(loginPage, true); });
          },
-         "transfer failed: "},
-        {"busy", [](StandInService& s) { s.refuse(loginPage); }, "HTTP status 503"},
+         "与中心服务器的连接中断"},
+        {"busy", [](StandInService& s) { s.refuse(loginPage); }, "中心服务器拒绝了请求（HTTP 503）"},
         {"an error status", [](StandInService& s) { s.replyWithStatus(loginPage, 500, StandInService::tableHtml({{"7", "U100", "x"}})); },
-         "HTTP status 500"},
-        {"no such page", [](StandInService&) {}, "HTTP status 404"},
+         "中心服务器拒绝了请求（HTTP 500）"},
+        {"no such page", [](StandInService&) {}, "中心服务器拒绝了请求（HTTP 404）"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -14,6 +14,7 @@
 #include "core/frmHELP.h"
 #include "core/frmSplash.h"
 
+#include "FileBytes.h"
 #include "ModalScript.h"
 
 #include <QAction>
@@ -449,6 +450,7 @@ TEST_F(MainCommandsTest, ViewSiteButtonWorksOfflineAndTheMenuItemDoesNot) {
 
 TEST_F(MainCommandsTest, HelpOpensTheHelpFileInTheProgramFolder) {
     AppPaths::setProgramFolder(dir.path());
+    writeAll(QDir(dir.path()).filePath("help.chm"), "help");
     MDIFrmMAIN& w = shownWindow();
     choose(w, "mnuHelp");
     EXPECT_EQ(opened, QStringList{QUrl::fromLocalFile(QDir(dir.path()).filePath("help.chm")).toString()});
@@ -492,6 +494,7 @@ TEST_F(MainCommandsTest, WhatTheDesktopCannotOpenIsNamedInABox) {
     w.MakeEnabled();
 
     const QString help = QDir::toNativeSeparators(QDir(dir.path()).filePath("help.chm"));
+    writeAll(help, "help"); // there, but nothing opens it
     struct Case {
         const char* what;
         std::function<void()> act;

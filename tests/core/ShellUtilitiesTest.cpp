@@ -6,9 +6,12 @@
 #include "platform/TrayIcon.h"
 
 #include "DialogScript.h"
+#include "FileBytes.h"
 #include "ModalScript.h"
 
 #include <QDialog>
+#include <QDir>
+#include <QTemporaryDir>
 #include <QSignalSpy>
 #include <QUrl>
 
@@ -29,6 +32,13 @@ protected:
     }
     QStringList opened;
     bool opens = true; // what the desktop's opener answers
+    QTemporaryDir folder;
+    // A help file that is there.
+    QString helpFile() {
+        const QString path = QDir(folder.path()).filePath("help.chm");
+        if (!QFile::exists(path)) writeAll(path, "help");
+        return path;
+    }
 };
 } // namespace
 
@@ -59,8 +69,18 @@ TEST_F(ShellUtilitiesTest, ShellOpenOpensOnlyWebAddresses) {
 }
 
 TEST_F(ShellUtilitiesTest, ShellOpenFileOpensTheNamedFile) {
-    ShellOpenFile(nullptr, "/opt/hemushop/help.chm");
-    EXPECT_EQ(opened, QStringList{"file:///opt/hemushop/help.chm"});
+    ShellOpenFile(nullptr, helpFile());
+    EXPECT_EQ(opened, QStringList{QUrl::fromLocalFile(helpFile()).toString()});
+}
+
+TEST_F(ShellUtilitiesTest, AMissingFileIsToldWithoutAskingTheDesktop) {
+    // The desktop's opener starts its helper whether or not the file is there: the missing file
+    // is told before it is asked.
+    const QString missing = QDir(folder.path()).filePath("help.chm");
+    DialogScript::expect(Dialogs::Ok);
+    ShellOpenFile(nullptr, missing);
+    EXPECT_TRUE(opened.isEmpty());
+    EXPECT_EQ(DialogScript::shownTexts(), QStringList{"无法打开文件“" + QDir::toNativeSeparators(missing) + "”！"});
 }
 
 TEST_F(ShellUtilitiesTest, WhatTheDesktopCannotOpenIsNamedInABox) {
@@ -76,7 +96,7 @@ TEST_F(ShellUtilitiesTest, WhatTheDesktopCannotOpenIsNamedInABox) {
         {"http://shop:Secret77@host/a.htm?id=3", false, "无法打开网址“http://host/a.htm?id=3”！"},
         {"https://user@host:8080/", false, "无法打开网址“https://host:8080/”！"},
         {"ftp://host/file", false, ""},
-        {"/opt/hemushop/help.chm", true, "无法打开文件“/opt/hemushop/help.chm”！"},
+        {helpFile(), true, "无法打开文件“" + QDir::toNativeSeparators(helpFile()) + "”！"},
         {"", true, ""},
     };
     for (const Case& c : cases) {
@@ -94,7 +114,7 @@ TEST_F(ShellUtilitiesTest, WhatTheDesktopCannotOpenIsNamedInABox) {
     opens = true;
     DialogScript::reset();
     ShellOpen(nullptr, "http://host/");
-    ShellOpenFile(nullptr, "/opt/hemushop/help.chm");
+    ShellOpenFile(nullptr, helpFile());
     EXPECT_TRUE(DialogScript::shown().isEmpty());
 }
 

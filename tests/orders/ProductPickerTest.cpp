@@ -433,10 +433,11 @@ TEST_F(ProductPickerTest, AHeaderClickSortsByThatColumnAndASecondClickTurnsTheOr
             for (int i = 0; i < shown->ListView1->count(); ++i) out << KeyedItems::key(shown->ListView1->itemAt(i));
             return out;
         };
+        // Texts compare as the program's Chinese locale orders them: Chinese before Latin letters.
         clickHeader(P::Category);
-        EXPECT_EQ(ids(), QStringList({"3 ID", "2 ID", "1 ID"})); // "A类", "B类", "茶叶"
+        EXPECT_EQ(ids(), QStringList({"1 ID", "3 ID", "2 ID"})); // "茶叶", "A类", "B类"
         clickHeader(P::Category);
-        EXPECT_EQ(ids(), QStringList({"1 ID", "2 ID", "3 ID"}));
+        EXPECT_EQ(ids(), QStringList({"2 ID", "3 ID", "1 ID"}));
         clickHeader(P::Code);
         EXPECT_EQ(ids(), QStringList({"1 ID", "2 ID", "3 ID"})); // "BH1", "BH2", "BH3"
         clickHeader(P::Code);

@@ -1066,6 +1066,23 @@ TEST_F(PurchaseOrderTest, TheDetailsOfALineShowTheProductTheRightButtonPointedAt
     EXPECT_EQ(WindowRegistry::find<frmGetXIMUX>(), nullptr);
 }
 
+TEST_F(PurchaseOrderTest, ImportAfterAnotherEnterpriseLoggedInSendsNothing) {
+    FrmGOHU_JH* w = openStored();
+    click(w, 1, M::Name, Qt::RightButton);
+    w->mnuGohu->close();
+    service.replyTableWhen(FieldsPage, "STABLE", "XIMU",
+                           {{"NO-32", "龙井", "L-32", "100", "九折", "12", "3", "绿茶", "8", "西湖茶厂", "明前茶", "一级,", "True"}});
+    service.queueTable(UpdatePage, {{"640"}});
+    service.clearRequests();
+    // Another enterprise has logged in since the window opened: its catalogue is not this window's.
+    App::Login.QiyeId += 1;
+    DialogScript::expect(Dialogs::Ok);
+    w->mnuImport->trigger();
+    EXPECT_EQ(DialogScript::shownTexts(), QStringList({QStringLiteral("登录已经改变！请关闭本窗口后重新打开！")}));
+    EXPECT_TRUE(service.requestsTo(FieldsPage).isEmpty());
+    EXPECT_TRUE(service.requestsTo(UpdatePage).isEmpty());
+}
+
 TEST_F(PurchaseOrderTest, ImportSendsTheSuppliersProductAsAProductOfTheOwnEnterprise) {
     FrmGOHU_JH* w = openStored();
     click(w, 1, M::Name, Qt::RightButton);

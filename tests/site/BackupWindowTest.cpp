@@ -1,3 +1,4 @@
+#include "FileBytes.h"
 #include "../core/MainWindowFixture.h"
 
 #include "core/AppPaths.h"
@@ -32,17 +33,6 @@
 #include <functional>
 
 namespace {
-
-QByteArray readAll(const QString& path) {
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-void writeAll(const QString& path, const QByteArray& bytes) {
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate)) << path.toStdString();
-    f.write(bytes);
-}
 
 // The backup window in a main window, against a real FTP server whose "/shop" folder holds the
 // site database of user "u100", uploaded as "12345.dat".

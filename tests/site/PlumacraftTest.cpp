@@ -1,3 +1,4 @@
+#include "FileBytes.h"
 #include "WizardWindowTest.h"
 
 #include "core/AppPaths.h"
@@ -25,17 +26,6 @@
 #include <QTest>
 
 namespace {
-
-QByteArray readAll(const QString& path) {
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-void writeAll(const QString& path, const QByteArray& bytes) {
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate)) << path.toStdString();
-    f.write(bytes);
-}
 
 // A page as the build stores it: in lower case, ended by CR LF.
 QByteArray page(const QByteArray& text) { return text.toLower() + "\r\n"; }

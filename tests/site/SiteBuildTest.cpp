@@ -1,3 +1,4 @@
+#include "FileBytes.h"
 #include "WebWizardFixture.h"
 
 #include "core/AppPaths.h"
@@ -21,17 +22,6 @@
 #include <functional>
 
 namespace {
-
-QByteArray readAll(const QString& path) {
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-void writeAll(const QString& path, const QByteArray& bytes) {
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate)) << path.toStdString();
-    f.write(bytes);
-}
 
 // Every byte value and line ends of both kinds: bytes that a text transfer would change.
 QByteArray binaryContent(int seed) {
@@ -387,7 +377,7 @@ TEST_F(SiteBuildTest, APictureThatCannotBeFetchedEndsTheBuildWithABox) {
     build(w);
     ASSERT_EQ(DialogScript::shownTexts().size(), 1);
     expectFailureBox(DialogScript::shownTexts()[0], "连接失败", "上传图片");
-    EXPECT_TRUE(DialogScript::shownTexts()[0].endsWith("中心服务器拒绝了请求")) << DialogScript::shownTexts()[0].toStdString();
+    EXPECT_TRUE(DialogScript::shownTexts()[0].contains("中心服务器拒绝了请求（HTTP ")) << DialogScript::shownTexts()[0].toStdString();
     EXPECT_EQ(log(w).last(), ">上传图片");
     EXPECT_FALSE(QFile::exists(onHost("/shop/pic.gif")));
     EXPECT_FALSE(QFile::exists(onHost("/shop/next.gif")));
@@ -467,7 +457,7 @@ TEST_F(SiteBuildTest, APictureAnsweredWithAnErrorStatusIsNotUploaded) {
     build(w);
     ASSERT_EQ(DialogScript::shownTexts().size(), 1);
     expectFailureBox(DialogScript::shownTexts()[0], "连接失败", "上传图片");
-    EXPECT_TRUE(DialogScript::shownTexts()[0].endsWith("中心服务器拒绝了请求")) << DialogScript::shownTexts()[0].toStdString();
+    EXPECT_TRUE(DialogScript::shownTexts()[0].contains("中心服务器拒绝了请求（HTTP ")) << DialogScript::shownTexts()[0].toStdString();
     EXPECT_EQ(log(w).last(), ">上传图片");
     EXPECT_FALSE(QFile::exists(onHost("/shop/pic.gif")));
     EXPECT_EQ(flag("HTML"), "");

@@ -1,3 +1,4 @@
+#include "FileBytes.h"
 #include "WebWizardFixture.h"
 
 #include "core/AppPaths.h"
@@ -23,17 +24,6 @@
 #include <functional>
 
 namespace {
-
-QByteArray readAll(const QString& path) {
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-void writeAll(const QString& path, const QByteArray& bytes) {
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate)) << path.toStdString();
-    f.write(bytes);
-}
 
 // Bytes of every value, `size` of them, different for every seed.
 QByteArray binaryContent(qsizetype size, int seed) {

@@ -3,6 +3,7 @@ list(APPEND HEMUSHOP_SERVICES
   core/net/UrlEncode.cpp
   core/net/GetHtml.cpp
   core/net/ServerRequest.cpp
+  core/net/TransferFailure.cpp
   core/net/RowFilter.cpp
   core/net/FieldsQuery.cpp
   core/net/PagedList.cpp

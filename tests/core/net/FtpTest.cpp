@@ -1,3 +1,4 @@
+#include "FileBytes.h"
 #include "core/net/GetFtp.h"
 #include "platform/FtpSession.h"
 #include "DialogScript.h"
@@ -10,17 +11,6 @@
 #include <QTemporaryDir>
 
 namespace {
-
-QByteArray readAll(const QString& path) {
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-void writeAll(const QString& path, const QByteArray& bytes) {
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly)) << path.toStdString();
-    f.write(bytes);
-}
 
 // Every byte value, line ends of both kinds, a NUL run: bytes a text transfer would change.
 QByteArray binaryContent() {

@@ -1,3 +1,4 @@
+#include "FileBytes.h"
 #include "core/net/GetFtp.h"
 #include "platform/FtpSession.h"
 
@@ -19,17 +20,6 @@
 #include <optional>
 
 namespace {
-
-QByteArray readAll(const QString& path) {
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-void writeAll(const QString& path, const QByteArray& bytes) {
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate)) << path.toStdString();
-    f.write(bytes);
-}
 
 // `size` bytes that differ from those of another seed at almost every position.
 QByteArray bulk(qsizetype size, int seed) {
