@@ -71,14 +71,18 @@ bool OrderEditor::leavesRange(int column, const QString& text,
     if (at < 0) return false;
     QList<QStringList> lines = ListView1->lines();
     const bool orderInRange = OrderMath::RecalcTotals(lines, otherCharges(), lineCells).inRange;
+    const QStringList before = lines[at];
     lines[at][column] = text;
     recompute(lines[at]);
     if (orderInRange) return !OrderMath::RecalcTotals(lines, otherCharges(), lineCells).inRange;
     // An order already out of range (values that came without a check) is not held against the
-    // edit: it cannot be saved anyway, and the edit may be what brings it back. The edited
-    // line's own amounts are still kept in range, whatever the rest of the order holds.
-    for (const int cell : {lineCells.amount, lineCells.receivable})
-        if (!OrderMath::InCurrencyRange(OrderMath::Val(lines[at].value(cell)))) return true;
+    // edit: it cannot be saved anyway, and the edit may be what brings it back. An amount or
+    // receivable of the edited line that the edit writes anew is still kept in range, whatever
+    // the rest of the order holds (one it leaves as it was does not trap the editor).
+    for (const int cell : {lineCells.amount, lineCells.receivable}) {
+        const QString& now = lines[at].at(cell);
+        if (now != before.at(cell) && !OrderMath::InCurrencyRange(OrderMath::Val(now))) return true;
+    }
     return false;
 }
 
