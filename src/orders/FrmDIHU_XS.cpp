@@ -136,9 +136,14 @@ bool FrmDIHU_XS::LoadOrderLines() {
         texts[0] = CellValue::TrimBlanks(html.GetRowItem());
         texts[Cells.price] = html.GetRowItem();
         texts[Cells.quantity] = quantities[*at];
-        // The order windows' rule: "1,000" is no number here either.
-        const std::optional<double> quantity = M::Number(texts[Cells.quantity]);
-        const std::optional<double> price = M::Number(texts[Cells.price]);
+        // The order windows' rule: "1,000" is no number here either. A number too large for a
+        // double ("1e400") is one, out of the currency's range: the order cannot be saved.
+        const auto number = [](const QString& text) -> std::optional<double> {
+            if (M::Overflows(text)) return M::Val(text);
+            return M::Number(text);
+        };
+        const std::optional<double> quantity = number(texts[Cells.quantity]);
+        const std::optional<double> price = number(texts[Cells.price]);
         if (!quantity || !price) throw RequestError("a quantity or price that is no number");
         texts[Cells.amount] = M::DoubleText(*quantity * *price);
         texts[Cells.discount] = QStringLiteral("1");

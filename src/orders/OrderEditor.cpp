@@ -18,6 +18,7 @@ const QString OrderEditor::DateUnreadable = QStringLiteral("订单日期无法�
 const QString OrderEditor::HeaderIncomplete = QStringLiteral("订单表头未能读全，本单不能保存");
 const QString OrderEditor::LinesIncomplete = QStringLiteral("订单明细未能读全，本单不能保存");
 const QString OrderEditor::AmountOutOfRange = QStringLiteral("数值超出范围，本单不能保存");
+const QString OrderEditor::OtherChargesNoNumber = QStringLiteral("其它费用不是数值，本单不能保存");
 
 OrderEditor::OrderEditor(QWidget* parent, QWidget* header, const QList<OrderLinesList::Column>& columns,
                          const OrderMath::LineCells& cells)
@@ -45,6 +46,8 @@ OrderEditor::OrderEditor(QWidget* parent, QWidget* header, const QList<OrderLine
 void OrderEditor::addCellEditor(int column, const QString& name, InPlaceCellEditor::Check check,
                                 std::function<void(QStringList& line)> recompute) {
     cellEditors->addEditor(column, name, [this, column, check, recompute](const QString& text) -> std::optional<QString> {
+        // A number too large for a double is out of range, not "no number".
+        if (OrderMath::Overflows(text)) return OutOfRange;
         if (std::optional<QString> refused = check(text)) return refused;
         if (leavesRange(column, text, recompute)) return OutOfRange;
         return std::nullopt;
@@ -67,12 +70,20 @@ bool OrderEditor::leavesRange(int column, const QString& text,
     const int at = edited ? ListView1->indexOfTopLevelItem(edited) : -1;
     if (at < 0) return false;
     QList<QStringList> lines = ListView1->lines();
-    // An order already out of range (values that came without a check) is not held against the
-    // edit: it cannot be saved anyway, and the edit may be what brings it back.
-    if (!OrderMath::RecalcTotals(lines, otherCharges(), lineCells).inRange) return false;
+    const bool orderInRange = OrderMath::RecalcTotals(lines, otherCharges(), lineCells).inRange;
+    const QStringList before = lines[at];
     lines[at][column] = text;
     recompute(lines[at]);
-    return !OrderMath::RecalcTotals(lines, otherCharges(), lineCells).inRange;
+    if (orderInRange) return !OrderMath::RecalcTotals(lines, otherCharges(), lineCells).inRange;
+    // An order already out of range (values that came without a check) is not held against the
+    // edit: it cannot be saved anyway, and the edit may be what brings it back. An amount or
+    // receivable of the edited line that the edit writes anew is still kept in range, whatever
+    // the rest of the order holds (one it leaves as it was does not trap the editor).
+    for (const int cell : {lineCells.amount, lineCells.receivable}) {
+        const QString& now = lines[at].at(cell);
+        if (now != before.at(cell) && !OrderMath::InCurrencyRange(OrderMath::Val(now))) return true;
+    }
+    return false;
 }
 
 void OrderEditor::RecalcTotals() {
@@ -93,15 +104,22 @@ void OrderEditor::orderLoaded(bool headerWhole, bool dateUnreadable, bool linesW
 
 QString OrderEditor::unsavableReason() const {
     if (!loadGap_.isEmpty()) return loadGap_;
-    return inRange_ ? QString() : AmountOutOfRange;
+    if (!inRange_) return AmountOutOfRange;
+    // "1,5" counts as no number in the totals: it is not sent either.
+    if (otherCharges().contains(u',')) return OtherChargesNoNumber;
+    return {};
 }
 
 void OrderEditor::updateSavable() {
     const QString reason = unsavableReason();
     if (toolbar()) toolbar()->setEnabled(QStringLiteral("Save"), reason.isEmpty());
-    if (reason == toldReason_) return;
-    // A reason that no longer holds leaves the status bar.
-    if (!reason.isEmpty() || statusBar()->currentMessage() == toldReason_) setStatus(reason);
+    // The reason stays in the status bar while it holds (another text put there meanwhile gives
+    // way to it); one that no longer holds gives way to the opening notice.
+    if (!reason.isEmpty()) {
+        if (statusBar()->currentMessage() != reason) setStatus(reason);
+    } else if (!toldReason_.isEmpty() && statusBar()->currentMessage() == toldReason_) {
+        setStatus(Notice);
+    }
     toldReason_ = reason;
 }
 

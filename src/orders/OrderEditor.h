@@ -24,11 +24,15 @@ class OrderTotalsPane;
 // - The status bar starts with "请务必用传统方式加以最终确认".
 // - Whether the order can be saved is decided here, for every order window: only when the last
 //   load of a stored order (opening, 刷新) read its whole header and its whole lines, and while
-//   every value of its lines, the other charges and every total lie in the currency's range.
-//   Otherwise 保存 is disabled, no save runs (neither the one inside 打印 nor the closing
-//   question's), and the status bar says why; a save refused so tells it again.
+//   every value of its lines, the other charges and every total lie in the currency's range,
+//   and while the other charges hold no "," (no number). Otherwise 保存 is disabled, no save
+//   runs (neither the one inside 打印 nor the closing question's), and the status bar says why
+//   (again whenever the totals are recomputed, and after a save refused so); once the reason no
+//   longer holds, the status bar goes back to the opening notice.
 // - An in-place editor's text whose value, or whose line's amounts or the order's totals, would
-//   leave the currency's range is refused with "数值超出范围" (while they were in it before).
+//   leave the currency's range is refused with "数值超出范围" (the totals only while they were in
+//   it before; the value and its line's amount and receivable always), and so is a number too
+//   large for a double ("1e400").
 class OrderEditor : public EditorFrame {
     Q_OBJECT
 public:
@@ -41,10 +45,11 @@ public:
     static const QString HeaderIncomplete; // "订单表头未能读全，本单不能保存"
     static const QString LinesIncomplete;  // "订单明细未能读全，本单不能保存"
     static const QString AmountOutOfRange; // "数值超出范围，本单不能保存"
+    static const QString OtherChargesNoNumber; // "其它费用不是数值，本单不能保存"
 
     // Whether the order can be saved now.
     bool savable() const { return unsavableReason().isEmpty(); }
-    // Why it cannot (one of the four texts above); empty when it can.
+    // Why it cannot (one of the five texts above); empty when it can.
     QString unsavableReason() const;
 
     OrderLinesList* ListView1;

@@ -11,9 +11,46 @@
 namespace {
 // A "," makes a text no number: Val would read "1,000" as 1, the number parser as 1000.
 bool grouped(const QString& text) { return text.contains(u','); }
+
+// The decimal number at the start of `text` as Val finds it (blanks, sign, digits, point,
+// digits, exponent), when it is too large for a double: its infinity; 0 for any other text.
+double leadingOverflow(const QString& text) {
+    qsizetype i = 0;
+    const qsizetype n = text.size();
+    auto digit = [&text](qsizetype at) { return text[at].unicode() < 128 && text[at].isDigit(); };
+    while (i < n && (text[i] == u' ' || text[i] == u'\t' || text[i] == u'\n' || text[i] == u'\r')) ++i;
+    const qsizetype begin = i;
+    if (i < n && (text[i] == u'+' || text[i] == u'-')) ++i;
+    while (i < n && digit(i)) ++i;
+    if (i < n && text[i] == u'.') ++i;
+    while (i < n && digit(i)) ++i;
+    if (i < n && (text[i] == u'e' || text[i] == u'E')) {
+        qsizetype j = i + 1;
+        if (j < n && (text[j] == u'+' || text[j] == u'-')) ++j;
+        if (j < n && digit(j)) {
+            while (j < n && digit(j)) ++j;
+            i = j;
+        }
+    }
+    bool ok = false;
+    const double value = QLocale::c().toDouble(text.mid(begin, i - begin), &ok);
+    return !ok && std::isinf(value) ? value : 0;
+}
 } // namespace
 
-double OrderMath::Val(const QString& text) { return grouped(text) ? 0 : CellValue::Val(text); }
+double OrderMath::Val(const QString& text) {
+    if (grouped(text)) return 0;
+    const double value = CellValue::Val(text);
+    // A number too large for a double is no 0: it lies outside every range.
+    return value != 0 ? value : leadingOverflow(text);
+}
+
+bool OrderMath::Overflows(const QString& text) {
+    if (grouped(text)) return false;
+    bool ok = false;
+    const double value = QLocale::c().toDouble(text.trimmed(), &ok);
+    return !ok && std::isinf(value);
+}
 
 std::optional<double> OrderMath::Number(const QString& text) {
     if (grouped(text)) return std::nullopt;
@@ -66,6 +103,7 @@ QString OrderMath::DoubleText(double value) {
 }
 
 qint64 OrderMath::RoundEven(double value) {
+    if (std::isnan(value)) return 0;
     const double r = std::nearbyint(value); // the default rounding mode takes halves to even
     if (r >= 9.2e18) return std::numeric_limits<qint64>::max();
     if (r <= -9.2e18) return std::numeric_limits<qint64>::min();
@@ -73,6 +111,8 @@ qint64 OrderMath::RoundEven(double value) {
 }
 
 qint64 OrderMath::Currency(double value) {
+    // A number too large for a double (from a text like "1e400") has no currency value.
+    if (!std::isfinite(value)) throw ::Currency::Error(::Currency::Failure::Overflow);
     // Rounded on the decimal digits the double stands for, not on its binary neighbour.
     return ::Currency::of(DoubleText(value)).units();
 }
@@ -175,6 +215,8 @@ OrderMath::Totals OrderMath::RecalcTotals(const QList<QStringList>& lines, const
         // The quantity sum is rounded to a whole number after each line.
         quantitySum = std::nearbyint(quantitySum + Val(line.value(cells.quantity)));
         t.quantity = RoundEven(quantitySum);
+        // The quantity total is kept in the currency's range like the amounts.
+        if (!InCurrencyRange(quantitySum)) t.inRange = false;
         amountSum += Val(line.value(cells.amount));
         receivableSum += Val(line.value(cells.receivable));
         if (!t.inRange) continue;

@@ -44,8 +44,12 @@ public:
     // that the line, the totals, what is sent, the local copy and the document agree on it.
     //
     // A number text: the number at the start of the text, 0 when it starts with none
-    // ("12kg" -> 12, "" -> 0, "1,000" -> 0).
+    // ("12kg" -> 12, "" -> 0, "1,000" -> 0); a number too large for a double is its infinity
+    // ("1e400"), which lies outside the currency's range, never 0.
     static double Val(const QString& text);
+    // Whether the text is a decimal number too large for a double ("1e400", " -1e999 "): a
+    // number out of range rather than no number.
+    static bool Overflows(const QString& text);
     // The number at the start of the text; none when the text starts with no number at all (an
     // empty text, a word, a text with a ","): a factor that cannot take part in a line's
     // computation.
@@ -120,7 +124,7 @@ public:
         qint64 total = 0;      // 合计, currency
         double tax = 0;        // 税额
         // False when a line's quantity, price, discount factor, amount or receivable, the other
-        // charges or one of the totals lies outside the currency's range: no currency value holds
+        // charges or one of the totals (the quantity total included) lies outside the currency's range: no currency value holds
         // them, and the order cannot be saved. The four currency totals above are then 0, and
         // the pane shows the sums of the values as doubles instead (`approximate`: 数量, 金额,
         // 折扣, 应收, 合计), with the tax on that grand total.

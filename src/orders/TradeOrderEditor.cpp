@@ -6,6 +6,7 @@
 #include "core/localdb/GetData.h"
 #include "core/net/CellValue.h"
 #include "core/net/FieldsQuery.h"
+#include "core/net/RequestError.h"
 #include "core/net/RowFilter.h"
 #include "editor/FieldBoxes.h"
 #include "orders/OrderHeaderPane.h"
@@ -74,6 +75,14 @@ bool TradeOrderEditor::LoadOrderLines(qint64 id) {
         texts[M::Name] = CellValue::TrimBlanks(html.GetRowItem());
         for (int cell = M::Code; cell <= M::Loose; ++cell) texts[cell] = html.GetRowItem();
         for (int cell = M::DiscountNote; cell <= M::Category; ++cell) texts[cell] = html.GetRowItem();
+        // The cells the local copy keeps as numbers hold a number, or nothing ("1,000" is none):
+        // a line that does not is not read, and the order cannot be saved. A number too large
+        // for a double passes here and leaves the order out of range instead.
+        for (const int cell : {M::Quantity, M::Amount, M::Discount, M::Receivable, M::Boxes, M::Loose}) {
+            const QString& text = texts[cell];
+            if (!CellValue::TrimBlanks(text).isEmpty() && !M::Number(text) && !M::Overflows(text))
+                throw RequestError("a number cell that holds no number");
+        }
         ListView1->addLine(key, texts);
     }, TableRule::Required); // no table is no answer: the emptied list is not the order's lines
 }
@@ -142,9 +151,10 @@ void TradeOrderEditor::printDocument() {
     const ShapeCommand command = OrderDocument::command(header->orderId(), supplierBlock_, customerBlock_);
     printData_ = std::make_unique<GetData>();
     const ShapedRecordset rows = printData_->GetCmdGohu(command);
-    // An order never saved on this computer has no local copy to print.
+    // An order never saved on this computer has no local copy to print. One that cannot be
+    // saved keeps telling why.
     if (rows.RecordCount() <= 0) {
-        setStatus(SaveBeforePrinting);
+        setStatus(savable() ? SaveBeforePrinting : unsavableReason());
         return;
     }
     // The document belongs to the main window, so that it closes with the program.

@@ -22,7 +22,9 @@ class OrderHeaderPane;
 //   customer's side prints the copy of the last save, the supplier's side prints nothing. The
 //   document takes both companies' particulars from the service and the order from its local
 //   copy; an order without one (never saved on this computer) shows no document, and the
-//   status bar says it must be saved first. A local database error shows both boxes and closes
+//   status bar says it must be saved first (or, for an order that cannot be saved, why not).
+// - A line from the service whose quantity, amount, discount, receivable, boxes or loose pieces
+//   is not a number ("1,000") leaves the lines not read: the local copy keeps those as numbers. A local database error shows both boxes and closes
 //   the window (asking first when it is modified).
 class TradeOrderEditor : public OrderEditor {
     Q_OBJECT

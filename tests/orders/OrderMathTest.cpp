@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 namespace {
 using M = OrderMath;
 
@@ -247,4 +249,43 @@ TEST(OrderMathTest, NoSumLeavesTheCurrencysRange) {
     t = M::RecalcTotals({edge}, QStringLiteral("0.5"));
     EXPECT_TRUE(t.inRange);
     EXPECT_EQ(t.texts()[5], "922337203685477.5");
+}
+
+TEST(OrderMathTest, ANumberTooLargeForADoubleIsOutOfRangeNotZero) {
+    const struct {
+        const char* text;
+        bool overflows;
+        double val;
+    } cases[] = {
+        {"1e400", true, HUGE_VAL},       {" -1e999 ", true, -HUGE_VAL}, {"1e400kg", false, HUGE_VAL},
+        {"1e-400", false, 0},            {"1e300", false, 1e300},       {"1,0e400", false, 0},
+        {"12", false, 12},               {"abc", false, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        const QString text = QString::fromUtf8(c.text);
+        EXPECT_EQ(M::Overflows(text), c.overflows);
+        EXPECT_EQ(M::Val(text), c.val);
+        EXPECT_FALSE(M::Number(text) && c.overflows);
+    }
+    EXPECT_FALSE(M::InCurrencyRange(HUGE_VAL));
+    EXPECT_FALSE(M::InCurrencyRange(std::nan("")));
+    EXPECT_EQ(M::RoundEven(std::nan("")), 0);
+    // A line whose quantity or price no double holds, or other charges so large, leave the
+    // totals out of range; the sums of +inf and -inf stay defined.
+    QStringList up = line(QStringLiteral("1e400"));
+    QStringList down = line(QStringLiteral("-1e400"));
+    EXPECT_FALSE(M::RecalcTotals({up}, QString()).inRange);
+    EXPECT_FALSE(M::RecalcTotals({up, down}, QString()).inRange);
+    EXPECT_FALSE(M::RecalcTotals({line(QStringLiteral("1"), QStringLiteral("1e400"))}, QString()).inRange);
+    EXPECT_FALSE(M::RecalcTotals({}, QStringLiteral("1e400")).inRange);
+}
+
+TEST(OrderMathTest, TheQuantityTotalIsRangeChecked) {
+    QStringList many = line(QStringLiteral("900000000000000"), QStringLiteral("0"));
+    M::NewQuantity(many);
+    EXPECT_TRUE(M::RecalcTotals({many}, QString()).inRange);
+    const M::Totals t = M::RecalcTotals({many, many}, QString());
+    EXPECT_FALSE(t.inRange);
+    EXPECT_EQ(t.texts()[1], "1800000000000000");
 }

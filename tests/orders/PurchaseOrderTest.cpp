@@ -576,10 +576,11 @@ TEST_F(PurchaseOrderTest, AnOpenedOrderWhoseHeaderDidNotArriveIsNeverSaved) {
     clickTool(w, "Save");
     EXPECT_EQ(w->statusBar()->currentMessage(), HeaderIncomplete);
     w->statusBar()->clearMessage();
-    // 打印 saves nothing; the order has no local copy to print either.
+    // 打印 saves nothing; the order has no local copy to print either, and the status bar keeps
+    // saying why it cannot be saved.
     clickTool(w, "Print");
     EXPECT_TRUE(shownReportPreviews().isEmpty());
-    EXPECT_EQ(w->statusBar()->currentMessage(), "订单尚未在本机保存，请先保存再打印");
+    EXPECT_EQ(w->statusBar()->currentMessage(), HeaderIncomplete);
     const QPointer<FrmGOHU_JH> alive(w);
     DialogScript::expect(Dialogs::Yes);
     WindowRegistry::frameOf(w)->close();
@@ -838,7 +839,7 @@ TEST_F(PurchaseOrderTest, LinesThatDidNotArriveAreNeverSavedAsAnEmptyOrder) {
     clickTool(w, "Refresh");
     EXPECT_EQ(w->ListView1->count(), 2);
     EXPECT_TRUE(w->toolbar()->isEnabled("Save"));
-    EXPECT_EQ(w->statusBar()->currentMessage(), "");
+    EXPECT_EQ(w->statusBar()->currentMessage(), "请务必用传统方式加以最终确认");
     w->header->CheckJHHS->click();
     acceptSave({"77", "501", "502"});
     clickTool(w, "Save");
@@ -1226,7 +1227,7 @@ TEST_F(PurchaseOrderTest, ARefreshWhoseHeaderStopsPartWayLeavesTheOrderUnsavable
         service.replyTableWhen(FieldsPage, "STABLE", "GOHU", {whole});
         clickTool(w, "Refresh");
         EXPECT_TRUE(w->toolbar()->isEnabled("Save"));
-        EXPECT_EQ(w->statusBar()->currentMessage(), "");
+        EXPECT_EQ(w->statusBar()->currentMessage(), "请务必用传统方式加以最终确认");
         EXPECT_EQ(w->header->txtFields->text(1), "G2002305-1");
         EXPECT_TRUE(w->header->CheckSH->isChecked());
     }
@@ -1260,6 +1261,7 @@ TEST_F(PurchaseOrderTest, AValueALineAmountOrATotalOutsideTheCurrencysRangeIsRef
         EXPECT_EQ(w->ListView1->itemAt(row)->text(column), back);
     };
     refused(0, M::Quantity, "TxtInputSL", QStringLiteral("1e20"), QStringLiteral("12"));      // the value
+    refused(0, M::Quantity, "TxtInputSL", QStringLiteral("1e400"), QStringLiteral("12"));     // no double holds it
     refused(0, M::Price, "TxtInputJG", QStringLiteral("-1e15"), QStringLiteral("2.5"));       // the value
     refused(0, M::Discount, "TxtInputZK", QStringLiteral("-1e15"), QStringLiteral("0.8"));    // the value
     refused(0, M::Quantity, "TxtInputSL", QStringLiteral("500000000000000"), QStringLiteral("12")); // 金额
@@ -1300,6 +1302,11 @@ TEST_F(PurchaseOrderTest, PickedValuesOutsideTheCurrencysRangeLeaveTheOrderUnsav
     clickTool(w, "Print");
     EXPECT_TRUE(updates().isEmpty());
     EXPECT_TRUE(shownReportPreviews().isEmpty());
+    EXPECT_EQ(w->statusBar()->currentMessage(), "数值超出范围，本单不能保存") << "打印 keeps the reason";
+    // Another text put into the status bar gives way to the reason at the next recomputation.
+    w->statusBar()->showMessage(QStringLiteral("其它"));
+    w->RecalcTotals();
+    EXPECT_EQ(w->statusBar()->currentMessage(), "数值超出范围，本单不能保存");
 
     // Picked again with a quantity in range, the order can be saved.
     expectPicker([](frmGetXIMU* p) {
@@ -1310,9 +1317,148 @@ TEST_F(PurchaseOrderTest, PickedValuesOutsideTheCurrencysRangeLeaveTheOrderUnsav
     ASSERT_EQ(w->ListView1->count(), 3);
     EXPECT_EQ(w->totalsPane->texts().mid(2, 1), QStringList({"136"}));
     EXPECT_TRUE(w->toolbar()->isEnabled("Save"));
-    EXPECT_EQ(w->statusBar()->currentMessage(), "订单尚未在本机保存，请先保存再打印") << "the last text told stays";
+    EXPECT_EQ(w->statusBar()->currentMessage(), "请务必用传统方式加以最终确认") << "the reason gives way to the notice";
     acceptSave({"77", "501", "502", "503"});
     clickTool(w, "Save");
     EXPECT_EQ(updates().size(), 4);
     EXPECT_EQ(w->statusBar()->currentMessage(), "订单保存成功！！！");
+}
+
+TEST_F(PurchaseOrderTest, AServiceLineWhoseNumberCellHoldsNoNumberIsNotReadAndNothingIsSentOrStored) {
+    // The local copy keeps quantity, amount, discount, receivable, boxes and loose pieces as
+    // numbers: "1,000" there once let the service take the order and then closed the window
+    // with "网络锁定失败，操作无效". A number too large for a double is out of range instead.
+    const QString OutOfRange = QStringLiteral("数值超出范围，本单不能保存");
+    // The reply's cells: id, product id, name, code, shli, jige, jine, zhko, ynsh, baxi, ling, ...
+    const struct {
+        const char* what;
+        int cell;
+        const char* text;
+        const QString& reason;
+    } cases[] = {
+        {"shli", 4, "1,000", LinesIncomplete},     {"jine", 6, "1,000", LinesIncomplete},
+        {"ZHKO", 7, "0,8", LinesIncomplete},       {"ynsh", 8, "1,000", LinesIncomplete},
+        {"BAXI", 9, "1,000", LinesIncomplete},     {"LING", 10, "1,000", LinesIncomplete},
+        {"shli in words", 4, "十二", LinesIncomplete}, {"shli too large", 4, "1e400", OutOfRange},
+        {"jine too large", 6, "-1e400", OutOfRange},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        serveStoredOrder();
+        QStringList line = {"501", "31", " 普洱 ", "P-31", "12", "2.5", "30", "0.8", "24", "2", "2", "九折", "5",
+                            "NO-31", "茶叶"};
+        line[c.cell] = QString::fromUtf8(c.text);
+        service.replyTableWhen(FieldsPage, "STABLE", "GOKU", {line});
+        service.clearRequests();
+        DialogScript::reset();
+        App::Selection.SelGohuId = 77;
+        FrmGOHU_JH* w = open();
+        EXPECT_FALSE(w->toolbar()->isEnabled("Save"));
+        EXPECT_EQ(w->statusBar()->currentMessage(), c.reason);
+        w->header->CheckJHHS->click();
+        ASSERT_TRUE(w->isModified());
+        clickTool(w, "Save");
+        DialogScript::expect(Dialogs::Yes);
+        const QPointer<FrmGOHU_JH> alive(w);
+        WindowRegistry::frameOf(w)->close();
+        settle();
+        ASSERT_TRUE(alive) << "Yes on closing cannot save it either";
+        EXPECT_EQ(w->statusBar()->currentMessage(), c.reason);
+        EXPECT_TRUE(updates().isEmpty());
+        EXPECT_TRUE(rows(QStringLiteral("SELECT id FROM GOKU")).isEmpty());
+        EXPECT_TRUE(rows(QStringLiteral("SELECT id FROM GOHU")).isEmpty());
+        EXPECT_FALSE(DialogScript::shownTexts().contains(QStringLiteral("网络锁定失败，操作无效")));
+        DialogScript::expect(Dialogs::No);
+        WindowRegistry::frameOf(w)->close();
+        settle();
+        EXPECT_FALSE(alive);
+    }
+}
+
+TEST_F(PurchaseOrderTest, AnOrderAlreadyOutOfRangeStillRefusesAnEditThatTakesItsLineOutOfRange) {
+    FrmGOHU_JH* w = openStored();
+    // A line as the picker fills it, of quantity 1e20.
+    w->ListView1->addLine(QString(), lineTexts(QStringLiteral("白茶"), QStringLiteral("1e20"), QStringLiteral("3"),
+                                               QStringLiteral("1"), QStringLiteral("0"), QStringLiteral("33")));
+    w->RecalcTotals();
+    ASSERT_EQ(w->statusBar()->currentMessage(), "数值超出范围，本单不能保存");
+    // Line 0: quantity 12, price 2.5, discount 0.8. Each value is in range; the line's amount
+    // (12 x 1e14) or receivable (30 x -1e14) is not.
+    const struct {
+        int column;
+        const char* editorName;
+        const char* text;
+        const char* back;
+    } cases[] = {
+        {M::Price, "TxtInputJG", "100000000000000", "2.5"},
+        {M::Discount, "TxtInputZK", "-100000000000000", "0.8"},
+        {M::Quantity, "TxtInputSL", "1e400", "12"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        DialogScript::reset();
+        DialogScript::expect(Dialogs::Ok);
+        typeIntoCell(w, 0, c.column, c.editorName, QString::fromUtf8(c.text));
+        EXPECT_EQ(DialogScript::shownTexts(), QStringList({"数值超出范围"}));
+        QLineEdit* e = editor(w, c.editorName);
+        EXPECT_TRUE(e->hasFocus());
+        e->setText(QString::fromUtf8(c.back));
+        w->header->txtFields->box(1)->setFocus();
+        EXPECT_FALSE(e->isVisible());
+        EXPECT_EQ(w->ListView1->itemAt(0)->text(c.column), c.back);
+    }
+    EXPECT_EQ(w->ListView1->itemAt(0)->text(M::Amount), "30");
+    EXPECT_EQ(w->ListView1->itemAt(0)->text(M::Receivable), "24");
+    // An edit that keeps the line in range is taken while the order stays out of it.
+    DialogScript::reset();
+    typeIntoCell(w, 0, M::Price, "TxtInputJG", QStringLiteral("3"));
+    EXPECT_TRUE(DialogScript::shownTexts().isEmpty());
+    EXPECT_EQ(w->ListView1->itemAt(0)->text(M::Amount), "36");
+    EXPECT_FALSE(w->toolbar()->isEnabled("Save"));
+    DialogScript::expect(Dialogs::No);
+    WindowRegistry::frameOf(w)->close();
+    settle();
+}
+
+TEST_F(PurchaseOrderTest, TheQuantityTotalIsKeptInTheCurrencysRange) {
+    FrmGOHU_JH* w = openStored();
+    // Priced 0, the lines' amounts stay 0 whatever their quantities.
+    typeIntoCell(w, 0, M::Price, "TxtInputJG", QStringLiteral("0"));
+    typeIntoCell(w, 1, M::Price, "TxtInputJG", QStringLiteral("0"));
+    DialogScript::reset();
+    typeIntoCell(w, 0, M::Quantity, "TxtInputSL", QStringLiteral("900000000000000"));
+    EXPECT_TRUE(DialogScript::shownTexts().isEmpty());
+    EXPECT_EQ(w->totalsPane->text(1), "900000000000001");
+    // A second such quantity makes a 数量 of 1.8e15.
+    DialogScript::expect(Dialogs::Ok);
+    typeIntoCell(w, 1, M::Quantity, "TxtInputSL", QStringLiteral("900000000000000"));
+    EXPECT_EQ(DialogScript::shownTexts(), QStringList({"数值超出范围"}));
+    QLineEdit* e = editor(w, "TxtInputSL");
+    EXPECT_TRUE(e->hasFocus());
+    e->setText(QStringLiteral("2"));
+    w->header->txtFields->box(1)->setFocus();
+    EXPECT_EQ(w->totalsPane->text(1), "900000000000002");
+    EXPECT_TRUE(w->toolbar()->isEnabled("Save"));
+    acceptSave({"77", "501", "502"});
+    clickTool(w, "Save");
+    ASSERT_EQ(updates().size(), 3);
+    EXPECT_EQ(updates()[0].value("SHLI"), "900000000000002");
+}
+
+TEST_F(PurchaseOrderTest, APickedPriceTooLargeForADoubleLeavesTheOrderOutOfRangeNotAtZero) {
+    FrmGOHU_JH* w = openStored();
+    servePicker({catalogueProduct("33", "白茶", "1e400", "0")});
+    expectPicker([](frmGetXIMU* p) {
+        pickQuantity(p, 0, "2");
+        QTest::mouseClick(p->commandC, Qt::LeftButton);
+    });
+    clickTool(w, "Ximu");
+    ASSERT_EQ(w->ListView1->count(), 3);
+    EXPECT_FALSE(w->toolbar()->isEnabled("Save"));
+    EXPECT_EQ(w->statusBar()->currentMessage(), "数值超出范围，本单不能保存");
+    clickTool(w, "Save");
+    EXPECT_TRUE(updates().isEmpty());
+    DialogScript::expect(Dialogs::No);
+    WindowRegistry::frameOf(w)->close();
+    settle();
 }

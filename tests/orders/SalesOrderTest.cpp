@@ -451,10 +451,32 @@ TEST_F(SalesOrderTest, OtherChargesOutsideTheCurrencysRangeLeaveTheOrderUnsavabl
 
     typeCharges(w, QStringLiteral("12"));
     EXPECT_TRUE(w->toolbar()->isEnabled("Save"));
-    EXPECT_EQ(w->statusBar()->currentMessage(), "");
+    EXPECT_EQ(w->statusBar()->currentMessage(), "请务必用传统方式加以最终确认");
     acceptSave({"77", "501"});
     clickTool(w, "Save");
     ASSERT_EQ(updates().size(), 2);
     EXPECT_EQ(updates()[0].value("FEYO"), "12");
     EXPECT_EQ(updates()[0].value("HEJI"), "112");
+}
+
+TEST_F(SalesOrderTest, OtherChargesWithACommaLeaveTheOrderUnsavableUntilANumber) {
+    // "1,5" counted 0 in the totals but went out as it was.
+    FrmGOHU_XS* w = openServed();
+    for (const char* text : {"1,5", "1,000"}) {
+        SCOPED_TRACE(text);
+        typeCharges(w, QString::fromUtf8(text));
+        EXPECT_FALSE(w->toolbar()->isEnabled("Save"));
+        EXPECT_EQ(w->statusBar()->currentMessage(), "其它费用不是数值，本单不能保存");
+        clickTool(w, "Save");
+        EXPECT_TRUE(updates().isEmpty());
+        EXPECT_EQ(w->statusBar()->currentMessage(), "其它费用不是数值，本单不能保存");
+    }
+    typeCharges(w, QStringLiteral("1.5"));
+    EXPECT_TRUE(w->toolbar()->isEnabled("Save"));
+    EXPECT_EQ(w->statusBar()->currentMessage(), "请务必用传统方式加以最终确认");
+    acceptSave({"77", "501"});
+    clickTool(w, "Save");
+    ASSERT_EQ(updates().size(), 2);
+    EXPECT_EQ(updates()[0].value("FEYO"), "1.5");
+    EXPECT_EQ(updates()[0].value("HEJI"), "201.5");
 }

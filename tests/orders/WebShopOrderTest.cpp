@@ -542,10 +542,27 @@ TEST_F(WebShopOrderTest, LinesWhoseAmountsLeaveTheCurrencysRangeMakeAnOrderThatC
                                                    "26000000000000000000"}));
     EXPECT_FALSE(w->toolbar()->isEnabled("Save"));
     EXPECT_EQ(w->statusBar()->currentMessage(), "数值超出范围，本单不能保存");
-    // A discount is still taken (the order is out of range already); the order stays unsavable.
+    // The order is out of range already, yet a discount that writes a receivable out of range
+    // is refused; one that brings the line's receivable into range is taken, and the order
+    // stays unsavable.
+    DialogScript::reset();
+    DialogScript::expect(Dialogs::Ok);
     typeDiscount(w, 0, QStringLiteral("0.5"));
-    EXPECT_EQ(lineTexts(w, 0)[Receivable], "50000000000000000000");
+    EXPECT_EQ(DialogScript::shownTexts(), QStringList({"数值超出范围"}));
+    QLineEdit* e = discountEditor(w);
+    EXPECT_TRUE(e->isVisible());
+    EXPECT_TRUE(e->hasFocus());
+    EXPECT_EQ(lineTexts(w, 0)[Receivable], "100000000000000000000");
+    // The factor 1 again gives the receivable the line had: it is taken, not held in the editor.
+    e->setText(QStringLiteral("1"));
+    w->header->txtFields->box(1)->setFocus();
+    EXPECT_FALSE(e->isVisible());
+    EXPECT_EQ(lineTexts(w, 0)[Receivable], "100000000000000000000");
+    typeDiscount(w, 0, QStringLiteral("0"));
+    EXPECT_FALSE(e->isVisible());
+    EXPECT_EQ(lineTexts(w, 0)[Receivable], "0");
     EXPECT_FALSE(w->toolbar()->isEnabled("Save"));
+    DialogScript::reset();
     clickTool(w, "Save");
     EXPECT_FALSE(closeAnswering(w, Dialogs::Yes));
     EXPECT_TRUE(updates().isEmpty());
@@ -571,6 +588,6 @@ TEST_F(WebShopOrderTest, ARefreshWhoseHeaderStopsPartWayLeavesTheOrderUnsavable)
     serveStoredOrder();
     clickTool(w, "Refresh");
     EXPECT_TRUE(w->toolbar()->isEnabled("Save"));
-    EXPECT_EQ(w->statusBar()->currentMessage(), "");
+    EXPECT_EQ(w->statusBar()->currentMessage(), "请务必用传统方式加以最终确认");
     EXPECT_TRUE(closeAnswering(w, std::nullopt));
 }
