@@ -1,3 +1,4 @@
+#include "platform/Twips.h"
 #include "EditorTestSupport.h"
 #include "NextPageButton.h"
 
@@ -90,7 +91,8 @@ TEST_F(EditorTest, TheNextPageButtonCoversNoRow) {
     QTest::mouseClick(next, Qt::LeftButton);
     QTest::mouseClick(next, Qt::LeftButton);
     ASSERT_FALSE(next->isVisible());
-    EXPECT_EQ(v->viewport()->height(), withButton + next->height());
+    // (the strip held the button and its 30-twip gap below it)
+    EXPECT_EQ(v->viewport()->height(), withButton + next->height() + Twips::pixels(30));
 }
 
 TEST_F(EditorTest, ListRowsCarryKeysTicksAndViewsAndADuplicateStopsThePage) {

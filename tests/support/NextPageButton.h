@@ -22,5 +22,8 @@ inline ::testing::AssertionResult inListCorner(const QAbstractItemView* list, co
     if (at.top() <= rows.bottom()) return describe("over the rows");
     if (at.right() > rows.right()) return describe("over the scroll bar");
     if (at.center().x() <= rows.center().x()) return describe("not at the right");
+    // At least 30 twips (2 pixels) in from the rows' right end and from the list's inner bottom.
+    if (rows.right() - at.right() < 2) return describe("less than 30 twips in from the right");
+    if (list->contentsRect().bottom() - at.bottom() < 2) return describe("less than 30 twips above the bottom");
     return ::testing::AssertionSuccess();
 }
