@@ -405,7 +405,9 @@ bool FtpSession::putFile(const QString& remote, const QString& local, TransferTy
     if (refused.error == Timeout) return fail(refused);
     // Some servers rename nothing onto an existing name: the earlier file goes aside first (a copy
     // left aside by an earlier attempt is removed), and comes back when the new one cannot go in.
-    if (filePresence(target) != Presence::Present) return fail(refused);
+    // A server that cannot tell whether the file is there is tried the same way (the rename
+    // aside fails where there is no earlier file).
+    if (filePresence(target) == Presence::Absent) return fail(refused);
     d->quote({"DELE " + asidePath});
     if (d->quote({"RNFR " + finalPath, "RNTO " + asidePath}) != NoError) return fail(d->outcome());
     if (d->quote({"RNFR " + partPath, "RNTO " + finalPath}) == NoError) {
@@ -415,8 +417,11 @@ bool FtpSession::putFile(const QString& remote, const QString& local, TransferTy
         return true;
     }
     refused = d->outcome();
-    d->quote({"RNFR " + asidePath, "RNTO " + finalPath});
-    return fail(refused);
+    if (d->quote({"RNFR " + asidePath, "RNTO " + finalPath}) == NoError) return fail(refused);
+    // Neither file is under the final name: the complete upload stays under its temporary name
+    // (and the earlier file aside), so that nothing is lost.
+    d->restore(refused);
+    return false;
 }
 
 int FtpSession::lastError() const { return d->lastError; }

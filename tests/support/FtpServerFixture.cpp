@@ -67,8 +67,8 @@ class Handler(FTPHandler):
     def ftp_RNTO(self, path):
         m = mode()
         source = self._rnfr
-        refused = m.get("refuseRenameFrom", "")
-        if source and refused and os.path.basename(source).startswith(refused):
+        refused = [p for p in m.get("refuseRenameFrom", "").split("|") if p]
+        if source and any(os.path.basename(source).startswith(p) for p in refused):
             self._rnfr = None
             self.respond("550 Renaming not allowed.")
             return
@@ -77,6 +77,11 @@ class Handler(FTPHandler):
             self.respond("550 Cannot create a file when that file already exists.")
             return
         return super().ftp_RNTO(path)
+    def ftp_MDTM(self, path):
+        if not mode().get("mdtm", True):
+            self.respond("502 Command not implemented.")
+            return
+        return super().ftp_MDTM(path)
     # Commands and replies in GBK.
     def decode(self, data):
         return data.decode("gbk", self.unicode_errors)
@@ -165,6 +170,7 @@ void FtpServerFixture::setMode(const Mode& mode) {
     o.insert(QStringLiteral("refuse"), mode.refuseAfter);
     o.insert(QStringLiteral("renameOntoExisting"), mode.renameOntoExisting);
     o.insert(QStringLiteral("refuseRenameFrom"), mode.refuseRenameFrom);
+    o.insert(QStringLiteral("mdtm"), mode.mdtm);
     // Written aside and moved in, so that the server never reads half a file.
     QSaveFile file(modeFile());
     if (file.open(QIODevice::WriteOnly)) {

@@ -42,6 +42,8 @@ public:
         bool renameOntoExisting = true;  // false: a rename onto an existing name is refused, as
                                          // some servers do
         QString refuseRenameFrom = {};   // a rename of a file whose name begins so is refused
+                                         // (several beginnings apart by "|")
+        bool mdtm = true;                // false: MDTM is not implemented ("502")
     };
     void setMode(const Mode& mode);
 

@@ -152,6 +152,8 @@ TEST_F(FtpUploadTest, WhereTheServerRenamesNothingOntoAnExistingNameTheEarlierFi
         {"a copy left aside earlier is no obstacle", {.renameOntoExisting = false}, true, true},
         {"the new file cannot go in: the earlier one comes back",
          {.renameOntoExisting = false, .refuseRenameFrom = QString::fromLatin1(FtpSession::UploadPrefix)}, false, false},
+        {"a server that cannot tell whether the file is there",
+         {.renameOntoExisting = false, .mdtm = false}, false, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -170,6 +172,23 @@ TEST_F(FtpUploadTest, WhereTheServerRenamesNothingOntoAnExistingNameTheEarlierFi
             EXPECT_EQ(session.lastResponse(), "550 Renaming not allowed.");
         }
     }
+}
+
+TEST_F(FtpUploadTest, WhenNeitherFileCanGoBackTheCompleteUploadIsKept) {
+    writeAll(local("db.dat"), database);
+    writeAll(onHost("12345.dat"), earlier);
+    // The earlier file goes aside, then neither the new one nor the earlier one may go back in.
+    server.setMode({.renameOntoExisting = false,
+                    .refuseRenameFrom = QString::fromLatin1(FtpSession::UploadPrefix) + "|" +
+                                        QString::fromLatin1(FtpSession::AsidePrefix)});
+    FtpSession session;
+    ASSERT_TRUE(session.connect(server.host(), FtpServerFixture::user(), FtpServerFixture::password()));
+    ASSERT_TRUE(session.setDirectory("/site"));
+    EXPECT_FALSE(session.putFile("12345.dat", local("db.dat"), FtpSession::TransferType::Binary));
+    EXPECT_EQ(session.lastResponse(), "550 Renaming not allowed.");
+    // Nothing is lost: both files stay on the host under the names they have.
+    EXPECT_EQ(readAll(onHost(QString::fromLatin1(FtpSession::UploadPrefix) + "12345.dat")), database);
+    EXPECT_EQ(readAll(onHost(QString::fromLatin1(FtpSession::AsidePrefix) + "12345.dat")), earlier);
 }
 
 TEST_F(FtpUploadTest, EveryCallKeepsTheWindowsPaintingAndHoldsTheTimers) {
@@ -208,8 +227,10 @@ TEST_F(FtpUploadTest, EveryCallKeepsTheWindowsPaintingAndHoldsTheTimers) {
 }
 
 TEST_F(FtpUploadTest, ACallFromInsideTheWaitOfAnotherFailsAtOnce) {
-    writeAll(local("up.bin"), bulk(256 * 1024, 4));
-    server.setMode({.bytesPerSecond = 256 * 1024});
+    // Long enough (about three seconds) that the queued call runs while the upload waits, also
+    // when the server sends its first second's worth at once.
+    writeAll(local("up.bin"), bulk(512 * 1024, 4));
+    server.setMode({.bytesPerSecond = 128 * 1024});
     FtpSession session;
     ASSERT_TRUE(session.connect(server.host(), FtpServerFixture::user(), FtpServerFixture::password()));
     std::optional<bool> inner;
