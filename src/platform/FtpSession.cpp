@@ -13,6 +13,7 @@
 #include <exception>
 #include <functional>
 #include <mutex>
+#include <utility>
 
 namespace {
 
@@ -108,11 +109,25 @@ struct FtpSession::State {
     int lastReplyCode = 0;
     QByteArray lastCommand;
 
-    ~State() { close(); }
+    ~State() {
+        // No events run inside a destructor: the goodbye is said here and now.
+        if (curl) curl_easy_cleanup(curl);
+    }
 
     void close() {
-        if (curl) curl_easy_cleanup(curl); // says goodbye when a connection is open
-        curl = nullptr;
+        // A handle still in use by a call of this session is never freed from inside that
+        // call's wait: it goes with the next close or with the session.
+        if (!curl || busy) return;
+        CURL* handle = std::exchange(curl, nullptr);
+        // The goodbye (QUIT) waits for the server's reply: the windows paint meanwhile, as in
+        // every other call.
+        busy = true;
+        try {
+            WaitScope::runAside([handle] { curl_easy_cleanup(handle); });
+        } catch (const std::exception&) {
+            curl_easy_cleanup(handle); // no thread to run it on
+        }
+        busy = false;
     }
 
     void commandSent(const char* data, size_t size) {

@@ -226,6 +226,23 @@ TEST_F(FtpUploadTest, EveryCallKeepsTheWindowsPaintingAndHoldsTheTimers) {
     EXPECT_TRUE(QTest::qWaitFor([&] { return timerFired; }, 5000));
 }
 
+TEST_F(FtpUploadTest, SayingGoodbyeToAHostThatStoppedAnsweringKeepsTheWindowsPainting) {
+    const FtpSession::Timeouts before = FtpSession::defaultTimeouts();
+    FtpSession::setDefaultTimeouts({std::chrono::seconds(20), std::chrono::seconds(2)});
+    FtpSession session;
+    ASSERT_TRUE(session.connect(server.host(), FtpServerFixture::user(), FtpServerFixture::password()));
+    server.pause();
+    EventGapMeter meter;
+    meter.start();
+    session.disconnect(); // QUIT, and a reply that never comes
+    meter.stop();
+    server.resume();
+    FtpSession::setDefaultTimeouts(before);
+    EXPECT_FALSE(session.connected());
+    EXPECT_LT(meter.longestMs(), 200) << "over " << meter.turns() << " turns";
+    EXPECT_GT(meter.turns(), 10);
+}
+
 TEST_F(FtpUploadTest, ACallFromInsideTheWaitOfAnotherFailsAtOnce) {
     // Long enough (about three seconds) that the queued call runs while the upload waits, also
     // when the server sends its first second's worth at once.
