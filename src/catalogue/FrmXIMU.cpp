@@ -44,6 +44,12 @@ FrmXIMU::FrmXIMU(QWidget* parent)
 
 void FrmXIMU::printList() {
     const QPointer<FrmXIMU> self(this);
+    // The list is of the enterprise the window was opened for: after another login, nothing is
+    // stored or shown, and the user is told.
+    if (!loginHolds()) {
+        if (self) setStatus(QStringLiteral("保存失败！！！"));
+        return;
+    }
     // Unsaved edits are stored locally first (nothing is uploaded here). A market price that is
     // no number stops the print with the box to mend; a save the database refuses is told, and
     // the list shows what is stored.

@@ -502,6 +502,25 @@ TEST_F(OfflineEditorTest, PrintAfterARefusedLocalSaveStillShowsTheList) {
     EXPECT_TRUE(w->close());
 }
 
+TEST_F(OfflineEditorTest, PrintAfterAnotherLoginStoresAndShowsNothing) {
+    clearLocal();
+    addLocalRow("XIMU", 3, "N-1", "茶叶");
+    QWidget* w = openOffline(false);
+    replaceText(w, 1, "龙井");
+    // Another enterprise's local row logs in meanwhile.
+    App::Login.LocalQiyeId += 1;
+    DialogScript::expect(Dialogs::Ok);
+    clickTool(w, "Print");
+    EXPECT_EQ(DialogScript::shownTexts(), QStringList({QStringLiteral("登录已经改变！请关闭本窗口后重新打开！")}));
+    EXPECT_EQ(status(w), "保存失败！！！");
+    EXPECT_TRUE(static_cast<EditorFrame*>(w)->isModified());
+    EXPECT_EQ(localRows("XIMU", "XIMU"), QList<QVariantList>({{"茶叶"}}));
+    EXPECT_TRUE(shownReportPreviews().isEmpty());
+    App::Login.LocalQiyeId -= 1;
+    DialogScript::expect(Dialogs::No);
+    EXPECT_TRUE(w->close());
+}
+
 TEST_F(OfflineEditorTest, EachPrintShowsTheNewListInTheOnePreview) {
     clearLocal();
     addLocalRow("XIMU", 3, "N-1", "茶叶");
