@@ -224,9 +224,11 @@ TEST_F(PeerWindowTest, AHostNameIsLookedUpWithoutHoldingTheWindow) {
     QElapsedTimer clock;
     qint64 last = 0;
     qint64 longest = 0;
+    int beats = 0;
     QTimer beat;
     beat.setInterval(5);
     QObject::connect(&beat, &QTimer::timeout, [&] {
+        ++beats;
         const qint64 t = clock.elapsed();
         longest = std::max(longest, t - last);
         last = t;
@@ -240,7 +242,10 @@ TEST_F(PeerWindowTest, AHostNameIsLookedUpWithoutHoldingTheWindow) {
     // A message behind it waits behind it.
     link->send("7@乙公司,你好");
     ASSERT_TRUE(QTest::qWaitFor([&] { return reads.size() == 2; }, 5000));
-    QTest::qWait(600); // the resolver takes its time; the window goes on meanwhile
+    // The resolver takes its time; the window goes on meanwhile: the loop turns a hundred times
+    // while the lookup has not answered.
+    const int beatsBefore = beats;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return beats >= beatsBefore + 100; }, 10000));
     EXPECT_FALSE(chooserHas(window, element));
     EXPECT_TRUE(pane(window, element).isEmpty());
     EXPECT_TRUE(logRows().isEmpty());

@@ -351,7 +351,8 @@ TEST_F(PeerSocketTest, HeldReadsCanBeHandledBeforeTheSocketIsClosed) {
         EXPECT_EQ(delivered, QStringList({"1", "2"}));
         accepted.Close();
     }
-    QTest::qWait(50);
+    // The queue empties once the hold has ended (what it held of the closed socket is dropped).
+    ASSERT_TRUE(QTest::qWaitFor([] { return HeldEvents::waiting() == 0; }, 5000));
+    QCoreApplication::processEvents();
     EXPECT_EQ(delivered, QStringList({"1", "2"})) << "nothing twice";
-    EXPECT_EQ(HeldEvents::waiting(), 0);
 }
