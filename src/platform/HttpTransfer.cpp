@@ -6,9 +6,11 @@
 #include <curl/curl.h>
 
 #include <QCoreApplication>
+#include <QScopeGuard>
 #include <QThread>
 
-#include <future>
+#include <algorithm>
+
 
 namespace {
 
@@ -57,6 +59,42 @@ void keepWindowsAlive() { WaitScope::keepWindowsAlive(); }
 
 constexpr std::chrono::milliseconds EventSlice = WaitScope::EventSlice;
 
+CURLcode drive(CURLM* multi, CURL* curl, bool keepWindows) {
+    if (curl_multi_add_handle(multi, curl) != CURLM_OK) return CURLE_FAILED_INIT;
+    const auto detach = qScopeGuard([multi, curl] { curl_multi_remove_handle(multi, curl); });
+    // The transfer runs on this thread: libcurl is driven until it has ended, waiting on the
+    // transfer's sockets in between (libcurl shortens the wait to its own time-outs). Where the
+    // windows must go on painting, the wait is cut into slices with a turn of event processing
+    // after each; a reply that comes sooner is taken at once, without a turn.
+    using Clock = std::chrono::steady_clock;
+    constexpr int LongWait = 1000;
+    auto nextTurn = Clock::now() + EventSlice;
+    for (;;) {
+        int running = 0;
+        CURLMcode step = curl_multi_perform(multi, &running);
+        if (step != CURLM_OK) return CURLE_FAILED_INIT;
+        if (running == 0) break;
+        int wait = LongWait;
+        if (keepWindows) {
+            const auto now = Clock::now();
+            if (now >= nextTurn) {
+                keepWindowsAlive();
+                nextTurn = Clock::now() + EventSlice;
+            }
+            wait = static_cast<int>(
+                std::chrono::ceil<std::chrono::milliseconds>(nextTurn - Clock::now()).count());
+            wait = std::clamp(wait, 0, LongWait);
+        }
+        step = curl_multi_poll(multi, nullptr, 0, wait, nullptr);
+        if (step != CURLM_OK) return CURLE_FAILED_INIT;
+    }
+    CURLcode code = CURLE_FAILED_INIT;
+    int left = 0;
+    while (CURLMsg* message = curl_multi_info_read(multi, &left))
+        if (message->msg == CURLMSG_DONE && message->easy_handle == curl) code = message->data.result;
+    return code;
+}
+
 } // namespace
 
 HttpTransfer::ShortWait::ShortWait(HttpTransfer& control, std::chrono::seconds limit)
@@ -75,11 +113,17 @@ struct HttpTransfer::Request {
     QByteArray proxy;
 };
 
+// The easy handle that carries every transfer of the control and the multi handle that drives it.
+// The multi handle keeps the connections a server leaves open (HTTP/1.1 keep-alive) between
+// transfers, so the next request to the same server goes out at once on the same connection;
+// cleaning it up closes them.
 struct HttpTransfer::Handle {
+    CURLM* multi = curl_multi_init();
     CURL* curl = curl_easy_init();
     Handle() = default;
     ~Handle() {
-        if (curl) curl_easy_cleanup(curl); // closes the connections it kept open
+        if (curl) curl_easy_cleanup(curl);
+        if (multi) curl_multi_cleanup(multi);
     }
     Handle(const Handle&) = delete;
     Handle& operator=(const Handle&) = delete;
@@ -99,19 +143,41 @@ HttpTransfer& HttpTransfer::shared() {
     return control;
 }
 
-QByteArray HttpTransfer::perform(const Request& r, std::chrono::seconds timeout) const {
-    const std::lock_guard use(handleLock_);
-    if (!handle_) handle_ = std::make_unique<Handle>();
-    CURL* curl = handle_->curl;
-    if (!curl) {
-        handle_.reset(); // the next transfer tries again
+QByteArray HttpTransfer::perform(const Request& r, std::chrono::seconds timeout, bool keepWindows) const {
+    // The control's handle, one transfer at a time. A transfer asked for on the thread whose
+    // transfer is waiting (from an event run during that wait) cannot wait for it to end: it
+    // goes out on a handle and connection of its own.
+    std::unique_lock use(handleLock_, std::defer_lock);
+    std::unique_ptr<Handle> nested;
+    Handle* handle = nullptr;
+    if (handleOwner_.load() == std::this_thread::get_id()) {
+        nested = std::make_unique<Handle>();
+        handle = nested.get();
+    } else {
+        use.lock();
+        if (!handle_) handle_ = std::make_unique<Handle>();
+        handle = handle_.get();
+    }
+    const bool owner = use.owns_lock();
+    if (owner) handleOwner_ = std::this_thread::get_id();
+    const auto release = qScopeGuard([this, owner] {
+        if (!owner) return;
+        handleOwner_ = std::thread::id();
+        // Connections closed while this transfer ran (from an event run during its wait) close
+        // now that it has ended.
+        if (closePending_.exchange(false)) handle_.reset();
+    });
+    CURL* curl = handle->curl;
+    CURLM* multi = handle->multi;
+    if (!curl || !multi) {
+        if (owner) handle_.reset(); // the next transfer tries again
         throw TransferError("the HTTP library could not start a transfer");
     }
     // Every option goes back to its default before this transfer sets its own, so nothing of
     // the previous one (its body, operation, header lines, proxy, time-outs, redirect rules)
-    // goes out with this one; the open connections stay in the handle. When the transfer ends,
-    // however it ends, the options are cleared again: they point at this function's reply,
-    // error text and header list.
+    // goes out with this one; the open connections stay in the multi handle. When the transfer
+    // ends, however it ends, the options are cleared again: they point at this function's
+    // reply, error text and header list.
     curl_easy_reset(curl);
     std::unique_ptr<CURL, decltype(&curl_easy_reset)> clearOptions(curl, curl_easy_reset);
 
@@ -159,7 +225,7 @@ QByteArray HttpTransfer::perform(const Request& r, std::chrono::seconds timeout)
     std::unique_ptr<curl_slist, decltype(&curl_slist_free_all)> headerGuard(headerList, curl_slist_free_all);
     if (headerList) curl_easy_setopt(curl, CURLOPT_HTTPHEADER, headerList);
 
-    CURLcode code = curl_easy_perform(curl);
+    const CURLcode code = drive(multi, curl, keepWindows);
     if (reply.tooLarge) throw TransferError("transfer failed: the reply is larger than 32 MB");
     if (code == CURLE_HTTP_RETURNED_ERROR) {
         long status = 0;
@@ -185,19 +251,25 @@ QByteArray HttpTransfer::OpenURL(const QString& url) {
     const std::chrono::seconds limit = getLimit_;
     if (!onEventThread()) {
         waitIdle(earlier);
-        return perform(r, limit);
+        return perform(r, limit, false);
     }
     const WaitScope waiting;
     for (auto until = std::chrono::steady_clock::now() + earlier;
          !waitIdle(EventSlice) && std::chrono::steady_clock::now() < until;)
         keepWindowsAlive();
-    std::future<QByteArray> reply = getThread_.run([this, r, limit] { return perform(r, limit); });
-    while (reply.wait_for(EventSlice) != std::future_status::ready) keepWindowsAlive();
-    return reply.get(); // a TransferError of the transfer's thread is raised here
+    return perform(r, limit, true);
 }
 
 void HttpTransfer::closeConnections() {
-    const std::lock_guard use(handleLock_); // a transfer that runs ends first
+    // Asked from an event run during a transfer's wait on this thread, the close waits for
+    // that transfer to end (it ends the transfer's own wait); elsewhere a transfer that runs
+    // ends first.
+    if (handleOwner_.load() == std::this_thread::get_id()) {
+        closePending_ = true;
+        return;
+    }
+    const std::lock_guard use(handleLock_);
+    closePending_ = false;
     handle_.reset();
 }
 
@@ -231,7 +303,7 @@ std::shared_ptr<const HttpTransfer::Outcome> HttpTransfer::Execute(const QString
     worker_ = std::thread([this, r, outcome] {
         // The reply of a started transfer is never read; only whether it went through is kept.
         try {
-            perform(r, ExecuteTimeout);
+            perform(r, ExecuteTimeout, false);
         } catch (const TransferError&) {
             outcome->failed = true;
         }

@@ -1,6 +1,4 @@
 #pragma once
-#include "platform/TransferThread.h"
-
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
@@ -59,8 +57,8 @@ public:
 
     // Synchronous GET. While a transfer started by Execute still runs, waits for it to end
     // (at most its own time-out) first. Throws TransferError.
-    // Called on the thread of the application's event loop, it never freezes the windows: the
-    // transfer runs on a thread of its own while this thread goes on repainting. The user's input
+    // Called on the thread of the application's event loop, it never freezes the windows: while
+    // the transfer waits for the network, this thread goes on repainting. The user's input
     // and the timers are held until the GET has ended, and a window's close from the window
     // system is refused meanwhile; posted events still run, among them queued calls and
     // zero-delay single shots, which must not start another request of the control.
@@ -101,20 +99,21 @@ public:
 private:
     struct Request;
     struct Handle;
-    QByteArray perform(const Request& request, std::chrono::seconds timeout) const;
+    QByteArray perform(const Request& request, std::chrono::seconds timeout, bool keepWindows) const;
     void closeConnections();
     void joinWorker();
 
-    // The one libcurl handle that every transfer of the control uses in turn (the GET on its
-    // thread, a started transfer on the worker), kept for the control's life: it holds the
+    // The one handle that every transfer of the control uses in turn (a GET on the thread that
+    // asks for it, a started transfer on the worker), kept for the control's life: it holds the
     // connections left open by a server that keeps them (HTTP/1.1 keep-alive), so the next
     // request to the same server goes out at once on the same connection. The lock makes sure
-    // no two transfers use it at the same time.
+    // no two transfers use it at the same time; the owner is the thread whose transfer uses it.
     mutable std::mutex handleLock_;
     mutable std::unique_ptr<Handle> handle_;
-    // The thread on which a GET made on the thread of the event loop runs, kept for the
-    // control's life (declared after the handle: it ends first).
-    TransferThread getThread_;
+    mutable std::atomic<std::thread::id> handleOwner_{};
+    // A close asked for while the handle was in use on the asking thread: done when that
+    // transfer ends.
+    mutable std::atomic<bool> closePending_{false};
 
     std::chrono::seconds getLimit_ = GetTimeout;
     mutable std::mutex lock_;

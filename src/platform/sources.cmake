@@ -1,7 +1,6 @@
 list(APPEND HEMUSHOP_SERVICES
   platform/Gbk.cpp
   platform/HttpTransfer.cpp
-  platform/TransferThread.cpp
   platform/OutsideCloseFilter.cpp
   platform/WaitScope.cpp
   platform/HeldEvents.cpp

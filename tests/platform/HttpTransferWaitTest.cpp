@@ -115,3 +115,28 @@ TEST_F(HttpTransferWaitTest, AShortWaitEndsAGetThatGetsNoAnswer) {
     }
     EXPECT_LT(clock.elapsed(), std::chrono::milliseconds(HttpTransfer::GetTimeout).count() / 2);
 }
+
+TEST_F(HttpTransferWaitTest, ARequestFromAnEventDuringTheWaitGoesOutOnItsOwnAndACloseWaitsForTheTransfer) {
+    const QString Fast = QStringLiteral("/link/fast.asp");
+    service.reply(Fast, QStringLiteral("<p>快</p>"));
+    // A queued call that runs while the GET waits asks for a page and for the connections to
+    // close: the page comes on a connection of its own (the waiting transfer cannot give way),
+    // the close waits for the waiting transfer to end.
+    QByteArray inner;
+    bool closeEnded = false;
+    service.whenHeld(Slow, [&] {
+        inner = control.OpenURL(service.url() + Fast);
+        closeEnded = control.Execute(service.url(), QStringLiteral("CLOSE"))->ended;
+        service.release(Slow);
+    });
+    EXPECT_EQ(slowGet(), QByteArray("<p>\xC2\xFD</p>"));
+    EXPECT_EQ(inner, QByteArray("<p>\xBF\xEC</p>"));
+    EXPECT_TRUE(closeEnded);
+    EXPECT_EQ(service.connections(), 2);
+    // The close took effect once the waiting GET had ended: the next request opens a connection.
+    EXPECT_EQ(control.OpenURL(service.url() + Fast), QByteArray("<p>\xBF\xEC</p>"));
+    EXPECT_EQ(service.connections(), 3);
+    // And the one after it keeps that connection.
+    EXPECT_EQ(control.OpenURL(service.url() + Fast), QByteArray("<p>\xBF\xEC</p>"));
+    EXPECT_EQ(service.connections(), 3);
+}
