@@ -111,6 +111,10 @@ struct HttpTransfer::Request {
     QList<QByteArray> headers;
     int accessType = 0;
     QByteArray proxy;
+    // Started from an event run during a transfer's wait on the thread whose transfer holds the
+    // control's handle: that transfer cannot go on until this one has ended, so this one goes out
+    // on a handle of its own.
+    bool ownHandle = false;
 };
 
 // The easy handle that carries every transfer of the control and the multi handle that drives it.
@@ -150,11 +154,16 @@ QByteArray HttpTransfer::perform(const Request& r, std::chrono::seconds timeout,
     std::unique_lock use(handleLock_, std::defer_lock);
     std::unique_ptr<Handle> nested;
     Handle* handle = nullptr;
-    if (handleOwner_.load() == std::this_thread::get_id()) {
+    if (r.ownHandle || handleOwner_.load() == std::this_thread::get_id()) {
         nested = std::make_unique<Handle>();
         handle = nested.get();
     } else {
-        use.lock();
+        // Where the windows must go on painting, the wait for a transfer of another thread is
+        // cut into slices too.
+        if (keepWindows)
+            while (!use.try_lock_for(EventSlice)) keepWindowsAlive();
+        else
+            use.lock();
         if (!handle_) handle_ = std::make_unique<Handle>();
         handle = handle_.get();
     }
@@ -193,6 +202,10 @@ QByteArray HttpTransfer::perform(const Request& r, std::chrono::seconds timeout,
     curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 1L);
     curl_easy_setopt(curl, CURLOPT_MAXREDIRS, 5L);
     curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
+    // A transfer that ends while a host name is still being looked up leaves the look-up to
+    // finish on its own instead of waiting for it (a look-up can hang for many seconds, and the
+    // transfer may run on the thread of the windows).
+    curl_easy_setopt(curl, CURLOPT_QUICK_EXIT, 1L);
     curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT, static_cast<long>(ConnectTimeout.count()));
     curl_easy_setopt(curl, CURLOPT_TIMEOUT, static_cast<long>(timeout.count()));
     curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, collect);
@@ -295,6 +308,7 @@ std::shared_ptr<const HttpTransfer::Outcome> HttpTransfer::Execute(const QString
     }
     r.accessType = AccessType;
     r.proxy = proxyAddress(Proxy);
+    r.ownHandle = handleOwner_.load() == std::this_thread::get_id();
 
     {
         std::lock_guard guard(lock_);

@@ -61,7 +61,10 @@ public:
     // the transfer waits for the network, this thread goes on repainting. The user's input
     // and the timers are held until the GET has ended, and a window's close from the window
     // system is refused meanwhile; posted events still run, among them queued calls and
-    // zero-delay single shots, which must not start another request of the control.
+    // zero-delay single shots. A request one of them starts cannot wait for the one that waits
+    // below it on the same thread: it goes out on a connection of its own (and the waiting
+    // transfer goes on once it has ended), a "CLOSE" it asks for is done when the waiting
+    // transfer has ended.
     QByteArray OpenURL(const QString& url);
 
     // The time a GET of the control waits for its answer now: GetTimeout, or the limit of the
@@ -108,7 +111,7 @@ private:
     // connections left open by a server that keeps them (HTTP/1.1 keep-alive), so the next
     // request to the same server goes out at once on the same connection. The lock makes sure
     // no two transfers use it at the same time; the owner is the thread whose transfer uses it.
-    mutable std::mutex handleLock_;
+    mutable std::timed_mutex handleLock_;
     mutable std::unique_ptr<Handle> handle_;
     mutable std::atomic<std::thread::id> handleOwner_{};
     // A close asked for while the handle was in use on the asking thread: done when that

@@ -116,27 +116,53 @@ TEST_F(HttpTransferWaitTest, AShortWaitEndsAGetThatGetsNoAnswer) {
     EXPECT_LT(clock.elapsed(), std::chrono::milliseconds(HttpTransfer::GetTimeout).count() / 2);
 }
 
-TEST_F(HttpTransferWaitTest, ARequestFromAnEventDuringTheWaitGoesOutOnItsOwnAndACloseWaitsForTheTransfer) {
+TEST_F(HttpTransferWaitTest, RequestsFromAnEventDuringTheWaitGoOutOnTheirOwnAndACloseWaitsForTheTransfer) {
     const QString Fast = QStringLiteral("/link/fast.asp");
+    const QString Update = QStringLiteral("/link/update.asp");
+    const QByteArray FastBytes("<p>\xBF\xEC</p>"); // "<p>快</p>"
     service.reply(Fast, QStringLiteral("<p>快</p>"));
-    // A queued call that runs while the GET waits asks for a page and for the connections to
-    // close: the page comes on a connection of its own (the waiting transfer cannot give way),
-    // the close waits for the waiting transfer to end.
-    QByteArray inner;
-    bool closeEnded = false;
-    service.whenHeld(Slow, [&] {
-        inner = control.OpenURL(service.url() + Fast);
-        closeEnded = control.Execute(service.url(), QStringLiteral("CLOSE"))->ended;
-        service.release(Slow);
-    });
-    EXPECT_EQ(slowGet(), QByteArray("<p>\xC2\xFD</p>"));
-    EXPECT_EQ(inner, QByteArray("<p>\xBF\xEC</p>"));
-    EXPECT_TRUE(closeEnded);
-    EXPECT_EQ(service.connections(), 2);
-    // The close took effect once the waiting GET had ended: the next request opens a connection.
-    EXPECT_EQ(control.OpenURL(service.url() + Fast), QByteArray("<p>\xBF\xEC</p>"));
-    EXPECT_EQ(service.connections(), 3);
-    // And the one after it keeps that connection.
-    EXPECT_EQ(control.OpenURL(service.url() + Fast), QByteArray("<p>\xBF\xEC</p>"));
-    EXPECT_EQ(service.connections(), 3);
+    service.reply(Update, QStringLiteral("ok"));
+    // The waiting GET answered, and cut off without an answer.
+    for (const bool answered : {true, false}) {
+        SCOPED_TRACE(answered ? "answered" : "cut off");
+        service.clearRequests();
+        // The waiting GET on a connection of its own (libcurl sends a request again when a kept
+        // connection closes without an answer).
+        control.Execute(service.url(), QStringLiteral("CLOSE"));
+        const int before = service.connections();
+        // A queued call that runs while the GET waits asks for a page, starts two posts (the
+        // second waits for the first) and asks for the connections to close: none of them can
+        // wait for the GET below it, each goes out on a connection of its own, and the close
+        // waits for the GET to end.
+        QByteArray inner;
+        std::shared_ptr<const HttpTransfer::Outcome> first, second;
+        service.whenHeld(Slow, [&] {
+            inner = control.OpenURL(service.url() + Fast);
+            first = control.Execute(service.url() + Update, QStringLiteral("POST"), "n=1");
+            second = control.Execute(service.url() + Update, QStringLiteral("POST"), "n=2");
+            control.Execute(service.url(), QStringLiteral("CLOSE"));
+            service.release(Slow, !answered);
+        });
+        if (answered)
+            EXPECT_EQ(slowGet(), QByteArray("<p>\xC2\xFD</p>"));
+        else
+            EXPECT_THROW(slowGet(), TransferError);
+        EXPECT_EQ(inner, FastBytes);
+        ASSERT_TRUE(control.waitIdle(std::chrono::seconds(30)));
+        ASSERT_TRUE(first && second);
+        EXPECT_TRUE(first->ended && !first->failed);
+        EXPECT_TRUE(second->ended && !second->failed);
+        QStringList bodies;
+        for (const auto& request : service.requests())
+            if (request.method == "POST") bodies << QString::fromLatin1(request.body);
+        EXPECT_EQ(bodies, QStringList({"n=1", "n=2"}));
+        EXPECT_EQ(service.connections(), before + 4);
+        // The close took effect once the waiting GET had ended: the next request opens a
+        // connection, and the one after it keeps that connection.
+        EXPECT_EQ(control.OpenURL(service.url() + Fast), FastBytes);
+        EXPECT_EQ(service.connections(), before + 5);
+        EXPECT_EQ(control.OpenURL(service.url() + Fast), FastBytes);
+        EXPECT_EQ(service.connections(), before + 5);
+        service.hold(Slow);
+    }
 }
