@@ -15,13 +15,13 @@ namespace {
 // Sizes are tried in steps of a quarter point.
 constexpr double PointStep = 0.25;
 
-double advance(const QFont& font, const QString& text, const QPaintDevice* device) {
-    // QFontMetricsF takes the device as non-const only for its resolution.
-    return QFontMetricsF(font, const_cast<QPaintDevice*>(device)).horizontalAdvance(text);
+double advance(const QFont& font, const QString& text, QPaintDevice* device) {
+    // The metrics at the device's resolution.
+    return QFontMetricsF(font, device).horizontalAdvance(text);
 }
 
 // The largest size of `font`, from its own down to the smallest, at which `text` fits.
-std::optional<QFont> shrunk(const QString& text, const QFont& font, double width, const QPaintDevice* device) {
+std::optional<QFont> shrunk(const QString& text, const QFont& font, double width, QPaintDevice* device) {
     const double points = font.pointSizeF();
     const double full = advance(font, text, device);
     if (full <= width) return font;
@@ -39,7 +39,7 @@ std::optional<QFont> shrunk(const QString& text, const QFont& font, double width
 }
 
 // The longest beginning of `text` that ends after a whole character and fits.
-QString wholeCharacters(const QString& text, const QFont& font, double width, const QPaintDevice* device) {
+QString wholeCharacters(const QString& text, const QFont& font, double width, QPaintDevice* device) {
     std::vector<qsizetype> ends; // where each character (grapheme cluster) ends
     QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text);
     for (qsizetype at = finder.toNextBoundary(); at > 0; at = finder.toNextBoundary()) ends.push_back(at);
@@ -79,7 +79,7 @@ bool FittedText::isFigure(const QString& text) {
     return figure.match(text).hasMatch();
 }
 
-FittedText FittedText::fit(const QString& text, Kind kind, const QFont& font, double width, const QPaintDevice* device) {
+FittedText FittedText::fit(const QString& text, Kind kind, const QFont& font, double width, QPaintDevice* device) {
     if (advance(font, text, device) <= width) return {text, font};
     QFont smallest = font;
     smallest.setPointSizeF(std::min(font.pointSizeF(), SmallestPoints));

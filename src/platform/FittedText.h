@@ -30,7 +30,7 @@ public:
     static bool isFigure(const QString& text);
 
     // `text` in `font`, fitted to `width` device units of `device`.
-    static FittedText fit(const QString& text, Kind kind, const QFont& font, double width, const QPaintDevice* device);
+    static FittedText fit(const QString& text, Kind kind, const QFont& font, double width, QPaintDevice* device);
 
     QString text;
     QFont font;

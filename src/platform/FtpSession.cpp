@@ -319,23 +319,16 @@ bool FtpSession::createDirectory(const QString& path) {
     // stays a plain failure.
     // The refusal is the reply kept when the parent folder is there: the checks' own replies
     // say nothing about why the folder was not made.
-    const QByteArray refusal = d->lastReply, refusedCommand = d->lastCommand;
-    const int refusalCode = d->lastReplyCode;
+    const State::Outcome refusal = d->outcome();
     if (d->quote({"CWD " + bytes}) == NoError) {
         // There already: a success, whose last reply is the server's refusal to make it.
-        d->lastReply = refusal;
-        d->lastReplyCode = refusalCode;
-        d->lastCommand = refusedCommand;
+        d->restore(refusal);
+        d->lastError = NoError;
         return true;
     }
     QString parent = target.section(QLatin1Char('/'), 0, -2);
     if (parent.isEmpty()) parent = QStringLiteral("/");
-    if (d->quote({"CWD " + Gbk::fromUnicode(parent)}) == NoError) {
-        d->lastError = ExtendedError;
-        d->lastReply = refusal;
-        d->lastReplyCode = refusalCode;
-        d->lastCommand = refusedCommand;
-    }
+    if (d->quote({"CWD " + Gbk::fromUnicode(parent)}) == NoError) d->restore(refusal);
     return false;
 }
 

@@ -5,9 +5,7 @@
 
 #include <curl/curl.h>
 
-#include <QCoreApplication>
 #include <QScopeGuard>
-#include <QThread>
 
 #include <algorithm>
 
@@ -46,19 +44,6 @@ QByteArray proxyAddress(const QString& proxy) {
     return p.toUtf8();
 }
 
-// True on the thread of the application's event loop, whose windows must not freeze.
-bool onEventThread() {
-    const QCoreApplication* app = QCoreApplication::instance();
-    return app && QThread::currentThread() == app->thread();
-}
-
-// Lets the windows repaint while a transfer is waited for, with the user's input and the timers
-// held (nothing they start, another request above all, which would share the one reply buffer,
-// runs in the middle of a request): the wait every transfer of the program shares.
-void keepWindowsAlive() { WaitScope::keepWindowsAlive(); }
-
-constexpr std::chrono::milliseconds EventSlice = WaitScope::EventSlice;
-
 CURLcode drive(CURLM* multi, CURL* curl, bool keepWindows) {
     if (curl_multi_add_handle(multi, curl) != CURLM_OK) return CURLE_FAILED_INIT;
     const auto detach = qScopeGuard([multi, curl] { curl_multi_remove_handle(multi, curl); });
@@ -68,7 +53,7 @@ CURLcode drive(CURLM* multi, CURL* curl, bool keepWindows) {
     // after each; a reply that comes sooner is taken at once, without a turn.
     using Clock = std::chrono::steady_clock;
     constexpr int LongWait = 1000;
-    auto nextTurn = Clock::now() + EventSlice;
+    auto nextTurn = Clock::now() + WaitScope::EventSlice;
     for (;;) {
         int running = 0;
         CURLMcode step = curl_multi_perform(multi, &running);
@@ -78,8 +63,8 @@ CURLcode drive(CURLM* multi, CURL* curl, bool keepWindows) {
         if (keepWindows) {
             const auto now = Clock::now();
             if (now >= nextTurn) {
-                keepWindowsAlive();
-                nextTurn = Clock::now() + EventSlice;
+                WaitScope::keepWindowsAlive();
+                nextTurn = Clock::now() + WaitScope::EventSlice;
             }
             wait = static_cast<int>(
                 std::chrono::ceil<std::chrono::milliseconds>(nextTurn - Clock::now()).count());
@@ -147,7 +132,7 @@ HttpTransfer& HttpTransfer::shared() {
     return control;
 }
 
-QByteArray HttpTransfer::perform(const Request& r, std::chrono::seconds timeout, bool keepWindows) const {
+QByteArray HttpTransfer::perform(const Request& r, std::chrono::seconds timeout, bool keepWindows) {
     // The control's handle, one transfer at a time. A transfer asked for on the thread whose
     // transfer is waiting (from an event run during that wait) cannot wait for it to end: it
     // goes out on a handle and connection of its own.
@@ -161,7 +146,7 @@ QByteArray HttpTransfer::perform(const Request& r, std::chrono::seconds timeout,
         // Where the windows must go on painting, the wait for a transfer of another thread is
         // cut into slices too.
         if (keepWindows)
-            while (!use.try_lock_for(EventSlice)) keepWindowsAlive();
+            while (!use.try_lock_for(WaitScope::EventSlice)) WaitScope::keepWindowsAlive();
         else
             use.lock();
         if (!handle_) handle_ = std::make_unique<Handle>();
@@ -262,14 +247,14 @@ QByteArray HttpTransfer::OpenURL(const QString& url) {
     r.accessType = AccessType;
     r.proxy = proxyAddress(Proxy);
     const std::chrono::seconds limit = getLimit_;
-    if (!onEventThread()) {
+    if (!WaitScope::onEventThread()) {
         waitIdle(earlier);
         return perform(r, limit, false);
     }
     const WaitScope waiting;
     for (auto until = std::chrono::steady_clock::now() + earlier;
-         !waitIdle(EventSlice) && std::chrono::steady_clock::now() < until;)
-        keepWindowsAlive();
+         !waitIdle(WaitScope::EventSlice) && std::chrono::steady_clock::now() < until;)
+        WaitScope::keepWindowsAlive();
     return perform(r, limit, true);
 }
 

@@ -102,7 +102,7 @@ public:
 private:
     struct Request;
     struct Handle;
-    QByteArray perform(const Request& request, std::chrono::seconds timeout, bool keepWindows) const;
+    QByteArray perform(const Request& request, std::chrono::seconds timeout, bool keepWindows);
     void closeConnections();
     void joinWorker();
 
@@ -111,12 +111,12 @@ private:
     // connections left open by a server that keeps them (HTTP/1.1 keep-alive), so the next
     // request to the same server goes out at once on the same connection. The lock makes sure
     // no two transfers use it at the same time; the owner is the thread whose transfer uses it.
-    mutable std::timed_mutex handleLock_;
-    mutable std::unique_ptr<Handle> handle_;
-    mutable std::atomic<std::thread::id> handleOwner_{};
+    std::timed_mutex handleLock_;
+    std::unique_ptr<Handle> handle_;
+    std::atomic<std::thread::id> handleOwner_{};
     // A close asked for while the handle was in use on the asking thread: done when that
     // transfer ends.
-    mutable std::atomic<bool> closePending_{false};
+    std::atomic<bool> closePending_{false};
 
     std::chrono::seconds getLimit_ = GetTimeout;
     mutable std::mutex lock_;

@@ -38,7 +38,6 @@ public:
     // A strip of `pixels` kept below the rows area, inside the list's frame (0: none), where a
     // control placed on the list covers no row; the rows scroll above it.
     void setBottomMargin(int pixels);
-    int bottomMargin() const { return bottomMargin_; }
 
 signals:
     void itemClick(QTreeWidgetItem* item);

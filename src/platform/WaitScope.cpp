@@ -31,9 +31,13 @@ void WaitScope::keepWindowsAlive() {
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents | QEventLoop::X11ExcludeTimers);
 }
 
-void WaitScope::runAside(const std::function<void()>& work) {
+bool WaitScope::onEventThread() {
     const QCoreApplication* app = QCoreApplication::instance();
-    if (!app || QThread::currentThread() != app->thread()) return work();
+    return app && QThread::currentThread() == app->thread();
+}
+
+void WaitScope::runAside(const std::function<void()>& work) {
+    if (!onEventThread()) return work();
     const WaitScope waiting;
     std::future<void> done = std::async(std::launch::async, work);
     while (done.wait_for(EventSlice) != std::future_status::ready) keepWindowsAlive();

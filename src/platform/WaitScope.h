@@ -23,6 +23,9 @@ public:
     // zero-delay single shots (which Qt posts) run during the wait.
     static void keepWindowsAlive();
 
+    // True on the thread of the application's event loop, whose windows must not freeze.
+    static bool onEventThread();
+
     // Runs `work` to its end. On the thread of the application's event loop it runs on a thread
     // of its own while this thread goes on repainting (as above, inside a WaitScope); on any other
     // thread it runs right there. An exception of `work` is raised here.

@@ -71,15 +71,6 @@ qsizetype findMarker(const QString& s, qsizetype from, qsizetype end, QLatin1Str
     return -1;
 }
 
-void waitForIdleControl(HttpTransfer& control) {
-    // The program's socket events wait for the transfer, as in every request's wait.
-    const HeldEvents::Hold sockets;
-    while (control.StillExecuting()) {
-        if (QCoreApplication::instance()) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-        control.waitIdle(std::chrono::milliseconds(10));
-    }
-}
-
 } // namespace
 
 GetHtml::GetHtml() {
@@ -107,9 +98,17 @@ QByteArray GetHtml::GetPic(int isChoice, const QString& strSql) {
 std::shared_ptr<const HttpTransfer::Outcome> GetHtml::PostUrl(const QString& strServer, const QString& strPath,
                                                               const QString& strData) {
     HttpTransfer& control = HttpTransfer::shared();
-    waitForIdleControl(control);
+    waitWhile([&control] { return control.StillExecuting(); });
     return control.Execute(QStringLiteral("http://") + strServer + strPath, QStringLiteral("POST"),
                     Gbk::fromUnicode(strData), {formHeader()});
+}
+
+void GetHtml::waitWhile(const std::function<bool()>& transferRuns) {
+    const HeldEvents::Hold sockets;
+    while (transferRuns()) {
+        if (QCoreApplication::instance()) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        HttpTransfer::shared().waitIdle(std::chrono::milliseconds(10));
+    }
 }
 
 QString GetHtml::ParseResponse2(const QString& Response, const QString& Guji, int Wezh) {
@@ -298,5 +297,5 @@ QByteArray GetHtml::PutUrl(const QString& cPostData) {
 void GetHtml::PutHtml(const QString& strData, const QString& strUrl) {
     HttpTransfer& control = HttpTransfer::shared();
     control.Execute(strUrl, QStringLiteral("PUT"), PutUrl(strData), {formHeader()});
-    waitForIdleControl(control);
+    waitWhile([&control] { return control.StillExecuting(); });
 }

@@ -6,6 +6,8 @@
 #include <QByteArray>
 #include <QString>
 
+#include <functional>
+
 // The one reply buffer that every request procedure of every window shares: a request stores
 // its reply here, cuts it down to the first table, and reads it row by row, cell by cell.
 extern ResponseBuffer ResponseText;
@@ -61,4 +63,8 @@ public:
     void PutHtml(const QString& strData, const QString& strUrl);
 
     static QString formHeader();
+
+    // Processes events (the program's socket events held, as in every request's wait) while
+    // `transferRuns` says that a transfer of the control still runs.
+    static void waitWhile(const std::function<bool()>& transferRuns);
 };

@@ -1,12 +1,9 @@
 #include "core/net/LongTextPost.h"
-#include "platform/HeldEvents.h"
 
 #include "core/AppState.h"
 #include "core/net/GetHtml.h"
 #include "core/net/UrlEncode.h"
 #include "platform/BusyPointer.h"
-
-#include <QCoreApplication>
 
 QString LongTextPost::body() const {
     return QStringLiteral("stable=") + UrlEncode(table) + QStringLiteral("&stother=") + UrlEncode(condition) +
@@ -27,11 +24,6 @@ LongTextPost::Outcome LongTextPost::send(QObject* window) const {
 }
 
 bool LongTextPost::wait(const Outcome& outcome) {
-    // The program's socket events wait for the post, as in every request's wait.
-    const HeldEvents::Hold sockets;
-    while (!outcome->ended) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-        HttpTransfer::shared().waitIdle(std::chrono::milliseconds(10));
-    }
+    GetHtml::waitWhile([&outcome] { return !outcome->ended; });
     return !outcome->failed;
 }
