@@ -279,7 +279,7 @@ bool frmPeer::FetchPeerAddress() {
         // What element 0's counterpart sent while the request waited came from it: each read is
         // handled as its own message while row 0 still names it, before the row changes (and
         // the activation may end that link).
-        if (fetched->QyxxId != linkTarget_.QyxxId) TcpPeer[0]->DeliverHeldReads();
+        if (fetched->QyxxId != linkTargetId_) TcpPeer[0]->DeliverHeldReads();
         Peers[0] = *fetched;
         unconfirmed_.remove(0);
     }
@@ -290,22 +290,26 @@ void frmPeer::connectElement0() {
     PeerSocket* element = TcpPeer[0];
     if (element->state() != PeerSocket::Closed) return;
     if (!element->Connect(Peers[0].Address, quint16(Peers[0].Port))) return;
-    linkTarget_ = Peers[0];
+    linkTargetId_ = Peers[0].QyxxId;
     // The counterpart on this link is the enterprise whose address the server gave.
     checks_[0] = {{Peers[0].QyxxId, Peers[0].QyxxId != 0}};
 }
 
 void frmPeer::leaveEarlierTarget() {
     PeerSocket* element = TcpPeer[0];
-    if (element->state() == PeerSocket::Closed || Peers[0].QyxxId == linkTarget_.QyxxId) return;
-    if (element->state() == PeerSocket::Connected)
-        element->SendData(PeerMessage{App::Login.QiyeId, App::Login.QiyeName, PeerMessage::Unlink}.Text());
-    element->Close();
+    if (element->state() == PeerSocket::Closed || Peers[0].QyxxId == linkTargetId_) return;
+    unlinkAndClose(element);
     // The watchdog looked after the earlier attempt; the next one starts it anew.
     Timer1->stop();
     ticks_ = 0;
     checks_.remove(0);
-    linkTarget_ = PeerInfo{};
+    linkTargetId_ = 0;
+}
+
+void frmPeer::unlinkAndClose(PeerSocket* element) {
+    if (element->state() == PeerSocket::Connected)
+        element->SendData(PeerMessage{App::Login.QiyeId, App::Login.QiyeName, PeerMessage::Unlink}.Text());
+    element->Close();
 }
 
 std::optional<bool> frmPeer::knownCheck(int index, qint64 claimedId) const {
@@ -676,11 +680,7 @@ void frmPeer::Form_Unload() {
     Timer1->stop();
     Timer3->stop();
     parked_.clear();
-    for (PeerSocket* element : TcpPeer) {
-        if (element->state() == PeerSocket::Connected)
-            element->SendData(PeerMessage{App::Login.QiyeId, App::Login.QiyeName, PeerMessage::Unlink}.Text());
-        element->Close();
-    }
+    for (PeerSocket* element : TcpPeer) unlinkAndClose(element);
 }
 
 // ---------------------------------------------------------------------------------------------

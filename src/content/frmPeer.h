@@ -132,6 +132,8 @@ private:
     // Ends element 0's link or attempt when row 0 names another enterprise than the one it
     // goes to (the target changed): "UNLINK" when connected, then closed.
     void leaveEarlierTarget();
+    // Ends an element's link: "UNLINK" when connected, then closed.
+    static void unlinkAndClose(PeerSocket* element);
     // What the check of the claimed sender of element i gave earlier for this claim, if any.
     std::optional<bool> knownCheck(int index, qint64 claimedId) const;
     // Whether one of the server's "ipurl" values is `remote`; nothing while a host name among
@@ -170,8 +172,8 @@ private:
     };
     QHash<int, Parked> parked_;
     quint64 tickets_ = 0;
-    // The enterprise element 0 was last set to connect to (row 0 as it was then).
-    PeerInfo linkTarget_;
+    // The enterprise id element 0 was last set to connect to (row 0's as it was then); 0 = none.
+    qint64 linkTargetId_ = 0;
     bool unloaded_ = false;
     bool activationWatched_ = false;
 };

@@ -8,7 +8,6 @@
 #include "core/ConfigSettings.h"
 #include "core/MDIFrmMAIN.h"
 #include "core/SettingNumber.h"
-#include "core/SiteAddress.h"
 #include "core/ShellUtilities.h"
 #include "core/WindowParts.h"
 #include "core/WindowRegistry.h"
@@ -791,9 +790,9 @@ bool FrmWebWizard::PutFile(const QString& remote, const QString& local) {
 }
 
 bool FrmWebWizard::PutPage(const QString& address, const QString& remote) {
-    return SiteBuildCommon::PutPage(
-        busyWindow(), address, GeneratorPages::PageRewrite::PrivateHosts,
-        [this, &remote](const QString& work) { return PutFile(remote, work); }, StageFailure);
+    const QString work = AppPaths::WorkFile();
+    return GeneratorPages::DownloadPage(busyWindow(), address, work, GeneratorPages::PageRewrite::PrivateHosts, &StageFailure) &&
+           PutFile(remote, work);
 }
 
 void FrmWebWizard::FailBuild() {

@@ -130,27 +130,20 @@ bool DownloadPage(QObject* window, const QString& address, const QString& filePa
 }
 
 QString FailureText(const std::exception& failure) {
-    const QString what = QString::fromUtf8(failure.what());
-    // The texts of DownloadBinary; those of the transfer control are told as every request's.
-    static const std::pair<const char*, const char*> known[] = {
-        {"the picture's reply is empty", "中心服务器送来的图片是空的"},
-        {"the working file could not be written", "工作文件无法写入"},
-    };
-    for (const auto& [text, words] : known)
-        if (what.contains(QLatin1String(text))) return QString::fromUtf8(words);
-    return TransferFailureText(what);
+    // DownloadBinary's own texts are already the user's words and pass through unchanged.
+    return TransferFailureText(QString::fromUtf8(failure.what()));
 }
 
 void DownloadBinary(const QString& address, const QString& filePath) {
     // As for a page, the working file never keeps an earlier page or picture.
     QFile file(filePath);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        throw std::runtime_error("the working file could not be written");
+        throw std::runtime_error("工作文件无法写入");
     // A request object applies the access type and proxy of the settings to the control.
     { GetHtml html; }
     const QByteArray bytes = HttpTransfer::shared().OpenURL(address);
-    if (bytes.isEmpty()) throw std::runtime_error("the picture's reply is empty");
-    if (file.write(bytes) != bytes.size() || !file.flush()) throw std::runtime_error("the working file could not be written");
+    if (bytes.isEmpty()) throw std::runtime_error("中心服务器送来的图片是空的");
+    if (file.write(bytes) != bytes.size() || !file.flush()) throw std::runtime_error("工作文件无法写入");
 }
 
 } // namespace GeneratorPages

@@ -79,7 +79,8 @@ QString FailureText(const std::exception& failure);
 
 // Fetches a picture and makes its bytes the whole content of `filePath`, which is emptied first.
 // Raises TransferError when the transfer fails (also on an error status of the service), and
-// std::runtime_error when the reply is empty (no picture is) or the file cannot be written.
+// std::runtime_error when the reply is empty (no picture is) or the file cannot be written, its
+// text (UTF-8) then the reason in the user's words.
 void DownloadBinary(const QString& address, const QString& filePath);
 
 } // namespace GeneratorPages

@@ -29,14 +29,6 @@ void BrowsePicture(CommonDialog& dialog, QLineEdit* box, const QString& filter) 
     FieldBoxes::setTagOf(box, dialog.FileTitle);
 }
 
-bool PutPage(QObject* window, const QString& address, GeneratorPages::PageRewrite rewrite,
-             const std::function<bool(const QString& workFile)>& upload, QString& notFetched) {
-    notFetched.clear();
-    const QString work = AppPaths::WorkFile();
-    if (!GeneratorPages::DownloadPage(window, address, work, rewrite, &notFetched)) return false;
-    return upload(work);
-}
-
 QString StoredPageSize(const QString& typed, const QString& pageSizeDefault) {
     if (ConfigSettings::PageSizeStorable(typed)) return typed;
     return Settings::GetSetting(QStringLiteral("config"), QStringLiteral("PageSize"), pageSizeDefault);

@@ -1,17 +1,13 @@
 #pragma once
-#include "site/GeneratorPages.h"
 
 #include <QString>
 
-#include <functional>
-
 class CommonDialog;
 class QLineEdit;
-class QObject;
 
 // What the two site wizards and the backup window do alike: the FTP account they log in with,
-// the choice of a picture, a generated page fetched and uploaded, the page size a build sends,
-// and the words in which a failed build is told.
+// the choice of a picture, the page size a build sends, and the words in which a failed build
+// is told.
 namespace SiteBuildCommon {
 
 // The account for the enterprise's FTP host: the one typed into the two boxes, or, when the
@@ -28,12 +24,6 @@ Account ChooseAccount(const QLineEdit* user, const QLineEdit* password);
 // and its name without folder as tag; a cancel leaves the box as it was (the preset pattern is
 // no picture).
 void BrowsePicture(CommonDialog& dialog, QLineEdit* box, const QString& filter);
-
-// Fetches a generated page into the working file and hands the file to `upload`. A page not
-// written (empty, refused, not fetched) is not uploaded: false, with `notFetched` saying why.
-// False with `notFetched` left empty when the upload failed.
-bool PutPage(QObject* window, const QString& address, GeneratorPages::PageRewrite rewrite,
-             const std::function<bool(const QString& workFile)>& upload, QString& notFetched);
 
 // The page size a build sends as "stpagesize": the one stored under "PageSize" once `typed` has
 // been offered to the settings, which keep only a size the lists can use: `typed` when they can,

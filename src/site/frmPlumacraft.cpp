@@ -685,10 +685,8 @@ bool frmPlumacraft::PutFile(const QString& remote, const QString& local) {
 }
 
 bool frmPlumacraft::PutPage(const QString& address, const QString& remote) {
-    QString notFetched;
-    return SiteBuildCommon::PutPage(
-        busyWindow(), address, GeneratorPages::PageRewrite::None,
-        [this, &remote](const QString& work) { return PutFile(remote, work); }, notFetched);
+    const QString work = AppPaths::WorkFile();
+    return GeneratorPages::DownloadPage(busyWindow(), address, work, GeneratorPages::PageRewrite::None) && PutFile(remote, work);
 }
 
 void frmPlumacraft::FailBuild() {
