@@ -32,6 +32,11 @@ std::optional<double> OrderMath::Number(const QString& text) {
     return CellValue::NumberValue(text);
 }
 
+std::optional<double> OrderMath::NumberOrOverflow(const QString& text) {
+    if (Overflows(text)) return Val(text);
+    return Number(text);
+}
+
 OrderMath::Check OrderMath::NumberCheck(const QString& message) {
     return [message](const QString& text) -> std::optional<QString> {
         if (!Number(text)) return message;
