@@ -194,7 +194,6 @@ OrderMath::Totals OrderMath::RecalcTotals(const QList<QStringList>& lines, const
         ++t.count;
         // The quantity sum is rounded to a whole number after each line.
         quantitySum = std::nearbyint(quantitySum + Val(line.value(cells.quantity)));
-        t.quantity = RoundEven(quantitySum);
         // The quantity total is kept in the currency's range like the amounts.
         if (!InCurrencyRange(quantitySum)) t.inRange = false;
         amountSum += Val(line.value(cells.amount));
@@ -210,6 +209,7 @@ OrderMath::Totals OrderMath::RecalcTotals(const QList<QStringList>& lines, const
             t.inRange = false;
         }
     }
+    t.quantity = RoundEven(quantitySum);
     if (t.inRange) {
         try {
             const Amount discount = amount - receivable;
