@@ -102,13 +102,8 @@ bool FrmSHXI_WEB::LoadItemDetail(QTreeWidgetItem* item) {
     const FieldsQuery query{QStringLiteral("shxi"), QStringLiteral("shxi,xuze,"),
                             QStringLiteral("id=") + RowFilter::Number(KeyedItems::keyId(item)), QString()};
     bool arrived = false;
-    // The scope a new attribute takes is the one this load reads: 商品 until a scope the combo
-    // box has an entry for arrives (none, or one it cannot show, would give an attribute that no
-    // picker lists, and the user could not see why).
-    newScope_ = 0;
     const bool ok = query.run(this, base(), [this, &arrived](GetHtml& html) {
         arrived = false;
-        newScope_ = 0;
         boxes->setText(0, html.GetRowItem());
         ComboXZ->setCurrentIndex(-1);
         const QString scope = html.GetRowItem();
@@ -118,9 +113,12 @@ bool FrmSHXI_WEB::LoadItemDetail(QTreeWidgetItem* item) {
         storedScope_ = scope;
         for (int i = 0; i < ComboXZ->count(); ++i)
             if (*number == i) ComboXZ->setCurrentIndex(i);
-        newScope_ = std::max(ComboXZ->currentIndex(), 0);
         arrived = true;
     });
+    // The scope a new attribute takes is the one this load read: 商品 unless a scope the combo
+    // box has an entry for arrived (none, or one it cannot show, would give an attribute that no
+    // picker lists, and the user could not see why).
+    newScope_ = arrived ? std::max(ComboXZ->currentIndex(), 0) : 0;
     if (!ok) return false;
     addEnabled_ = true;
     updateEnabled_ = true;

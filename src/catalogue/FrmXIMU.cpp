@@ -47,7 +47,7 @@ void FrmXIMU::printList() {
     // The list is of the enterprise the window was opened for: after another login, nothing is
     // stored or shown, and the user is told.
     if (!loginHolds()) {
-        if (self) setStatus(QStringLiteral("保存失败！！！"));
+        if (self) setStatus(NotSaved);
         return;
     }
     // Unsaved edits are stored locally first (nothing is uploaded here). A market price that is

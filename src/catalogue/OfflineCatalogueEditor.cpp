@@ -3,6 +3,7 @@
 #include "catalogue/PickerPictures.h"
 #include "core/AppState.h"
 #include "core/SplitterLayout.h"
+#include "core/WindowParts.h"
 #include "core/localdb/DatabaseFailure.h"
 #include "core/net/CellValue.h"
 #include "core/net/RowFilter.h"
@@ -12,7 +13,6 @@
 
 #include <QEvent>
 #include <QFrame>
-#include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPointer>
@@ -69,9 +69,8 @@ OfflineCatalogueEditor::OfflineCatalogueEditor(const Shape& shape, QWidget* pare
     // The introduction below them, labelled like them (the label after the boxes' labels).
     const QString introLabel = QStringLiteral("介    绍");
     const int introTop = static_cast<int>(shape.lines.size()) * BoxStep;
-    auto* caption = new QLabel(introLabel, Picture1);
-    caption->setObjectName(QStringLiteral("Label%1").arg(shape.lines.size() + 1));
-    caption->setGeometry(Twips::rect(0, introTop + 30, BoxLeft - 60, BoxHeight - 30));
+    WindowParts::label(Picture1, QStringLiteral("Label%1").arg(shape.lines.size() + 1), introLabel, 0, introTop + 30,
+                       BoxLeft - 60, BoxHeight - 30);
     auto* intro = new QWidget(Picture1);
     intro->setObjectName(QStringLiteral("IntroPage"));
     boxes->addText(IntroBox, intro, introLabel);

@@ -138,12 +138,8 @@ bool FrmDIHU_XS::LoadOrderLines() {
         texts[Cells.quantity] = quantities[*at];
         // The order windows' rule: "1,000" is no number here either. A number too large for a
         // double ("1e400") is one, out of the currency's range: the order cannot be saved.
-        const auto number = [](const QString& text) -> std::optional<double> {
-            if (M::Overflows(text)) return M::Val(text);
-            return M::Number(text);
-        };
-        const std::optional<double> quantity = number(texts[Cells.quantity]);
-        const std::optional<double> price = number(texts[Cells.price]);
+        const std::optional<double> quantity = M::NumberOrOverflow(texts[Cells.quantity]);
+        const std::optional<double> price = M::NumberOrOverflow(texts[Cells.price]);
         if (!quantity || !price) throw RequestError("a quantity or price that is no number");
         texts[Cells.amount] = M::DoubleText(*quantity * *price);
         texts[Cells.discount] = QStringLiteral("1");

@@ -11,38 +11,13 @@
 namespace {
 // A "," makes a text no number: Val would read "1,000" as 1, the number parser as 1000.
 bool grouped(const QString& text) { return text.contains(u','); }
-
-// The decimal number at the start of `text` as Val finds it (blanks, sign, digits, point,
-// digits, exponent), when it is too large for a double: its infinity; 0 for any other text.
-double leadingOverflow(const QString& text) {
-    qsizetype i = 0;
-    const qsizetype n = text.size();
-    auto digit = [&text](qsizetype at) { return text[at].unicode() < 128 && text[at].isDigit(); };
-    while (i < n && (text[i] == u' ' || text[i] == u'\t' || text[i] == u'\n' || text[i] == u'\r')) ++i;
-    const qsizetype begin = i;
-    if (i < n && (text[i] == u'+' || text[i] == u'-')) ++i;
-    while (i < n && digit(i)) ++i;
-    if (i < n && text[i] == u'.') ++i;
-    while (i < n && digit(i)) ++i;
-    if (i < n && (text[i] == u'e' || text[i] == u'E')) {
-        qsizetype j = i + 1;
-        if (j < n && (text[j] == u'+' || text[j] == u'-')) ++j;
-        if (j < n && digit(j)) {
-            while (j < n && digit(j)) ++j;
-            i = j;
-        }
-    }
-    bool ok = false;
-    const double value = QLocale::c().toDouble(text.mid(begin, i - begin), &ok);
-    return !ok && std::isinf(value) ? value : 0;
-}
 } // namespace
 
 double OrderMath::Val(const QString& text) {
     if (grouped(text)) return 0;
-    const double value = CellValue::Val(text);
     // A number too large for a double is no 0: it lies outside every range.
-    return value != 0 ? value : leadingOverflow(text);
+    const double value = CellValue::LeadingValue(text);
+    return value == 0 ? 0 : value; // a negative zero ("-0") reads as 0
 }
 
 bool OrderMath::Overflows(const QString& text) {
@@ -55,6 +30,11 @@ bool OrderMath::Overflows(const QString& text) {
 std::optional<double> OrderMath::Number(const QString& text) {
     if (grouped(text)) return std::nullopt;
     return CellValue::NumberValue(text);
+}
+
+std::optional<double> OrderMath::NumberOrOverflow(const QString& text) {
+    if (Overflows(text)) return Val(text);
+    return Number(text);
 }
 
 OrderMath::Check OrderMath::NumberCheck(const QString& message) {
@@ -214,7 +194,6 @@ OrderMath::Totals OrderMath::RecalcTotals(const QList<QStringList>& lines, const
         ++t.count;
         // The quantity sum is rounded to a whole number after each line.
         quantitySum = std::nearbyint(quantitySum + Val(line.value(cells.quantity)));
-        t.quantity = RoundEven(quantitySum);
         // The quantity total is kept in the currency's range like the amounts.
         if (!InCurrencyRange(quantitySum)) t.inRange = false;
         amountSum += Val(line.value(cells.amount));
@@ -230,6 +209,7 @@ OrderMath::Totals OrderMath::RecalcTotals(const QList<QStringList>& lines, const
             t.inRange = false;
         }
     }
+    t.quantity = RoundEven(quantitySum);
     if (t.inRange) {
         try {
             const Amount discount = amount - receivable;

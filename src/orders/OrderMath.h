@@ -57,6 +57,10 @@ public:
     // The text as a number: a decimal number with white space around it allowed ("12",
     // " -3.5 ", "1e3"); none for anything else ("", "12kg", "1,000").
     static std::optional<double> Number(const QString& text);
+    // A number cell of the service: a number as Number reads it, or a number too large for a
+    // double (Overflows) as Val reads it ("1e400" -> its infinity); none for anything else ("",
+    // "12kg", "1,000").
+    static std::optional<double> NumberOrOverflow(const QString& text);
 
     // The checks of the in-place editors: a number ("必须是数值,请重新输入"), and a number not
     // above `most` (with its own message). Each gives the message that refuses a text, or none.

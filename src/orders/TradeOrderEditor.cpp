@@ -80,7 +80,7 @@ bool TradeOrderEditor::LoadOrderLines(qint64 id) {
         // for a double passes here and leaves the order out of range instead.
         for (const int cell : {M::Quantity, M::Amount, M::Discount, M::Receivable, M::Boxes, M::Loose}) {
             const QString& text = texts[cell];
-            if (!CellValue::TrimBlanks(text).isEmpty() && !M::Number(text) && !M::Overflows(text))
+            if (!CellValue::TrimBlanks(text).isEmpty() && !M::NumberOrOverflow(text))
                 throw RequestError("a number cell that holds no number");
         }
         ListView1->addLine(key, texts);

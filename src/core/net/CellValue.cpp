@@ -10,7 +10,7 @@
 
 namespace CellValue {
 
-double Val(const QString& text) {
+double LeadingValue(const QString& text) {
     qsizetype i = 0;
     const qsizetype n = text.size();
     while (i < n && (text[i] == u' ' || text[i] == u'\t' || text[i] == u'\n' || text[i] == u'\r')) ++i;
@@ -32,8 +32,15 @@ double Val(const QString& text) {
         if (expDigits) number += exponent;
     }
     bool ok = false;
-    double v = QLocale::c().toDouble(number, &ok);
-    return ok && std::isfinite(v) ? v : 0;
+    const double v = QLocale::c().toDouble(number, &ok);
+    // A number too large for a double fails the conversion with its infinity.
+    if (!ok) return std::isinf(v) ? v : 0;
+    return std::isfinite(v) ? v : 0;
+}
+
+double Val(const QString& text) {
+    const double v = LeadingValue(text);
+    return std::isfinite(v) ? v : 0;
 }
 
 namespace {

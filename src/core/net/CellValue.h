@@ -6,7 +6,12 @@
 // Conversions of reply cells and stored texts to numbers, and the blank trim.
 namespace CellValue {
 
-// The numeric value of the text's leading number ("12abc" -> 12, "abc" -> 0, " -3.5" -> -3.5).
+// The value of the text's leading number: after blanks (spaces, tabs, line breaks), a sign,
+// digits, a point and digits, an exponent ("12abc" -> 12, "abc" -> 0, " -3.5" -> -3.5); a number
+// too large for a double is its infinity ("1e400" -> inf).
+double LeadingValue(const QString& text);
+// The numeric value of the text's leading number: LeadingValue, with 0 for a number too large for
+// a double.
 double Val(const QString& text);
 
 // Val rounded to a whole number (halves to the even neighbour).
