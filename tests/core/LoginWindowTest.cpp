@@ -134,6 +134,20 @@ protected:
             if (window->metaObject()->className() == className) return window;
         return nullptr;
     }
+    // The online product editor opened from the menu on one product (a page of one row), whose
+    // save the service accepts.
+    QWidget* openProductEditor(const QString& id) {
+        service.replyTable("/link/select_page.asp", {{"1"}});
+        service.replyTable("/link/select_onepage.asp", {{id, QStringLiteral("瓷器"), "0", "True"}});
+        service.replyTable("/link/select_fields.asp",
+                           {{id, "P-" + id, QStringLiteral("瓷器"), "88", "99", "7", QStringLiteral("餐具"),
+                             QStringLiteral("介绍"), "", QStringLiteral("留言")}});
+        service.replyTable(updatePage, {{id}});
+        main->menuItem("mnuXimu_WEB")->trigger();
+        QWidget* editor = loadedWindow("FrmXIMU_WEB");
+        if (editor && !QTest::qWaitForWindowExposed(editor)) return nullptr;
+        return editor;
+    }
     // In an editor showing its first row: the price typed anew, then 保存 on its toolbar, and
     // any long-text post it starts let through.
     static void changePriceAndSave(QWidget* editor, const QString& price) {
@@ -266,16 +280,8 @@ TEST_F(LoginWindowTest, RefusedSecondLoginShowsTheMainWindowLoggedOutAndOffline)
 
     // Logged in, the user opens the product editor from the menu, changes a price and saves:
     // the save goes to the server.
-    service.replyTable("/link/select_page.asp", {{"1"}});
-    service.replyTable("/link/select_onepage.asp", {{"12", QStringLiteral("瓷器"), "0", "True"}});
-    service.replyTable("/link/select_fields.asp",
-                       {{"12", "P-12", QStringLiteral("瓷器"), "88", "99", "7", QStringLiteral("餐具"),
-                         QStringLiteral("介绍"), "", QStringLiteral("留言")}});
-    service.replyTable(updatePage, {{"12"}});
-    main->menuItem("mnuXimu_WEB")->trigger();
-    QPointer<QWidget> editor = loadedWindow("FrmXIMU_WEB");
+    QPointer<QWidget> editor = openProductEditor("12");
     ASSERT_TRUE(editor);
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(editor));
     changePriceAndSave(editor, "66");
     ASSERT_EQ(updates().size(), 1);
     EXPECT_EQ(updates()[0].value("ZHKO"), "66");
@@ -324,16 +330,8 @@ TEST_F(LoginWindowTest, ASecondLoginAsAnotherEnterpriseStopsTheSavesOfWindowsOpe
     ASSERT_EQ(App::Login.QiyeId, 5);
 
     // The product editor on product 2, saved once under this login.
-    service.replyTable("/link/select_page.asp", {{"1"}});
-    service.replyTable("/link/select_onepage.asp", {{"2", QStringLiteral("瓷器"), "0", "True"}});
-    service.replyTable("/link/select_fields.asp",
-                       {{"2", "P-2", QStringLiteral("瓷器"), "88", "99", "7", QStringLiteral("餐具"),
-                         QStringLiteral("介绍"), "", QStringLiteral("留言")}});
-    service.replyTable(updatePage, {{"2"}});
-    main->menuItem("mnuXimu_WEB")->trigger();
-    QPointer<QWidget> editor = loadedWindow("FrmXIMU_WEB");
+    QPointer<QWidget> editor = openProductEditor("2");
     ASSERT_TRUE(editor);
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(editor));
     changePriceAndSave(editor, "66");
     ASSERT_EQ(updates().size(), 1);
     EXPECT_EQ(updates()[0].value("stother"), "id=2 and qiye_id=5");

@@ -19,6 +19,15 @@ protected:
     Rows suppliers() { return rows("SELECT id, jine, ynsh, wesh FROM GOSH ORDER BY id"); }
     Rows items() { return rows("SELECT id, rks, cks, jcs FROM XIMU ORDER BY id"); }
     Rows stock() { return rows("SELECT kufa_id, ximu_id, rks, cks, zcs, zrs, jcs FROM KUCU ORDER BY ximu_id, kufa_id"); }
+    // Item 3's stock-in lines become `lines` (values of (jihu_id, ximu_id, shli, jige); empty:
+    // none), its cost is cleared and a change of a stock row of it recomputes the cost.
+    void recalcItem3Cost(const char* lines) {
+        exec("DELETE FROM RUKU WHERE ximu_id = 3");
+        if (*lines) exec(QStringLiteral("INSERT INTO RUKU (jihu_id, ximu_id, shli, jige) VALUES %1").arg(lines));
+        exec("UPDATE XIMU SET jige = NULL WHERE id = 3");
+        // Any row with an item column will do.
+        DocumentRecalc(data).rsDBCHBE_WillChange(data.GetKUFA("SELECT * FROM KUCU WHERE ximu_id = 3"));
+    }
 
     GetData data;
 };
@@ -189,11 +198,7 @@ TEST_F(DocumentRecalcTest, ItemCostIsTheWeightedAverageOfItsStockInLines) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        exec("DELETE FROM RUKU WHERE ximu_id = 3");
-        if (*c.lines) exec(QStringLiteral("INSERT INTO RUKU (jihu_id, ximu_id, shli, jige) VALUES %1").arg(c.lines));
-        exec("UPDATE XIMU SET jige = NULL WHERE id = 3");
-        // Any row with an item column will do.
-        DocumentRecalc(data).rsDBCHBE_WillChange(data.GetKUFA("SELECT * FROM KUCU WHERE ximu_id = 3"));
+        recalcItem3Cost(c.lines);
         EXPECT_EQ(value("SELECT jige FROM XIMU WHERE id = 3"), c.cost);
         EXPECT_EQ(panel.text(), QString::fromUtf8(c.text));
     }
@@ -220,11 +225,8 @@ TEST_F(DocumentRecalcTest, ItemCostCountsTextQuantitiesAsTheDatabasesTotalDoes) 
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        exec("DELETE FROM RUKU WHERE ximu_id = 3");
-        exec(QStringLiteral("INSERT INTO RUKU (jihu_id, ximu_id, shli, jige) VALUES %1").arg(c.lines));
+        recalcItem3Cost(c.lines);
         ASSERT_EQ(value("SELECT count(*) FROM RUKU WHERE ximu_id = 3 AND typeof(shli) = 'text'"), n(2));
-        exec("UPDATE XIMU SET jige = NULL WHERE id = 3");
-        DocumentRecalc(data).rsDBCHBE_WillChange(data.GetKUFA("SELECT * FROM KUCU WHERE ximu_id = 3"));
         EXPECT_EQ(value("SELECT jige FROM XIMU WHERE id = 3"), c.cost);
         EXPECT_EQ(panel.text(), QString::fromUtf8(c.text));
     }
