@@ -104,6 +104,7 @@ void OrderEditor::orderLoaded(bool headerWhole, bool dateUnreadable, bool linesW
 
 QString OrderEditor::unsavableReason() const {
     if (!loadGap_.isEmpty()) return loadGap_;
+    if (const QString lines = linesReason(); !lines.isEmpty()) return lines;
     if (!inRange_) return AmountOutOfRange;
     // "1,5" counts as no number in the totals: it is not sent either.
     if (otherCharges().contains(u',')) return OtherChargesNoNumber;

@@ -23,9 +23,10 @@ class OrderTotalsPane;
 //   and text, and closes the window without a question (the service has the order by then).
 // - The status bar starts with "请务必用传统方式加以最终确认".
 // - Whether the order can be saved is decided here, for every order window: only when the last
-//   load of a stored order (opening, 刷新) read its whole header and its whole lines, and while
-//   every value of its lines, the other charges and every total lie in the currency's range,
-//   and while the other charges hold no "," (no number). Otherwise 保存 is disabled, no save
+//   load of a stored order (opening, 刷新) read its whole header and its whole lines, while its
+//   lines hold no value the window cannot count (linesReason), while every value of its lines,
+//   the other charges and every total lie in the currency's range, and while the other charges
+//   hold no "," (no number). Otherwise 保存 is disabled, no save
 //   runs (neither the one inside 打印 nor the closing question's), and the status bar says why
 //   (again whenever the totals are recomputed, and after a save refused so); once the reason no
 //   longer holds, the status bar goes back to the opening notice.
@@ -49,7 +50,8 @@ public:
 
     // Whether the order can be saved now.
     bool savable() const { return unsavableReason().isEmpty(); }
-    // Why it cannot (one of the five texts above); empty when it can.
+    // Why it cannot (one of the texts above, or the window's own about its lines); empty when it
+    // can.
     QString unsavableReason() const;
 
     OrderLinesList* ListView1;
@@ -74,6 +76,9 @@ protected:
     virtual bool editorsLocked() const { return false; }
     // The other charges that the grand total adds.
     virtual QString otherCharges() const { return {}; }
+    // Why the window's lines do not let the order be saved (a value there that is no number);
+    // empty when they do.
+    virtual QString linesReason() const { return {}; }
 
     // After each load of a stored order: whether the header arrived whole (`dateUnreadable`: its
     // read stopped at a date cell) and the lines did. A new order, never loaded, counts as whole.

@@ -32,6 +32,10 @@ std::optional<double> OrderMath::Number(const QString& text) {
     return CellValue::NumberValue(text);
 }
 
+bool OrderMath::Blank(const QString& text) { return CellValue::TrimBlanks(text).isEmpty(); }
+
+bool OrderMath::NoNumber(const QString& text) { return !Blank(text) && !NumberOrOverflow(text); }
+
 std::optional<double> OrderMath::NumberOrOverflow(const QString& text) {
     if (Overflows(text)) return Val(text);
     return Number(text);
@@ -166,9 +170,23 @@ void OrderMath::NewPrice(QStringList& line) {
 void OrderMath::NewDiscount(QStringList& line) { StepReceivable(line); }
 
 void OrderMath::FromPicker(QStringList& line) {
-    line[Amount] = DoubleText(Val(line[Quantity]) * Val(line[Price]));
-    line[Receivable] = DoubleText(Val(line[Amount]) * Val(line[Discount]));
-    if (Val(line[PiecesPerBox]) > 0) {
+    // A picked value: empty counts as 0, anything else must be a number.
+    const auto picked = [](const QString& text) -> std::optional<double> {
+        if (Blank(text)) return 0.0;
+        return NumberOrOverflow(text);
+    };
+    const std::optional<double> quantity = picked(line[Quantity]);
+    const std::optional<double> price = picked(line[Price]);
+    const std::optional<double> discount = picked(line[Discount]);
+    std::optional<double> amount;
+    if (quantity && price) amount = *quantity * *price;
+    line[Amount] = amount ? DoubleText(*amount) : QString();
+    line[Receivable] = amount && discount ? DoubleText(*amount * *discount) : QString();
+    const QString& pieces = line[PiecesPerBox];
+    if (NoNumber(pieces)) {
+        line[Boxes].clear();
+        line[Loose].clear();
+    } else if (Val(pieces) > 0) {
         StepBoxes(line);
     } else {
         line[Boxes] = QStringLiteral("0");

@@ -57,6 +57,12 @@ public:
     // The text as a number: a decimal number with white space around it allowed ("12",
     // " -3.5 ", "1e3"); none for anything else ("", "12kg", "1,000").
     static std::optional<double> Number(const QString& text);
+    // Whether the text holds nothing but blanks: an empty value, which counts as 0 where a
+    // value may be left empty.
+    static bool Blank(const QString& text);
+    // Whether the text is neither blank nor a number (NumberOrOverflow): a value no computation
+    // may count, neither as 0 nor as another number ("1,000", "面议").
+    static bool NoNumber(const QString& text);
     // A number cell of the service: a number as Number reads it, or a number too large for a
     // double (Overflows) as Val reads it ("1e400" -> its infinity); none for anything else ("",
     // "12kg", "1,000").
@@ -113,9 +119,11 @@ public:
     static void NewQuantity(QStringList& line);
     static void NewPrice(QStringList& line);
     static void NewDiscount(QStringList& line);
-    // A line filled from the product picker: all three steps, where a price or pieces per box
-    // that is no number counts as 0 and the line keeps the picked texts: amount and receivable
-    // are then 0, boxes and loose pieces "0".
+    // A line filled from the product picker: all three steps, the line keeping the picked
+    // texts. An empty quantity, price or discount counts as 0, an empty pieces per box as no
+    // boxes ("0" and "0"). A value that is no number (NoNumber) forms nothing: the amount and
+    // the receivable it would make, or the boxes and loose pieces, are left empty, and the
+    // window does not save the order until a number stands there.
     static void FromPicker(QStringList& line);
 
     // The totals pane.

@@ -93,6 +93,27 @@ bool TradeOrderEditor::LoadCustomerInfo() { return OrderDocument::LoadCompany(th
 
 QString TradeOrderEditor::otherCharges() const { return header->txtFields->text(4); }
 
+QString TradeOrderEditor::PriceNoNumber(const QString& product) {
+    return QStringLiteral("“%1”的单价不是数值，本单不能保存").arg(product);
+}
+
+QString TradeOrderEditor::PiecesNoNumber(const QString& product) {
+    return QStringLiteral("“%1”的每箱个数不是数值，本单不能保存").arg(product);
+}
+
+QString TradeOrderEditor::linesReason() const {
+    using M = OrderMath;
+    for (const QStringList& line : ListView1->lines()) {
+        // The price makes the line's amount; a price that is no number would go out beside an
+        // amount that does not follow from it.
+        if (M::NoNumber(line[M::Price])) return PriceNoNumber(line[M::Name]);
+        if (M::NoNumber(line[M::PiecesPerBox])) return PiecesNoNumber(line[M::Name]);
+        // Pieces per box too large for a double divide no box: out of range like an amount.
+        if (M::Overflows(line[M::PiecesPerBox])) return AmountOutOfRange;
+    }
+    return {};
+}
+
 void TradeOrderEditor::toolClicked(const QString& key) {
     if (key == QLatin1String("Refresh")) Refresh();
     else if (key == QLatin1String("Print")) Print();

@@ -24,8 +24,11 @@ class OrderHeaderPane;
 //   copy; an order without one (never saved on this computer) shows no document, and the
 //   status bar says it must be saved first (or, for an order that cannot be saved, why not).
 // - A line from the service whose quantity, amount, discount, receivable, boxes or loose pieces
-//   is not a number ("1,000") leaves the lines not read: the local copy keeps those as numbers. A local database error shows both boxes and closes
-//   the window (asking first when it is modified).
+//   is not a number ("1,000") leaves the lines not read: the local copy keeps those as numbers.
+//   A line (served or picked) whose price or pieces per box is neither blank nor a number
+//   ("1,000", "面议") is shown, but the order is not saved until a number stands there (the
+//   customer can type one over the price); the status bar names the product. A local database
+//   error shows both boxes and closes the window (asking first when it is modified).
 class TradeOrderEditor : public OrderEditor {
     Q_OBJECT
 public:
@@ -52,6 +55,11 @@ public:
     // 打印 of an order the local copy holds no row of.
     static const QString SaveBeforePrinting; // "订单尚未在本机保存，请先保存再打印"
 
+    // Why a line keeps the order from being saved: its price, or its pieces per box, is no
+    // number (blank counts as 0), named with the line's product.
+    static QString PriceNoNumber(const QString& product);  // "“…”的单价不是数值，本单不能保存"
+    static QString PiecesNoNumber(const QString& product); // "“…”的每箱个数不是数值，本单不能保存"
+
 protected:
     TradeOrderEditor(QWidget* parent, Side side);
 
@@ -71,6 +79,7 @@ protected:
     std::optional<SavePlan> planSave(SaveCause cause) override;
     void toolClicked(const QString& key) override;
     QString otherCharges() const override;
+    QString linesReason() const override;
 
     // Loads the header and the lines of order `id` and recomputes the totals; false when the
     // window went meanwhile.

@@ -190,12 +190,12 @@ TEST(OrderMathTest, ATextWithACommaIsNoNumberForTheLineTheTotalsAndTheLocalCopy)
         EXPECT_FALSE(M::Number(t));
         EXPECT_EQ(OrderMirror::number(t), QVariant(t)) << "kept as the text it is";
     }
-    // A picked line priced "1,000": no number, like a price in words.
+    // A picked line priced "1,000": no number, like a price in words; no amount is made of it.
     QStringList picked = line(QStringLiteral("2"), QStringLiteral("1,000"), QStringLiteral("1"), QStringLiteral("5"));
     M::FromPicker(picked);
     EXPECT_EQ(picked[M::Price], "1,000");
-    EXPECT_EQ(picked[M::Amount], "0");
-    EXPECT_EQ(picked[M::Receivable], "0");
+    EXPECT_EQ(picked[M::Amount], "");
+    EXPECT_EQ(picked[M::Receivable], "");
     // A line of the service whose amount is written "2,000" counts 0 in the totals.
     QStringList stored = line(QStringLiteral("2"));
     stored[M::Amount] = stored[M::Receivable] = QStringLiteral("2,000");
@@ -288,4 +288,40 @@ TEST(OrderMathTest, TheQuantityTotalIsRangeChecked) {
     const M::Totals t = M::RecalcTotals({many, many}, QString());
     EXPECT_FALSE(t.inRange);
     EXPECT_EQ(t.texts()[1], "1800000000000000");
+}
+
+TEST(OrderMathTest, APickedLineFormsNoValueFromATextThatIsNoNumber) {
+    const struct {
+        const char* price;
+        const char* pieces;
+        const char* amount;
+        const char* receivable;
+        const char* boxes;
+        const char* loose;
+    } cases[] = {
+        {"3", "5", "36", "18", "2", "2"},
+        {"", "5", "0", "0", "2", "2"},         // an empty price counts 0
+        {"3", "", "36", "18", "0", "0"},       // no pieces per box: no boxes
+        {"3", "0", "36", "18", "0", "0"},
+        {"1,000", "5", "", "", "2", "2"},      // no number: nothing made of it
+        {"面议", "5", "", "", "2", "2"},
+        {"３", "5", "", "", "2", "2"},
+        {"3元", "5", "", "", "2", "2"},
+        {"3", "1,000", "36", "18", "", ""},
+        {"3", "5个", "36", "18", "", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.price) + " / " + c.pieces);
+        QStringList l = line(QStringLiteral("12"), QString::fromUtf8(c.price), QStringLiteral("0.5"),
+                             QString::fromUtf8(c.pieces));
+        M::FromPicker(l);
+        EXPECT_EQ(l[M::Price], QString::fromUtf8(c.price)) << "the picked text stays";
+        EXPECT_EQ(l[M::Amount], QString::fromUtf8(c.amount));
+        EXPECT_EQ(l[M::Receivable], QString::fromUtf8(c.receivable));
+        EXPECT_EQ(l[M::Boxes], QString::fromUtf8(c.boxes));
+        EXPECT_EQ(l[M::Loose], QString::fromUtf8(c.loose));
+    }
+    for (const char* blank : {"", " ", "   "}) EXPECT_FALSE(M::NoNumber(QString::fromUtf8(blank))) << blank;
+    for (const char* number : {"12", " -3.5 ", "1e3", "1e400"}) EXPECT_FALSE(M::NoNumber(QString::fromUtf8(number))) << number;
+    for (const char* text : {"1,000", "１２", "十二", "12kg", "inf", "-"}) EXPECT_TRUE(M::NoNumber(QString::fromUtf8(text))) << text;
 }

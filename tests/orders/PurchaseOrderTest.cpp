@@ -135,35 +135,66 @@ protected:
         p->Text1->setFocus();
     }
 
-    // A new order picks a product whose price is no number (by default "面议") and no pieces per
-    // box, and is saved: the line, the totals, what is sent, the local copy and the document
-    // agree that the price counts 0.
-    FrmGOHU_JH* pickAndSaveAProductPricedInWords(const QString& price = QStringLiteral("面议")) {
+    // A new order picks 6 of a product priced and packed as the catalogue gives it.
+    FrmGOHU_JH* pickSixOf(const QString& price, const QString& pieces) {
         FrmGOHU_JH* w = openNewWithLines(0);
-        servePicker({catalogueProduct("41", "散茶", price, "")});
+        servePicker({catalogueProduct("41", "散茶", price, pieces)});
         expectPicker([](frmGetXIMU* p) {
             pickQuantity(p, 0, "6");
             QTest::mouseClick(p->commandC, Qt::LeftButton);
         });
         clickTool(w, "Ximu");
         EXPECT_EQ(w->ListView1->count(), 1);
-        if (w->ListView1->count() != 1) return w;
+        // The main window active again after the picker, as the user comes back to it.
+        area.activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(&area));
+        return w;
+    }
+    // The order cannot be saved, for `reason`: 保存 is disabled, no path sends or stores
+    // anything, and the reason stays in the status bar.
+    void expectNoPathSaves(TradeOrderEditor* w, const QString& reason) {
+        EXPECT_FALSE(w->toolbar()->isEnabled("Save"));
+        EXPECT_EQ(w->statusBar()->currentMessage(), reason);
+        ASSERT_TRUE(w->isModified());
+        clickTool(w, "Save");
+        clickTool(w, "Print");
+        DialogScript::expect(Dialogs::Yes);
+        const QPointer<TradeOrderEditor> alive(w);
+        WindowRegistry::frameOf(w)->close();
+        settle();
+        ASSERT_TRUE(alive) << "Yes on closing cannot save it either";
+        EXPECT_EQ(w->statusBar()->currentMessage(), reason);
+        EXPECT_TRUE(updates().isEmpty());
+        EXPECT_TRUE(rows(QStringLiteral("SELECT id FROM GOKU")).isEmpty());
+        EXPECT_FALSE(DialogScript::shownTexts().contains(QStringLiteral("网络锁定失败，操作无效")));
+    }
+    // The text of the document's line of `product`, printed from `w`.
+    QString printedLineOf(TradeOrderEditor* w, const QString& product) {
+        for (const QString& line : printFrom(w).split(u'\n'))
+            if (line.contains(product)) return line.simplified();
+        return {};
+    }
+    // A new order picks a product with an empty price and no pieces per box, and is saved: the
+    // line, the totals, what is sent and the local copy agree that the price counts 0.
+    void pickAndSaveAProductWithoutPrice() {
+        FrmGOHU_JH* w = pickSixOf(QString(), QString());
+        if (w->ListView1->count() != 1) return;
         EXPECT_EQ(w->ListView1->texts(w->ListView1->itemAt(0)),
-                  QStringList({"散茶", "BH41", "6", price, "0", "1", "0", "0", "0", "41", "八折", "", "NO41", "茶叶"}));
+                  QStringList({"散茶", "BH41", "6", "", "0", "1", "0", "0", "0", "41", "八折", "", "NO41", "茶叶"}));
         EXPECT_EQ(w->totalsPane->texts(), QStringList({"1", "6", "0", "0", "0", "0", "0"}));
+        EXPECT_TRUE(w->toolbar()->isEnabled("Save"));
 
         acceptSave({"950", "951"});
         clickTool(w, "Save");
         EXPECT_EQ(w->statusBar()->currentMessage(), "订单保存成功！！！");
         EXPECT_EQ(updates().value(0).value("JINE"), "0");
-        EXPECT_EQ(updates().value(1).value("JIGE"), price);
+        EXPECT_EQ(updates().value(1).value("JIGE"), "");
         EXPECT_EQ(updates().value(1).value("JINE"), "0");
         const auto lines = rows(QStringLiteral("SELECT jige, GESH, jine, BAXI FROM GOKU"));
         EXPECT_EQ(lines.size(), 1);
         if (lines.size() == 1) {
-            EXPECT_EQ(lines[0], QVariantList({price, "", 0.0, 0.0}));
+            EXPECT_EQ(lines[0], QVariantList({"", "", 0.0, 0.0}));
         }
-        return w;
     }
 };
 
@@ -1029,26 +1060,125 @@ TEST_F(PurchaseOrderTest, ACancelledPickerMergesNothingButTheOrderCountsAsChange
     EXPECT_EQ(WindowRegistry::find<frmGetXIMU>(), nullptr);
 }
 
-TEST_F(PurchaseOrderTest, APickedPriceOrPiecesPerBoxThatIsNoNumberCountsAsZeroAndIsStoredAsTyped) {
-    pickAndSaveAProductPricedInWords();
+TEST_F(PurchaseOrderTest, AnEmptyPickedPriceAndPiecesPerBoxCountAsZeroAndTheOrderSaves) {
+    pickAndSaveAProductWithoutPrice();
 }
 
-TEST_F(PurchaseOrderTest, APickedPriceWithACommaIsNoNumberInTheLineTheSaveTheLocalCopyOrTheDocument) {
-    // "1,000" once counted as 1 in the line and as 1000 in the local copy and the document.
-    FrmGOHU_JH* w = pickAndSaveAProductPricedInWords(QStringLiteral("1,000"));
-    ASSERT_FALSE(w->isModified());
-    QString printedLine;
-    for (const QString& line : printFrom(w).split(u'\n'))
-        if (line.contains(QStringLiteral("散茶"))) printedLine = line.simplified();
-    EXPECT_EQ(printedLine, "BH41 NO41 散茶 6 1,000 0 1 0 0 0");
+TEST_F(PurchaseOrderTest, APickedPriceThatIsNoNumberKeepsTheOrderUnsavedUntilANumberIsTypedOverIt) {
+    // "1,000" as the service stores many prices once became a line worth 0 that was saved with
+    // success; the other texts are no number either.
+    for (const char* price : {"1,000", "面议", "１０００", "1000元"}) {
+        SCOPED_TRACE(price);
+        service.clearRequests();
+        DialogScript::reset();
+        FrmGOHU_JH* w = pickSixOf(QString::fromUtf8(price), QStringLiteral("5"));
+        if (w->ListView1->count() != 1) return;
+        QTreeWidgetItem* line = w->ListView1->itemAt(0);
+        // No amount or receivable is made of it; boxes and loose pieces follow the quantity.
+        EXPECT_EQ(w->ListView1->texts(line), QStringList({"散茶", "BH41", "6", QString::fromUtf8(price), "", "1", "",
+                                                          "1", "1", "41", "八折", "5", "NO41", "茶叶"}));
+        expectNoPathSaves(w, TradeOrderEditor::PriceNoNumber(QStringLiteral("散茶")));
+        EXPECT_TRUE(shownReportPreviews().isEmpty());
+
+        // A number typed over the price: the line has its amount, and the order saves.
+        typeIntoCell(w, 0, M::Price, "TxtInputJG", QStringLiteral("1000"));
+        EXPECT_EQ(w->ListView1->texts(line).mid(M::Quantity, 7),
+                  QStringList({"6", "1000", "6000", "1", "6000", "1", "1"}));
+        EXPECT_EQ(w->totalsPane->texts(), QStringList({"1", "6", "6000", "0", "6000", "6000", "780"}));
+        EXPECT_TRUE(w->toolbar()->isEnabled("Save"));
+        EXPECT_EQ(w->statusBar()->currentMessage(), "请务必用传统方式加以最终确认");
+        acceptSave({"950", "951"});
+        clickTool(w, "Save");
+        EXPECT_EQ(w->statusBar()->currentMessage(), "订单保存成功！！！");
+        ASSERT_EQ(updates().size(), 2);
+        EXPECT_EQ(updates()[0].value("JINE"), "6000");
+        EXPECT_EQ(updates()[0].value("HEJI"), "6000");
+        EXPECT_EQ(updates()[1].value("JIGE"), "1000");
+        EXPECT_EQ(updates()[1].value("JINE"), "6000");
+        EXPECT_EQ(updates()[1].value("YNSH"), "6000");
+        EXPECT_EQ(rows(QStringLiteral("SELECT jige, jine, ynsh, BAXI, LING FROM GOKU")),
+                  QList<QVariantList>({{1000.0, 6000.0, 6000.0, 1.0, 1.0}}));
+        EXPECT_EQ(printedLineOf(w, QStringLiteral("散茶")), "BH41 NO41 散茶 6 1000 6000 1 6000 1 1");
+        closeReportPreviews();
+        WindowRegistry::unloadAll();
+        settle();
+        GetData().DBExec(QStringLiteral("DELETE FROM GOKU"));
+        GetData().DBExec(QStringLiteral("DELETE FROM GOHU"));
+    }
 }
 
-TEST_F(PurchaseOrderTest, TheEarlierVersionsDataFileStoresAPriceInWordsOnceOpened) {
+TEST_F(PurchaseOrderTest, PickedPiecesPerBoxThatAreNoNumberKeepTheOrderUnsaved) {
+    // "1,000" pieces per box once gave boxes and loose pieces "0" beside it.
+    FrmGOHU_JH* w = pickSixOf(QStringLiteral("3"), QStringLiteral("1,000"));
+    ASSERT_EQ(w->ListView1->count(), 1);
+    QTreeWidgetItem* line = w->ListView1->itemAt(0);
+    EXPECT_EQ(w->ListView1->texts(line).mid(M::Quantity, 7), QStringList({"6", "3", "18", "1", "18", "", ""}));
+    const QString reason = TradeOrderEditor::PiecesNoNumber(QStringLiteral("散茶"));
+    // A price typed does not make the pieces per box a number.
+    typeIntoCell(w, 0, M::Price, "TxtInputJG", QStringLiteral("4"));
+    EXPECT_EQ(line->text(M::Amount), "24");
+    expectNoPathSaves(w, reason);
+    DialogScript::expect(Dialogs::No);
+    WindowRegistry::frameOf(w)->close();
+    settle();
+}
+
+TEST_F(PurchaseOrderTest, AServedPriceOrPiecesPerBoxThatIsNoNumberKeepsTheOrderUnsaved) {
+    // The line cells as the service writes them: id, product id, name, code, shli, jige, jine,
+    // zhko, ynsh, baxi, ling, bazh, gesh, ...
+    const struct {
+        int cell;
+        const char* text;
+        bool price;
+    } cases[] = {{5, "1,000", true}, {5, "面议", true}, {5, "２.５", true}, {12, "1,000", false}, {12, "5个", false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        serveStoredOrder();
+        QStringList line = {"501", "31", "普洱", "P-31", "12", "2.5", "30", "0.8", "24", "2", "2", "九折", "5",
+                            "NO-31", "茶叶"};
+        line[c.cell] = QString::fromUtf8(c.text);
+        service.replyTableWhen(FieldsPage, "STABLE", "GOKU", {line});
+        service.clearRequests();
+        DialogScript::reset();
+        App::Selection.SelGohuId = 77;
+        FrmGOHU_JH* w = open();
+        // The line is read and shown as it came.
+        ASSERT_EQ(w->ListView1->count(), 1);
+        EXPECT_EQ(w->ListView1->itemAt(0)->text(c.price ? M::Price : M::PiecesPerBox), QString::fromUtf8(c.text));
+        const QString reason = c.price ? TradeOrderEditor::PriceNoNumber(QStringLiteral("普洱"))
+                                       : TradeOrderEditor::PiecesNoNumber(QStringLiteral("普洱"));
+        EXPECT_EQ(w->statusBar()->currentMessage(), reason);
+        w->header->CheckJHHS->click();
+        expectNoPathSaves(w, reason);
+        w->header->CheckJHHS->click();
+        if (c.price) {
+            // A price typed over it: the order saves with the price and the amount it makes.
+            typeIntoCell(w, 0, M::Price, "TxtInputJG", QStringLiteral("1000"));
+            acceptSave({"77", "501"});
+            clickTool(w, "Save");
+            EXPECT_EQ(w->statusBar()->currentMessage(), "订单保存成功！！！");
+            ASSERT_EQ(updates().size(), 2);
+            EXPECT_EQ(updates()[1].value("JIGE"), "1000");
+            EXPECT_EQ(updates()[1].value("JINE"), "12000");
+            EXPECT_EQ(updates()[1].value("YNSH"), "9600");
+            EXPECT_EQ(updates()[0].value("YNSH"), "9600");
+            WindowRegistry::unloadAll();
+        } else {
+            DialogScript::expect(Dialogs::No);
+            WindowRegistry::frameOf(w)->close();
+        }
+        settle();
+        GetData().DBExec(QStringLiteral("DELETE FROM GOKU"));
+        GetData().DBExec(QStringLiteral("DELETE FROM GOHU"));
+    }
+}
+
+TEST_F(PurchaseOrderTest, TheEarlierVersionsDataFileTakesALineWithoutPriceOnceOpened) {
     // The user's file of the earlier version, whose price and pieces per box took numbers only:
-    // opening it takes that rule off, and the local copy stores the line.
+    // opened, it stores a line as this version saves it.
     ASSERT_TRUE(QFile::remove(folder.databasePath()));
     ProgramFolder::buildEarlierDatabase(folder.databasePath());
-    pickAndSaveAProductPricedInWords();
+    pickAndSaveAProductWithoutPrice();
     EXPECT_EQ(rows(QStringLiteral("SELECT count(*) FROM GOHU")).value(0).value(0).toInt(), 1);
 }
 

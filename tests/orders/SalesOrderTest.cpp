@@ -480,3 +480,38 @@ TEST_F(SalesOrderTest, OtherChargesWithACommaLeaveTheOrderUnsavableUntilANumber)
     EXPECT_EQ(updates()[0].value("FEYO"), "1.5");
     EXPECT_EQ(updates()[0].value("HEJI"), "201.5");
 }
+
+TEST_F(SalesOrderTest, AServedPriceThatIsNoNumberKeepsTheOrderUnsaved) {
+    // The supplier cannot change a price: the order stays unsaved, whatever else is edited.
+    for (const char* price : {"1,000", "２０"}) {
+        SCOPED_TRACE(price);
+        service.replyTableWhen(FieldsPage, "STABLE", "GOHU",
+                               {{"77", "G2002305-1", "2002-03-05", "4711", "绿叶茶庄", "88", "云南茶厂", "0",
+                                 "2002/3/6", "False", "False", "False", "False", "慢件"}});
+        service.replyTableWhen(FieldsPage, "STABLE", "GOKU",
+                               {{"501", "31", "普洱", "P-31", "10", QString::fromUtf8(price), "200", "1", "200", "2",
+                                 "0", "九折", "5", "NO-31", "茶叶"}});
+        service.clearRequests();
+        FrmGOHU_XS* w = open();
+        ASSERT_EQ(w->ListView1->count(), 1);
+        EXPECT_EQ(w->ListView1->itemAt(0)->text(M::Price), QString::fromUtf8(price));
+        const QString reason = TradeOrderEditor::PriceNoNumber(QStringLiteral("普洱"));
+        EXPECT_EQ(w->statusBar()->currentMessage(), reason);
+        EXPECT_FALSE(w->toolbar()->isEnabled("Save"));
+        typeIntoCell(w, 0, M::Discount, "TxtInputZK", QStringLiteral("0.5"), w->header->DTPicker2);
+        w->header->CheckXSHS->click();
+        clickTool(w, "Save");
+        clickTool(w, "Print");
+        EXPECT_TRUE(shownReportPreviews().isEmpty());
+        EXPECT_EQ(w->statusBar()->currentMessage(), reason);
+        const QPointer<FrmGOHU_XS> alive(w);
+        DialogScript::expect(Dialogs::Yes);
+        closeFrame(w);
+        ASSERT_TRUE(alive) << "Yes on closing cannot save it either";
+        EXPECT_TRUE(updates().isEmpty());
+        EXPECT_TRUE(rows(QStringLiteral("SELECT id FROM GOKU")).isEmpty());
+        DialogScript::expect(Dialogs::No);
+        closeFrame(w);
+        EXPECT_FALSE(alive);
+    }
+}
