@@ -106,8 +106,9 @@ QString OrderEditor::unsavableReason() const {
     if (!loadGap_.isEmpty()) return loadGap_;
     if (const QString lines = linesReason(); !lines.isEmpty()) return lines;
     if (!inRange_) return AmountOutOfRange;
-    // "1,5" counts as no number in the totals: it is not sent either.
-    if (otherCharges().contains(u',')) return OtherChargesNoNumber;
+    // Other charges that are no number ("1,5", "１２", "12元") count nothing in the totals: they
+    // are not sent either. Blank ones count 0.
+    if (OrderMath::NoNumber(otherCharges())) return OtherChargesNoNumber;
     return {};
 }
 

@@ -26,7 +26,7 @@ class OrderTotalsPane;
 //   load of a stored order (opening, 刷新) read its whole header and its whole lines, while its
 //   lines hold no value the window cannot count (linesReason), while every value of its lines,
 //   the other charges and every total lie in the currency's range, and while the other charges
-//   hold no "," (no number). Otherwise 保存 is disabled, no save
+//   are blank or a number (OrderMath's rule: not "1,5", "１２" or "12元"). Otherwise 保存 is disabled, no save
 //   runs (neither the one inside 打印 nor the closing question's), and the status bar says why
 //   (again whenever the totals are recomputed, and after a save refused so); once the reason no
 //   longer holds, the status bar goes back to the opening notice.

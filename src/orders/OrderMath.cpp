@@ -9,23 +9,25 @@
 #include <limits>
 
 namespace {
-// A "," makes a text no number: Val would read "1,000" as 1, the number parser as 1000.
+// A "," makes a text no number: the C locale's parser would read "1,000" as 1000.
 bool grouped(const QString& text) { return text.contains(u','); }
+
+// A decimal number too large for a double, as its infinity.
+std::optional<double> overflow(const QString& text) {
+    if (grouped(text)) return std::nullopt;
+    bool ok = false;
+    const double value = QLocale::c().toDouble(text.trimmed(), &ok);
+    if (!ok && std::isinf(value)) return value;
+    return std::nullopt;
+}
 } // namespace
 
 double OrderMath::Val(const QString& text) {
-    if (grouped(text)) return 0;
-    // A number too large for a double is no 0: it lies outside every range.
-    const double value = CellValue::LeadingValue(text);
-    return value == 0 ? 0 : value; // a negative zero ("-0") reads as 0
+    const std::optional<double> value = NumberOrOverflow(text);
+    return !value || *value == 0 ? 0 : *value; // a negative zero ("-0") reads as 0
 }
 
-bool OrderMath::Overflows(const QString& text) {
-    if (grouped(text)) return false;
-    bool ok = false;
-    const double value = QLocale::c().toDouble(text.trimmed(), &ok);
-    return !ok && std::isinf(value);
-}
+bool OrderMath::Overflows(const QString& text) { return overflow(text).has_value(); }
 
 std::optional<double> OrderMath::Number(const QString& text) {
     if (grouped(text)) return std::nullopt;
@@ -37,9 +39,11 @@ bool OrderMath::Blank(const QString& text) { return CellValue::TrimBlanks(text).
 bool OrderMath::NoNumber(const QString& text) { return !Blank(text) && !NumberOrOverflow(text); }
 
 std::optional<double> OrderMath::NumberOrOverflow(const QString& text) {
-    if (Overflows(text)) return Val(text);
+    if (const std::optional<double> value = overflow(text)) return value;
     return Number(text);
 }
+
+std::optional<double> OrderMath::Factor(const QString& text) { return NumberOrOverflow(text); }
 
 OrderMath::Check OrderMath::NumberCheck(const QString& message) {
     return [message](const QString& text) -> std::optional<QString> {
@@ -54,20 +58,6 @@ OrderMath::Check OrderMath::NumberAtMostCheck(double most, const QString& messag
         if (!value || *value > most) return message;
         return std::nullopt;
     };
-}
-
-std::optional<double> OrderMath::Leading(const QString& text) {
-    if (grouped(text)) return std::nullopt;
-    // Where Val finds its number: after white space, an optional sign, then a digit, or a point
-    // followed by a digit.
-    qsizetype i = 0;
-    const qsizetype n = text.size();
-    auto digit = [&text](qsizetype at) { return text[at].unicode() < 128 && text[at].isDigit(); };
-    while (i < n && (text[i] == u' ' || text[i] == u'\t' || text[i] == u'\n' || text[i] == u'\r')) ++i;
-    if (i < n && (text[i] == u'+' || text[i] == u'-')) ++i;
-    if (i < n && digit(i)) return Val(text);
-    if (i + 1 < n && text[i] == u'.' && digit(i + 1)) return Val(text);
-    return std::nullopt;
 }
 
 QString OrderMath::DoubleText(double value) {
@@ -123,28 +113,29 @@ QString OrderMath::NewWebShopOrderNumber(qint64 qiyeId, const QDate& today) {
 }
 
 void OrderMath::StepAmount(QStringList& line) {
-    const auto quantity = Leading(line[Quantity]);
-    const auto price = Leading(line[Price]);
+    const auto quantity = Factor(line[Quantity]);
+    const auto price = Factor(line[Price]);
     if (quantity && price) line[Amount] = DoubleText(*quantity * *price);
 }
 
 void OrderMath::StepReceivable(QStringList& line, const LineCells& cells) {
-    const auto amount = Leading(line[cells.amount]);
-    const auto discount = Leading(line[cells.discount]);
+    const auto amount = Factor(line[cells.amount]);
+    const auto discount = Factor(line[cells.discount]);
     if (amount && discount) line[cells.receivable] = DoubleText(*amount * *discount);
 }
 
 void OrderMath::StepBoxes(QStringList& line) {
-    const auto pieces = Leading(line[PiecesPerBox]);
+    const auto pieces = Factor(line[PiecesPerBox]);
     if (!pieces) return;
     if (*pieces <= 0) {
         line[Boxes] = QStringLiteral("0");
         line[Loose] = QStringLiteral("0");
         return;
     }
-    const auto quantity = Leading(line[Quantity]);
+    const auto quantity = Factor(line[Quantity]);
     if (!quantity) return;
-    const qint64 wholePieces = RoundEven(*pieces);
+    // Pieces per box too large for a double (out of range): no whole box.
+    const qint64 wholePieces = std::isfinite(*pieces) ? RoundEven(*pieces) : 0;
     if (wholePieces == 0) {
         // Fewer than half a piece per box: no whole box, every piece is loose.
         line[Boxes] = QStringLiteral("0");

@@ -39,21 +39,31 @@ public:
     // The tax rate on an order's grand total.
     static constexpr double TaxRate = 0.13;
 
-    // The one rule of the order windows for a text with a "," in it ("1,000", "1,5"): it holds no
-    // number, wherever it comes from (a cell typed, the picker, the service, the local copy), so
-    // that the line, the totals, what is sent, the local copy and the document agree on it.
-    //
-    // A number text: the number at the start of the text, 0 when it starts with none
-    // ("12kg" -> 12, "" -> 0, "1,000" -> 0); a number too large for a double is its infinity
-    // ("1e400"), which lies outside the currency's range, never 0.
+    // The one rule of the order windows of what is a number, wherever a text comes from (a cell
+    // typed, the picker, the service, the local copy), so that the line, the totals, what is
+    // sent, the local copy and the document agree on it:
+    // - a number is a decimal number in ASCII digits, with white space around it allowed: an
+    //   optional sign, digits with an optional point and decimals, an optional exponent ("12",
+    //   " -3.5 ", ".5", "1e3");
+    // - a number too large for a double ("1e400") is a number outside every range: it makes the
+    //   order unsavable as out of range, never counts 0;
+    // - anything else is no number: a "," ("1,000", "1,5"), full-width digits ("１２"), words
+    //   ("十二", "面议"), a number followed by more ("12kg", "12元"), "inf";
+    // - a blank text is no number either; where a value may be left empty (a price, pieces per
+    //   box, the other charges, a number cell of the service) it counts 0.
+    // A text that is no number is never counted as 0 or as another number without a word: an
+    // in-place editor refuses it, the service's lines that hold it are not read, or the order
+    // cannot be saved and the status bar says why.
+
+    // A value for the totals: the number (NumberOrOverflow), 0 for a blank text or one that is
+    // no number (which the window does not let the order save with).
     static double Val(const QString& text);
     // Whether the text is a decimal number too large for a double ("1e400", " -1e999 "): a
     // number out of range rather than no number.
     static bool Overflows(const QString& text);
-    // The number at the start of the text; none when the text starts with no number at all (an
-    // empty text, a word, a text with a ","): a factor that cannot take part in a line's
-    // computation.
-    static std::optional<double> Leading(const QString& text);
+    // A factor of a line's computation: the number (NumberOrOverflow); none for a blank text or
+    // one that is no number, which leaves the cells it would make as they are.
+    static std::optional<double> Factor(const QString& text);
     // The text as a number: a decimal number with white space around it allowed ("12",
     // " -3.5 ", "1e3"); none for anything else ("", "12kg", "1,000").
     static std::optional<double> Number(const QString& text);
@@ -63,9 +73,8 @@ public:
     // Whether the text is neither blank nor a number (NumberOrOverflow): a value no computation
     // may count, neither as 0 nor as another number ("1,000", "面议").
     static bool NoNumber(const QString& text);
-    // A number cell of the service: a number as Number reads it, or a number too large for a
-    // double (Overflows) as Val reads it ("1e400" -> its infinity); none for anything else ("",
-    // "12kg", "1,000").
+    // A number as Number reads it, or a number too large for a double (Overflows) as its
+    // infinity ("1e400"); none for anything else ("", "12kg", "1,000").
     static std::optional<double> NumberOrOverflow(const QString& text);
 
     // The checks of the in-place editors: a number ("必须是数值,请重新输入"), and a number not

@@ -40,7 +40,7 @@ TEST(OrderMathTest, BoxesAndLoosePiecesFollowTheQuantityAndThePiecesPerBox) {
         {"12", "", "old", "old"},   // no number at all: the cells stay
         {"12", "abc", "old", "old"},
         {"", "5", "old", "old"},
-        {"12kg", "5", "2", "2"},    // a number text counts by its leading number
+        {"12kg", "5", "old", "old"}, // no number either: "12kg" is not 12
     };
     for (const Case& c : cases) {
         QStringList l = line(QString::fromUtf8(c.quantity), QStringLiteral("1"), QStringLiteral("1"),
@@ -80,14 +80,15 @@ TEST(OrderMathTest, EachChangeRecomputesItsSteps) {
 }
 
 TEST(OrderMathTest, NumberTextsAndDoubleTexts) {
-    EXPECT_EQ(M::Val("12kg"), 12);
+    EXPECT_EQ(M::Val(" 12 "), 12);
     EXPECT_EQ(M::Val(""), 0);
     EXPECT_EQ(M::Val("abc"), 0);
-    EXPECT_EQ(M::Leading("12kg"), 12);
-    EXPECT_EQ(M::Leading(" -.5"), -0.5);
-    EXPECT_FALSE(M::Leading(""));
-    EXPECT_FALSE(M::Leading("abc"));
-    EXPECT_FALSE(M::Leading("-"));
+    EXPECT_EQ(M::Val("12kg"), 0) << "no number, never a shorter one";
+    EXPECT_EQ(M::Factor(" -.5"), -0.5);
+    EXPECT_FALSE(M::Factor(""));
+    EXPECT_FALSE(M::Factor("abc"));
+    EXPECT_FALSE(M::Factor("12kg"));
+    EXPECT_FALSE(M::Factor("-"));
 
     const struct {
         double value;
@@ -114,7 +115,8 @@ TEST(OrderMathTest, CurrencyRoundsItsWrittenDigitsHalvesToEven) {
         EXPECT_EQ(M::Currency(c.value), c.units) << c.text;
         EXPECT_EQ(M::CurrencyText(M::Currency(c.value)), QString::fromUtf8(c.text));
     }
-    EXPECT_EQ(M::Currency(QStringLiteral("12元")), 120000);
+    EXPECT_EQ(M::Currency(QStringLiteral("12")), 120000);
+    EXPECT_EQ(M::Currency(QStringLiteral("12元")), 0) << "no number counts nothing";
     EXPECT_EQ(M::RoundEven(2.5), 2);
     EXPECT_EQ(M::RoundEven(3.5), 4);
     EXPECT_EQ(M::RoundEven(-2.5), -2);
@@ -129,7 +131,10 @@ TEST(OrderMathTest, TotalsOfTheLinesAndTheOtherCharges) {
     a[M::Receivable] = QStringLiteral("100");
     EXPECT_EQ(M::RecalcTotals({a}, QStringLiteral("10")).texts(),
               QStringList({"1", "4", "125", "25", "100", "110", "14.3"}));
-    EXPECT_EQ(M::RecalcTotals({a}, QStringLiteral("10元")).texts()[5], "110") << "other charges are a number text";
+    EXPECT_EQ(M::RecalcTotals({a}, QStringLiteral(" 10 ")).texts()[5], "110");
+    // Other charges that are no number count nothing (the window does not save them).
+    for (const char* charges : {"10元", "１０", "1,0", "十"})
+        EXPECT_EQ(M::RecalcTotals({a}, QString::fromUtf8(charges)).texts()[5], "100") << charges;
 
     QStringList half = line(QStringLiteral("0.5"));
     half[M::Amount] = half[M::Receivable] = QStringLiteral("abc");
@@ -186,7 +191,7 @@ TEST(OrderMathTest, ATextWithACommaIsNoNumberForTheLineTheTotalsAndTheLocalCopy)
         SCOPED_TRACE(text);
         const QString t = QString::fromUtf8(text);
         EXPECT_EQ(M::Val(t), 0);
-        EXPECT_FALSE(M::Leading(t));
+        EXPECT_FALSE(M::Factor(t));
         EXPECT_FALSE(M::Number(t));
         EXPECT_EQ(OrderMirror::number(t), QVariant(t)) << "kept as the text it is";
     }
@@ -257,7 +262,7 @@ TEST(OrderMathTest, ANumberTooLargeForADoubleIsOutOfRangeNotZero) {
         bool overflows;
         double val;
     } cases[] = {
-        {"1e400", true, HUGE_VAL},       {" -1e999 ", true, -HUGE_VAL}, {"1e400kg", false, HUGE_VAL},
+        {"1e400", true, HUGE_VAL},       {" -1e999 ", true, -HUGE_VAL}, {"1e400kg", false, 0},
         {"1e-400", false, 0},            {"1e300", false, 1e300},       {"1,0e400", false, 0},
         {"12", false, 12},               {"abc", false, 0},
     };
@@ -324,4 +329,31 @@ TEST(OrderMathTest, APickedLineFormsNoValueFromATextThatIsNoNumber) {
     for (const char* blank : {"", " ", "   "}) EXPECT_FALSE(M::NoNumber(QString::fromUtf8(blank))) << blank;
     for (const char* number : {"12", " -3.5 ", "1e3", "1e400"}) EXPECT_FALSE(M::NoNumber(QString::fromUtf8(number))) << number;
     for (const char* text : {"1,000", "１２", "十二", "12kg", "inf", "-"}) EXPECT_TRUE(M::NoNumber(QString::fromUtf8(text))) << text;
+}
+
+TEST(OrderMathTest, OneRuleOfWhatIsANumber) {
+    const struct {
+        const char* text;
+        bool number;   // Number, NumberOrOverflow and the in-place check take it
+        double value;  // what the totals count
+    } cases[] = {
+        {"12", true, 12},     {" -3.5 ", true, -3.5}, {"\t12\n", true, 12}, {".5", true, 0.5}, {"+2", true, 2},
+        {"1e3", true, 1000},  {"1E-2", true, 0.01},  {"0", true, 0},        {"-0", true, 0},
+        {"", false, 0},       {"   ", false, 0},     {"1,000", false, 0},   {"1,5", false, 0},
+        {"１２", false, 0},   {"１2", false, 0},      {"十二", false, 0},    {"12kg", false, 0},
+        {"12元", false, 0},   {"¥12", false, 0},      {"1 000", false, 0},   {"inf", false, 0},
+        {"nan", false, 0},    {"0x10", false, 0},     {"1e", false, 0},      {"--1", false, 0},
+        {"٣", false, 0},      {"12\u3000", true, 12},
+    };
+    const M::Check check = M::NumberCheck(QStringLiteral("no"));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        const QString text = QString::fromUtf8(c.text);
+        EXPECT_EQ(M::Number(text).has_value(), c.number);
+        EXPECT_EQ(M::NumberOrOverflow(text).has_value(), c.number);
+        EXPECT_EQ(M::Factor(text).has_value(), c.number);
+        EXPECT_EQ(!check(text).has_value(), c.number);
+        EXPECT_EQ(M::NoNumber(text), !c.number && !M::Blank(text));
+        EXPECT_EQ(M::Val(text), c.value);
+    }
 }

@@ -78,7 +78,7 @@ protected:
     // Order 77 on the service: its header and two lines.
     void serveStoredOrder(const QString& jhhs = QStringLiteral("False"), const QString& sh = QStringLiteral("False")) {
         service.replyTableWhen(FieldsPage, "STABLE", "GOHU",
-                               {{"77", "G2002305-1", "2002-03-05", "88", "云南茶厂", "4711", "绿叶茶庄", "10元",
+                               {{"77", "G2002305-1", "2002-03-05", "88", "云南茶厂", "4711", "绿叶茶庄", "10",
                                  "2002/3/6", jhhs, "true", sh, "False", "快件"}});
         service.replyTableWhen(FieldsPage, "STABLE", "GOKU",
                                {{"501", "31", " 普洱 ", "P-31", "12", "2.5", "30", "0.8", "24", "2", "2", "九折", "5",
@@ -268,7 +268,7 @@ TEST_F(PurchaseOrderTest, AStoredOrderLoadsItsHeaderAndLinesAndLoadingAgainKeeps
     EXPECT_EQ(w->header->DTPicker2->date(), QDate(2002, 3, 6)) << "a date read as y/M/d";
     EXPECT_EQ(f->tag(2), "88");
     EXPECT_EQ(f->text(3), "绿叶茶庄");
-    EXPECT_EQ(f->text(4), "10元");
+    EXPECT_EQ(f->text(4), "10");
     EXPECT_FALSE(w->header->CheckXSHS->isChecked()) << "\"true\" in lower case is a clear flag";
     EXPECT_EQ(w->header->ComboFHFS->currentText(), "快件");
     ASSERT_EQ(w->ListView1->count(), 2);
@@ -811,7 +811,7 @@ TEST_F(PurchaseOrderTest, ARefusedEditorDoesNotHoldTheFocusAgainstAnotherWindow)
 TEST_F(PurchaseOrderTest, AnEmptyHeaderDateIsNoDateAndAnUnreadableOneStopsSaving) {
     const auto serveHeader = [this](const QString& ghrq, const QString& fhrq) {
         service.replyTableWhen(FieldsPage, "STABLE", "GOHU",
-                               {{"77", "G2002305-1", ghrq, "88", "云南茶厂", "4711", "绿叶茶庄", "10元", fhrq, "False",
+                               {{"77", "G2002305-1", ghrq, "88", "云南茶厂", "4711", "绿叶茶庄", "10", fhrq, "False",
                                  "False", "False", "False", "快件"}});
     };
     serveStoredOrder();
@@ -905,7 +905,7 @@ TEST_F(PurchaseOrderTest, LinesThatDidNotArriveAreNeverSavedAsAnEmptyOrder) {
 TEST_F(PurchaseOrderTest, AHeaderRowWithIdZeroIsAHeaderThatDidNotArrive) {
     serveStoredOrder();
     service.replyTableWhen(FieldsPage, "STABLE", "GOHU",
-                           {{"0", "G2002305-1", "2002-03-05", "88", "云南茶厂", "4711", "绿叶茶庄", "10元", "2002/3/6",
+                           {{"0", "G2002305-1", "2002-03-05", "88", "云南茶厂", "4711", "绿叶茶庄", "10", "2002/3/6",
                              "False", "False", "False", "False", "快件"}});
     App::Selection.SelGohuId = 77;
     FrmGOHU_JH* w = open();
@@ -1591,4 +1591,40 @@ TEST_F(PurchaseOrderTest, APickedPriceTooLargeForADoubleLeavesTheOrderOutOfRange
     DialogScript::expect(Dialogs::No);
     WindowRegistry::frameOf(w)->close();
     settle();
+}
+
+TEST_F(PurchaseOrderTest, ServedOtherChargesThatAreNoNumberKeepTheOrderUnsaved) {
+    // The supplier's other charges as the service stores them: the customer's grand total and
+    // tax would leave them out (or count "12元" as 12) and be sent so.
+    for (const char* text : {"１２", "12元", "1,000", "十二"}) {
+        SCOPED_TRACE(text);
+        serveStoredOrder();
+        service.replyTableWhen(FieldsPage, "STABLE", "GOHU",
+                               {{"77", "G2002305-1", "2002-03-05", "88", "云南茶厂", "4711", "绿叶茶庄",
+                                 QString::fromUtf8(text), "2002/3/6", "False", "False", "False", "False", "快件"}});
+        service.clearRequests();
+        DialogScript::reset();
+        App::Selection.SelGohuId = 77;
+        FrmGOHU_JH* w = open();
+        EXPECT_EQ(w->header->txtFields->text(4), QString::fromUtf8(text));
+        EXPECT_EQ(w->totalsPane->text(5), "124") << "no number counts nothing";
+        w->header->CheckJHHS->click();
+        expectNoPathSaves(w, QStringLiteral("其它费用不是数值，本单不能保存"));
+        DialogScript::expect(Dialogs::No);
+        WindowRegistry::frameOf(w)->close();
+        settle();
+    }
+    // Blank other charges count 0 and the order saves.
+    serveStoredOrder();
+    service.replyTableWhen(FieldsPage, "STABLE", "GOHU",
+                           {{"77", "G2002305-1", "2002-03-05", "88", "云南茶厂", "4711", "绿叶茶庄", "", "2002/3/6",
+                             "False", "False", "False", "False", "快件"}});
+    service.clearRequests();
+    FrmGOHU_JH* w = open();
+    w->header->CheckJHHS->click();
+    acceptSave({"77", "501", "502"});
+    clickTool(w, "Save");
+    ASSERT_EQ(updates().size(), 3);
+    EXPECT_EQ(updates()[0].value("HEJI"), "124");
+    EXPECT_EQ(w->statusBar()->currentMessage(), "订单保存成功！！！");
 }

@@ -108,7 +108,7 @@ TEST_F(SalesOrderTest, ADiscountAndOtherChargesRecomputeTheTotals) {
     EXPECT_EQ(w->totalsPane->texts(), QStringList({"1", "10", "200", "30", "170", "170", "22.1"}));
     EXPECT_TRUE(w->isModified());
 
-    typeCharges(w, QStringLiteral("12元"));
+    typeCharges(w, QStringLiteral("12"));
     EXPECT_EQ(w->totalsPane->text(5), "182");
     EXPECT_EQ(w->totalsPane->text(6), "23.66");
 
@@ -130,7 +130,7 @@ TEST_F(SalesOrderTest, ADiscountAndOtherChargesRecomputeTheTotals) {
 TEST_F(SalesOrderTest, SavingSendsTheSuppliersHeaderEveryValueEncodedAndKeepsALocalCopy) {
     FrmGOHU_XS* w = openServed();
     typeIntoCell(w, 0, M::Discount, "TxtInputZK", QStringLiteral("0.85"), w->header->DTPicker2);
-    typeCharges(w, QStringLiteral(" 12元 "));
+    typeCharges(w, QStringLiteral(" 12 "));
     w->header->ComboFHFS->setFocus();
     w->header->ComboFHFS->lineEdit()->selectAll();
     typeText(w->header->ComboFHFS, QStringLiteral("快件 "));
@@ -148,7 +148,7 @@ TEST_F(SalesOrderTest, SavingSendsTheSuppliersHeaderEveryValueEncodedAndKeepsALo
     QStringList values;
     for (const QString& name : ups[0].names()) values << ups[0].value(name);
     EXPECT_EQ(values, QStringList({"gohu", "36", "id=77", "4711", "绿叶茶庄", "88", "云南茶厂", "G2002305-1",
-                                   "2002-03-05", "2002-03-06", "1", "0", "快件 ", "10", "200", "30", "170", "12元",
+                                   "2002-03-05", "2002-03-06", "1", "0", "快件 ", "10", "200", "30", "170", "12",
                                    "182", "23.66"}));
     // Every value, the table, structn and the condition included, goes through UrlEncode.
     EXPECT_TRUE(ups[0].rawQuery.startsWith("stable=%67%6F%68%75&structn=%33%36&stother=%69%64%3D%37%37&GOSH_ID=%34"))
@@ -162,7 +162,7 @@ TEST_F(SalesOrderTest, SavingSendsTheSuppliersHeaderEveryValueEncodedAndKeepsALo
     const auto head = rows(QStringLiteral("SELECT R_ID, gosh_id, gosh, kehu_id, kehu, fhfs, FEYO, XSHS, FH, FHRQ, "
                                           "ZHKO, ynsh, HEJI FROM GOHU"));
     ASSERT_EQ(head.size(), 1);
-    EXPECT_EQ(head[0], QVariantList({77, 4711, "绿叶茶庄", 88, "云南茶厂", "快件", "12元", 1, 0, "2002-03-06", 30.0, 170.0,
+    EXPECT_EQ(head[0], QVariantList({77, 4711, "绿叶茶庄", 88, "云南茶厂", "快件", "12", 1, 0, "2002-03-06", 30.0, 170.0,
                                      182.0}));
     const auto lines = rows(QStringLiteral("SELECT R_ID, ZHKO, ynsh, LEBI FROM GOKU"));
     ASSERT_EQ(lines.size(), 1);
@@ -459,26 +459,82 @@ TEST_F(SalesOrderTest, OtherChargesOutsideTheCurrencysRangeLeaveTheOrderUnsavabl
     EXPECT_EQ(updates()[0].value("HEJI"), "112");
 }
 
-TEST_F(SalesOrderTest, OtherChargesWithACommaLeaveTheOrderUnsavableUntilANumber) {
-    // "1,5" counted 0 in the totals but went out as it was.
+TEST_F(SalesOrderTest, OtherChargesThatAreNoNumberLeaveTheOrderUnsavableUntilANumber) {
+    // "1,5" counted 0 in the totals but went out as it was; "１２" as a Chinese input method
+    // commits it left 合计 short by 12 and saved with success; "12元" counted as 12.
     FrmGOHU_XS* w = openServed();
-    for (const char* text : {"1,5", "1,000"}) {
+    for (const char* text : {"１２", "1,5", "1,000", "十二", "12kg", "12元"}) {
         SCOPED_TRACE(text);
         typeCharges(w, QString::fromUtf8(text));
+        EXPECT_EQ(charges(w)->text(), QString::fromUtf8(text));
+        EXPECT_EQ(w->totalsPane->text(5), "200") << "no number counts nothing";
         EXPECT_FALSE(w->toolbar()->isEnabled("Save"));
         EXPECT_EQ(w->statusBar()->currentMessage(), "其它费用不是数值，本单不能保存");
         clickTool(w, "Save");
+        clickTool(w, "Print");
+        EXPECT_TRUE(shownReportPreviews().isEmpty());
         EXPECT_TRUE(updates().isEmpty());
         EXPECT_EQ(w->statusBar()->currentMessage(), "其它费用不是数值，本单不能保存");
     }
-    typeCharges(w, QStringLiteral("1.5"));
+    const QPointer<FrmGOHU_XS> alive(w);
+    DialogScript::expect(Dialogs::Yes);
+    closeFrame(w);
+    ASSERT_TRUE(alive) << "Yes on closing cannot save it either";
+    EXPECT_TRUE(updates().isEmpty());
+    EXPECT_TRUE(rows(QStringLiteral("SELECT id FROM GOHU")).isEmpty());
+
+    // Blank, the other charges count 0 and the order saves.
+    charges(w)->setFocus();
+    charges(w)->selectAll();
+    QTest::keyClick(charges(w), Qt::Key_Delete);
+    w->header->CheckXSHS->setFocus();
     EXPECT_TRUE(w->toolbar()->isEnabled("Save"));
     EXPECT_EQ(w->statusBar()->currentMessage(), "请务必用传统方式加以最终确认");
     acceptSave({"77", "501"});
     clickTool(w, "Save");
     ASSERT_EQ(updates().size(), 2);
+    EXPECT_EQ(updates()[0].value("FEYO"), "");
+    EXPECT_EQ(updates()[0].value("HEJI"), "200");
+
+    service.clearRequests();
+    typeCharges(w, QStringLiteral("1.5"));
+    EXPECT_TRUE(w->toolbar()->isEnabled("Save"));
+    acceptSave({"77", "501"});
+    clickTool(w, "Save");
+    ASSERT_EQ(updates().size(), 2);
     EXPECT_EQ(updates()[0].value("FEYO"), "1.5");
     EXPECT_EQ(updates()[0].value("HEJI"), "201.5");
+    EXPECT_EQ(updates()[0].value("SHER"), "26.195");
+    EXPECT_EQ(w->statusBar()->currentMessage(), "订单保存成功！！！");
+    EXPECT_EQ(rows(QStringLiteral("SELECT FEYO, HEJI FROM GOHU")), QList<QVariantList>({{"1.5", 201.5}}));
+}
+
+TEST_F(SalesOrderTest, ServedOtherChargesThatAreNoNumberLeaveTheOrderUnsavableUntilANumberIsTyped) {
+    for (const char* text : {"１２", "12元", "1,000"}) {
+        SCOPED_TRACE(text);
+        serveOrder();
+        service.replyTableWhen(FieldsPage, "STABLE", "GOHU",
+                               {{"77", "G2002305-1", "2002-03-05", "4711", "绿叶茶庄", "88", "云南茶厂",
+                                 QString::fromUtf8(text), "2002/3/6", "False", "False", "False", "False", "慢件"}});
+        service.clearRequests();
+        FrmGOHU_XS* w = open();
+        EXPECT_EQ(charges(w)->text(), QString::fromUtf8(text));
+        EXPECT_EQ(w->totalsPane->text(5), "200");
+        EXPECT_EQ(w->statusBar()->currentMessage(), "其它费用不是数值，本单不能保存");
+        w->header->CheckXSHS->click();
+        clickTool(w, "Save");
+        EXPECT_TRUE(updates().isEmpty());
+        w->header->CheckXSHS->click();
+        typeCharges(w, QStringLiteral("12"));
+        acceptSave({"77", "501"});
+        clickTool(w, "Save");
+        ASSERT_EQ(updates().size(), 2);
+        EXPECT_EQ(updates()[0].value("FEYO"), "12");
+        EXPECT_EQ(updates()[0].value("HEJI"), "212");
+        EXPECT_EQ(w->statusBar()->currentMessage(), "订单保存成功！！！");
+        WindowRegistry::unloadAll();
+        settle();
+    }
 }
 
 TEST_F(SalesOrderTest, AServedPriceThatIsNoNumberKeepsTheOrderUnsaved) {

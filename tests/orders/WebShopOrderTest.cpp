@@ -10,6 +10,7 @@
 
 #include "MdiAreaTest.h"
 #include "StandInService.h"
+#include "UserInput.h"
 
 #include <gtest/gtest.h>
 
@@ -369,7 +370,7 @@ TEST_F(WebShopOrderTest, AnOrderDateChangeAloneMakesClosingAsk) {
 TEST_F(WebShopOrderTest, LeavingABoxRecomputesTheTotalsAndLeavingTheShipMethodIsAnEdit) {
     FrmDIHU_XS* w = openStored();
     QLineEdit* charges = qobject_cast<QLineEdit*>(w->header->txtFields->box(4));
-    w->header->txtFields->setText(4, QStringLiteral("15元"));
+    w->header->txtFields->setText(4, QStringLiteral("15"));
     EXPECT_EQ(w->totalsPane->text(5), "143") << "nothing recomputed while the box is being edited";
     charges->setFocus();
     w->header->txtFields->box(1)->setFocus();
@@ -590,4 +591,55 @@ TEST_F(WebShopOrderTest, ARefreshWhoseHeaderStopsPartWayLeavesTheOrderUnsavable)
     EXPECT_TRUE(w->toolbar()->isEnabled("Save"));
     EXPECT_EQ(w->statusBar()->currentMessage(), "请务必用传统方式加以最终确认");
     EXPECT_TRUE(closeAnswering(w, std::nullopt));
+}
+
+TEST_F(WebShopOrderTest, OtherChargesThatAreNoNumberTypedOrServedLeaveTheOrderUnsavableUntilANumber) {
+    const QString reason = QStringLiteral("其它费用不是数值，本单不能保存");
+    // Served: "１２" as the shop's pages may store it once counted 0 and saved with success.
+    QStringList row = headerRow(QStringLiteral("30,7,12"), QStringLiteral("3,1,2"));
+    row[5] = QStringLiteral("１２");
+    serveHeader(row);
+    serveProducts({{"7", " 红楼梦 ", "100"}, {"12", "水浒传", "2.5"}, {"30", "西游记", "10"}});
+    App::Selection.SelDihuId = 55;
+    FrmDIHU_XS* w = open();
+    auto* charges = qobject_cast<QLineEdit*>(w->header->txtFields->box(4));
+    EXPECT_EQ(charges->text(), "１２");
+    EXPECT_EQ(w->totalsPane->text(5), "135") << "no number counts nothing";
+    EXPECT_FALSE(w->toolbar()->isEnabled("Save"));
+    EXPECT_EQ(w->statusBar()->currentMessage(), reason);
+    w->header->CheckFH->click();
+    clickTool(w, "Save");
+    EXPECT_TRUE(updates().isEmpty());
+
+    // Typed, as a Chinese input method commits it, and the other texts no number either.
+    for (const char* text : {"１２", "12kg", "十二", "1,000"}) {
+        SCOPED_TRACE(text);
+        charges->setFocus();
+        charges->selectAll();
+        typeText(charges, QString::fromUtf8(text));
+        w->header->txtFields->box(1)->setFocus();
+        EXPECT_EQ(charges->text(), QString::fromUtf8(text));
+        EXPECT_EQ(w->totalsPane->text(5), "135");
+        EXPECT_FALSE(w->toolbar()->isEnabled("Save"));
+        EXPECT_EQ(w->statusBar()->currentMessage(), reason);
+        clickTool(w, "Save");
+    }
+    EXPECT_FALSE(closeAnswering(w, Dialogs::Yes));
+    EXPECT_TRUE(updates().isEmpty());
+    EXPECT_EQ(w->statusBar()->currentMessage(), reason);
+
+    // A number, and the order saves with it.
+    charges->setFocus();
+    charges->selectAll();
+    typeText(charges, QStringLiteral("12"));
+    w->header->txtFields->box(1)->setFocus();
+    EXPECT_TRUE(w->toolbar()->isEnabled("Save"));
+    EXPECT_EQ(w->statusBar()->currentMessage(), Notice);
+    service.queueTable(UpdatePage, {{"55"}});
+    clickTool(w, "Save");
+    ASSERT_EQ(updates().size(), 1);
+    EXPECT_EQ(updates()[0].value("FEYO"), "12");
+    EXPECT_EQ(updates()[0].value("HEJI"), "147");
+    EXPECT_EQ(updates()[0].value("SHER"), "19.11");
+    EXPECT_EQ(w->statusBar()->currentMessage(), "订单保存成功！！！");
 }
