@@ -18,6 +18,7 @@
 #include <QSet>
 
 #include <algorithm>
+#include <cmath>
 
 namespace {
 const QString OrderRecord = QStringLiteral("dihu");
@@ -96,23 +97,23 @@ bool FrmDIHU_XS::LoadOrderHeader(qint64 id) {
     return header->LoadOrderHeader(this, id, rows) && rows > 0;
 }
 
-QHash<qint64, qsizetype> FrmDIHU_XS::ProductPositions(const QString& productIds) {
-    QHash<qint64, qsizetype> positions;
+QHash<qint64, QList<qsizetype>> FrmDIHU_XS::ProductPositions(const QString& productIds) {
+    QHash<qint64, QList<qsizetype>> positions;
     const QStringList pieces = productIds.split(QLatin1Char(','));
     for (qsizetype at = 0; at < pieces.size(); ++at)
-        if (const std::optional<qint64> id = productId(pieces[at]); id && !positions.contains(*id))
-            positions.insert(*id, at);
+        if (const std::optional<qint64> id = productId(pieces[at])) positions[*id].append(at);
     return positions;
 }
 
 bool FrmDIHU_XS::LoadOrderLines() {
     cellEditors->forgetLines();
     ListView1->clearItems();
-    const QHash<qint64, qsizetype> positions = ProductPositions(header->productIds());
+    const QHash<qint64, QList<qsizetype>> positions = ProductPositions(header->productIds());
     // An order without products has no lines to ask for.
     if (positions.isEmpty()) return true;
     QList<qint64> ids = positions.keys();
-    std::sort(ids.begin(), ids.end(), [&positions](qint64 a, qint64 b) { return positions[a] < positions[b]; });
+    std::sort(ids.begin(), ids.end(),
+              [&positions](qint64 a, qint64 b) { return positions[a].first() < positions[b].first(); });
     QStringList written;
     for (qint64 id : ids) written << RowFilter::Number(id);
     const QStringList quantities = header->quantities().split(QLatin1Char(','));
@@ -127,21 +128,34 @@ bool FrmDIHU_XS::LoadOrderLines() {
     const QString address = RequestAddress(App::Addressing.ActiveServerUrl + App::Addressing.LinkPath, query.page, params);
     const bool read = ServerRequest(this, address, [&](GetHtml& html) {
         const QString id = html.GetRowItem();
-        // Each product takes the quantity at its own place in the order's lists.
+        // Each product takes the quantities at its own places in the order's lists.
         const auto at = positions.constFind(CellValue::WholeNumber(id));
         if (at == positions.constEnd()) throw RequestError("a product the order does not list");
         returned.insert(at.key());
-        if (*at >= quantities.size()) throw RequestError("fewer quantities than products");
         QStringList texts(LineColumns.size());
         texts[0] = CellValue::TrimBlanks(html.GetRowItem());
         texts[Cells.price] = html.GetRowItem();
-        texts[Cells.quantity] = quantities[*at];
         // The order windows' rule: "1,000" is no number here either. A number too large for a
         // double ("1e400") is one, out of the currency's range: the order cannot be saved.
-        const std::optional<double> quantity = M::NumberOrOverflow(texts[Cells.quantity]);
+        double quantity = 0;
+        for (const qsizetype place : *at) {
+            if (place >= quantities.size()) throw RequestError("fewer quantities than products");
+            const std::optional<double> piece = M::NumberOrOverflow(quantities[place]);
+            if (!piece) throw RequestError("a quantity that is no number");
+            quantity += *piece;
+        }
+        if (at->size() == 1) {
+            texts[Cells.quantity] = quantities[at->first()];
+        } else {
+            // A product listed more than once: one line with the quantities added up. A sum no
+            // double holds (pieces too large, or of both signs beyond any size) is not written
+            // as another number.
+            if (!std::isfinite(quantity)) throw RequestError("quantities that add up to no number");
+            texts[Cells.quantity] = M::DoubleText(quantity);
+        }
         const std::optional<double> price = M::NumberOrOverflow(texts[Cells.price]);
-        if (!quantity || !price) throw RequestError("a quantity or price that is no number");
-        texts[Cells.amount] = M::DoubleText(*quantity * *price);
+        if (!price) throw RequestError("a price that is no number");
+        texts[Cells.amount] = M::DoubleText(quantity * *price);
         texts[Cells.discount] = QStringLiteral("1");
         M::StepReceivable(texts, Cells);
         ListView1->addLine(id + QStringLiteral(" ID"), texts);

@@ -8,7 +8,8 @@ class OrderHeaderPane;
 // "销售订货单": the shop's window on one order of its web shop (table DIHU). It opens the order
 // in SelDihuId when it loads (a new one when that is 0); loading it again while it is open
 // changes nothing. The lines are rebuilt from the order's product ids and quantities and the
-// enterprise's own products; the user gives a line a discount factor in place (not while
+// enterprise's own products, one line per product: the quantities of a product listed more than
+// once are added into its line; the user gives a line a discount factor in place (not while
 // 供商确认 is ticked), edits the order number, both dates, the ship method, the other charges
 // and the flags 供商确认 and 已经发货. 保存 writes the header and the totals back to the order;
 // the lines stay the web shop's. Every edit, the order date and a discount included, makes
@@ -25,9 +26,10 @@ public:
     bool LoadOrderHeader(qint64 id);
     bool LoadOrderLines();
 
-    // The ids of the order's product list that are whole numbers, each with the position of its
-    // piece in the list (the first, for an id listed twice); other pieces are left out.
-    static QHash<qint64, qsizetype> ProductPositions(const QString& productIds);
+    // The ids of the order's product list that are whole numbers, each with the positions of
+    // its pieces in the list, in list order (more than one for an id listed more than once);
+    // other pieces are left out.
+    static QHash<qint64, QList<qsizetype>> ProductPositions(const QString& productIds);
 
     // 商品, 数量, 单价, 金额, 折扣, 应收.
     static const QList<OrderLinesList::Column> LineColumns;

@@ -261,6 +261,10 @@ TEST_F(WebShopOrderTest, AReadThatDidNotCompleteCannotBeSaved) {
          StandInService::tableHtml({{"7", "红楼梦", "100"}}), 0},
         {"a price written with a comma", headerRow("7,12", "1,2"),
          StandInService::tableHtml({{"7", "红楼梦", "1,000"}, {"12", "水浒传", "2.5"}}), 0},
+        {"a product listed twice without its second quantity", headerRow("7,12,7", "1,2"),
+         StandInService::tableHtml({{"7", "红楼梦", "100"}, {"12", "水浒传", "2.5"}}), 0},
+        {"a product listed twice whose second quantity is no number", headerRow("12,7,12", "2,1,两"),
+         StandInService::tableHtml({{"7", "红楼梦", "100"}, {"12", "水浒传", "2.5"}}), 1},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -642,4 +646,44 @@ TEST_F(WebShopOrderTest, OtherChargesThatAreNoNumberTypedOrServedLeaveTheOrderUn
     EXPECT_EQ(updates()[0].value("HEJI"), "147");
     EXPECT_EQ(updates()[0].value("SHER"), "19.11");
     EXPECT_EQ(w->statusBar()->currentMessage(), "订单保存成功！！！");
+}
+
+TEST_F(WebShopOrderTest, AProductListedTwiceHasItsQuantitiesAddedIntoItsOneLine) {
+    // Its second quantity was once dropped: 西湖龙井 x 2 and 数量 6 went out with success.
+    serveHeader(headerRow(QStringLiteral("1,8,12,1"), QStringLiteral("2,1,3,5")));
+    serveProducts({{"1", "西湖龙井", "100"}, {"8", "碧螺春", "50"}, {"12", "水浒传", "2.5"}});
+    App::Selection.SelDihuId = 55;
+    FrmDIHU_XS* w = open();
+    const auto lines = asked("XIMU");
+    ASSERT_EQ(lines.size(), 1);
+    EXPECT_EQ(lines[0].value("STOTHER"), "id in (1,8,12) and qiye_id=12") << "each product asked for once";
+    ASSERT_EQ(w->ListView1->count(), 3);
+    EXPECT_EQ(KeyedItems::key(w->ListView1->itemAt(0)), "1 ID");
+    EXPECT_EQ(lineTexts(w, 0), QStringList({"西湖龙井", "7", "100", "700", "1", "700"}));
+    EXPECT_EQ(lineTexts(w, 1), QStringList({"碧螺春", "1", "50", "50", "1", "50"}));
+    EXPECT_EQ(lineTexts(w, 2), QStringList({"水浒传", "3", "2.5", "7.5", "1", "7.5"}));
+    EXPECT_EQ(w->totalsPane->texts(), QStringList({"3", "11", "757.5", "0", "757.5", "765.5", "99.515"}));
+    EXPECT_TRUE(w->toolbar()->isEnabled("Save"));
+    EXPECT_EQ(w->statusBar()->currentMessage(), Notice);
+
+    // A discount on the one line applies to all its pieces; the save sends the whole quantity.
+    typeDiscount(w, 0, QStringLiteral("0.5"));
+    EXPECT_EQ(lineTexts(w, 0)[Receivable], "350");
+    service.queueTable(UpdatePage, {{"55"}});
+    clickTool(w, "Save");
+    ASSERT_EQ(updates().size(), 1);
+    EXPECT_EQ(updates()[0].value("SHLI"), "11");
+    EXPECT_EQ(updates()[0].value("JINE"), "757.5");
+    EXPECT_EQ(updates()[0].value("ZHKO"), "350");
+    EXPECT_EQ(updates()[0].value("YNSH"), "407.5");
+    EXPECT_EQ(updates()[0].value("HEJI"), "415.5");
+    EXPECT_EQ(w->statusBar()->currentMessage(), "订单保存成功！！！");
+}
+
+TEST_F(WebShopOrderTest, TheProductListKeepsEveryPlaceOfAProduct) {
+    const QHash<qint64, QList<qsizetype>> positions = FrmDIHU_XS::ProductPositions(QStringLiteral("1,8, 12 ,1,x,,8,-3"));
+    EXPECT_EQ(positions.size(), 3);
+    EXPECT_EQ(positions.value(1), QList<qsizetype>({0, 3}));
+    EXPECT_EQ(positions.value(8), QList<qsizetype>({1, 6}));
+    EXPECT_EQ(positions.value(12), QList<qsizetype>({2}));
 }
