@@ -10,6 +10,7 @@
 #include <vector>
 
 const QString FittedText::Overflow = QStringLiteral("###");
+const QString FittedText::Ellipsis = QStringLiteral("\u2026");
 
 namespace {
 // Sizes are tried in steps of a quarter point.
@@ -38,8 +39,10 @@ std::optional<QFont> shrunk(const QString& text, const QFont& font, double width
     }
 }
 
-// The longest beginning of `text` that ends after a whole character and fits.
-QString wholeCharacters(const QString& text, const QFont& font, double width, QPaintDevice* device) {
+// The longest beginning of `text` that ends after a whole character and fits, with `mark` after
+// it (the beginning alone when `mark` is empty; an empty beginning when none fits).
+QString wholeCharacters(const QString& text, const QFont& font, double width, QPaintDevice* device,
+                        const QString& mark = {}) {
     std::vector<qsizetype> ends; // where each character (grapheme cluster) ends
     QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text);
     for (qsizetype at = finder.toNextBoundary(); at > 0; at = finder.toNextBoundary()) ends.push_back(at);
@@ -47,7 +50,7 @@ QString wholeCharacters(const QString& text, const QFont& font, double width, QP
     size_t fitting = 0, beyond = ends.size() + 1; // counts of characters
     while (beyond - fitting > 1) {
         const size_t middle = fitting + (beyond - fitting) / 2;
-        if (advance(font, text.left(ends[middle - 1]), device) <= width) fitting = middle;
+        if (advance(font, text.left(ends[middle - 1]) + mark, device) <= width) fitting = middle;
         else beyond = middle;
     }
     return fitting == 0 ? QString() : text.left(ends[fitting - 1]);
@@ -83,21 +86,24 @@ FittedText FittedText::fit(const QString& text, Kind kind, const QFont& font, do
     if (advance(font, text, device) <= width) return {text, font};
     QFont smallest = font;
     smallest.setPointSizeF(std::min(font.pointSizeF(), SmallestPoints));
-    // A text cut: never inside a number, which would read as a shorter number ("12345.67元" as
-    // "12345.6"). The number goes whole, or the text is cut before it; a text that begins with
-    // the number (after a sign such as "¥") is fitted as a figure.
-    const auto cut = [&](const QFont& in) -> std::optional<FittedText> {
-        const QString part = wholeCharacters(text, in, width, device);
+    if (const std::optional<QFont> smaller = shrunk(text, font, width, device)) return {text, *smaller};
+    if (kind == Kind::Words) {
+        // Cut at the smallest size, the cut marked: the characters that fit with "…" after them,
+        // digits as well as letters ("BH20260…").
+        if (advance(smallest, Ellipsis, device) <= width)
+            return {wholeCharacters(text, smallest, width, device, Ellipsis) + Ellipsis, smallest};
+        return {QString(), smallest}; // not even the mark fits
+    }
+    if (kind == Kind::Caption) {
+        // A caption cut: never inside a number, which would read as a shorter number
+        // ("12345.67元" as "12345.6"). The number goes whole, or the caption is cut before it; a
+        // caption that begins with the number (after a sign such as "¥") is shown as a figure.
+        const QString part = wholeCharacters(text, smallest, width, device);
         const qsizetype number = numberAround(text, part.size());
         const qsizetype kept = number < 0 ? part.size() : number;
-        if (kept < text.size() && text[kept].isDigit() && onlyMarksBefore(text, kept)) return std::nullopt;
-        return FittedText{text.left(kept), in};
-    };
-    if (kind == Kind::Words)
-        if (const std::optional<FittedText> words = cut(font)) return *words;
-    if (const std::optional<QFont> smaller = shrunk(text, font, width, device)) return {text, *smaller};
-    if (kind == Kind::Caption)
-        if (const std::optional<FittedText> caption = cut(smallest)) return *caption;
+        if (!(kept < text.size() && text[kept].isDigit() && onlyMarksBefore(text, kept)))
+            return {text.left(kept), smallest};
+    }
     if (const std::optional<QFont> smaller = shrunk(Overflow, font, width, device)) return {Overflow, *smaller};
     // A box too narrow even for "###": as many of its marks as fit.
     return {wholeCharacters(Overflow, smallest, width, device), smallest};

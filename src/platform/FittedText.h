@@ -9,13 +9,16 @@ class QPaintDevice;
 // - a figure (a number, a date, a time, a page number) wider than its box is drawn smaller,
 //   down to SmallestPoints; when it still does not fit, the box shows Overflow ("###", as a
 //   spreadsheet does), never a part of the figure;
-// - a caption of the layout is drawn smaller the same way and, at the smallest size, cut;
-// - any other text is cut after its last whole character that fits (a character with its
-//   accents, a pair of surrogates, never a part of one);
-// - a cut never falls inside a number (a run of digits with the points and commas between
-//   them), which would read as a shorter number: such a number is left out whole, the text cut
-//   before it ("合计12345.67元" shows "合计", never "合计12345.6"); a text that begins with the
-//   number, after signs only ("12345.67元", "¥9999.99"), is fitted as a figure.
+// - a caption of the layout is drawn smaller the same way and, at the smallest size, cut after
+//   its last whole character that fits, never inside a number (a run of digits with the points
+//   and commas between them), which would read as a shorter number: such a number is left out
+//   whole ("合计12345.67元" shows "合计"); a caption that begins with its number is shown as
+//   a figure;
+// - any other text (a name, a code, an order number) is drawn smaller the same way and, at the
+//   smallest size, cut after its last whole character that fits (a character with its accents, a
+//   pair of surrogates, never a part of one), digits included, with Ellipsis ("…") after it to
+//   mark the cut: "BH2026000123" shows whole, or as "BH20260…", never as "BH" alone, so that the
+//   codes of a series stay told apart as far as the box allows.
 // Widths are measured with the metrics of the device the text is drawn on.
 class FittedText {
 public:
@@ -23,6 +26,7 @@ public:
 
     static constexpr double SmallestPoints = 5.0;
     static const QString Overflow;
+    static const QString Ellipsis;
 
     // Whether a control's text reads as a figure: digits with the signs, points, separators
     // and exponents that numbers, dates and times are written with ("-12.5", "1e+20",

@@ -302,7 +302,8 @@ QString formatted(const QVariant& value, const QString& format) {
 
 // How a control's text is fitted to its box: values that are figures, page numbers, the date
 // and labels with the runtime's placeholders are drawn smaller (and never shown in part); the
-// layout's own captions are drawn smaller, then cut; any other value is cut at a whole character.
+// layout's own captions are drawn smaller, then cut; any other value is drawn smaller, then cut
+// at a whole character with "…" after it.
 FittedText::Kind fitting(const Report::Control& c, const QString& text) {
     using Kind = Report::Control::Kind;
     switch (c.kind) {

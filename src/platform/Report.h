@@ -53,9 +53,9 @@ class ShapedRecordset;
 // Texts stand on one line, a little in from both sides of their control, and never run past
 // it (see FittedText): a figure (a number, a date, a page number, a label with a placeholder)
 // too wide is drawn smaller, down to 5 points, and shows "###" when it still does not fit; a
-// caption of the layout is drawn smaller, then cut; any other text of the data is cut after its
-// last whole character that fits, never inside a number (the number goes whole, or the text is
-// fitted as a figure when it begins with it).
+// caption of the layout is drawn smaller, then cut (never inside a number); any other text of
+// the data (a name, a code) is drawn smaller, down to 5 points, then cut after its last whole
+// character that fits, digits included, with "…" marking the cut.
 //
 // A report may be copied, bound or not: the copy reads its own sections.
 class Report {

@@ -156,15 +156,16 @@ TEST_F(ProductListReportTest, LongValuesAreDrawnInsideTheirColumnsAndNeverAsOthe
         const QString price = QString::fromUtf8(r.priceShown);
         const bool overflow = price == FittedText::Overflow;
         drawn.expectSection(layout, Report::SectionKind::Detail, 0,
-                            {{"Text2", number, number.size() > 10 ? S::Cut : S::Whole},
-                             {"txtXIMU", name, name.size() > 10 ? S::Cut : S::Whole},
+                            {{"Text2", number},
+                             {"txtXIMU", name},
                              {"txtJIGE", overflow ? r.price.toString() : price, overflow ? S::Overflow : S::Whole},
                              {"Text1", r.pieces.toString()}});
     }
-    // No price shown shorter than it is; the long number cut before its digits, never inside.
+    // No price shown shorter than it is; the long number whole (drawn smaller), never a part of it.
     const QPair<double, double> prices = DrawnWords::span(layout, Report::SectionKind::Detail, QStringLiteral("txtJIGE"));
     for (const DrawnWords::Word& w : drawn.all()) {
-        EXPECT_FALSE(w.text.startsWith(QStringLiteral("P-2026-0"))) << w.text.toStdString();
+        const QString longNumber = QStringLiteral("P-2026-0000000000000000004");
+        EXPECT_FALSE(w.text != longNumber && longNumber.startsWith(w.text) && w.text.size() > 1) << w.text.toStdString();
         if (!DrawnWords::within(w, prices)) continue;
         EXPECT_FALSE(w.text.size() > 1 && QStringLiteral("1234567890.125").startsWith(w.text)) << w.text.toStdString();
         for (const char* price : {"9999.9", "12345.", "123456"}) EXPECT_NE(w.text, QString::fromUtf8(price));

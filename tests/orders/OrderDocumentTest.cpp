@@ -258,27 +258,25 @@ TEST_F(OrderDocumentTest, LongValuesAreDrawnInsideTheirBoxesAndNeighboursStayApa
     using K = Report::SectionKind;
     using S = DrawnWords::Shown;
     // Each field in its own box, on its own line: figures whole (drawn smaller), or "###" when
-    // even 5 points are too large, never a part; texts cut at a whole character and never
-    // inside a number.
-    const auto company = [](const QString& value) {
-        return FittedText::isFigure(value) ? S::Whole : S::Cut;
-    };
+    // even 5 points are too large, never a part; texts whole (drawn smaller), or, when even 5
+    // points are too large, cut at a whole character with "…" after it.
     QList<DrawnWords::Field> header = {
-        {"txtGOHU_NO", "G-2026-12-14-000000000000000077", S::Cut}, {"txtGHRQ", "2002-12-31"},
+        {"txtGOHU_NO", "G-2026-12-14-000000000000000077"}, {"txtGHRQ", "2002-12-31"},
         {"txtFHRQ", "2003-01-01"}, {"txtFHFS", "特快专递加急送货上门服务", S::Cut}, {"txtSHLI", "12345.678"},
         {"txtJINE", "1234567890123.45"}, {"txtZHKO", "123456789.125"}, {"txtYNSH", "98765432.5"},
-        {"txtFEYO", "其它费用合计", S::Whole}, {"txtSHER", "12345678901.2345"}, {"txtHEJI", "-98765432109.875"},
+        {"txtFEYO", "其它费用合计12345.67元"}, {"txtSHER", "12345678901.2345"}, {"txtHEJI", "-98765432109.875"},
     };
     const QStringList columns = {"GSMC", "GSDZ", "GSYB", "GSDH", "GSLX", "GSKH", "GSZH", "GSSH"};
     for (qsizetype i = 0; i < columns.size(); ++i) {
-        header.append({"txt" + columns[i], supplier[i], company(supplier[i])});
-        header.append({"txtKH" + columns[i].mid(2), customer[i], company(customer[i])});
+        // The particulars, numbers or not, fit whole at a smaller size.
+        header.append({"txt" + columns[i], supplier[i]});
+        header.append({"txtKH" + columns[i].mid(2), customer[i]});
     }
     drawn.expectSection(layout, K::GroupHeader, 1, header);
     drawn.expectSection(layout, K::Detail, 0,
-                        {{"txtLXIMU_BH", "BH2026000123", S::Cut},
+                        {{"txtLXIMU_BH", "BH2026000123"},
                          {"txtLXIMU_NO", "69012345678901234567"},
-                         {"txtLXIMU", "青花瓷茶具礼盒装二十四件套配紫砂壶及茶盘", S::Cut},
+                         {"txtLXIMU", "青花瓷茶具礼盒装二十四件套配紫砂壶及茶盘"},
                          {"txtLSHLI", "12345.678"},
                          {"txtLJIGE", "9999.99"},
                          {"txtLJINE", "123444563.78"},
@@ -288,10 +286,15 @@ TEST_F(OrderDocumentTest, LongValuesAreDrawnInsideTheirBoxesAndNeighboursStayApa
                          {"txtLLING", "123456789012345", S::Overflow}});
     // The other line of the order, whole in its boxes.
     drawn.expectSection(layout, K::Detail, 0, {{"txtLXIMU_BH", "BH0"}, {"txtLXIMU_NO", "NO0"}, {"txtLSHLI", "2"}});
-    // No number shown shorter than it is.
+    // No figure shown shorter than it is; a text shown in part carries the mark of its cut.
     for (const DrawnWords::Word& w : drawn.all())
-        for (const char* part : {"12345.", "3.6779", "123456789012345", "其它费用合计1", "BH2"})
+        for (const char* part : {"12345.", "3.6779", "123456789012345"})
             EXPECT_FALSE(w.text.startsWith(QString::fromUtf8(part)) && w.text != QStringLiteral("12345.678")) << w.text.toStdString();
+    for (const DrawnWords::Word& w : drawn.all())
+        for (const char* whole : {"G-2026-12-14-000000000000000077", "其它费用合计12345.67元", "BH2026000123"})
+            EXPECT_FALSE(w.text != QString::fromUtf8(whole) && QString::fromUtf8(whole).startsWith(w.text) &&
+                         w.text.size() > 1)
+                << w.text.toStdString();
     // The footer's long date inside its box, within the right margin.
     const QString year = QString::number(QDate::currentDate().year());
     int dates = 0;

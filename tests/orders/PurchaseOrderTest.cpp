@@ -10,9 +10,12 @@
 #include "orders/OrderTotalsPane.h"
 #include "orders/frmGetXIMU.h"
 #include "orders/frmGetXIMUX.h"
+#include "orders/rptGOHU.h"
+#include "platform/FittedText.h"
 #include "platform/Modal.h"
 #include "platform/KeyedItems.h"
 
+#include "DrawnWords.h"
 #include "OrderWindowTest.h"
 #include "ToolbarPictures.h"
 
@@ -1627,4 +1630,48 @@ TEST_F(PurchaseOrderTest, ServedOtherChargesThatAreNoNumberKeepTheOrderUnsaved) 
     ASSERT_EQ(updates().size(), 3);
     EXPECT_EQ(updates()[0].value("HEJI"), "124");
     EXPECT_EQ(w->statusBar()->currentMessage(), "订单保存成功！！！");
+}
+
+TEST_F(PurchaseOrderTest, TheDocumentPrintsEachCodeWholeOrCutWithAMarkAfterItsDigits) {
+    // Codes of a series once all printed as their letters ("BH"), every line the same value.
+    const QString longCode = QStringLiteral("BH2026000125-000000000000000000000001");
+    serveStoredOrder();
+    service.replyTableWhen(FieldsPage, "STABLE", "GOKU",
+                           {{"501", "31", "普洱", "BH2026000123", "12", "2.5", "30", "0.8", "24", "2", "2", "九折", "5",
+                             "NO-31", "茶叶"},
+                            {"502", "32", "龙井", "BH2026000124", "1", "100", "100", "1", "100", "0", "0", "", "0",
+                             "NO-32", "绿茶"},
+                            {"503", "33", "白茶", longCode, "3", "10", "30", "1", "30", "0", "0", "", "0", "NO-33",
+                             "白茶"}});
+    App::Selection.SelGohuId = 77;
+    FrmGOHU_JH* w = open();
+    ASSERT_EQ(w->ListView1->count(), 3);
+    w->header->CheckJHHS->click();
+    acceptSave({"77", "501", "502", "503"});
+    const QString text = printFrom(w);
+    ASSERT_FALSE(text.isEmpty());
+    EXPECT_EQ(updates().size(), 4) << "saved before printing";
+
+    const rptGOHU layout;
+    const DrawnWords drawn(printDir.filePath(QStringLiteral("order.pdf")));
+    drawn.expectInsideTheLayout(layout);
+    using K = Report::SectionKind;
+    using S = DrawnWords::Shown;
+    // Each line its own code, on its own line: whole (drawn smaller where needed), or cut after
+    // its first digits with "…".
+    drawn.expectSection(layout, K::Detail, 0, {{"txtLXIMU_BH", "BH2026000123"}, {"txtLXIMU", "普洱"}});
+    drawn.expectSection(layout, K::Detail, 0, {{"txtLXIMU_BH", "BH2026000124"}, {"txtLXIMU", "龙井"}});
+    drawn.expectSection(layout, K::Detail, 0, {{"txtLXIMU_BH", longCode, S::Cut}, {"txtLXIMU", "白茶"}});
+    const QPair<double, double> codes = DrawnWords::span(layout, K::Detail, QStringLiteral("txtLXIMU_BH"));
+    QStringList shown;
+    for (const DrawnWords::Word& word : drawn.all()) {
+        if (!DrawnWords::within(word, codes) || !word.text.startsWith(QStringLiteral("BH"))) continue;
+        shown << word.text;
+        if (word.text == QStringLiteral("BH2026000123") || word.text == QStringLiteral("BH2026000124")) continue;
+        ASSERT_TRUE(word.text.endsWith(FittedText::Ellipsis)) << word.text.toStdString();
+        EXPECT_TRUE(longCode.startsWith(word.text.chopped(1)));
+        EXPECT_TRUE(word.text.startsWith(QStringLiteral("BH2026000"))) << "the cut after its first digits";
+    }
+    EXPECT_EQ(shown.size(), 3) << shown.join(QLatin1Char(' ')).toStdString();
+    EXPECT_EQ(QSet<QString>(shown.begin(), shown.end()).size(), 3) << "each line shows its own code";
 }

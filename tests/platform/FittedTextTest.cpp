@@ -102,71 +102,94 @@ TEST(FittedTextTest, AFigureTooWideIsDrawnSmallerDownToFivePointsThenAsHashes) {
     EXPECT_LE(widthOf(marks, on), units(60));
 }
 
-TEST(FittedTextTest, ATextIsCutAfterItsLastWholeCharacterThatFits) {
+TEST(FittedTextTest, ATextIsDrawnSmallerThenCutAfterItsLastWholeCharacterWithAMark) {
     QImage on = device();
     const QFont font = Report::songTi(9);
     const QString accented = QStringLiteral("e\u0301").repeated(20);          // é as e and a combining accent
     const QString supplementary = QString::fromUcs4(U"\U00020000").repeated(20); // one character, two UTF-16 units
     const QString mixed = QStringLiteral("白瓷茶杯 Tom's tea P-0001 白瓷茶杯");
+    QFont smallest = font;
+    smallest.setPointSizeF(FittedText::SmallestPoints);
     for (const QString& text : {accented, supplementary, mixed}) {
-        for (const int box : {0, 100, 300, 700, 1500}) {
+        for (const int box : {0, 100, 300, 700, 1500, 2500, 5000}) {
             SCOPED_TRACE(text.toStdString() + " in " + std::to_string(box));
             const FittedText fitted = FittedText::fit(text, FittedText::Kind::Words, font, units(box), &on);
-            EXPECT_EQ(fitted.font, font);
             EXPECT_LE(widthOf(fitted, on), units(box));
-            EXPECT_TRUE(endsAtAWholeCharacter(fitted.text, text)) << fitted.text.toStdString();
-            // One more character would not fit.
-            if (fitted.text.size() < text.size()) {
-                QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text);
-                finder.setPosition(fitted.text.size());
-                const qsizetype next = finder.toNextBoundary();
-                EXPECT_GT(QFontMetricsF(font, &on).horizontalAdvance(text.left(next)), units(box));
+            EXPECT_GE(fitted.font.pointSizeF(), FittedText::SmallestPoints);
+            EXPECT_LE(fitted.font.pointSizeF(), 9);
+            if (fitted.text == text) {
+                // Whole, as large as it fits.
+                QFont larger = fitted.font;
+                larger.setPointSizeF(fitted.font.pointSizeF() + 0.25);
+                if (fitted.font.pointSizeF() < 9) {
+                    EXPECT_GT(QFontMetricsF(larger, &on).horizontalAdvance(text), units(box));
+                }
+                continue;
             }
+            // Not whole even at 5 points: cut there, the cut marked.
+            EXPECT_GT(QFontMetricsF(smallest, &on).horizontalAdvance(text), units(box));
+            EXPECT_EQ(fitted.font.pointSizeF(), FittedText::SmallestPoints);
+            if (fitted.text.isEmpty()) {
+                EXPECT_GT(QFontMetricsF(smallest, &on).horizontalAdvance(FittedText::Ellipsis), units(box))
+                    << "nothing only where not even the mark fits";
+                continue;
+            }
+            ASSERT_TRUE(fitted.text.endsWith(FittedText::Ellipsis)) << fitted.text.toStdString();
+            const QString kept = fitted.text.chopped(FittedText::Ellipsis.size());
+            EXPECT_TRUE(endsAtAWholeCharacter(kept, text)) << fitted.text.toStdString();
+            // One more character would not fit.
+            QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text);
+            finder.setPosition(kept.size());
+            const qsizetype next = finder.toNextBoundary();
+            EXPECT_GT(QFontMetricsF(smallest, &on).horizontalAdvance(text.left(next) + FittedText::Ellipsis), units(box));
         }
     }
     const FittedText whole = FittedText::fit(mixed, FittedText::Kind::Words, font, units(5000), &on);
     EXPECT_EQ(whole.text, mixed);
+    EXPECT_EQ(whole.font, font);
 }
 
-TEST(FittedTextTest, ACutNeverEndsInsideANumber) {
-    // Texts with numbers in them, in boxes from nothing to wider than the text. A cut that would
-    // fall inside a number drops the number whole; a text that begins with its number (after a
-    // sign) is fitted as a figure: smaller, then "###".
+TEST(FittedTextTest, ACodeShowsItsDigitsWholeOrCutWithAMark) {
+    // A code or a text with numbers in it, in boxes from nothing to wider than the text: whole
+    // (drawn smaller where needed), or its characters that fit at 5 points with "…" after them,
+    // digits included; never a beginning without the mark, never "###". Once "BH2026000123" and
+    // "BH2026000124" both showed "BH".
     QImage on = device();
     const QFont font = Report::songTi(9);
-    const struct {
-        const char* text;
-        std::vector<const char*> shown; // every text a box may show; the first ones must be seen
-        size_t mustBeSeen;
-    } cases[] = {
-        {"12345.67元", {"12345.67", "12345.67元", "###"}, 3},
-        {"¥9999.99", {"¥9999.99", "###"}, 2},
-        {"2002年6月20日", {"2002年6月", "2002年6月20日", "###", "2002年6月20", "2002年6", "2002年", "2002"}, 3},
-        {"合计12345.67元", {"合计", "合计12345.67", "合计12345.67元", "合", ""}, 3},
-        {"1,234,567 pieces", {"1,234,567", "1,234,567 pieces", "1,234,567 ", "1,234,567 p", "1,234,567 pi",
-                              "1,234,567 pie", "1,234,567 piec", "1,234,567 piece", "###"}, 3},
-    };
-    for (const auto& c : cases) {
-        const QString text = QString::fromUtf8(c.text);
-        QStringList shown;
-        for (const char* s : c.shown) shown << QString::fromUtf8(s);
-        QStringList seen;
-        for (int box = 0; box <= 2000; box += 10) {
-            SCOPED_TRACE(std::string(c.text) + " in " + std::to_string(box));
+    QFont smallest = font;
+    smallest.setPointSizeF(FittedText::SmallestPoints);
+    for (const char* code : {"BH2026000123", "G2026-000123456789", "合计12345.67元", "12345.67元", "¥9999.99"}) {
+        const QString text = QString::fromUtf8(code);
+        bool wholeFull = false, wholeSmaller = false, cutInDigits = false;
+        for (int box = 0; box <= 2500; box += 10) {
+            SCOPED_TRACE(std::string(code) + " in " + std::to_string(box));
             const FittedText fitted = FittedText::fit(text, FittedText::Kind::Words, font, units(box), &on);
-            // (In a box too narrow even for "###", as many of its marks as fit.)
-            const bool marks = shown.contains(FittedText::Overflow) && FittedText::Overflow.startsWith(fitted.text);
-            EXPECT_TRUE(shown.contains(fitted.text) || marks) << fitted.text.toStdString();
             EXPECT_LE(widthOf(fitted, on), units(box));
-            // Only the whole text or "###" is drawn smaller; a cut keeps the size.
-            if (fitted.text != text && !FittedText::Overflow.startsWith(fitted.text)) {
-                EXPECT_EQ(fitted.font, font);
+            if (fitted.text == text) {
+                (fitted.font == font ? wholeFull : wholeSmaller) = true;
+                continue;
             }
-            if (!seen.contains(fitted.text)) seen << fitted.text;
+            EXPECT_EQ(fitted.font.pointSizeF(), FittedText::SmallestPoints);
+            if (fitted.text.isEmpty()) continue; // not even "…" fits
+            ASSERT_TRUE(fitted.text.endsWith(FittedText::Ellipsis)) << fitted.text.toStdString();
+            const QString kept = fitted.text.chopped(FittedText::Ellipsis.size());
+            EXPECT_TRUE(text.startsWith(kept));
+            if (!kept.isEmpty() && kept.back().isDigit()) cutInDigits = true;
         }
-        for (size_t i = 0; i < c.mustBeSeen; ++i) EXPECT_TRUE(seen.contains(shown[i])) << c.text << ": " << c.shown[i];
+        EXPECT_TRUE(wholeFull) << code;
+        EXPECT_TRUE(wholeSmaller) << code;
+        EXPECT_TRUE(cutInDigits) << code;
     }
-    // A caption cut at the smallest size keeps its numbers whole the same way.
+    // Two codes of a series that do not fit whole are told apart as far as they fit.
+    const FittedText a = FittedText::fit(QStringLiteral("BH2026000123"), FittedText::Kind::Words, font, units(600), &on);
+    const FittedText b = FittedText::fit(QStringLiteral("BH2026000124"), FittedText::Kind::Words, font, units(600), &on);
+    EXPECT_NE(a.text, QStringLiteral("BH"));
+    EXPECT_TRUE(a.text == QStringLiteral("BH2026000123") || a.text.contains(QStringLiteral("BH2026")))
+        << a.text.toStdString();
+    EXPECT_TRUE(b.text == QStringLiteral("BH2026000124") || b.text.contains(QStringLiteral("BH2026")))
+        << b.text.toStdString();
+
+    // A caption keeps its rule: cut at the smallest size before a number it cannot show whole.
     const FittedText caption =
         FittedText::fit(QStringLiteral("合计金额123456789.25元"), FittedText::Kind::Caption, font, units(700), &on);
     EXPECT_EQ(caption.text, QStringLiteral("合计金额"));
@@ -265,23 +288,27 @@ TEST_F(FittedReportTest, EveryTextIsDrawnInsideItsControl) {
         EXPECT_FALSE(w.text.startsWith(QStringLiteral("12345678"))) << w.text.toStdString();
         EXPECT_FALSE(w.text.startsWith(QStringLiteral("1234567890"))) << w.text.toStdString();
     }
-    // The names: whole when they fit, else their beginning up to a whole character.
+    // The names: whole when they fit (drawn smaller where needed), else their beginning up to a
+    // whole character with "…" after it.
     EXPECT_EQ(drawn.reading(QStringLiteral("白瓷茶杯")).size(), 1);
     EXPECT_EQ(drawn.reading(QStringLiteral("Tom's")).size(), 1);
     EXPECT_EQ(drawn.reading(QStringLiteral("tea")).size(), 1);
     int cut = 0;
     for (const DrawnWords::Word& w : drawn.all()) {
         const QString whole = QStringLiteral("白瓷茶杯白瓷茶杯白瓷茶杯白瓷茶杯白瓷茶杯白瓷茶杯");
-        if (w.text.size() <= 4 || !whole.startsWith(w.text)) continue;
+        if (!w.text.startsWith(QStringLiteral("白瓷茶杯白"))) continue;
         ++cut;
+        ASSERT_TRUE(w.text.endsWith(FittedText::Ellipsis)) << w.text.toStdString();
+        EXPECT_TRUE(whole.startsWith(w.text.chopped(1)));
         EXPECT_LT(w.text.size(), whole.size());
         EXPECT_TRUE(DrawnWords::within(w, span("name")));
     }
     EXPECT_EQ(cut, 1);
-    // A code whose number does not fit: cut before the number, never inside it.
-    ASSERT_EQ(drawn.reading(QStringLiteral("P-")).size(), 1);
-    EXPECT_TRUE(DrawnWords::within(drawn.reading(QStringLiteral("P-"))[0], span("name")));
-    for (const DrawnWords::Word& w : drawn.all()) EXPECT_FALSE(w.text.startsWith(QStringLiteral("P-2"))) << w.text.toStdString();
+    // A long code: whole, drawn smaller, inside its box.
+    const QList<DrawnWords::Word> code = drawn.reading(QStringLiteral("P-20260000000000000001"));
+    ASSERT_EQ(code.size(), 1);
+    EXPECT_TRUE(DrawnWords::within(code[0], span("name")));
+    EXPECT_LT(code[0].box.height(), fullHeight);
     // The page footer: the date inside its box, the caption whole.
     EXPECT_EQ(drawn.reading(QStringLiteral("页码合计:")).size(), 1);
     const QString year = QString::number(QDate::currentDate().year());

@@ -372,7 +372,7 @@ TEST_F(StatisticsReportsTest, LongValuesAreDrawnInsideTheirBoxesInEveryReport) {
     drawn.expectInsideTheLayout(detail);
     drawn.expectSection(detail, K::Detail, 0,
                         {{"txtSHLI", "1234567890123.5"},
-                         {"txtGOHU_NO", number, S::Cut},
+                         {"txtGOHU_NO", number},
                          {"txtGHRQ", "2002-08-20"},
                          {"txtDAWE", partner, S::Cut},
                          {"txtJIGE", "64"},
@@ -383,7 +383,7 @@ TEST_F(StatisticsReportsTest, LongValuesAreDrawnInsideTheirBoxesInEveryReport) {
     drawn.expectSection(detail, K::Detail, 0,
                         {{"txtJINE", "-15802469137572"},
                          {"txtSHLI", "-987654321098.25", S::Overflow}, // too wide even at 5 points
-                         {"txtGOHU_NO", number, S::Cut},
+                         {"txtGOHU_NO", number},
                          {"txtGHRQ", "2002-08-20"},
                          {"txtDAWE", partner, S::Cut},
                          {"txtJIGE", "16"},
@@ -392,17 +392,60 @@ TEST_F(StatisticsReportsTest, LongValuesAreDrawnInsideTheirBoxesInEveryReport) {
                          {"txtBAXI", "123456"},
                          {"txtLING", "-987654321098.25", S::Overflow}});
     drawn.expectSection(detail, K::GroupFooter, 1,
-                        {{"txtXIMU", product, S::Cut},
+                        {{"txtXIMU", product},
                          {"sumSHLI", "246913569025.25"},
                          {"sumJINE", "63209875830332"},
                          {"sumYNSH", "-10111111101111"}});
-    // Never a number shown shorter than it is; the order number cut before its digits.
+    // Never a number shown shorter than it is; the order number whole (drawn smaller).
     const QPair<double, double> quantities = DrawnWords::span(detail, K::Detail, QStringLiteral("txtSHLI"));
     const QPair<double, double> pieces = DrawnWords::span(detail, K::Detail, QStringLiteral("txtLING"));
     for (const DrawnWords::Word& w : drawn.all()) {
-        EXPECT_FALSE(w.text.startsWith(QStringLiteral("J-2026-0"))) << w.text.toStdString();
+        EXPECT_FALSE(w.text != number && number.startsWith(w.text) && w.text.size() > 1) << w.text.toStdString();
         if (!DrawnWords::within(w, quantities) && !DrawnWords::within(w, pieces)) continue;
         for (const QString& whole : {QStringLiteral("1234567890123.5"), QStringLiteral("-987654321098.25")})
             EXPECT_FALSE(w.text != whole && w.text.size() > 1 && whole.startsWith(w.text)) << w.text.toStdString();
     }
+}
+
+TEST_F(StatisticsReportsTest, TheDetailListPrintsEachOrderNumberWholeOrCutWithAMarkAfterItsDigits) {
+    // Order numbers of a series once all printed as "G2026-", every line the same value.
+    const QStringList numbers = {QStringLiteral("G2026-000123456789"), QStringLiteral("G2026-000123456790"),
+                                 QStringLiteral("G2026-000123456791-00000000000000000000000000000001")};
+    {
+        GetData data;
+        for (int i = 0; i < numbers.size(); ++i) {
+            const qint64 order = StatisticsOrders::addOrder(data, 13, QStringLiteral("丁供应商"), StatisticsOrders::Own,
+                                                            QStringLiteral("本店"), numbers[i],
+                                                            QStringLiteral("2002-08-%1").arg(20 + i));
+            StatisticsOrders::addLine(data, order, QStringLiteral("茶叶"), 104, QStringLiteral("龙井"), i + 1, 10,
+                                      10 * (i + 1));
+        }
+    }
+    StatisticsChoices august = june();
+    august.DateFrom = QDate(2002, 8, 1);
+    august.DateTo = QDate(2002, 8, 31);
+    const rptXIMU_GOKU detail;
+    printed(detail, august, Kind::Detail);
+    const DrawnWords drawn(dir.filePath(QStringLiteral("report.pdf")));
+    drawn.expectInsideTheLayout(detail);
+    using K = Report::SectionKind;
+    using S = DrawnWords::Shown;
+    // Each line its own number beside its own date and quantity: whole (drawn smaller where
+    // needed), or cut after its first digits with "…".
+    drawn.expectSection(detail, K::Detail, 0, {{"txtGOHU_NO", numbers[0]}, {"txtGHRQ", "2002-08-20"}, {"txtSHLI", "1"}});
+    drawn.expectSection(detail, K::Detail, 0, {{"txtGOHU_NO", numbers[1]}, {"txtGHRQ", "2002-08-21"}, {"txtSHLI", "2"}});
+    drawn.expectSection(detail, K::Detail, 0,
+                        {{"txtGOHU_NO", numbers[2], S::Cut}, {"txtGHRQ", "2002-08-22"}, {"txtSHLI", "3"}});
+    const QPair<double, double> column = DrawnWords::span(detail, K::Detail, QStringLiteral("txtGOHU_NO"));
+    QStringList shown;
+    for (const DrawnWords::Word& word : drawn.all()) {
+        if (!DrawnWords::within(word, column) || !word.text.startsWith(QStringLiteral("G2026"))) continue;
+        shown << word.text;
+        if (numbers.mid(0, 2).contains(word.text)) continue;
+        ASSERT_TRUE(word.text.endsWith(FittedText::Ellipsis)) << word.text.toStdString();
+        EXPECT_TRUE(numbers[2].startsWith(word.text.chopped(1)));
+        EXPECT_TRUE(word.text.startsWith(QStringLiteral("G2026-000123456791"))) << "the cut after its first digits";
+    }
+    EXPECT_EQ(shown.size(), 3) << shown.join(QLatin1Char(' ')).toStdString();
+    EXPECT_EQ(QSet<QString>(shown.begin(), shown.end()).size(), 3) << "each line shows its own number";
 }

@@ -112,8 +112,11 @@ void DrawnWords::expectSection(const Report& report, Report::SectionKind kind, i
         switch (f.shown) {
         case Shown::Whole:
             return text == f.value.simplified();
-        case Shown::Cut:
-            return !text.isEmpty() && text.size() < f.value.size() && f.value.startsWith(text);
+        case Shown::Cut: {
+            if (!text.endsWith(FittedText::Ellipsis)) return false;
+            const QString kept = text.chopped(FittedText::Ellipsis.size());
+            return kept.size() < f.value.simplified().size() && f.value.simplified().startsWith(kept);
+        }
         case Shown::Overflow:
             return !text.isEmpty() && FittedText::Overflow.startsWith(text);
         }

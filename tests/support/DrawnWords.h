@@ -29,8 +29,8 @@ public:
     static bool within(const Word& word, const QPair<double, double>& span);
 
     // A field's value as its control must show it: whole (drawn smaller where it is wider than
-    // the box), cut (a beginning of it, up to a whole character) or as "###" (or the marks of it
-    // that fit).
+    // the box), cut (a beginning of it, up to a whole character, with "…" after it) or as "###"
+    // (or the marks of it that fit).
     enum class Shown { Whole, Cut, Overflow };
     struct Field {
         QString control;
