@@ -259,9 +259,11 @@ bool OfflineCatalogueEditor::checkFields(SaveCause cause) {
     // A box that must hold a number and does not refuses the save, whichever way it was asked
     // for: nothing is stored, and the status tells the save of that path failed. So does a price
     // too large for a number ("1e309"): the table would take it as an infinity, which it never
-    // showed. Other texts in the price box are the table's to take or refuse.
+    // showed. Other texts in the price box are the table's to take or refuse. The table reads a
+    // number past every blank around it, vertical tabs and form feeds too (pasted text can start
+    // with one): the check looks past them as well.
     bool valid = EditorFrame::checkFields(cause);
-    if (valid && !std::isfinite(CellValue::LeadingValue(boxes->text(PriceBox)))) {
+    if (valid && !std::isfinite(CellValue::LeadingValue(boxes->text(PriceBox).trimmed()))) {
         Dialogs::MsgBox(OutOfRange, Dialogs::OkOnly);
         if (QWidget* box = boxes->box(PriceBox)) box->setFocus(Qt::OtherFocusReason);
         valid = false;

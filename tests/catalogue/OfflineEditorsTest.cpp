@@ -9,7 +9,9 @@
 
 #include "platform/Twips.h"
 
+#include <QClipboard>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPrintPreviewDialog>
 #include <QTemporaryDir>
 
@@ -552,6 +554,40 @@ TEST_F(OfflineEditorTest, APriceTooLargeForANumberIsRefusedWithABox) {
                 EXPECT_TRUE(shownReportPreviews().isEmpty());
             }
             EXPECT_TRUE(service.requests().isEmpty());
+            DialogScript::expect(Dialogs::No);
+            EXPECT_TRUE(w->close());
+            settle();
+        }
+    }
+}
+
+// A price pasted with a vertical tab or a form feed around it (word processors write their line
+// breaks so): the table reads the number past them, and the save refuses it as it refuses the
+// typed one.
+TEST_F(OfflineEditorTest, APastedPriceTooLargeForANumberIsRefusedPastItsBlanks) {
+    useMdiArea();
+    for (const OfflineKind& k : BothOffline) {
+        for (const QString& pasted : {QStringLiteral("\v1e309"), QStringLiteral("\f1e309"), QStringLiteral("\v\f 1e309\v")}) {
+            SCOPED_TRACE(std::string(k.name) + ", " + pasted.toUtf8().toPercentEncoding().toStdString());
+            clearLocal();
+            addLocalRow(k.table, 3, "N-1", "茶叶");
+            App::Login.OnlineMode = 1;
+            QWidget* w = openOffline(k.service);
+            auto* price = qobject_cast<QLineEdit*>(box(w, 2));
+            ASSERT_NE(price, nullptr);
+            price->setFocus();
+            QTest::keyClick(price, Qt::Key_A, Qt::ControlModifier);
+            QApplication::clipboard()->setText(pasted);
+            QTest::keyClick(price, Qt::Key_V, Qt::ControlModifier);
+            ASSERT_EQ(price->text(), pasted);
+            DialogScript::expect(Dialogs::Ok);
+            clickTool(w, "Save");
+            waitForTransfers();
+            EXPECT_EQ(DialogScript::shownTexts(), QStringList({QStringLiteral("数值超出范围,请重新输入")}));
+            EXPECT_EQ(status(w), "本地保存失败！！！");
+            EXPECT_EQ(localRows(k.table, "JIGEX"), QList<QVariantList>({{12.5}}));
+            EXPECT_TRUE(service.requests().isEmpty());
+            DialogScript::reset();
             DialogScript::expect(Dialogs::No);
             EXPECT_TRUE(w->close());
             settle();
