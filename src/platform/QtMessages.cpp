@@ -18,7 +18,6 @@ bool endsAuthority(QChar c) {
     case u'/':
     case u'?':
     case u'#':
-    case u'\'':
     case u'"':
     case u'<':
     case u'>':
@@ -46,20 +45,30 @@ void filtered(QtMsgType type, const QMessageLogContext& context, const QString& 
 } // namespace
 
 QString withoutAccounts(const QString& text) {
-    static const QString separator = QStringLiteral("://");
-    QString out = text;
+    static const QLatin1StringView separator("://");
+    const QStringView view(text);
+    QString out;
+    qsizetype copied = 0; // the text before this is in `out`, or is an account left out
     qsizetype from = 0;
     while (true) {
-        const qsizetype at = out.indexOf(separator, from);
+        const qsizetype at = text.indexOf(separator, from);
         if (at < 0) break;
         const qsizetype start = at + separator.size();
         qsizetype end = start;
-        while (end < out.size() && !endsAuthority(out[end])) ++end;
-        // The account ends at the last "@" of the address's host part.
-        const qsizetype sign = out.lastIndexOf(QLatin1Char('@'), end - 1);
-        if (sign >= start) out.remove(start, sign + 1 - start);
-        from = start;
+        while (end < text.size() && !endsAuthority(text[end])) ++end;
+        // The account ends at the last "@" of the address's host part. (An apostrophe does not
+        // end the host part: an address's account may hold one as it is, and Qt writes it so.)
+        const qsizetype sign = view.sliced(start, end - start).lastIndexOf(u'@');
+        if (sign >= 0) {
+            out += view.sliced(copied, start - copied);
+            copied = start + sign + 1;
+        }
+        // The host part holds no "/", so no further address begins inside it: each part of the
+        // text is looked at once, however long the text and however many addresses it holds.
+        from = end;
     }
+    if (copied == 0) return text;
+    out += view.sliced(copied);
     return out;
 }
 

@@ -12,8 +12,8 @@ namespace QtMessages {
 void install();
 
 // The text with the account and password taken out of every address in it: what follows a
-// scheme's "://" up to the last "@" before the address's host ends (at "/", "?", "#", a quote,
-// "<", ">", a line break or the end of the text). Other texts come back unchanged.
+// scheme's "://" up to the last "@" before the address's host ends (at "/", "?", "#", a double
+// quote, "<", ">", a line break or the end of the text). Other texts come back unchanged.
 QString withoutAccounts(const QString& text);
 
 } // namespace QtMessages

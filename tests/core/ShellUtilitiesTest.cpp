@@ -164,15 +164,27 @@ TEST_F(ShellUtilitiesTest, AFailedOpenWritesNoAccountToTheErrorOutput) {
     if (QGuiApplication::platformName() != QLatin1String("offscreen"))
         GTEST_SKIP() << "the desktop's own opener would start a browser";
     Shell::setOpener({}); // the desktop's, which has no browser here
-    ErrorOutput output;
-    DialogScript::expect(Dialogs::Ok);
-    ShellOpen(nullptr, "http://shop:Secret77@host.invalid/a.htm?id=3");
-    const QString written = output.text();
-    EXPECT_EQ(DialogScript::shownTexts(), QStringList{"无法打开网址“http://host.invalid/a.htm?id=3”！"});
-    // Qt did tell, with the address (the rest of it).
-    EXPECT_TRUE(written.contains("http://host.invalid/a.htm")) << written.toStdString();
-    EXPECT_FALSE(written.contains("Secret77")) << written.toStdString();
-    EXPECT_FALSE(written.contains("shop:")) << written.toStdString();
+    struct Case {
+        QString address, shown, password;
+    };
+    const Case cases[] = {
+        {"http://shop:Secret77@host.invalid/a.htm?id=3", "http://host.invalid/a.htm?id=3", "Secret77"},
+        // Qt writes an apostrophe of the password as it is, inside its own quotes.
+        {"http://shop:it's77@host.invalid", "http://host.invalid", "it's77"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.address.toStdString());
+        DialogScript::reset();
+        ErrorOutput output;
+        DialogScript::expect(Dialogs::Ok);
+        ShellOpen(nullptr, c.address);
+        const QString written = output.text();
+        EXPECT_EQ(DialogScript::shownTexts(), QStringList{"无法打开网址“" + c.shown + "”！"});
+        // Qt did tell, with the address (the rest of it).
+        EXPECT_TRUE(written.contains(c.shown)) << written.toStdString();
+        EXPECT_FALSE(written.contains(c.password)) << written.toStdString();
+        EXPECT_FALSE(written.contains("shop:")) << written.toStdString();
+    }
 }
 
 // Every message to the error output loses the accounts of its addresses, the rest as it was.
@@ -187,6 +199,10 @@ TEST(QtMessages, MessagesGoOutWithoutTheAccountsOfAddresses) {
         {"open https://u@host:8080?x=1 and ftp://a:b@ftp.host", "open https://host:8080?x=1 and ftp://ftp.host"},
         {"a password with blanks and signs: http://u:p a%40s s@host/#top", "a password with blanks and signs: http://host/#top"},
         {"\"http://u:p@host\"", "\"http://host\""},
+        // An apostrophe in a password stays as typed in an address Qt writes out.
+        {"launch 'http://shop:it's@host/a.htm'", "launch 'http://host/a.htm'"},
+        {"launch 'http://u:p@host'", "launch 'http://host'"},
+        {"http://u:p@[::1]:8080/", "http://[::1]:8080/"},
         {"no account: http://host/a@b", "no account: http://host/a@b"},
         {"mail to user@host.example, no address", "mail to user@host.example, no address"},
         {"", ""},
@@ -203,6 +219,23 @@ TEST(QtMessages, MessagesGoOutWithoutTheAccountsOfAddresses) {
             EXPECT_FALSE(written.contains(c.message)) << written.toStdString();
         }
     }
+}
+
+// A very long message with a great many addresses: every account is left out, and the rest of
+// the text stays as it was.
+TEST(QtMessages, AVeryLongMessageLosesEveryAccountOnce) {
+    QString message;
+    QString written;
+    for (int i = 0; i < 200000; ++i) {
+        const QString n = QString::number(i);
+        message += QStringLiteral("http://u%1:p'%1@h%1/ and ").arg(n);
+        written += QStringLiteral("http://h%1/ and ").arg(n);
+    }
+    message += QString(100000, QLatin1Char('x'));
+    written += QString(100000, QLatin1Char('x'));
+    EXPECT_TRUE(QtMessages::withoutAccounts(message) == written);
+    // Without an account anywhere, the text comes back as it was.
+    EXPECT_TRUE(QtMessages::withoutAccounts(written) == written);
 }
 
 TEST_F(ShellUtilitiesTest, NoDialUpEntryAndShowMessageShowsNothing) {
