@@ -10,6 +10,7 @@
 #include "core/frmLOGIN_WEB.h"
 #include "platform/Dialogs.h"
 #include "platform/IconTheme.h"
+#include "platform/QtMessages.h"
 #include "platform/QtTranslations.h"
 #include "platform/WidgetDialogs.h"
 #include "site/FrmWebWizard.h"
@@ -17,6 +18,8 @@
 #include <QApplication>
 
 void Program::install() {
+    // Before anything can warn: no message carries the account and password of an address.
+    QtMessages::install();
     QtTranslations::install();
     IconTheme::install();
     WidgetDialogs::install();

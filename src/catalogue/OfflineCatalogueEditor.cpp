@@ -8,6 +8,7 @@
 #include "core/net/CellValue.h"
 #include "core/net/RowFilter.h"
 #include "editor/ListColumns.h"
+#include "platform/Dialogs.h"
 #include "platform/KeyedItems.h"
 #include "platform/Twips.h"
 
@@ -18,11 +19,13 @@
 #include <QPointer>
 
 #include <algorithm>
+#include <cmath>
 
 const QString OfflineCatalogueEditor::LocalSaved = QStringLiteral("本地保存成功！！！");
 const QString OfflineCatalogueEditor::LocalFailed = QStringLiteral("本地保存失败！！！");
 const QString OfflineCatalogueEditor::NetSaved = QStringLiteral("网络保存成功！！！");
 const QString OfflineCatalogueEditor::NetFailed = QStringLiteral("网络保存失败！！！");
+const QString OfflineCatalogueEditor::OutOfRange = QStringLiteral("数值超出范围,请重新输入");
 
 namespace {
 // The twips of the detail pane: the boxes stand one under the other from the top, 360 twips
@@ -254,8 +257,18 @@ SavePlan OfflineCatalogueEditor::localSave(QTreeWidgetItem* row, const QString& 
 
 bool OfflineCatalogueEditor::checkFields(SaveCause cause) {
     // A box that must hold a number and does not refuses the save, whichever way it was asked
-    // for: nothing is stored, and the status tells the save of that path failed.
-    if (EditorFrame::checkFields(cause)) return true;
+    // for: nothing is stored, and the status tells the save of that path failed. So does a price
+    // too large for a number ("1e309"): the table would take it as an infinity, which it never
+    // showed. Other texts in the price box are the table's to take or refuse. The table reads a
+    // number past every blank around it, vertical tabs and form feeds too (pasted text can start
+    // with one): the check looks past them as well.
+    bool valid = EditorFrame::checkFields(cause);
+    if (valid && !std::isfinite(CellValue::LeadingValue(boxes->text(PriceBox).trimmed()))) {
+        Dialogs::MsgBox(OutOfRange, Dialogs::OkOnly);
+        if (QWidget* box = boxes->box(PriceBox)) box->setFocus(Qt::OtherFocusReason);
+        valid = false;
+    }
+    if (valid) return true;
     setStatus(cause == SaveCause::Button ? LocalFailed : NotSaved);
     return false;
 }

@@ -34,6 +34,7 @@ public:
     static const QString LocalFailed; // "本地保存失败！！！"
     static const QString NetSaved;    // "网络保存成功！！！"
     static const QString NetFailed;   // "网络保存失败！！！"
+    static const QString OutOfRange;  // "数值超出范围,请重新输入"
 
 protected:
     // A labelled one-line box of the detail pane, in the column of boxes from the top.
@@ -64,13 +65,16 @@ protected:
         QList<Column> uploaded;
     };
     static constexpr int TagOf(int box) { return FieldBoxes::TagOf(box); }
+    static constexpr int PriceBox = 2;
     static constexpr int IntroBox = 8;
     static constexpr int ValuesBox = 9;
 
     OfflineCatalogueEditor(const Shape& shape, QWidget* parent);
 
     std::optional<SavePlan> planSave(SaveCause cause) override;
-    // A box refused by the frame's check: the status tells that the save of that path failed.
+    // A box refused by the frame's check, or a price the local table cannot hold as a finite
+    // number (one too large, which the table would keep as an infinity): the box says so, and
+    // the status tells that the save of that path failed.
     bool checkFields(SaveCause cause) override;
     void toolClicked(const QString& key) override;
     // 打印: the editor's report, after the local save of unsaved edits.

@@ -188,6 +188,12 @@ bool frmLOGIN_WEB::LoginLocal(const QString& userNo, const QString& password, Lo
     return false;
 }
 
+bool frmLOGIN_WEB::LocalRowBelongs(qint64 localId, qint64 qiyeId) {
+    GetData data;
+    Recordset rs = data.GetQYXX(QStringLiteral("SELECT R_ID FROM QYXX WHERE id = ?"), {localId});
+    return !rs.Eof() && rs.value(QStringLiteral("R_ID")).toLongLong() == qiyeId;
+}
+
 bool frmLOGIN_WEB::LoginServer(const QString& address, LoginState& login, QString& unreached) {
     LoginReplyRow row;
     if (LoginReplyRow::Request(this, address, row, &unreached) != LoginReplyRow::Outcome::Accepted) return false;
@@ -232,6 +238,17 @@ void frmLOGIN_WEB::cmdOK_Click() {
                 RequestAddress(QStringLiteral("http://") + active + folder, QStringLiteral("login.asp"),
                                {{QStringLiteral("USER_NO"), userNo}, {QStringLiteral("USER_PASS"), password}});
             ok = LoginServer(address, attempt, unreached);
+        }
+        // The local id stays only with the enterprise whose local login row it names: after a
+        // login as another enterprise (one the server knows, without a local row of its own)
+        // the local rows of the one before are neither listed, uploaded nor written under it.
+        if (ok && !failure && attempt.LocalQiyeId != 0) {
+            try {
+                if (!LocalRowBelongs(attempt.LocalQiyeId, attempt.QiyeId)) attempt.LocalQiyeId = 0;
+            } catch (const DbError& e) {
+                failure = e;
+                ok = false;
+            }
         }
     }
 

@@ -16,7 +16,10 @@ class QPushButton;
 // up first; when the program is online the page "login.asp" of the active server then decides
 // alone. A successful login switches the menus, re-applies the settings and closes the window;
 // a failed one leaves nobody logged in, turns the program offline for the rest of the run and
-// shows the main window logged out and offline.
+// shows the main window logged out and offline. The local id of the enterprise (LocalQiyeId, the
+// owner of its local catalogue rows) names a local login row only while that row is the one of
+// the enterprise logged in: a login as an enterprise without a local row of its own does not
+// take over the rows of the enterprise logged in before.
 //
 // Open it through ShowLoginWindow: a window whose user list cannot be read from the local
 // database does not open.
@@ -60,6 +63,9 @@ private:
     // The server login: writes the reply's values into `login` when the server accepts. When
     // the server was not reached, `unreached` receives the failed transfer's reason.
     bool LoginServer(const QString& address, LoginState& login, QString& unreached);
+    // Whether the local login row `localId` is the one of the enterprise `qiyeId` (its R_ID).
+    // Raises DbError.
+    static bool LocalRowBelongs(qint64 localId, qint64 qiyeId);
 
     void cmdOK_Click();
     void cmdCancel_Click();

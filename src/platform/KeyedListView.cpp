@@ -91,6 +91,12 @@ void KeyedListView::keyPressEvent(QKeyEvent* event) {
 void KeyedListView::setBottomMargin(int pixels) {
     if (pixels == bottomMargin_) return;
     bottomMargin_ = pixels;
+    // Rows added since the last layout are laid out first: the tree view works out its scroll
+    // range for the rows area as it was before it lays out rows still waiting, so that a layout
+    // done inside that work, which gives the rows area its new height, would leave the range of
+    // the old height (rows that exactly filled the list could then not be scrolled to once the
+    // strip took its place).
+    executeDelayedItemsLayout();
     updateGeometries();
 }
 

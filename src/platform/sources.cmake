@@ -28,6 +28,7 @@ list(APPEND HEMUSHOP_WINDOWS
   platform/Modal.cpp
 )
 list(APPEND HEMUSHOP_SERVICES
+  platform/QtMessages.cpp
   platform/Settings.cpp
   platform/CommonDialog.cpp
 )

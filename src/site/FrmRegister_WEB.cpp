@@ -59,6 +59,7 @@ QGridLayout* boxGrid(QWidget* frame, const QStringList& labels, const QList<QLin
 } // namespace
 
 const QString FrmRegister_WEB::LoginChanged = LoginAtOpening::changedMessage();
+const QString FrmRegister_WEB::NotLoggedIn = LoginAtOpening::nobodyMessage();
 
 FrmRegister_WEB::FrmRegister_WEB(QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("FrmRegister_WEB"));
@@ -234,7 +235,9 @@ bool FrmRegister_WEB::SaveEnterprise() {
     // The request goes for the current enterprise: one other than the window's would turn a
     // change into a new registration, or change another enterprise with these boxes.
     if (App::Login.QiyeId != qiyeId_) {
-        Dialogs::MsgBox(LoginChanged, Dialogs::OkOnly);
+        // Nobody logged in (a refused login): reopening would register anew; a login as the
+        // window's enterprise lets this window save.
+        Dialogs::MsgBox(App::Login.QiyeId == 0 ? NotLoggedIn : LoginChanged, Dialogs::OkOnly);
         return false;
     }
     // The values are taken before anything is sent: the window may close while a post waits.

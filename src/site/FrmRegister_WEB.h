@@ -16,8 +16,9 @@ class QToolButton;
 // 企业信息: registers the enterprise with the active server while nobody is logged in (注册), or
 // changes the registration of the enterprise logged in (保存), with its full registration data:
 // two tabs of boxes, the introduction and a message from the user. The mode, and the enterprise
-// it is about, are fixed when the window loads: after the login has changed (another enterprise,
-// or nobody after a failed login) the window sends nothing and asks to be opened again. A save
+// it is about, are fixed when the window loads: after a login as another enterprise the window
+// sends nothing and asks to be opened again; while nobody is logged in (after a refused login)
+// it sends nothing and asks for a login, after which it saves as before. A save
 // that the server accepts posts the two long texts, keeps the local copies and the site's host
 // settings, applies the settings and closes the window. When a long text's post does not go
 // through, the box says the save failed and names the text not saved; the local copies are kept
@@ -29,8 +30,10 @@ class FrmRegister_WEB : public QWidget {
 public:
     explicit FrmRegister_WEB(QWidget* parent = nullptr);
 
-    // The box of a save after the login has changed since the window loaded.
+    // The box of a save after a login as another enterprise since the window loaded.
     static const QString LoginChanged;
+    // The box of a save while nobody is logged in, as the editors show it.
+    static const QString NotLoggedIn;
 
     // Whether a box's text changed since the window loaded or last saved (the load's own filling
     // counts; a changed tag alone does not).
@@ -43,8 +46,8 @@ public:
     // The whole save: the registration request, then (once accepted) the posts of the
     // introduction and the user message, the box with the outcome, the local copies and the
     // site's host, the settings applied, and the window closed. True when accepted and both
-    // posts went through. Sends nothing (and shows LoginChanged) when the current enterprise is
-    // not the one the window loaded.
+    // posts went through. Sends nothing when the current enterprise is not the one the window
+    // loaded: it shows NotLoggedIn while nobody is logged in, else LoginChanged.
     bool SaveEnterprise();
 
     QLabel* Image1;

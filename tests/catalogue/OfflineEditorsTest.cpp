@@ -9,7 +9,9 @@
 
 #include "platform/Twips.h"
 
+#include <QClipboard>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPrintPreviewDialog>
 #include <QTemporaryDir>
 
@@ -479,6 +481,117 @@ TEST_F(OfflineEditorTest, TheLocalTableDecidesWhatTheBoxesMayHold) {
             EXPECT_EQ(updates()[0].value(c.box == 2 ? "JIGEX" : "ZHKO"), c.typed);
         }
         EXPECT_TRUE(w->close());
+    }
+}
+
+// A price too large for a number ("1e309") would be kept as an infinity, a value the box never
+// showed: the local save refuses it with a box, whichever way the save is asked for, and nothing
+// is stored or sent. The largest prices a number holds are stored.
+TEST_F(OfflineEditorTest, APriceTooLargeForANumberIsRefusedWithABox) {
+    const QString outOfRange = QStringLiteral("数值超出范围,请重新输入");
+    struct Case {
+        const char* name;
+        QString typed;
+        QVariant stored; // null: refused
+    };
+    const QList<Case> cases = {
+        {"1e309", "1e309", {}},
+        {"below the negative limit", "-1e309", {}},
+        {"blanks and a capital E", " 1E400 ", {}},
+        {"four hundred digits", QString(400, QLatin1Char('9')), {}},
+        {"the largest power of ten", "1e308", 1e308},
+    };
+    useMdiArea();
+    for (const OfflineKind& k : BothOffline) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(k.name) + ", " + c.name);
+            clearLocal();
+            addLocalRow(k.table, 3, "N-1", "茶叶");
+            App::Login.OnlineMode = 1;
+            QWidget* w = openOffline(k.service);
+            replaceText(w, 2, c.typed);
+            service.reply(UpdatePage, StandInService::tableHtml({{"52"}}));
+            if (c.stored.isNull()) DialogScript::expect(Dialogs::Ok);
+            clickTool(w, "Save");
+            waitForTransfers();
+            if (!c.stored.isNull()) {
+                EXPECT_TRUE(DialogScript::shownTexts().isEmpty());
+                EXPECT_EQ(status(w), "网络保存成功！！！");
+                EXPECT_EQ(localRows(k.table, "JIGEX"), QList<QVariantList>({{c.stored}}));
+                ASSERT_EQ(updates().size(), 1);
+                EXPECT_EQ(updates()[0].value("JIGEX"), c.typed);
+                EXPECT_TRUE(w->close());
+                continue;
+            }
+            EXPECT_EQ(DialogScript::shownTexts(), QStringList({outOfRange}));
+            EXPECT_EQ(status(w), "本地保存失败！！！");
+            EXPECT_EQ(QApplication::focusWidget(), box(w, 2));
+            EXPECT_EQ(localRows(k.table, "JIGEX"), QList<QVariantList>({{12.5}}));
+            EXPECT_TRUE(service.requests().isEmpty());
+            EXPECT_TRUE(static_cast<EditorFrame*>(w)->isModified());
+            // The row shown again shows what is stored, never an infinity.
+            clickRow(w, 0);
+            EXPECT_EQ(text(w, 2), "12.5");
+
+            // Yes to the closing question: the same box, the window stays open.
+            replaceText(w, 2, c.typed);
+            DialogScript::reset();
+            DialogScript::expect(Dialogs::Yes);
+            DialogScript::expect(Dialogs::Ok);
+            QPointer<QWidget> alive(w);
+            clickTool(w, "Exit");
+            settle();
+            EXPECT_EQ(DialogScript::shownTexts(), QStringList({QStringLiteral("数据尚未保存，是否保存"), outOfRange}));
+            ASSERT_TRUE(alive);
+            EXPECT_EQ(status(w), "保存失败！！！");
+            EXPECT_EQ(localRows(k.table, "JIGEX"), QList<QVariantList>({{12.5}}));
+            if (!k.service) {
+                // 打印's local save: the same box, and no list.
+                DialogScript::reset();
+                DialogScript::expect(Dialogs::Ok);
+                clickTool(w, "Print");
+                EXPECT_EQ(DialogScript::shownTexts(), QStringList({outOfRange}));
+                EXPECT_TRUE(shownReportPreviews().isEmpty());
+            }
+            EXPECT_TRUE(service.requests().isEmpty());
+            DialogScript::expect(Dialogs::No);
+            EXPECT_TRUE(w->close());
+            settle();
+        }
+    }
+}
+
+// A price pasted with a vertical tab or a form feed around it (word processors write their line
+// breaks so): the table reads the number past them, and the save refuses it as it refuses the
+// typed one.
+TEST_F(OfflineEditorTest, APastedPriceTooLargeForANumberIsRefusedPastItsBlanks) {
+    useMdiArea();
+    for (const OfflineKind& k : BothOffline) {
+        for (const QString& pasted : {QStringLiteral("\v1e309"), QStringLiteral("\f1e309"), QStringLiteral("\v\f 1e309\v")}) {
+            SCOPED_TRACE(std::string(k.name) + ", " + pasted.toUtf8().toPercentEncoding().toStdString());
+            clearLocal();
+            addLocalRow(k.table, 3, "N-1", "茶叶");
+            App::Login.OnlineMode = 1;
+            QWidget* w = openOffline(k.service);
+            auto* price = qobject_cast<QLineEdit*>(box(w, 2));
+            ASSERT_NE(price, nullptr);
+            price->setFocus();
+            QTest::keyClick(price, Qt::Key_A, Qt::ControlModifier);
+            QApplication::clipboard()->setText(pasted);
+            QTest::keyClick(price, Qt::Key_V, Qt::ControlModifier);
+            ASSERT_EQ(price->text(), pasted);
+            DialogScript::expect(Dialogs::Ok);
+            clickTool(w, "Save");
+            waitForTransfers();
+            EXPECT_EQ(DialogScript::shownTexts(), QStringList({QStringLiteral("数值超出范围,请重新输入")}));
+            EXPECT_EQ(status(w), "本地保存失败！！！");
+            EXPECT_EQ(localRows(k.table, "JIGEX"), QList<QVariantList>({{12.5}}));
+            EXPECT_TRUE(service.requests().isEmpty());
+            DialogScript::reset();
+            DialogScript::expect(Dialogs::No);
+            EXPECT_TRUE(w->close());
+            settle();
+        }
     }
 }
 

@@ -405,8 +405,131 @@ TEST_F(LoginWindowTest, ASecondLoginAsAnotherEnterpriseStopsTheSavesOfWindowsOpe
     }
 }
 
+// Two enterprises on one computer: 1001 registered here (its local login row and local products),
+// 1002 only on the server. Logged in as 1002 after 1001, the program neither lists, uploads nor
+// writes 1001's local rows as 1002's: the local id is that of enterprises without a local login
+// row. Logging in as 1001 again finds its rows as before.
+TEST_F(LoginWindowTest, ALoginAsAnEnterpriseWithoutALocalRowLeavesTheLocalRowsOfTheOneBefore) {
+    const qint64 local1001 = insertRow(1001, "U1001", PasswordHash::Hash("pw1"), QStringLiteral("禾木商行"));
+    GetData().DBExec("INSERT INTO XIMU (QIYE_ID, qiye, R_ID, XIMU_NO, XIMU, JIGEX, NOTH) VALUES (?, ?, 0, 'A-1', ?, 8, 1)",
+                     {local1001, QStringLiteral("禾木商行"), QStringLiteral("禾木的茶")});
+    const auto localOwners = [](const QString& sql, const QVariantList& params) {
+        QList<qint64> owners;
+        GetData data;
+        for (Recordset rs = data.GetXIMU(sql, params); !rs.Eof(); rs.MoveNext())
+            owners << rs.value("QIYE_ID").toLongLong();
+        return owners;
+    };
+    const auto logInAs = [this](const QString& userNo, const QString& password, const QStringList& reply) {
+        service.replyTable(loginPage, {reply});
+        QPointer<frmLOGIN_WEB> w = open();
+        ASSERT_TRUE(w);
+        DialogScript::reset();
+        DialogScript::expect(Dialogs::Ok);
+        logIn(w, userNo, password);
+        ASSERT_TRUE(App::Login.LoggedIn);
+        ASSERT_TRUE(closed(w));
+    };
+    // The offline product editor opened from the menu: the names it lists.
+    const auto openOffline = [this]() -> QWidget* {
+        main->menuItem("mnuXimu")->trigger();
+        QWidget* w = loadedWindow("FrmXIMU");
+        if (w && !QTest::qWaitForWindowExposed(w)) return nullptr;
+        return w;
+    };
+    const auto listed = [](QWidget* w) {
+        QStringList names;
+        auto* rows = w->findChild<QTreeWidget*>("ListView1");
+        for (int i = 0; rows && i < rows->topLevelItemCount(); ++i) names << rows->topLevelItem(i)->text(0);
+        return names;
+    };
+    const auto clickTool = [](QWidget* w, const char* key) {
+        QToolBar* bar = w->findChild<QToolBar*>("Toolbar1");
+        QTest::mouseClick(bar->widgetForAction(bar->findChild<QAction*>(key)), Qt::LeftButton);
+        while (HttpTransfer::shared().StillExecuting()) {
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+            HttpTransfer::shared().waitIdle(std::chrono::milliseconds(10));
+        }
+    };
+
+    // 1001 logs in: its local login row is its own.
+    logInAs("U1001", "pw1", {"1001", "U1001", QStringLiteral("禾木商行")});
+    EXPECT_EQ(App::Login.QiyeId, 1001);
+    EXPECT_EQ(App::Login.LocalQiyeId, local1001);
+
+    // 1002, which has no local login row, logs in after it.
+    logInAs("U1002", "pw2", {"1002", "U1002", QStringLiteral("别家商行")});
+    EXPECT_EQ(App::Login.QiyeId, 1002);
+    EXPECT_EQ(App::Login.LocalQiyeId, 0);
+
+    // 商品登记(本地) lists none of 1001's products; a product added and saved there goes to the
+    // server as 1002's, and its local row carries no owner of 1001's.
+    QPointer<QWidget> offline = openOffline();
+    ASSERT_TRUE(offline);
+    EXPECT_EQ(listed(offline), QStringList());
+    service.replyTable(updatePage, {{"50"}});
+    clickTool(offline, "Add");
+    clickTool(offline, "Save");
+    EXPECT_EQ(offline->findChild<QStatusBar*>("StatusBar1")->currentMessage(), QStringLiteral("网络保存成功！！！"));
+    ASSERT_EQ(updates().size(), 1);
+    EXPECT_EQ(updates()[0].value("stother"), "id=0 and qiye_id=1002");
+    EXPECT_EQ(updates()[0].value("QIYE_ID"), "1002");
+    EXPECT_EQ(updates()[0].value("XIMU"), QStringLiteral("新添商品"));
+    EXPECT_EQ(localOwners("SELECT QIYE_ID FROM XIMU WHERE R_ID = 50", {}), QList<qint64>({0}));
+    EXPECT_TRUE(WindowRegistry::frameOf(offline)->close());
+
+    // A save of 1002's product online keeps its local copy under the same owner.
+    QPointer<QWidget> editor = openProductEditor("61");
+    ASSERT_TRUE(editor);
+    changePriceAndSave(editor, "66");
+    ASSERT_EQ(updates().size(), 2);
+    EXPECT_EQ(updates()[1].value("stother"), "id=61 and qiye_id=1002");
+    EXPECT_EQ(localOwners("SELECT QIYE_ID FROM XIMU WHERE R_ID = 61", {}), QList<qint64>({0}));
+    EXPECT_TRUE(WindowRegistry::frameOf(editor)->close());
+    // 1001's own row is untouched.
+    EXPECT_EQ(localOwners("SELECT QIYE_ID FROM XIMU WHERE XIMU_NO = 'A-1'", {}), QList<qint64>({local1001}));
+
+    // 1001 again: its local rows are its own as before.
+    logInAs("U1001", "pw1", {"1001", "U1001", QStringLiteral("禾木商行")});
+    EXPECT_EQ(App::Login.LocalQiyeId, local1001);
+    offline = openOffline();
+    ASSERT_TRUE(offline);
+    EXPECT_EQ(listed(offline), QStringList({QStringLiteral("禾木的茶")}));
+    EXPECT_TRUE(WindowRegistry::frameOf(offline)->close());
+}
+
+// The local login row matched by the typed number and password stays the enterprise's local id
+// only when the server logs in the enterprise that row was registered for.
+TEST_F(LoginWindowTest, TheMatchingLocalRowCountsOnlyForTheEnterpriseItWasRegisteredFor) {
+    struct Case {
+        const char* name;
+        QString replyId;
+        bool kept;
+    };
+    const Case cases[] = {
+        {"the row's enterprise", "31", true},
+        {"another enterprise", "32", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        GetData().DBExec("DELETE FROM QYXX");
+        const qint64 id = insertRow(31, "U100", PasswordHash::Hash("pw"), QStringLiteral("禾木商行"));
+        App::Login.OnlineMode = 1;
+        service.replyTable(loginPage, {{c.replyId, "U100", QStringLiteral("禾木商行")}});
+        QPointer<frmLOGIN_WEB> w = open();
+        ASSERT_TRUE(w);
+        DialogScript::reset();
+        DialogScript::expect(Dialogs::Ok);
+        logIn(w, "U100", "pw");
+        EXPECT_TRUE(App::Login.LoggedIn);
+        EXPECT_EQ(App::Login.QiyeId, c.replyId.toLongLong());
+        EXPECT_EQ(App::Login.LocalQiyeId, c.kept ? id : 0);
+        EXPECT_TRUE(closed(w));
+    }
+}
+
 TEST_F(LoginWindowTest, SeveralReplyRowsLeaveTheLastRowsValues) {
-    const qint64 id = insertRow(31, "U100", PasswordHash::Hash("pw"), QStringLiteral("本地名称"));
+    const qint64 id = insertRow(41, "U100", PasswordHash::Hash("pw"), QStringLiteral("本地名称"));
     service.replyTable(loginPage, {{"40", "A", "first"}, {"41", "U100", QStringLiteral("服务器名称")}});
     QPointer<frmLOGIN_WEB> w = open();
     DialogScript::expect(Dialogs::Ok);

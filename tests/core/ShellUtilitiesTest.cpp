@@ -2,6 +2,7 @@
 #include "core/ShellUtilities.h"
 #include "platform/Gbk.h"
 #include "platform/Modal.h"
+#include "platform/QtMessages.h"
 #include "platform/Shell.h"
 #include "platform/TrayIcon.h"
 
@@ -11,9 +12,16 @@
 
 #include <QDialog>
 #include <QDir>
+#include <QFile>
+#include <QGuiApplication>
+#include <QTemporaryFile>
 #include <QTemporaryDir>
 #include <QSignalSpy>
 #include <QUrl>
+
+#include <cstdio>
+
+#include <unistd.h>
 
 namespace {
 class ShellUtilitiesTest : public ScriptedTest {
@@ -116,6 +124,118 @@ TEST_F(ShellUtilitiesTest, WhatTheDesktopCannotOpenIsNamedInABox) {
     ShellOpen(nullptr, "http://host/");
     ShellOpenFile(nullptr, helpFile());
     EXPECT_TRUE(DialogScript::shown().isEmpty());
+}
+
+namespace {
+// Everything written to the error output (file descriptor 2) while it lives, Qt's messages
+// included.
+class ErrorOutput {
+public:
+    ErrorOutput() {
+        file_.open();
+        std::fflush(stderr);
+        saved_ = ::dup(2);
+        ::dup2(file_.handle(), 2);
+    }
+    ~ErrorOutput() { restore(); }
+    QString text() {
+        restore();
+        QFile read(file_.fileName());
+        read.open(QIODevice::ReadOnly);
+        return QString::fromLocal8Bit(read.readAll());
+    }
+
+private:
+    void restore() {
+        if (saved_ < 0) return;
+        std::fflush(stderr);
+        ::dup2(saved_, 2);
+        ::close(saved_);
+        saved_ = -1;
+    }
+    QTemporaryFile file_;
+    int saved_ = -1;
+};
+} // namespace
+
+// An address that no browser opens: the box names it without its account, and what Qt writes
+// to the error output about it carries neither the account nor the password.
+TEST_F(ShellUtilitiesTest, AFailedOpenWritesNoAccountToTheErrorOutput) {
+    if (QGuiApplication::platformName() != QLatin1String("offscreen"))
+        GTEST_SKIP() << "the desktop's own opener would start a browser";
+    Shell::setOpener({}); // the desktop's, which has no browser here
+    struct Case {
+        QString address, shown, password;
+    };
+    const Case cases[] = {
+        {"http://shop:Secret77@host.invalid/a.htm?id=3", "http://host.invalid/a.htm?id=3", "Secret77"},
+        // Qt writes an apostrophe of the password as it is, inside its own quotes.
+        {"http://shop:it's77@host.invalid", "http://host.invalid", "it's77"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.address.toStdString());
+        DialogScript::reset();
+        ErrorOutput output;
+        DialogScript::expect(Dialogs::Ok);
+        ShellOpen(nullptr, c.address);
+        const QString written = output.text();
+        EXPECT_EQ(DialogScript::shownTexts(), QStringList{"无法打开网址“" + c.shown + "”！"});
+        // Qt did tell, with the address (the rest of it).
+        EXPECT_TRUE(written.contains(c.shown)) << written.toStdString();
+        EXPECT_FALSE(written.contains(c.password)) << written.toStdString();
+        EXPECT_FALSE(written.contains("shop:")) << written.toStdString();
+    }
+}
+
+// Every message to the error output loses the accounts of its addresses, the rest as it was.
+TEST(QtMessages, MessagesGoOutWithoutTheAccountsOfAddresses) {
+    struct Case {
+        QString message;
+        QString written;
+    };
+    const Case cases[] = {
+        {"Unable to detect a web browser to launch 'http://user:password@host/shop/'",
+         "Unable to detect a web browser to launch 'http://host/shop/'"},
+        {"open https://u@host:8080?x=1 and ftp://a:b@ftp.host", "open https://host:8080?x=1 and ftp://ftp.host"},
+        {"a password with blanks and signs: http://u:p a%40s s@host/#top", "a password with blanks and signs: http://host/#top"},
+        {"\"http://u:p@host\"", "\"http://host\""},
+        // An apostrophe in a password stays as typed in an address Qt writes out.
+        {"launch 'http://shop:it's@host/a.htm'", "launch 'http://host/a.htm'"},
+        {"launch 'http://u:p@host'", "launch 'http://host'"},
+        {"http://u:p@[::1]:8080/", "http://[::1]:8080/"},
+        {"no account: http://host/a@b", "no account: http://host/a@b"},
+        {"mail to user@host.example, no address", "mail to user@host.example, no address"},
+        {"", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.message.toStdString());
+        EXPECT_EQ(QtMessages::withoutAccounts(c.message), c.written);
+        // As the program writes them, through Qt's messages.
+        ErrorOutput output;
+        qWarning("%s", qPrintable(c.message));
+        const QString written = output.text();
+        EXPECT_TRUE(written.contains(c.written)) << written.toStdString();
+        if (c.written != c.message) {
+            EXPECT_FALSE(written.contains(c.message)) << written.toStdString();
+        }
+    }
+}
+
+// A very long message with a great many addresses: every account is left out, and the rest of
+// the text stays as it was.
+TEST(QtMessages, AVeryLongMessageLosesEveryAccountOnce) {
+    QString message;
+    QString written;
+    for (int i = 0; i < 200000; ++i) {
+        const QString n = QString::number(i);
+        message += QStringLiteral("http://u%1:p'%1@h%1/ and ").arg(n);
+        written += QStringLiteral("http://h%1/ and ").arg(n);
+    }
+    message += QString(100000, QLatin1Char('x'));
+    written += QString(100000, QLatin1Char('x'));
+    EXPECT_TRUE(QtMessages::withoutAccounts(message) == written);
+    // Without an account anywhere, the text comes back as it was.
+    EXPECT_TRUE(QtMessages::withoutAccounts(written) == written);
 }
 
 TEST_F(ShellUtilitiesTest, NoDialUpEntryAndShowMessageShowsNothing) {

@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QLineEdit>
+#include <QScrollBar>
 #include <QSignalSpy>
 
 #include <functional>
@@ -283,4 +284,46 @@ TEST(KeyedTreeView, AnOpenLabelEditIsCommittedOnRequest) {
     QCoreApplication::processEvents();
     EXPECT_FALSE(qobject_cast<QLineEdit*>(QApplication::focusWidget()));
     EXPECT_EQ(node->text(0), "新");
+}
+
+// A strip kept below the rows, set after the rows came in or before, on a list on screen or one
+// shown later: every row can be scrolled into view whole; without the strip rows that fit the
+// list need no scrolling.
+TEST(KeyedListView, EveryRowStaysInReachAboveTheBottomStrip) {
+    enum class When { AfterRowsShown, BeforeRowsShown, BeforeShowing };
+    for (const When when : {When::AfterRowsShown, When::BeforeRowsShown, When::BeforeShowing}) {
+        SCOPED_TRACE(static_cast<int>(when));
+        KeyedListView list;
+        list.setColumns({"名称"});
+        list.resize(200, 300);
+        // The rows a list of this height shows without the strip, one row high more than the strip.
+        list.addItem("0 ID", {"row 0"});
+        list.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&list));
+        const int rowHeight = list.visualItemRect(list.itemAt(0)).height();
+        ASSERT_GT(rowHeight, 0);
+        const int fit = list.viewport()->height() / rowHeight;
+        const int strip = rowHeight + 2;
+        list.clearItems();
+        if (when == When::BeforeShowing) list.hide();
+        if (when != When::AfterRowsShown) list.setBottomMargin(strip);
+        for (int i = 0; i < fit; ++i) list.addItem(QString::number(i) + " ID", {QStringLiteral("row %1").arg(i)});
+        if (when == When::AfterRowsShown) list.setBottomMargin(strip);
+        if (when == When::BeforeShowing) {
+            list.show();
+            ASSERT_TRUE(QTest::qWaitForWindowExposed(&list));
+        }
+        QScrollBar* bar = list.verticalScrollBar();
+        EXPECT_TRUE(QTest::qWaitFor([bar] { return bar->isVisible(); }));
+        for (int i = 0; i < fit; ++i) {
+            SCOPED_TRACE(i);
+            list.scrollToItem(list.itemAt(i));
+            EXPECT_TRUE(list.viewport()->rect().contains(list.visualItemRect(list.itemAt(i))));
+        }
+        // Without the strip the rows fit.
+        list.setBottomMargin(0);
+        EXPECT_EQ(bar->maximum(), 0);
+        list.scrollToItem(list.itemAt(fit - 1));
+        EXPECT_TRUE(list.viewport()->rect().contains(list.visualItemRect(list.itemAt(fit - 1))));
+    }
 }

@@ -14,6 +14,7 @@
 #include <QFrame>
 #include <QHeaderView>
 #include <QMdiSubWindow>
+#include <QScrollBar>
 #include <QSplitter>
 
 #include <functional>
@@ -555,6 +556,67 @@ TEST_F(SearchWindowTest, ThreePagesGiveTheirShareInTheTipAndTheClickAfterTheLast
     QTest::mouseClick(w->Command5, Qt::LeftButton);
     EXPECT_FALSE(w->Command5->isVisible());
     EXPECT_TRUE(active.requests().isEmpty());
+}
+
+// A page with as many rows as the list shows without the more button: once the button takes its
+// strip below the rows, the list scrolls, and every row of the page can be brought into view
+// whole, the last one too, with the scroll bar there for the user to do so.
+TEST_F(SearchWindowTest, APageThatExactlyFillsTheListKeepsItsLastRowInReach) {
+    // The rows area of the list and the height of a row, as this window shows them.
+    FrmSelect* w = open();
+    pressNode(w, node(w, "2 XID"));
+    ASSERT_FALSE(w->Command5->isVisible());
+    const int rowsHeight = w->ListView1->viewport()->height();
+    const int rowHeight = w->ListView1->visualItemRect(w->ListView1->itemAt(0)).height();
+    ASSERT_GT(rowHeight, 0);
+    const int fit = rowsHeight / rowHeight;
+    ASSERT_GE(fit, 2);
+    // (the strip of the button leaves room for fewer rows)
+    ASSERT_GT(fit * rowHeight, rowsHeight - w->Command5->height());
+    WindowRegistry::unloadAll();
+
+    // Pages of exactly that many rows, and a second page.
+    App::Settings.ListPageSize = fit;
+    QList<QStringList> page;
+    for (int i = 1; i <= fit; ++i) page.append(product(100 + i, QStringLiteral("商品%1").arg(i)));
+    active.replyTable(PagePage, page);
+    active.replyTable(CountPage, {{"2"}});
+    const auto everyRowInReach = [](KeyedListView* list) {
+        QScrollBar* bar = list->verticalScrollBar();
+        // The list scrolls as soon as the page is in, and the bar shows.
+        EXPECT_GT(bar->maximum(), 0);
+        EXPECT_TRUE(QTest::qWaitFor([bar] { return bar->isVisible(); }));
+        for (int i = 0; i < list->count(); ++i) {
+            SCOPED_TRACE(i);
+            list->scrollToItem(list->itemAt(i));
+            // (the columns are wider than the list: the row's height is what must be in view)
+            const QRect row = list->visualItemRect(list->itemAt(i));
+            EXPECT_GE(row.top(), 0);
+            EXPECT_LE(row.bottom(), list->viewport()->rect().bottom());
+        }
+    };
+    w = open();
+    // A product list started from the category tree...
+    pressNode(w, node(w, "2 XID"));
+    ASSERT_EQ(w->ListView1->count(), fit);
+    ASSERT_TRUE(w->Command5->isVisible());
+    EXPECT_TRUE(inListCorner(w->ListView1, w->Command5));
+    everyRowInReach(w->ListView1);
+
+    // ... then one from the product search, the button showing throughout.
+    selectTab(w, 1);
+    typeText(w->TxtField1[0], QStringLiteral("商品"));
+    QTest::mouseClick(w->Command1, Qt::LeftButton);
+    ASSERT_EQ(w->ListView1->count(), fit);
+    ASSERT_TRUE(w->Command5->isVisible());
+    everyRowInReach(w->ListView1);
+
+    // The last page in and the button gone, the rows take the whole list again: no scroll is left.
+    QTest::mouseClick(w->Command5, Qt::LeftButton);
+    QTest::mouseClick(w->Command5, Qt::LeftButton);
+    ASSERT_FALSE(w->Command5->isVisible());
+    ASSERT_EQ(w->ListView1->count(), fit);
+    EXPECT_EQ(w->ListView1->verticalScrollBar()->maximum(), 0);
 }
 
 TEST_F(SearchWindowTest, TheTipIsWorkedOutInFloatingPoint) {

@@ -11,6 +11,8 @@
 #include "core/PasswordHash.h"
 #include "core/ShellUtilities.h"
 #include "core/WindowRegistry.h"
+#include "core/frmLOGIN_WEB.h"
+#include "core/localdb/GetData.h"
 #include "core/net/UrlEncode.h"
 #include "editor/FieldBoxes.h"
 #include "platform/DbError.h"
@@ -21,6 +23,7 @@
 #include "UserInput.h"
 
 #include <QAction>
+#include <QComboBox>
 #include <QFile>
 #include <QFrame>
 #include <QLineEdit>
@@ -393,15 +396,18 @@ INSTANTIATE_TEST_SUITE_P(RepliesToNewAndChanged, EnterpriseOutcomeTest,
                                             ::testing::Bool()),
                          outcomeName);
 
-TEST_F(EnterpriseWindowTest, ASaveAfterTheLoginChangedSendsNothingAndAsksToOpenTheWindowAgain) {
+// After a login as another enterprise the window asks to be opened again; while nobody is logged
+// in it asks for a login, as the editors do (opened again it would register anew).
+TEST_F(EnterpriseWindowTest, ASaveAfterTheLoginChangedSendsNothingAndSaysWhy) {
     struct Case {
         const char* what;
         qint64 atLoad, atSave;
+        QString told;
     };
     const Case cases[] = {
-        {"change mode, then a failed login elsewhere", 12, 0},
-        {"change mode, then a login as another enterprise", 12, 15},
-        {"register mode, then a login", 0, 12},
+        {"change mode, then a failed login elsewhere", 12, 0, FrmRegister_WEB::NotLoggedIn},
+        {"change mode, then a login as another enterprise", 12, 15, FrmRegister_WEB::LoginChanged},
+        {"register mode, then a login", 0, 12, FrmRegister_WEB::LoginChanged},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -421,7 +427,7 @@ TEST_F(EnterpriseWindowTest, ASaveAfterTheLoginChangedSendsNothingAndAsksToOpenT
         click(w->cmdOK);
         expectNothingSent();
         ASSERT_EQ(DialogScript::shown().size(), 1);
-        EXPECT_EQ(DialogScript::shown()[0].text, FrmRegister_WEB::LoginChanged);
+        EXPECT_EQ(DialogScript::shown()[0].text, c.told);
         EXPECT_EQ(DialogScript::shown()[0].buttons(), Dialogs::OkOnly);
         // Nothing else happens: the login, the local rows and the settings stay, the window stays
         // open in its mode with its boxes.
@@ -443,6 +449,66 @@ TEST_F(EnterpriseWindowTest, ASaveAfterTheLoginChangedSendsNothingAndAsksToOpenT
         ASSERT_EQ(DialogScript::shown().size(), 2);
         EXPECT_TRUE(DialogScript::shown()[1].text.startsWith(Failed));
     }
+}
+
+// The window open under enterprise 12, a second login is refused: 保存 says that nobody is logged
+// in, as the editors say it, and sends nothing; once 12 has logged in again (from its local login
+// row, the program being offline now) the same window saves its change.
+TEST_F(EnterpriseWindowTest, AfterARefusedLoginTheWindowAsksForALoginAndThenSaves) {
+    const QString loginPage = QStringLiteral("/shop/link/login.asp");
+    GetData().DBExec("INSERT INTO QYXX (R_ID, user_no, user_pass, qiye) VALUES (12, 'U12', ?, ?)",
+                     {PasswordHash::Hash("pw"), QStringLiteral("禾木")});
+    const auto logIn = [](const QString& password) {
+        frmLOGIN_WEB* login = ShowLoginWindow();
+        ASSERT_NE(login, nullptr);
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(WindowRegistry::frameOf(login)));
+        login->cmbUser_no->setEditText("U12");
+        login->txtPassword->setFocus();
+        QTest::keyClick(login->txtPassword, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClick(login->txtPassword, Qt::Key_Delete);
+        typeText(login->txtPassword, password);
+        DialogScript::expect(Dialogs::Ok);
+        QTest::mouseClick(login->cmdOK, Qt::LeftButton);
+    };
+    App::Login.OnlineMode = 1;
+    service.replyTable(loginPage, {{"12", "U12", "禾木"}});
+    logIn("pw");
+    ASSERT_EQ(App::Login.QiyeId, 12);
+    service.replyTable(SelectFields, {Loaded});
+    QPointer<FrmRegister_WEB> w = open();
+    ASSERT_TRUE(w);
+    ASSERT_EQ(w->cmdOK->text(), "保存");
+    type(w, w->TxtField0[1], "禾木商贸");
+
+    // The second login is refused.
+    service.replyTable(loginPage, {{"0", "", ""}});
+    logIn("wrong");
+    ASSERT_EQ(App::Login.QiyeId, 0);
+    WindowRegistry::unload<frmLOGIN_WEB>();
+    DialogScript::reset();
+
+    DialogScript::expect(Dialogs::Ok);
+    click(w->cmdOK);
+    expectNothingSent();
+    EXPECT_EQ(DialogScript::shownTexts(), QStringList({QStringLiteral("尚未登录！请登录后再保存！")}));
+    ASSERT_FALSE(gone(w));
+    EXPECT_EQ(w->cmdOK->text(), "保存");
+    EXPECT_TRUE(w->isChanged());
+
+    // 12 logs in again, from its local row: the window saves its change of 12.
+    logIn("pw");
+    ASSERT_EQ(App::Login.QiyeId, 12);
+    service.replyTable(UpdateLogin, {{"12", "U12", "禾木商贸"}});
+    service.replyTable(Update, {{"1"}});
+    DialogScript::reset();
+    DialogScript::expect(Dialogs::Ok);
+    click(w->cmdOK);
+    waitForTransfers();
+    ASSERT_EQ(service.requestsTo(UpdateLogin).size(), 1);
+    EXPECT_EQ(service.requestsTo(UpdateLogin)[0].value("stother"), "id=12");
+    ASSERT_EQ(DialogScript::shown().size(), 1);
+    EXPECT_TRUE(DialogScript::shown()[0].text.startsWith(Succeeded));
+    EXPECT_TRUE(gone(w));
 }
 
 // A long text whose post does not go through fails the save: the box says so and names the text
