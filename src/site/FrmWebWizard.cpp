@@ -584,6 +584,7 @@ void FrmWebWizard::BuildSite() {
     const qint32 flags = chkPassive->isChecked() ? GetFtp::INTERNET_FLAG_PASSIVE : 0;
     Stage = QStringLiteral("连接FTP主机");
     StageFailure.clear();
+    HostLeftovers.clear();
 
     ProgressCount = 0;
     ProgressBar1->setMinimum(0);
@@ -628,7 +629,7 @@ void FrmWebWizard::BuildSite() {
         // A failure outside FTP (a picture that could not be fetched or written) ends the build
         // at once; the session and the bar stay as they are. It is told in the one box of a
         // failed build, under the words the window has always used for it.
-        SiteBuildCommon::TellFailure(QStringLiteral("连接失败"), Stage, GeneratorPages::FailureText(e));
+        SiteBuildCommon::TellFailure(QStringLiteral("连接失败"), Stage, GeneratorPages::FailureText(e), HostLeftovers);
     }
 }
 
@@ -641,7 +642,7 @@ void FrmWebWizard::TellFailure() {
     const QString reason = !StageFailure.isEmpty() ? StageFailure
                            : Ftp                  ? SiteBuildCommon::FtpFailure(Ftp->LastError(), Ftp->LastReply())
                                                   : QString();
-    SiteBuildCommon::TellFailure(QStringLiteral("建站失败"), Stage, reason);
+    SiteBuildCommon::TellFailure(QStringLiteral("建站失败"), Stage, reason, HostLeftovers);
 }
 
 bool FrmWebWizard::BuildPictures() {
@@ -786,7 +787,18 @@ bool FrmWebWizard::BuildHomePage() {
 bool FrmWebWizard::PutFile(const QString& remote, const QString& local) {
     // After a failed FTP step (a folder not entered) nothing is uploaded: it would land in
     // whatever folder the session is in.
-    return !Ftp->hError && Ftp->cmdPutFile(remote, local, TransferType) && !Ftp->hError;
+    if (Ftp->hError) return false;
+    const bool uploaded = Ftp->cmdPutFile(remote, local, TransferType);
+    NoteLeftFiles();
+    return uploaded && !Ftp->hError;
+}
+
+void FrmWebWizard::NoteLeftFiles() {
+    for (const QString& file : Ftp->LeftFiles()) {
+        if (HostLeftovers.contains(file)) continue;
+        HostLeftovers.append(file);
+        AddLogLine(SiteBuildCommon::LeftFileLogLine(file));
+    }
 }
 
 bool FrmWebWizard::PutPage(const QString& address, const QString& remote) {
@@ -808,6 +820,9 @@ void FrmWebWizard::FinishBuild() {
     Ftp->cmdDisconnect();
     Ftp->cmdClosehOpen();
     ProgressBar1->hide();
+    // Files left on the host are named once more at the end, in one box.
+    if (!HostLeftovers.isEmpty())
+        Dialogs::MsgBox(QStringLiteral("建站完成\n") + SiteBuildCommon::LeftFilesText(HostLeftovers), Dialogs::OkOnly);
 }
 
 // --- Settings ---

@@ -58,8 +58,16 @@ QString FtpFailure(int error, const QString& reply) {
     return QStringLiteral("主机拒绝了操作");
 }
 
-void TellFailure(const QString& headline, const QString& stage, const QString& reason) {
-    Dialogs::MsgBox(headline + QStringLiteral("\n阶段：") + stage + QLatin1Char('\n') + reason, Dialogs::OkOnly);
+QString LeftFilesText(const QStringList& files) {
+    return QStringLiteral("主机上留有未能删除的文件：\n") + files.join(QLatin1Char('\n'));
+}
+
+QString LeftFileLogLine(const QString& file) { return QStringLiteral("主机上留有未能删除的文件：") + file; }
+
+void TellFailure(const QString& headline, const QString& stage, const QString& reason, const QStringList& leftFiles) {
+    QString text = headline + QStringLiteral("\n阶段：") + stage + QLatin1Char('\n') + reason;
+    if (!leftFiles.isEmpty()) text += QLatin1Char('\n') + LeftFilesText(leftFiles);
+    Dialogs::MsgBox(text, Dialogs::OkOnly);
 }
 
 } // namespace SiteBuildCommon

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 class CommonDialog;
 class QLineEdit;
@@ -34,7 +35,15 @@ QString StoredPageSize(const QString& typed, const QString& pageSizeDefault);
 // what became of the connection. `error` is an FtpSession::Error.
 QString FtpFailure(int error, const QString& reply);
 
-// The one message box of a failed build: the headline, the stage that failed and why.
-void TellFailure(const QString& headline, const QString& stage, const QString& reason);
+// The files an upload left on the host because they could not be deleted (a temporary name, an
+// earlier file set aside), in the user's words: a line that says so, then one file a line.
+QString LeftFilesText(const QStringList& files);
+// The build log's line for one such file.
+QString LeftFileLogLine(const QString& file);
+
+// The one message box of a failed build: the headline, the stage that failed and why, then the
+// files the build left on the host, if any.
+void TellFailure(const QString& headline, const QString& stage, const QString& reason,
+                 const QStringList& leftFiles = {});
 
 } // namespace SiteBuildCommon

@@ -881,3 +881,78 @@ TEST_F(PlumacraftBuildTest, ADatabaseUploadThatBreaksOffLeavesTheHostsDatabaseWh
     EXPECT_EQ(hostFile("/shop/4321.dat"), "the site's database as it was");
     EXPECT_EQ(QDir(onHost("/shop")).entryList({"*4321.dat*"}, QDir::Files | QDir::Hidden), QStringList({"4321.dat"}));
 }
+
+TEST_F(PlumacraftBuildTest, HostsThatRefuseRenamesOrDeletesGetTheDatabaseAndWhatIsLeftIsNamed) {
+    const QString part = "/shop/" + QString::fromLatin1(FtpSession::UploadPrefix) + "4321.dat";
+    const QString aside = "/shop/" + QString::fromLatin1(FtpSession::AsidePrefix) + "4321.dat";
+    struct Case {
+        const char* what;
+        FtpServerFixture::Mode mode;
+        QStringList left; // named in the log and the box, in order
+    };
+    const Case cases[] = {
+        {"renames refused", {.renames = false}, {}},
+        {"no delete, no rename onto an existing name", {.renameOntoExisting = false, .deletes = false}, {aside}},
+        {"no delete, no rename",
+         {.renames = false, .deletes = false},
+         {"/shop/" + QString::fromLatin1(FtpSession::UploadPrefix) + "conn.asp", part}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        WindowRegistry::unloadAll();
+        DialogScript::reset();
+        server.setMode({});
+        for (const QString& name : QDir(onHost("/shop")).entryList(QDir::Files | QDir::Hidden)) QFile::remove(onHost("/shop/" + name));
+        setFlag("AutoREG", "4321");
+        writeAll(onHost("/shop/4321.dat"), "the site's database as it was");
+        frmPlumacraft* w = load();
+        replaceText(w->txtUserName, FtpServerFixture::user());
+        replaceText(w->txtPassword, FtpServerFixture::password());
+        setTicked(w->checkSTATIC, true);
+        goTo(w, 5);
+        DialogScript::expect(Dialogs::Ok); // the database's warning
+        setTicked(w->CheckDB, true);
+        for (QCheckBox* box : {w->CheckHTML, w->CheckDefault, w->CheckCSS}) setTicked(box, false);
+        goTo(w, 6);
+        DialogScript::reset();
+        server.setMode(c.mode);
+        if (!c.left.isEmpty()) DialogScript::expect(Dialogs::Ok);
+        build(w);
+        server.setMode({});
+        EXPECT_EQ(log(w).last(), EndLine);
+        EXPECT_EQ(hostFile("/shop/4321.dat"), "the site database");
+        EXPECT_EQ(hostFile("/shop/conn.asp"), page("<% Conn <> 1 %>"));
+        for (const QString& file : c.left)
+            EXPECT_TRUE(log(w).contains("主机上留有未能删除的文件：" + file)) << file.toStdString();
+        EXPECT_EQ(DialogScript::shownTexts(),
+                  c.left.isEmpty() ? QStringList() : QStringList({"主机上留有未能删除的文件：\n" + c.left.join('\n')}));
+        // Nothing else lies beside the site's files.
+        QStringList files = hostFiles("/shop");
+        for (const QString& file : c.left) files.removeAll(file.mid(6));
+        EXPECT_EQ(files, QStringList({"4321.dat", "conn.asp"}));
+    }
+}
+
+TEST_F(PlumacraftBuildTest, AnUploadEndedByAnErrorReplyIsLoggedWithTheReply) {
+    QByteArray database;
+    while (database.size() < 256 * 1024) database += binaryContent(int(database.size()));
+    writeAll(AppPaths::SiteDatabase(), database);
+    setFlag("AutoREG", "4321");
+    writeAll(onHost("/shop/4321.dat"), "the site's database as it was");
+    frmPlumacraft* w = load();
+    replaceText(w->txtUserName, FtpServerFixture::user());
+    replaceText(w->txtPassword, FtpServerFixture::password());
+    setTicked(w->checkSTATIC, true);
+    goTo(w, 5);
+    DialogScript::expect(Dialogs::Ok); // the database's warning
+    setTicked(w->CheckDB, true);
+    for (QCheckBox* box : {w->CheckHTML, w->CheckDefault, w->CheckCSS}) setTicked(box, false);
+    goTo(w, 6);
+    server.setMode({.refuseAfter = 64 * 1024, .refuseReply = "452 Insufficient storage space."});
+    build(w);
+    server.setMode({});
+    EXPECT_EQ(log(w).mid(log(w).size() - 2),
+              QStringList({"FtpPutFile Extd Err: 452 Insufficient storage space.", ">建站失败"}));
+    EXPECT_EQ(hostFile("/shop/4321.dat"), "the site's database as it was");
+    EXPECT_EQ(QDir(onHost("/shop")).entryList({"*4321.dat*"}, QDir::Files | QDir::Hidden), QStringList({"4321.dat"}));
+}
