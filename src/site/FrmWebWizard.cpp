@@ -498,8 +498,8 @@ void FrmWebWizard::SetNavButtons(int step) {
 }
 
 void FrmWebWizard::cmdNav_Click(int index) {
-    // The buttons wait while a build runs.
-    if (Building) return;
+    // The buttons wait while a build runs; 退出 is refused by the close itself, with its box.
+    if (Building && index != 1) return;
     switch (index) {
     case 1:
         WindowParts::closeWindow(this);
@@ -565,9 +565,14 @@ void FrmWebWizard::LoadEnterprise() {
 // --- Site build ---
 
 void FrmWebWizard::closeEvent(QCloseEvent* event) {
-    // A build holds the window's session and controls until it ends.
+    // A build holds the window's session and controls until it ends: a close is refused with
+    // one box (and a close asked while that box is up, with none).
     if (Building) {
         event->ignore();
+        if (refusingClose_) return;
+        refusingClose_ = true;
+        const auto told = qScopeGuard([this] { refusingClose_ = false; });
+        Dialogs::MsgBox(WindowParts::workUnderWay(this), int(Dialogs::OkOnly) | int(Dialogs::Exclamation));
         return;
     }
     QWidget::closeEvent(event);
@@ -576,7 +581,12 @@ void FrmWebWizard::closeEvent(QCloseEvent* event) {
 void FrmWebWizard::BuildSite() {
     if (Building) return;
     Building = true;
-    const auto ended = qScopeGuard([this] { Building = false; });
+    // The program's exit waits for the build, as this window's close does.
+    WindowParts::setWorkUnderWay(this, QStringLiteral("正在建站，请在建站结束后再关闭"));
+    const auto ended = qScopeGuard([this] {
+        Building = false;
+        WindowParts::setWorkUnderWay(this, QString());
+    });
 
     const ServerAddressing& site = App::Addressing;
     // On the demonstration hosting host the site lives in the host's own account.

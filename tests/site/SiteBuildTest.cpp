@@ -7,6 +7,7 @@
 
 #include "EventGapMeter.h"
 #include "FtpServerFixture.h"
+#include "WindowSystemInput.h"
 
 #include <QCheckBox>
 #include <QDir>
@@ -19,6 +20,7 @@
 #include <QRadioButton>
 #include <QRegularExpression>
 #include <QScopeGuard>
+#include <QToolButton>
 
 #include <functional>
 
@@ -400,7 +402,7 @@ TEST_F(SiteBuildTest, WhileABuildRunsTheWizardNeitherMovesNorCloses) {
     service.hold("/view/view/blue.htm");
     service.whenHeld("/view/view/blue.htm", [&] {
         // While the style sheet is being fetched: Esc, 上一步, 保存 of the connection frame,
-        // 连接设置, the close boxes, 取消.
+        // 连接设置, the close boxes, 退出.
         QTest::keyClick(w->TextHttpProxyIP, Qt::Key_Escape);
         click(w->cmdNav[2]);
         click(w->Command5);
@@ -411,8 +413,11 @@ TEST_F(SiteBuildTest, WhileABuildRunsTheWizardNeitherMovesNorCloses) {
         acted = true;
         service.release("/view/view/blue.htm");
     });
+    // Each close (Esc, the frame's, the window's, 退出) is answered by one box that asks to wait.
+    for (int close = 0; close < 4; ++close) DialogScript::expect(Dialogs::Ok);
     next(w);
     EXPECT_TRUE(acted);
+    EXPECT_EQ(DialogScript::shownTexts(), QStringList(4, "正在建站，请在建站结束后再关闭"));
     ASSERT_FALSE(gone(guard));
     EXPECT_TRUE(WindowRegistry::frameOf(w)->isVisible());
     EXPECT_EQ(w->CurrentStep, 7);
@@ -424,6 +429,42 @@ TEST_F(SiteBuildTest, WhileABuildRunsTheWizardNeitherMovesNorCloses) {
     // Once it has ended, the window closes as ever.
     WindowRegistry::frameOf(w)->close();
     EXPECT_TRUE(gone(guard));
+}
+
+TEST_F(SiteBuildTest, TheProgramsExitDuringABuildIsPutOffWithOneBox) {
+    FrmWebWizard* w = toStepSix({});
+    QPointer<FrmWebWizard> guard(w);
+    auto* exit = main->findChild<QToolButton*>("Exit");
+    ASSERT_NE(exit, nullptr);
+    ASSERT_TRUE(exit->isVisible() && exit->isEnabled());
+    service.hold("/view/view/blue.htm");
+    service.whenHeld("/view/view/blue.htm", [&] {
+        // The user presses the program's 退出 while the style sheet is fetched: the click waits
+        // for the transfer and reaches the program while the build logs its next line.
+        WindowSystemInput::queueClick(exit, exit->rect().center());
+        service.release("/view/view/blue.htm");
+    });
+    QList<std::pair<QString, QString>> boxes; // each box's text, and the log's last line meanwhile
+    Dialogs::setBoxPresenter([&](const Dialogs::Box& box) {
+        boxes.append({box.text, log(w).last()});
+        return int(Dialogs::Ok);
+    });
+    next(w);
+    DialogScript::install();
+    // One box, during the build; no question whether to end the program.
+    ASSERT_EQ(boxes.size(), 1);
+    EXPECT_EQ(boxes[0].first, "正在建站，请在建站结束后再关闭");
+    EXPECT_NE(boxes[0].second, ">建站完成");
+    EXPECT_EQ(log(w).last(), ">建站完成");
+    EXPECT_EQ(w->CurrentStep, 7);
+    ASSERT_FALSE(gone(guard));
+    EXPECT_TRUE(main->isVisible());
+    EXPECT_EQ(flag("DEFAULT"), "1");
+    // Once the build has ended, 退出 asks as ever.
+    DialogScript::expect(Dialogs::No);
+    QTest::mouseClick(exit, Qt::LeftButton);
+    EXPECT_EQ(DialogScript::shownTexts(), QStringList({"是否要退出本系统！！！"}));
+    EXPECT_TRUE(main->isVisible());
 }
 
 TEST_F(SiteBuildTest, AFolderThatCannotBeEnteredGetsNoUpload) {
