@@ -772,8 +772,9 @@ bool FrmWebWizard::BuildHomePage() {
     const QString name = SiteDatabaseName();
     const GeneratorPages::Parameters connection = {
         {QStringLiteral("stuserno"), App::Login.UserNo},
-        // The size stored by step 6's save: a size the wizard refused never reaches the generator.
-        {QStringLiteral("stpagesize"), SiteBuildCommon::StoredPageSize(TextPage->text(), QStringLiteral("10"))},
+        // The number of the size stored by step 6's save ("20" of "20abc"): a size the wizard
+        // refused, and text after a number, never reach the generator.
+        {QStringLiteral("stpagesize"), SiteBuildCommon::SentPageSize(TextPage->text(), QStringLiteral("10"))},
         {QStringLiteral("stqylk"), TxtQYLK->text()},
         {QStringLiteral("stptlk"), TxtPTLK->text()},
         {QStringLiteral("stdatabase"), site.SiteImageFolder + name + QStringLiteral(".dat")},

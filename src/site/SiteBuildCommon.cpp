@@ -4,6 +4,7 @@
 #include "core/AppState.h"
 #include "core/ConfigSettings.h"
 #include "core/SiteAddress.h"
+#include "core/net/CellValue.h"
 #include "editor/FieldBoxes.h"
 #include "platform/CommonDialog.h"
 #include "platform/Dialogs.h"
@@ -29,9 +30,11 @@ void BrowsePicture(CommonDialog& dialog, QLineEdit* box, const QString& filter) 
     FieldBoxes::setTagOf(box, dialog.FileTitle);
 }
 
-QString StoredPageSize(const QString& typed, const QString& pageSizeDefault) {
-    if (ConfigSettings::PageSizeStorable(typed)) return typed;
-    return Settings::GetSetting(QStringLiteral("config"), QStringLiteral("PageSize"), pageSizeDefault);
+QString SentPageSize(const QString& typed, const QString& pageSizeDefault) {
+    const QString stored = Settings::GetSetting(QStringLiteral("config"), QStringLiteral("PageSize"), pageSizeDefault);
+    for (const QString& size : {typed, stored})
+        if (ConfigSettings::PageSizeStorable(size)) return QString::number(CellValue::ValInt(size));
+    return pageSizeDefault;
 }
 
 QString FtpFailure(int error, const QString& reply) {

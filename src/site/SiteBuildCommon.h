@@ -26,10 +26,11 @@ Account ChooseAccount(const QLineEdit* user, const QLineEdit* password);
 // no picture).
 void BrowsePicture(CommonDialog& dialog, QLineEdit* box, const QString& filter);
 
-// The page size a build sends as "stpagesize": the one stored under "PageSize" once `typed` has
-// been offered to the settings, which keep only a size the lists can use: `typed` when they can,
-// else the size stored before, else `pageSizeDefault`.
-QString StoredPageSize(const QString& typed, const QString& pageSizeDefault);
+// The page size a build sends as "stpagesize": the number that the settings' check reads from
+// `typed` ("20" of "20abc") when the lists can use it, else that of the size stored before under
+// "PageSize", else `pageSizeDefault`. The text after a number, which the settings keep as typed,
+// never reaches the generator.
+QString SentPageSize(const QString& typed, const QString& pageSizeDefault);
 
 // Why an FTP operation failed, in the user's words: the server's reply when it gave one, else
 // what became of the connection. `error` is an FtpSession::Error.

@@ -616,8 +616,9 @@ bool frmPlumacraft::BuildDatabase() {
     const QString name = FrmWebWizard::SiteDatabaseName();
     const GeneratorPages::Parameters connection = {
         {QStringLiteral("stuserno"), App::Login.UserNo},
-        // The size the settings keep after this build: a size the lists cannot use is not sent.
-        {QStringLiteral("stpagesize"), SiteBuildCommon::StoredPageSize(TextPage->text(), QStringLiteral("20"))},
+        // The number of the size the settings keep after this build ("20" of "20abc"): a size
+        // the lists cannot use, and text after a number, are not sent.
+        {QStringLiteral("stpagesize"), SiteBuildCommon::SentPageSize(TextPage->text(), QStringLiteral("20"))},
         {QStringLiteral("stqylk"), TxtQYLK->text()},
         {QStringLiteral("stptlk"), TxtPTLK->text()},
         {QStringLiteral("stsvlk"), TxtSVLK->text()},

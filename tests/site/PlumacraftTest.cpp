@@ -832,11 +832,14 @@ TEST_F(PlumacraftBuildTest, TheConnectionPageGetsThePageSizeTheBuildStores) {
         QString stored; // before the window loads; empty: none
         QString typed;
         QString sent;
+        QString kept; // stored afterwards
     };
     const Case cases[] = {
-        {"a size the lists can use", "30", "15", "15"},
-        {"a refused size sends the stored one", "30", "abc", "30"},
-        {"nothing stored sends the window's default", "", "0", "20"},
+        {"a size the lists can use", "30", "15", "15", "15"},
+        {"a refused size sends the stored one", "30", "abc", "30", "30"},
+        {"nothing stored sends the window's default", "", "0", "20", "20"},
+        // The size is kept as typed; the generator gets the number the check read.
+        {"text after the number", "30", "20abc", "20", "20abc"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -853,8 +856,8 @@ TEST_F(PlumacraftBuildTest, TheConnectionPageGetsThePageSizeTheBuildStores) {
         EXPECT_EQ(log(w).last(), EndLine);
         ASSERT_EQ(service.requestsTo("/view/conn.asp").size(), 1);
         EXPECT_EQ(service.requestsTo("/view/conn.asp")[0].value("stpagesize"), c.sent);
-        // And the settings keep that size.
-        EXPECT_EQ(Settings::GetSetting("config", "PageSize", "20"), c.sent);
+        // And the settings keep the size.
+        EXPECT_EQ(Settings::GetSetting("config", "PageSize", "20"), c.kept);
     }
 }
 

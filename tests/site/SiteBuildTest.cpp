@@ -623,11 +623,15 @@ TEST_F(SiteBuildTest, TheConnectionPageGetsThePageSizeTheWizardStored) {
         QString stored; // before the wizard opens; empty: none
         QString typed;
         QString sent;
+        QString kept; // stored afterwards
     };
     const Case cases[] = {
-        {"a size the lists can use", "25", "15", "15"},
-        {"a refused size sends the stored one", "25", "abc", "25"},
-        {"nothing stored sends the wizard's default", "", "0", "10"},
+        {"a size the lists can use", "25", "15", "15", "15"},
+        {"a refused size sends the stored one", "25", "abc", "25", "25"},
+        {"nothing stored sends the wizard's default", "", "0", "10", "10"},
+        // The size is kept as typed; the generator gets the number the check read.
+        {"text after the number", "25", "20abc", "20", "20abc"},
+        {"a stored size with text after its number", "30 rows", "abc", "30", "30 rows"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -644,6 +648,7 @@ TEST_F(SiteBuildTest, TheConnectionPageGetsThePageSizeTheWizardStored) {
         EXPECT_EQ(log(w).last(), ">建站完成");
         ASSERT_EQ(service.requestsTo("/view/conn.asp").size(), 1);
         EXPECT_EQ(service.requestsTo("/view/conn.asp")[0].value("stpagesize"), c.sent);
+        EXPECT_EQ(setting("PageSize"), c.kept);
     }
 }
 
