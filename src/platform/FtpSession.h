@@ -88,7 +88,7 @@ public:
     // file deleted. A failed upload deletes its temporary file (after a time-out, on a new
     // connection), and leaves the earlier file whole unless the straight upload was under way;
     // its error and last reply are those of the step that failed. A temporary or aside file that
-    // could not be deleted stays on the host and is listed in leftFiles().
+    // could not be deleted stays on the host and is listed by takeLeftFiles().
     bool putFile(const QString& remote, const QString& local, TransferType type);
     static constexpr const char* UploadPrefix = "~upload.";
     static constexpr const char* AsidePrefix = "~replaced.";
