@@ -6,6 +6,7 @@
 #include "core/SettingNumber.h"
 #include "core/ShellUtilities.h"
 #include "core/SiteAddress.h"
+#include "core/WindowParts.h"
 #include "core/WindowRegistry.h"
 #include "core/frmLOGIN_WEB.h"
 #include "core/frmSplash.h"
@@ -600,6 +601,14 @@ void MDIFrmMAIN::closeEvent(QCloseEvent* event) {
     }
     closing_ = true;
     const auto done = qScopeGuard([this] { closing_ = false; });
+
+    // Work that must not be broken off (a site build) keeps the program running: its window's
+    // words say why, and nothing else happens.
+    if (const QString busy = WindowParts::anyWorkUnderWay(); !busy.isEmpty()) {
+        Dialogs::MsgBox(busy, int(Dialogs::OkOnly) | int(Dialogs::Exclamation));
+        event->ignore();
+        return;
+    }
 
     const int answer = Dialogs::MsgBox(QStringLiteral("是否要退出本系统！！！"),
                                        int(Dialogs::YesNo) | int(Dialogs::Critical) | int(Dialogs::DefaultButton2));

@@ -70,4 +70,19 @@ void layOut(QWidget* window, QWidget* picture, QLayout* content, QWidget* button
 
 void closeWindow(QWidget* window) { WindowRegistry::frameOf(window)->close(); }
 
+namespace {
+constexpr const char* WorkProperty = "workUnderWay";
+}
+
+void setWorkUnderWay(QWidget* window, const QString& why) { window->setProperty(WorkProperty, why); }
+
+QString workUnderWay(const QWidget* window) { return window->property(WorkProperty).toString(); }
+
+QString anyWorkUnderWay() {
+    for (const QWidget* window : WindowRegistry::loaded())
+        if (window)
+            if (const QString why = workUnderWay(window); !why.isEmpty()) return why;
+    return {};
+}
+
 } // namespace WindowParts

@@ -38,4 +38,12 @@ void layOut(QWidget* window, QWidget* picture, QLayout* content, QWidget* button
 // Closes a window that the registry loaded, with its frame in the main window's client area.
 void closeWindow(QWidget* window);
 
+// Work under way in a loaded window that must not be broken off (a site build): while `why` is
+// not empty the window says it instead of closing, and the program's exit shows it and goes no
+// further. An empty text ends the work.
+void setWorkUnderWay(QWidget* window, const QString& why);
+QString workUnderWay(const QWidget* window);
+// The text of the first loaded window with work under way; empty when there is none.
+QString anyWorkUnderWay();
+
 } // namespace WindowParts

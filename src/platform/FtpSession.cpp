@@ -108,6 +108,11 @@ struct FtpSession::State {
     QByteArray lastReply;
     int lastReplyCode = 0;
     QByteArray lastCommand;
+    // The code of the last reply that arrived during the operation running now (0: none yet).
+    int callReplyCode = 0;
+
+    // Files that uploads left on the host and could not delete, not yet handed over.
+    QStringList leftFiles;
 
     ~State() {
         // No events run inside a destructor: the goodbye is said here and now.
@@ -151,6 +156,7 @@ struct FtpSession::State {
                 lastReply.chop(1);
                 lastReplyCode = line.left(3).toInt();
                 lastCommand = pendingVerb;
+                callReplyCode = lastReplyCode;
             }
             replyLines.clear();
         }
@@ -188,7 +194,7 @@ struct FtpSession::State {
 
     // One request on the connection (reused while it stays open, made anew when the server has
     // dropped it). Returns the error code.
-    int perform(const QByteArray& url, const std::function<void(CURL*)>& setup) {
+    int perform(const QByteArray& url, const std::function<void(CURL*)>& setup, bool fresh = false) {
         if (busy) return lastError = InternalError;
         if (!curl) curl = curl_easy_init();
         if (!curl) return lastError = InternalError;
@@ -209,11 +215,13 @@ struct FtpSession::State {
         curl_easy_setopt(curl, CURLOPT_FTP_USE_EPRT, 0L);
         curl_easy_setopt(curl, CURLOPT_FTP_FILEMETHOD, long(CURLFTPMETHOD_NOCWD));
         if (mode == Mode::Active) curl_easy_setopt(curl, CURLOPT_FTPPORT, "-");
+        if (fresh) curl_easy_setopt(curl, CURLOPT_FRESH_CONNECT, 1L);
         curl_easy_setopt(curl, CURLOPT_DEBUGFUNCTION, &State::debug);
         curl_easy_setopt(curl, CURLOPT_DEBUGDATA, this);
         curl_easy_setopt(curl, CURLOPT_VERBOSE, 1L);
         if (setup) setup(curl);
         CURLcode result = CURLE_OK;
+        callReplyCode = 0;
         busy = true;
         try {
             WaitScope::runAside([this, &result] { result = curl_easy_perform(curl); });
@@ -222,19 +230,60 @@ struct FtpSession::State {
         }
         busy = false;
         replyLines.clear();
-        return lastError = platformError(result);
+        lastError = platformError(result);
+        // A transfer that the server ended with an error reply ("452" part-way through an
+        // upload) was refused by the server, not cut off: its reply says why.
+        if (lastError == ConnectionAborted && callReplyCode >= 400) lastError = ExtendedError;
+        return lastError;
     }
 
     // Commands without a transfer (CWD, MKD, RNFR/RNTO), each with absolute paths.
-    int quote(const QList<QByteArray>& commands) {
+    // With `fresh`, on a new connection (after a time-out the old one may hang).
+    int quote(const QList<QByteArray>& commands, bool fresh = false) {
         curl_slist* list = nullptr;
         for (const QByteArray& c : commands) list = curl_slist_append(list, c.constData());
-        const int error = perform(baseUrl(), [&](CURL* c) {
-            curl_easy_setopt(c, CURLOPT_QUOTE, list);
-            curl_easy_setopt(c, CURLOPT_NOBODY, 1L);
-        });
+        const int error = perform(
+            baseUrl(),
+            [&](CURL* c) {
+                curl_easy_setopt(c, CURLOPT_QUOTE, list);
+                curl_easy_setopt(c, CURLOPT_NOBODY, 1L);
+            },
+            fresh);
         curl_slist_free_all(list);
         return error;
+    }
+
+    // Whether a file is there, asked as its modification time: the server gives it for a file
+    // that is there and answers 550 where there is none.
+    Presence presence(const QByteArray& path, bool fresh = false) {
+        if (quote({"MDTM " + path}, fresh) == NoError) return Presence::Present;
+        return lastError == ExtendedError && lastReplyCode == 550 ? Presence::Absent : Presence::Unknown;
+    }
+
+    // Deletes a file that an upload made (`made`) or found in its way. One that stays goes into
+    // leftFiles: a file the upload made unless the server says there is none, a file found in the
+    // way when the server says it is there. The last outcome stays as it was.
+    void removeLeftover(const QString& path, bool made, bool fresh = false) {
+        const Outcome before = outcome();
+        const QByteArray bytes = Gbk::fromUnicode(path);
+        if (quote({"DELE " + bytes}, fresh) == NoError) {
+            leftFiles.removeAll(path);
+        } else {
+            // A refused delete may be that of a file that is not there.
+            const Presence there = lastError == ExtendedError ? presence(bytes) : Presence::Unknown;
+            if (there == Presence::Present || (made && there == Presence::Unknown)) keepLeftover(path);
+        }
+        restore(before);
+    }
+    // Keeps a file the upload made in leftFiles unless the server says there is none; false when
+    // the server did not answer.
+    bool keepIfThere(const QString& path, bool fresh = false) {
+        const Presence there = presence(Gbk::fromUnicode(path), fresh);
+        if (there != Presence::Absent) keepLeftover(path);
+        return there != Presence::Unknown || lastError == ExtendedError;
+    }
+    void keepLeftover(const QString& path) {
+        if (!leftFiles.contains(path)) leftFiles.append(path);
     }
 };
 
@@ -336,9 +385,7 @@ FtpSession::Presence FtpSession::filePresence(const QString& path) {
     if (!d->connected) return (d->lastError = InvalidHandle), Presence::Unknown;
     const QByteArray bytes = Gbk::fromUnicode(absolutePath(path));
     if (!safeText(bytes)) return (d->lastError = InvalidParameter), Presence::Unknown;
-    // The modification time is given for a file that is there; 550 says there is none.
-    if (d->quote({"MDTM " + bytes}) == NoError) return Presence::Present;
-    return d->lastError == ExtendedError && d->lastReplyCode == 550 ? Presence::Absent : Presence::Unknown;
+    return d->presence(bytes);
 }
 
 bool FtpSession::rename(const QString& from, const QString& to) {
@@ -379,9 +426,11 @@ bool FtpSession::putFile(const QString& remote, const QString& local, TransferTy
     const QString target = absolutePath(remote);
     const QString folder = target.section(QLatin1Char('/'), 0, -2);
     const QString name = target.section(QLatin1Char('/'), -1);
+    const QString part = folder + QLatin1Char('/') + QLatin1String(UploadPrefix) + name;
+    const QString aside = folder + QLatin1Char('/') + QLatin1String(AsidePrefix) + name;
     const QByteArray finalPath = Gbk::fromUnicode(target);
-    const QByteArray partPath = Gbk::fromUnicode(folder + QLatin1Char('/') + QLatin1String(UploadPrefix) + name);
-    const QByteArray asidePath = Gbk::fromUnicode(folder + QLatin1Char('/') + QLatin1String(AsidePrefix) + name);
+    const QByteArray partPath = Gbk::fromUnicode(part);
+    const QByteArray asidePath = Gbk::fromUnicode(aside);
     if (name.isEmpty() || !safeText(finalPath)) return (d->lastError = InvalidParameter), false;
     QFile file(local);
     if (local.isEmpty() || !file.open(QIODevice::ReadOnly)) return (d->lastError = FileNotFound), false;
@@ -391,46 +440,69 @@ bool FtpSession::putFile(const QString& remote, const QString& local, TransferTy
         const qint64 n = in->read(data, qint64(size * count));
         return n < 0 ? CURL_READFUNC_ABORT : size_t(n);
     };
-    // Removes the temporary file of a failed upload, where the server still answers, and gives
-    // back the failure.
-    const auto fail = [&](const State::Outcome& failure) {
-        if (failure.error != Timeout) d->quote({"DELE " + partPath});
+    // The whole local file onto a path of the host.
+    const auto send = [&](const QByteArray& path) {
+        if (!file.seek(0)) return d->lastError = FileNotFound;
+        return d->perform(d->pathUrl(path), [&](CURL* c) {
+            curl_easy_setopt(c, CURLOPT_UPLOAD, 1L);
+            curl_easy_setopt(c, CURLOPT_TRANSFERTEXT, type == TransferType::Ascii ? 1L : 0L);
+            curl_easy_setopt(c, CURLOPT_READFUNCTION, read);
+            curl_easy_setopt(c, CURLOPT_READDATA, &file);
+            curl_easy_setopt(c, CURLOPT_INFILESIZE_LARGE, curl_off_t(file.size()));
+        });
+    };
+    // A failure given back after the clean-up behind it (on a new connection after a time-out):
+    // the temporary file goes; when the earlier file may be aside, the final name may hold
+    // neither file, and both stay on the host under the names they have, so that nothing is lost.
+    const auto fail = [&](const State::Outcome& failure, bool earlierMayBeAside = false) {
+        const bool fresh = failure.error == Timeout;
+        if (!earlierMayBeAside) d->removeLeftover(part, true, fresh);
+        else if (d->keepIfThere(part, fresh)) d->keepIfThere(aside);
+        else d->keepLeftover(aside); // the server does not answer: it may be there
         d->restore(failure);
         return false;
     };
-    const int sent = d->perform(d->pathUrl(partPath), [&](CURL* c) {
-        curl_easy_setopt(c, CURLOPT_UPLOAD, 1L);
-        curl_easy_setopt(c, CURLOPT_TRANSFERTEXT, type == TransferType::Ascii ? 1L : 0L);
-        curl_easy_setopt(c, CURLOPT_READFUNCTION, read);
-        curl_easy_setopt(c, CURLOPT_READDATA, &file);
-        curl_easy_setopt(c, CURLOPT_INFILESIZE_LARGE, curl_off_t(file.size()));
-    });
-    if (sent != NoError) return fail(d->outcome());
 
+    if (send(partPath) != NoError) return fail(d->outcome());
     // Complete: into place.
     if (d->quote({"RNFR " + partPath, "RNTO " + finalPath}) == NoError) return true;
-    State::Outcome refused = d->outcome();
-    if (refused.error == Timeout) return fail(refused);
+    if (d->lastError != ExtendedError) return fail(d->outcome());
+
     // Some servers rename nothing onto an existing name: the earlier file goes aside first (a copy
-    // left aside by an earlier attempt is removed), and comes back when the new one cannot go in.
-    // A server that cannot tell whether the file is there is tried the same way (the rename
-    // aside fails where there is no earlier file).
-    if (filePresence(target) == Presence::Absent) return fail(refused);
-    d->quote({"DELE " + asidePath});
-    if (d->quote({"RNFR " + finalPath, "RNTO " + asidePath}) != NoError) return fail(d->outcome());
-    if (d->quote({"RNFR " + partPath, "RNTO " + finalPath}) == NoError) {
-        const State::Outcome done = d->outcome();
-        d->quote({"DELE " + asidePath});
-        d->restore(done);
-        return true;
+    // left aside before is deleted), and comes back when the new one cannot go in. A server that
+    // cannot tell whether the file is there is tried the same way (the rename aside fails where
+    // there is no earlier file).
+    bool earlierAside = false;
+    const Presence earlier = d->presence(finalPath);
+    if (earlier == Presence::Unknown && d->lastError != ExtendedError) return fail(d->outcome());
+    if (earlier != Presence::Absent) {
+        d->removeLeftover(aside, false);
+        if (d->quote({"RNFR " + finalPath, "RNTO " + asidePath}) == NoError) {
+            if (d->quote({"RNFR " + partPath, "RNTO " + finalPath}) == NoError) {
+                const State::Outcome done = d->outcome();
+                d->removeLeftover(aside, true);
+                d->restore(done);
+                return true;
+            }
+            if (d->lastError != ExtendedError) return fail(d->outcome(), true);
+            earlierAside = d->quote({"RNFR " + asidePath, "RNTO " + finalPath}) != NoError;
+        }
+        // Whether a rename that got no answer happened is not known.
+        if (d->lastError != NoError && d->lastError != ExtendedError) return fail(d->outcome(), true);
     }
-    refused = d->outcome();
-    if (d->quote({"RNFR " + asidePath, "RNTO " + finalPath}) == NoError) return fail(refused);
-    // Neither file is under the final name: the complete upload stays under its temporary name
-    // (and the earlier file aside), so that nothing is lost.
-    d->restore(refused);
-    return false;
+
+    // No rename puts the file under its final name (the server renames nothing, or a name left
+    // over from before is in the way): the file goes straight onto it, and the temporary file
+    // (and an earlier file left aside) is deleted.
+    if (send(finalPath) != NoError) return fail(d->outcome(), earlierAside);
+    const State::Outcome done = d->outcome();
+    d->removeLeftover(part, true);
+    if (earlierAside) d->removeLeftover(aside, true);
+    d->restore(done);
+    return true;
 }
+
+QStringList FtpSession::takeLeftFiles() { return std::exchange(d->leftFiles, {}); }
 
 int FtpSession::lastError() const { return d->lastError; }
 QString FtpSession::lastResponse() const { return Gbk::toUnicode(d->lastReply); }

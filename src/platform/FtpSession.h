@@ -1,5 +1,6 @@
 #pragma once
 #include <QString>
+#include <QStringList>
 
 #include <chrono>
 #include <memory>
@@ -81,12 +82,20 @@ public:
     // extension stays and a page is never served as text) that is renamed over `remote` only
     // when it is complete. A server that refuses a rename onto an existing name has the earlier
     // file renamed aside (AsidePrefix before its name), the new one renamed in and the aside copy
-    // deleted; when the new one cannot be renamed in, the earlier file is renamed back. A failed
-    // upload deletes its temporary file where the server still answers, and leaves the earlier
-    // file whole; its error and last reply are those of the step that failed.
+    // deleted; when the new one cannot be renamed in, the earlier file is renamed back. When no
+    // rename puts the file under its final name (the server renames nothing, or a file left
+    // aside before is in the way), the file is uploaded straight onto `remote` and the temporary
+    // file deleted. A failed upload deletes its temporary file (after a time-out, on a new
+    // connection), and leaves the earlier file whole unless the straight upload was under way;
+    // its error and last reply are those of the step that failed. A temporary or aside file that
+    // could not be deleted stays on the host and is listed by takeLeftFiles().
     bool putFile(const QString& remote, const QString& local, TransferType type);
     static constexpr const char* UploadPrefix = "~upload.";
     static constexpr const char* AsidePrefix = "~replaced.";
+
+    // The files on the host (absolute paths) that uploads of this session left behind because
+    // they could not be deleted, in the order they were left; handed over once.
+    QStringList takeLeftFiles();
 
     // The current folder, absolute ("/" after the login unless the server names another).
     QString currentDirectory() const;

@@ -297,7 +297,10 @@ void FrmSave::TransferSiteDatabase(Transfer transfer, const QString& localPath, 
             // whatever lies in the login folder, a restore would upload into it.
             const bool moved = !Ftp->hError &&
                                ((*Ftp).*transfer)(name + QStringLiteral(".dat"), localPath, TransferType) && !Ftp->hError;
-            Dialogs::MsgBox(moved ? done : failed, Dialogs::OkOnly);
+            // A file the upload could not delete from the host is named in the same box.
+            QString told = moved ? done : failed;
+            if (!Ftp->LeftFiles().isEmpty()) told += QLatin1Char('\n') + SiteBuildCommon::LeftFilesText(Ftp->LeftFiles());
+            Dialogs::MsgBox(told, Dialogs::OkOnly);
         }
         Ftp->cmdDisconnect();
         Ftp->cmdClosehOpen();

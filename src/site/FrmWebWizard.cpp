@@ -498,8 +498,8 @@ void FrmWebWizard::SetNavButtons(int step) {
 }
 
 void FrmWebWizard::cmdNav_Click(int index) {
-    // The buttons wait while a build runs.
-    if (Building) return;
+    // The buttons wait while a build runs; 退出 is refused by the close itself, with its box.
+    if (Building && index != 1) return;
     switch (index) {
     case 1:
         WindowParts::closeWindow(this);
@@ -565,9 +565,14 @@ void FrmWebWizard::LoadEnterprise() {
 // --- Site build ---
 
 void FrmWebWizard::closeEvent(QCloseEvent* event) {
-    // A build holds the window's session and controls until it ends.
+    // A build holds the window's session and controls until it ends: a close is refused with
+    // one box (and a close asked while that box is up, with none).
     if (Building) {
         event->ignore();
+        if (refusingClose_) return;
+        refusingClose_ = true;
+        const auto told = qScopeGuard([this] { refusingClose_ = false; });
+        Dialogs::MsgBox(WindowParts::workUnderWay(this), int(Dialogs::OkOnly) | int(Dialogs::Exclamation));
         return;
     }
     QWidget::closeEvent(event);
@@ -576,7 +581,12 @@ void FrmWebWizard::closeEvent(QCloseEvent* event) {
 void FrmWebWizard::BuildSite() {
     if (Building) return;
     Building = true;
-    const auto ended = qScopeGuard([this] { Building = false; });
+    // The program's exit waits for the build, as this window's close does.
+    WindowParts::setWorkUnderWay(this, QStringLiteral("正在建站，请在建站结束后再关闭"));
+    const auto ended = qScopeGuard([this] {
+        Building = false;
+        WindowParts::setWorkUnderWay(this, QString());
+    });
 
     const ServerAddressing& site = App::Addressing;
     // On the demonstration hosting host the site lives in the host's own account.
@@ -584,6 +594,7 @@ void FrmWebWizard::BuildSite() {
     const qint32 flags = chkPassive->isChecked() ? GetFtp::INTERNET_FLAG_PASSIVE : 0;
     Stage = QStringLiteral("连接FTP主机");
     StageFailure.clear();
+    HostLeftovers.clear();
 
     ProgressCount = 0;
     ProgressBar1->setMinimum(0);
@@ -628,7 +639,7 @@ void FrmWebWizard::BuildSite() {
         // A failure outside FTP (a picture that could not be fetched or written) ends the build
         // at once; the session and the bar stay as they are. It is told in the one box of a
         // failed build, under the words the window has always used for it.
-        SiteBuildCommon::TellFailure(QStringLiteral("连接失败"), Stage, GeneratorPages::FailureText(e));
+        SiteBuildCommon::TellFailure(QStringLiteral("连接失败"), Stage, GeneratorPages::FailureText(e), HostLeftovers);
     }
 }
 
@@ -641,7 +652,7 @@ void FrmWebWizard::TellFailure() {
     const QString reason = !StageFailure.isEmpty() ? StageFailure
                            : Ftp                  ? SiteBuildCommon::FtpFailure(Ftp->LastError(), Ftp->LastReply())
                                                   : QString();
-    SiteBuildCommon::TellFailure(QStringLiteral("建站失败"), Stage, reason);
+    SiteBuildCommon::TellFailure(QStringLiteral("建站失败"), Stage, reason, HostLeftovers);
 }
 
 bool FrmWebWizard::BuildPictures() {
@@ -761,8 +772,9 @@ bool FrmWebWizard::BuildHomePage() {
     const QString name = SiteDatabaseName();
     const GeneratorPages::Parameters connection = {
         {QStringLiteral("stuserno"), App::Login.UserNo},
-        // The size stored by step 6's save: a size the wizard refused never reaches the generator.
-        {QStringLiteral("stpagesize"), SiteBuildCommon::StoredPageSize(TextPage->text(), QStringLiteral("10"))},
+        // The number of the size stored by step 6's save ("20" of "20abc"): a size the wizard
+        // refused, and text after a number, never reach the generator.
+        {QStringLiteral("stpagesize"), SiteBuildCommon::SentPageSize(TextPage->text(), QStringLiteral("10"))},
         {QStringLiteral("stqylk"), TxtQYLK->text()},
         {QStringLiteral("stptlk"), TxtPTLK->text()},
         {QStringLiteral("stdatabase"), site.SiteImageFolder + name + QStringLiteral(".dat")},
@@ -786,7 +798,18 @@ bool FrmWebWizard::BuildHomePage() {
 bool FrmWebWizard::PutFile(const QString& remote, const QString& local) {
     // After a failed FTP step (a folder not entered) nothing is uploaded: it would land in
     // whatever folder the session is in.
-    return !Ftp->hError && Ftp->cmdPutFile(remote, local, TransferType) && !Ftp->hError;
+    if (Ftp->hError) return false;
+    const bool uploaded = Ftp->cmdPutFile(remote, local, TransferType);
+    NoteLeftFiles();
+    return uploaded && !Ftp->hError;
+}
+
+void FrmWebWizard::NoteLeftFiles() {
+    for (const QString& file : Ftp->LeftFiles()) {
+        if (HostLeftovers.contains(file)) continue;
+        HostLeftovers.append(file);
+        AddLogLine(SiteBuildCommon::LeftFileLogLine(file));
+    }
 }
 
 bool FrmWebWizard::PutPage(const QString& address, const QString& remote) {
@@ -808,6 +831,9 @@ void FrmWebWizard::FinishBuild() {
     Ftp->cmdDisconnect();
     Ftp->cmdClosehOpen();
     ProgressBar1->hide();
+    // Files left on the host are named once more at the end, in one box.
+    if (!HostLeftovers.isEmpty())
+        Dialogs::MsgBox(QStringLiteral("建站完成\n") + SiteBuildCommon::LeftFilesText(HostLeftovers), Dialogs::OkOnly);
 }
 
 // --- Settings ---

@@ -200,8 +200,17 @@ private:
     // The generator parameters that name the style, the page class and the pictures.
     GeneratorPages::Parameters StyleParameters() const;
 
+    // True while the box that refuses a close during a build is up.
+    bool refusingClose_ = false;
+
     // The stage of the build running now, as its log line names it ("上传数据").
     QString Stage;
+    // The files the build's uploads left on the host because they could not be deleted; each is
+    // logged when left and named again in the box at the build's end.
+    QStringList HostLeftovers;
+    // Logs the files the session has left on the host since the last call.
+    void NoteLeftFiles();
+
     // Why the stage failed when the FTP host is not the cause (a generated page not fetched, a
     // picture's name the host cannot take); empty otherwise.
     QString StageFailure;

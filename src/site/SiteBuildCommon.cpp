@@ -4,6 +4,7 @@
 #include "core/AppState.h"
 #include "core/ConfigSettings.h"
 #include "core/SiteAddress.h"
+#include "core/net/CellValue.h"
 #include "editor/FieldBoxes.h"
 #include "platform/CommonDialog.h"
 #include "platform/Dialogs.h"
@@ -29,9 +30,11 @@ void BrowsePicture(CommonDialog& dialog, QLineEdit* box, const QString& filter) 
     FieldBoxes::setTagOf(box, dialog.FileTitle);
 }
 
-QString StoredPageSize(const QString& typed, const QString& pageSizeDefault) {
-    if (ConfigSettings::PageSizeStorable(typed)) return typed;
-    return Settings::GetSetting(QStringLiteral("config"), QStringLiteral("PageSize"), pageSizeDefault);
+QString SentPageSize(const QString& typed, const QString& pageSizeDefault) {
+    const QString stored = Settings::GetSetting(QStringLiteral("config"), QStringLiteral("PageSize"), pageSizeDefault);
+    for (const QString& size : {typed, stored})
+        if (ConfigSettings::PageSizeStorable(size)) return QString::number(CellValue::ValInt(size));
+    return pageSizeDefault;
 }
 
 QString FtpFailure(int error, const QString& reply) {
@@ -58,8 +61,16 @@ QString FtpFailure(int error, const QString& reply) {
     return QStringLiteral("主机拒绝了操作");
 }
 
-void TellFailure(const QString& headline, const QString& stage, const QString& reason) {
-    Dialogs::MsgBox(headline + QStringLiteral("\n阶段：") + stage + QLatin1Char('\n') + reason, Dialogs::OkOnly);
+QString LeftFilesText(const QStringList& files) {
+    return QStringLiteral("主机上留有未能删除的文件：\n") + files.join(QLatin1Char('\n'));
+}
+
+QString LeftFileLogLine(const QString& file) { return QStringLiteral("主机上留有未能删除的文件：") + file; }
+
+void TellFailure(const QString& headline, const QString& stage, const QString& reason, const QStringList& leftFiles) {
+    QString text = headline + QStringLiteral("\n阶段：") + stage + QLatin1Char('\n') + reason;
+    if (!leftFiles.isEmpty()) text += QLatin1Char('\n') + LeftFilesText(leftFiles);
+    Dialogs::MsgBox(text, Dialogs::OkOnly);
 }
 
 } // namespace SiteBuildCommon

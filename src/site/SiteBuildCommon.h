@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 class CommonDialog;
 class QLineEdit;
@@ -25,16 +26,25 @@ Account ChooseAccount(const QLineEdit* user, const QLineEdit* password);
 // no picture).
 void BrowsePicture(CommonDialog& dialog, QLineEdit* box, const QString& filter);
 
-// The page size a build sends as "stpagesize": the one stored under "PageSize" once `typed` has
-// been offered to the settings, which keep only a size the lists can use: `typed` when they can,
-// else the size stored before, else `pageSizeDefault`.
-QString StoredPageSize(const QString& typed, const QString& pageSizeDefault);
+// The page size a build sends as "stpagesize": the number that the settings' check reads from
+// `typed` ("20" of "20abc") when the lists can use it, else that of the size stored before under
+// "PageSize", else `pageSizeDefault`. The text after a number, which the settings keep as typed,
+// never reaches the generator.
+QString SentPageSize(const QString& typed, const QString& pageSizeDefault);
 
 // Why an FTP operation failed, in the user's words: the server's reply when it gave one, else
 // what became of the connection. `error` is an FtpSession::Error.
 QString FtpFailure(int error, const QString& reply);
 
-// The one message box of a failed build: the headline, the stage that failed and why.
-void TellFailure(const QString& headline, const QString& stage, const QString& reason);
+// The files an upload left on the host because they could not be deleted (a temporary name, an
+// earlier file set aside), in the user's words: a line that says so, then one file a line.
+QString LeftFilesText(const QStringList& files);
+// The build log's line for one such file.
+QString LeftFileLogLine(const QString& file);
+
+// The one message box of a failed build: the headline, the stage that failed and why, then the
+// files the build left on the host, if any.
+void TellFailure(const QString& headline, const QString& stage, const QString& reason,
+                 const QStringList& leftFiles = {});
 
 } // namespace SiteBuildCommon

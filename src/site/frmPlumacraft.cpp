@@ -471,6 +471,7 @@ void frmPlumacraft::BuildSite() {
         return;
     }
     FtpFailed = false;
+    HostLeftovers.clear();
     txtResults->setPlainText(QStringLiteral(">初始化"));
     txtResults->moveCursor(QTextCursor::End);
     AppendBuildLog(QStringLiteral(">建立目录"));
@@ -489,13 +490,20 @@ void frmPlumacraft::BuildSite() {
     } catch (const std::exception&) {
         // A failure outside FTP (a picture that could not be fetched or written) ends the build
         // at once; the log keeps what it had and the bar stays.
-        Dialogs::MsgBox(QStringLiteral("连接失败"), Dialogs::OkOnly);
+        QString told = QStringLiteral("连接失败");
+        if (!HostLeftovers.isEmpty()) told += QLatin1Char('\n') + SiteBuildCommon::LeftFilesText(HostLeftovers);
+        Dialogs::MsgBox(told, Dialogs::OkOnly);
         CloseFtpSession();
         return;
     }
     AppendBuildLog(EndLine);
     CloseFtpSession();
     ProgressBar1->hide();
+    TellLeftFiles();
+}
+
+void frmPlumacraft::TellLeftFiles() {
+    if (!HostLeftovers.isEmpty()) Dialogs::MsgBox(SiteBuildCommon::LeftFilesText(HostLeftovers), Dialogs::OkOnly);
 }
 
 bool frmPlumacraft::takeFailure() {
@@ -608,8 +616,9 @@ bool frmPlumacraft::BuildDatabase() {
     const QString name = FrmWebWizard::SiteDatabaseName();
     const GeneratorPages::Parameters connection = {
         {QStringLiteral("stuserno"), App::Login.UserNo},
-        // The size the settings keep after this build: a size the lists cannot use is not sent.
-        {QStringLiteral("stpagesize"), SiteBuildCommon::StoredPageSize(TextPage->text(), QStringLiteral("20"))},
+        // The number of the size the settings keep after this build ("20" of "20abc"): a size
+        // the lists cannot use, and text after a number, are not sent.
+        {QStringLiteral("stpagesize"), SiteBuildCommon::SentPageSize(TextPage->text(), QStringLiteral("20"))},
         {QStringLiteral("stqylk"), TxtQYLK->text()},
         {QStringLiteral("stptlk"), TxtPTLK->text()},
         {QStringLiteral("stsvlk"), TxtSVLK->text()},
@@ -692,6 +701,7 @@ bool frmPlumacraft::PutPage(const QString& address, const QString& remote) {
 void frmPlumacraft::FailBuild() {
     AppendBuildLog(QStringLiteral(">建站失败"));
     CloseFtpSession();
+    TellLeftFiles();
 }
 
 // --- FTP routines ---
@@ -750,7 +760,13 @@ void frmPlumacraft::CreateSiteDirectory(const QString& folder) {
 void frmPlumacraft::PutSiteFile(const QString& remoteName, const QString& localPath) {
     if (!ActiveSession || !hOpen) return;
     const auto type = (TransferType & 3) == 1 ? FtpSession::TransferType::Ascii : FtpSession::TransferType::Binary;
-    if (!hOpen->putFile(remoteName, localPath, type)) ErrorOut(hOpen->lastError(), QStringLiteral("FtpPutFile"));
+    const bool put = hOpen->putFile(remoteName, localPath, type);
+    for (const QString& file : hOpen->takeLeftFiles()) {
+        if (HostLeftovers.contains(file)) continue;
+        HostLeftovers.append(file);
+        AppendBuildLog(SiteBuildCommon::LeftFileLogLine(file));
+    }
+    if (!put) ErrorOut(hOpen->lastError(), QStringLiteral("FtpPutFile"));
 }
 
 void frmPlumacraft::RenameSiteFile(const QString& existingName, const QString& newName) {

@@ -178,4 +178,8 @@ private:
     QObject* busyWindow();
 
     bool FtpFailed = false;
+    // The files the build's uploads left on the host because they could not be deleted: each is
+    // logged when left and named again in one box at the build's end.
+    QStringList HostLeftovers;
+    void TellLeftFiles();
 };

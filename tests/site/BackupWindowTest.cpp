@@ -4,6 +4,7 @@
 #include "core/AppPaths.h"
 #include "core/WindowRegistry.h"
 #include "core/net/GetFtp.h"
+#include "platform/FtpSession.h"
 #include "platform/WidgetDialogs.h"
 #include "site/FrmSave.h"
 
@@ -18,6 +19,7 @@
 #include <QDate>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QScopeGuard>
 #include <QTimer>
 #include <QFrame>
@@ -30,7 +32,9 @@
 #include <QTcpServer>
 #include <QTest>
 
+#include <atomic>
 #include <functional>
+#include <thread>
 
 namespace {
 
@@ -390,10 +394,15 @@ TEST_F(BackupWindowTest, ARestoreThatBreaksOffLeavesTheSitesDatabaseWhole) {
     struct Case {
         const char* what;
         FtpServerFixture::Mode mode;
+        bool leftover; // the cut-off copy stays on the host
     };
+    const QString part = QString::fromLatin1(FtpSession::UploadPrefix) + "12345.dat";
     const Case cases[] = {
-        {"the connection drops", {.dropAfter = 128 * 1024}},
-        {"the host refuses past a byte count", {.refuseAfter = 128 * 1024}},
+        {"the connection drops", {.dropAfter = 128 * 1024}, false},
+        {"the host refuses past a byte count", {.refuseAfter = 128 * 1024}, false},
+        {"the host answers 452 part-way", {.refuseAfter = 128 * 1024, .refuseReply = "452 Insufficient storage space."}, false},
+        {"the host answers 452 part-way and deletes nothing",
+         {.refuseAfter = 128 * 1024, .refuseReply = "452 Insufficient storage space.", .deletes = false}, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -406,10 +415,134 @@ TEST_F(BackupWindowTest, ARestoreThatBreaksOffLeavesTheSitesDatabaseWhole) {
         DialogScript::expect(Dialogs::Ok);
         click(w->cmdNav[3]);
         server.setMode({});
-        EXPECT_EQ(DialogScript::shownTexts(), QStringList({"恢复将覆盖网站现有的数据库，是否继续？", "数据恢复失败"}));
-        // The site keeps its database, byte for byte, and nothing cut off lies beside it.
+        const QString told = c.leftover ? "数据恢复失败\n主机上留有未能删除的文件：\n/shop/" + part : "数据恢复失败";
+        EXPECT_EQ(DialogScript::shownTexts(), QStringList({"恢复将覆盖网站现有的数据库，是否继续？", told}));
+        // The site keeps its database, byte for byte, and nothing cut off lies beside it unnamed.
         EXPECT_EQ(hostFile(), onHost);
+        QStringList files = QDir(server.localPath("/shop")).entryList(QDir::Files | QDir::Hidden);
+        files.sort();
+        EXPECT_EQ(files, c.leftover ? QStringList({"12345.dat", part}) : QStringList({"12345.dat"}));
+        QFile::remove(server.localPath("/shop/" + part));
+    }
+}
+
+TEST_F(BackupWindowTest, ARestoreOnAHostThatRefusesRenamesGoesStraightOntoTheDatabase) {
+    const QString path = local("restore.bak");
+    const QByteArray restored("restored \r\n\0 bytes", 18);
+    writeAll(path, restored);
+    struct Case {
+        const char* what;
+        FtpServerFixture::Mode mode;
+    };
+    const Case cases[] = {
+        {"renames refused", {.renames = false}},
+        {"names that cannot change", {.refuseRenameFrom = "~|1"}},
+        {"renames refused, and no MDTM", {.mdtm = false, .renames = false}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        WindowRegistry::unloadAll();
+        DialogScript::reset();
+        writeAll(server.localPath("/shop/12345.dat"), onHost);
+        server.setMode(c.mode);
+        FrmSave* w = open();
+        DialogScript::expectFile(path);
+        DialogScript::expect(Dialogs::Yes);
+        DialogScript::expect(Dialogs::Ok);
+        click(w->cmdNav[3]);
+        server.setMode({});
+        EXPECT_EQ(DialogScript::shownTexts(), QStringList({"恢复将覆盖网站现有的数据库，是否继续？", "数据恢复完毕"}));
+        EXPECT_EQ(hostFile(), restored);
         EXPECT_EQ(QDir(server.localPath("/shop")).entryList(QDir::Files | QDir::Hidden), QStringList({"12345.dat"}));
+    }
+}
+
+TEST_F(BackupWindowTest, RestoresInARowOnAHostThatRefusesDeletesNameWhatTheyLeave) {
+    server.setMode({.renameOntoExisting = false, .deletes = false});
+    const auto normal = qScopeGuard([this] { server.setMode({}); });
+    const QString part = "/shop/" + QString::fromLatin1(FtpSession::UploadPrefix) + "12345.dat";
+    const QString aside = "/shop/" + QString::fromLatin1(FtpSession::AsidePrefix) + "12345.dat";
+    const QString heading = "数据恢复完毕\n主机上留有未能删除的文件：\n";
+    struct Round {
+        QByteArray restored;
+        QString told;
+    };
+    const Round rounds[] = {
+        // The earlier database stays aside.
+        {"first restore", heading + aside},
+        // Its name is taken: the restore goes straight onto the database, its temporary file stays.
+        {"second restore", heading + aside + "\n" + part},
+        {"third restore", heading + aside + "\n" + part},
+    };
+    for (const Round& r : rounds) {
+        SCOPED_TRACE(r.restored.toStdString());
+        WindowRegistry::unloadAll();
+        DialogScript::reset();
+        const QString path = local("restore.bak");
+        writeAll(path, r.restored);
+        FrmSave* w = open();
+        DialogScript::expectFile(path);
+        DialogScript::expect(Dialogs::Yes);
+        DialogScript::expect(Dialogs::Ok);
+        click(w->cmdNav[3]);
+        EXPECT_EQ(DialogScript::shownTexts(), QStringList({"恢复将覆盖网站现有的数据库，是否继续？", r.told}));
+        EXPECT_EQ(hostFile(), r.restored);
+        // Every file beside the database is one the box named.
+        QStringList files = QDir(server.localPath("/shop")).entryList(QDir::Files | QDir::Hidden);
+        files.removeAll("12345.dat");
+        for (const QString& name : files) EXPECT_TRUE(r.told.contains("/shop/" + name)) << name.toStdString();
+    }
+    EXPECT_EQ(readAll(server.localPath(aside)), onHost);
+}
+
+TEST_F(BackupWindowTest, AStalledRestoreDeletesItsTemporaryFileOrNamesIt) {
+    FtpSession::setDefaultTimeouts({std::chrono::seconds(3), std::chrono::seconds(2)});
+    const auto normal = qScopeGuard([this] {
+        FtpSession::setDefaultTimeouts(FtpSession::Timeouts{});
+        server.setMode({});
+    });
+    const QString path = local("restore.bak");
+    QByteArray restored;
+    while (restored.size() < 512 * 1024) restored += QByteArray::number(restored.size()) + " restored row\r\n";
+    writeAll(path, restored);
+    const QString part = "/shop/" + QString::fromLatin1(FtpSession::UploadPrefix) + "12345.dat";
+    constexpr qint64 stall = 128 * 1024;
+    for (const bool answers : {true, false}) {
+        SCOPED_TRACE(answers ? "the host answers a new connection" : "the host answers nothing more");
+        WindowRegistry::unloadAll();
+        DialogScript::reset();
+        server.setMode({.stallAfter = stall});
+        // Where the host answers nothing more, it stops altogether once the transfer has stalled.
+        std::atomic<bool> done = false;
+        std::thread watcher;
+        if (!answers)
+            watcher = std::thread([&] {
+                while (!done && QFileInfo(server.localPath(part)).size() < stall) std::this_thread::yield();
+                if (!done) server.pause();
+            });
+        const auto stopWatching = qScopeGuard([&] {
+            done = true;
+            if (watcher.joinable()) watcher.join();
+            server.resume();
+        });
+        FrmSave* w = open();
+        DialogScript::expectFile(path);
+        DialogScript::expect(Dialogs::Yes);
+        DialogScript::expect(Dialogs::Yes); // end the session
+        DialogScript::expect(Dialogs::Ok);
+        click(w->cmdNav[3]);
+        done = true;
+        if (watcher.joinable()) watcher.join();
+        server.resume();
+        server.setMode({});
+        const QString told = answers ? "数据恢复失败" : "数据恢复失败\n主机上留有未能删除的文件：\n" + part;
+        EXPECT_EQ(DialogScript::shownTexts(),
+                  QStringList({"恢复将覆盖网站现有的数据库，是否继续？", "网络连接错误是否退出?", told}));
+        EXPECT_EQ(hostFile(), onHost);
+        QStringList files = QDir(server.localPath("/shop")).entryList(QDir::Files | QDir::Hidden);
+        files.sort();
+        EXPECT_EQ(files, answers ? QStringList({"12345.dat"}) : QStringList({"12345.dat", part.mid(6)}));
+        QFile::remove(server.localPath(part));
     }
 }
 

@@ -832,11 +832,14 @@ TEST_F(PlumacraftBuildTest, TheConnectionPageGetsThePageSizeTheBuildStores) {
         QString stored; // before the window loads; empty: none
         QString typed;
         QString sent;
+        QString kept; // stored afterwards
     };
     const Case cases[] = {
-        {"a size the lists can use", "30", "15", "15"},
-        {"a refused size sends the stored one", "30", "abc", "30"},
-        {"nothing stored sends the window's default", "", "0", "20"},
+        {"a size the lists can use", "30", "15", "15", "15"},
+        {"a refused size sends the stored one", "30", "abc", "30", "30"},
+        {"nothing stored sends the window's default", "", "0", "20", "20"},
+        // The size is kept as typed; the generator gets the number the check read.
+        {"text after the number", "30", "20abc", "20", "20abc"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -853,8 +856,8 @@ TEST_F(PlumacraftBuildTest, TheConnectionPageGetsThePageSizeTheBuildStores) {
         EXPECT_EQ(log(w).last(), EndLine);
         ASSERT_EQ(service.requestsTo("/view/conn.asp").size(), 1);
         EXPECT_EQ(service.requestsTo("/view/conn.asp")[0].value("stpagesize"), c.sent);
-        // And the settings keep that size.
-        EXPECT_EQ(Settings::GetSetting("config", "PageSize", "20"), c.sent);
+        // And the settings keep the size.
+        EXPECT_EQ(Settings::GetSetting("config", "PageSize", "20"), c.kept);
     }
 }
 
@@ -878,6 +881,81 @@ TEST_F(PlumacraftBuildTest, ADatabaseUploadThatBreaksOffLeavesTheHostsDatabaseWh
     build(w);
     server.setMode({});
     EXPECT_EQ(log(w).last(), ">建站失败");
+    EXPECT_EQ(hostFile("/shop/4321.dat"), "the site's database as it was");
+    EXPECT_EQ(QDir(onHost("/shop")).entryList({"*4321.dat*"}, QDir::Files | QDir::Hidden), QStringList({"4321.dat"}));
+}
+
+TEST_F(PlumacraftBuildTest, HostsThatRefuseRenamesOrDeletesGetTheDatabaseAndWhatIsLeftIsNamed) {
+    const QString part = "/shop/" + QString::fromLatin1(FtpSession::UploadPrefix) + "4321.dat";
+    const QString aside = "/shop/" + QString::fromLatin1(FtpSession::AsidePrefix) + "4321.dat";
+    struct Case {
+        const char* what;
+        FtpServerFixture::Mode mode;
+        QStringList left; // named in the log and the box, in order
+    };
+    const Case cases[] = {
+        {"renames refused", {.renames = false}, {}},
+        {"no delete, no rename onto an existing name", {.renameOntoExisting = false, .deletes = false}, {aside}},
+        {"no delete, no rename",
+         {.renames = false, .deletes = false},
+         {"/shop/" + QString::fromLatin1(FtpSession::UploadPrefix) + "conn.asp", part}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        WindowRegistry::unloadAll();
+        DialogScript::reset();
+        server.setMode({});
+        for (const QString& name : QDir(onHost("/shop")).entryList(QDir::Files | QDir::Hidden)) QFile::remove(onHost("/shop/" + name));
+        setFlag("AutoREG", "4321");
+        writeAll(onHost("/shop/4321.dat"), "the site's database as it was");
+        frmPlumacraft* w = load();
+        replaceText(w->txtUserName, FtpServerFixture::user());
+        replaceText(w->txtPassword, FtpServerFixture::password());
+        setTicked(w->checkSTATIC, true);
+        goTo(w, 5);
+        DialogScript::expect(Dialogs::Ok); // the database's warning
+        setTicked(w->CheckDB, true);
+        for (QCheckBox* box : {w->CheckHTML, w->CheckDefault, w->CheckCSS}) setTicked(box, false);
+        goTo(w, 6);
+        DialogScript::reset();
+        server.setMode(c.mode);
+        if (!c.left.isEmpty()) DialogScript::expect(Dialogs::Ok);
+        build(w);
+        server.setMode({});
+        EXPECT_EQ(log(w).last(), EndLine);
+        EXPECT_EQ(hostFile("/shop/4321.dat"), "the site database");
+        EXPECT_EQ(hostFile("/shop/conn.asp"), page("<% Conn <> 1 %>"));
+        for (const QString& file : c.left)
+            EXPECT_TRUE(log(w).contains("主机上留有未能删除的文件：" + file)) << file.toStdString();
+        EXPECT_EQ(DialogScript::shownTexts(),
+                  c.left.isEmpty() ? QStringList() : QStringList({"主机上留有未能删除的文件：\n" + c.left.join('\n')}));
+        // Nothing else lies beside the site's files.
+        QStringList files = hostFiles("/shop");
+        for (const QString& file : c.left) files.removeAll(file.mid(6));
+        EXPECT_EQ(files, QStringList({"4321.dat", "conn.asp"}));
+    }
+}
+
+TEST_F(PlumacraftBuildTest, AnUploadEndedByAnErrorReplyIsLoggedWithTheReply) {
+    QByteArray database;
+    while (database.size() < 256 * 1024) database += binaryContent(int(database.size()));
+    writeAll(AppPaths::SiteDatabase(), database);
+    setFlag("AutoREG", "4321");
+    writeAll(onHost("/shop/4321.dat"), "the site's database as it was");
+    frmPlumacraft* w = load();
+    replaceText(w->txtUserName, FtpServerFixture::user());
+    replaceText(w->txtPassword, FtpServerFixture::password());
+    setTicked(w->checkSTATIC, true);
+    goTo(w, 5);
+    DialogScript::expect(Dialogs::Ok); // the database's warning
+    setTicked(w->CheckDB, true);
+    for (QCheckBox* box : {w->CheckHTML, w->CheckDefault, w->CheckCSS}) setTicked(box, false);
+    goTo(w, 6);
+    server.setMode({.refuseAfter = 64 * 1024, .refuseReply = "452 Insufficient storage space."});
+    build(w);
+    server.setMode({});
+    EXPECT_EQ(log(w).mid(log(w).size() - 2),
+              QStringList({"FtpPutFile Extd Err: 452 Insufficient storage space.", ">建站失败"}));
     EXPECT_EQ(hostFile("/shop/4321.dat"), "the site's database as it was");
     EXPECT_EQ(QDir(onHost("/shop")).entryList({"*4321.dat*"}, QDir::Files | QDir::Hidden), QStringList({"4321.dat"}));
 }

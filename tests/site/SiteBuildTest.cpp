@@ -7,10 +7,12 @@
 
 #include "EventGapMeter.h"
 #include "FtpServerFixture.h"
+#include "WindowSystemInput.h"
 
 #include <QCheckBox>
 #include <QDir>
 #include <QFile>
+#include <QMap>
 #include <QMdiSubWindow>
 #include <QPlainTextEdit>
 #include <QProgressBar>
@@ -18,6 +20,7 @@
 #include <QRadioButton>
 #include <QRegularExpression>
 #include <QScopeGuard>
+#include <QToolButton>
 
 #include <functional>
 
@@ -399,7 +402,7 @@ TEST_F(SiteBuildTest, WhileABuildRunsTheWizardNeitherMovesNorCloses) {
     service.hold("/view/view/blue.htm");
     service.whenHeld("/view/view/blue.htm", [&] {
         // While the style sheet is being fetched: Esc, 上一步, 保存 of the connection frame,
-        // 连接设置, the close boxes, 取消.
+        // 连接设置, the close boxes, 退出.
         QTest::keyClick(w->TextHttpProxyIP, Qt::Key_Escape);
         click(w->cmdNav[2]);
         click(w->Command5);
@@ -410,8 +413,11 @@ TEST_F(SiteBuildTest, WhileABuildRunsTheWizardNeitherMovesNorCloses) {
         acted = true;
         service.release("/view/view/blue.htm");
     });
+    // Each close (Esc, the frame's, the window's, 退出) is answered by one box that asks to wait.
+    for (int close = 0; close < 4; ++close) DialogScript::expect(Dialogs::Ok);
     next(w);
     EXPECT_TRUE(acted);
+    EXPECT_EQ(DialogScript::shownTexts(), QStringList(4, "正在建站，请在建站结束后再关闭"));
     ASSERT_FALSE(gone(guard));
     EXPECT_TRUE(WindowRegistry::frameOf(w)->isVisible());
     EXPECT_EQ(w->CurrentStep, 7);
@@ -423,6 +429,42 @@ TEST_F(SiteBuildTest, WhileABuildRunsTheWizardNeitherMovesNorCloses) {
     // Once it has ended, the window closes as ever.
     WindowRegistry::frameOf(w)->close();
     EXPECT_TRUE(gone(guard));
+}
+
+TEST_F(SiteBuildTest, TheProgramsExitDuringABuildIsPutOffWithOneBox) {
+    FrmWebWizard* w = toStepSix({});
+    QPointer<FrmWebWizard> guard(w);
+    auto* exit = main->findChild<QToolButton*>("Exit");
+    ASSERT_NE(exit, nullptr);
+    ASSERT_TRUE(exit->isVisible() && exit->isEnabled());
+    service.hold("/view/view/blue.htm");
+    service.whenHeld("/view/view/blue.htm", [&] {
+        // The user presses the program's 退出 while the style sheet is fetched: the click waits
+        // for the transfer and reaches the program while the build logs its next line.
+        WindowSystemInput::queueClick(exit, exit->rect().center());
+        service.release("/view/view/blue.htm");
+    });
+    QList<std::pair<QString, QString>> boxes; // each box's text, and the log's last line meanwhile
+    Dialogs::setBoxPresenter([&](const Dialogs::Box& box) {
+        boxes.append({box.text, log(w).last()});
+        return int(Dialogs::Ok);
+    });
+    next(w);
+    DialogScript::install();
+    // One box, during the build; no question whether to end the program.
+    ASSERT_EQ(boxes.size(), 1);
+    EXPECT_EQ(boxes[0].first, "正在建站，请在建站结束后再关闭");
+    EXPECT_NE(boxes[0].second, ">建站完成");
+    EXPECT_EQ(log(w).last(), ">建站完成");
+    EXPECT_EQ(w->CurrentStep, 7);
+    ASSERT_FALSE(gone(guard));
+    EXPECT_TRUE(main->isVisible());
+    EXPECT_EQ(flag("DEFAULT"), "1");
+    // Once the build has ended, 退出 asks as ever.
+    DialogScript::expect(Dialogs::No);
+    QTest::mouseClick(exit, Qt::LeftButton);
+    EXPECT_EQ(DialogScript::shownTexts(), QStringList({"是否要退出本系统！！！"}));
+    EXPECT_TRUE(main->isVisible());
 }
 
 TEST_F(SiteBuildTest, AFolderThatCannotBeEnteredGetsNoUpload) {
@@ -523,6 +565,12 @@ TEST_F(SiteBuildTest, AFailedBuildIsToldInOneBoxNamingTheStageAndTheReplyBeforeT
         {"a full host", [this](FrmWebWizard*) { server.setMode({.refuseAfter = 64 * 1024}); }, {}, "上传数据",
          "服务器回答：552 Requested file action aborted. Exceeded storage allocation.",
          {Start, ">建立目录", ">上传样式单", ">样式单上传完毕", ">上传数据", ">建站失败"}, false},
+        {"a host that answers 452 part-way",
+         [this](FrmWebWizard*) {
+             server.setMode({.refuseAfter = 64 * 1024, .refuseReply = "452 Insufficient storage space."});
+         },
+         {}, "上传数据", "服务器回答：452 Insufficient storage space.",
+         {Start, ">建立目录", ">上传样式单", ">样式单上传完毕", ">上传数据", ">建站失败"}, false},
     };
     // The site's database on the host before.
     const QByteArray earlier("the site's database as it was");
@@ -575,11 +623,15 @@ TEST_F(SiteBuildTest, TheConnectionPageGetsThePageSizeTheWizardStored) {
         QString stored; // before the wizard opens; empty: none
         QString typed;
         QString sent;
+        QString kept; // stored afterwards
     };
     const Case cases[] = {
-        {"a size the lists can use", "25", "15", "15"},
-        {"a refused size sends the stored one", "25", "abc", "25"},
-        {"nothing stored sends the wizard's default", "", "0", "10"},
+        {"a size the lists can use", "25", "15", "15", "15"},
+        {"a refused size sends the stored one", "25", "abc", "25", "25"},
+        {"nothing stored sends the wizard's default", "", "0", "10", "10"},
+        // The size is kept as typed; the generator gets the number the check read.
+        {"text after the number", "25", "20abc", "20", "20abc"},
+        {"a stored size with text after its number", "30 rows", "abc", "30", "30 rows"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -596,6 +648,7 @@ TEST_F(SiteBuildTest, TheConnectionPageGetsThePageSizeTheWizardStored) {
         EXPECT_EQ(log(w).last(), ">建站完成");
         ASSERT_EQ(service.requestsTo("/view/conn.asp").size(), 1);
         EXPECT_EQ(service.requestsTo("/view/conn.asp")[0].value("stpagesize"), c.sent);
+        EXPECT_EQ(setting("PageSize"), c.kept);
     }
 }
 
@@ -616,4 +669,199 @@ TEST_F(SiteBuildTest, WhileTheDatabaseMovesSlowlyTheProgramKeepsPainting) {
     EXPECT_EQ(log(w).last(), ">建站完成");
     EXPECT_EQ(hostFile("/shop/" + flag("AutoREG") + ".dat"), bigger);
     EXPECT_LT(meter.longestMs(), 200) << "over " << meter.turns() << " turns";
+}
+
+namespace {
+
+// A dynamic site built before: every file the build uploads is on the host already, and the
+// user's database name is stored. The lists offer one data page, one front page and one picture.
+class SiteRebuildTest : public SiteBuildTest {
+protected:
+    void SetUp() override {
+        SiteBuildTest::SetUp();
+        if (HasFatalFailure()) return;
+        service.replyTable("/view/link.asp", {{"about"}});
+        service.replyTable("/view/tefa.asp", {{"shop"}});
+        service.replyTable("/view/images.asp", {{"pic.gif"}});
+        service.reply("/view/link/about.htm", "About");
+        service.reply("/view/tefa/shop.htm", "Shop");
+        service.replyBytes("/view/view/pic.gif", binaryContent(4));
+        Settings::SaveSetting("u100", "AutoREG", "4321");
+        ASSERT_TRUE(QDir().mkpath(onHost("/shop/link")));
+        for (const QString& path : built().keys()) writeAll(onHost(path), "earlier " + path.toUtf8());
+    }
+
+    // What a build puts on the host: the style sheet, the database, the pages, the picture and
+    // the home page, byte for byte.
+    static QMap<QString, QByteArray> built() {
+        return {{"/shop/style.css", page("BODY { Color: Red }")},
+                {"/shop/4321.dat", database()},
+                {"/shop/link/about.asp", page("About")},
+                {"/shop/shop.asp", page("Shop")},
+                {"/shop/pic.gif", binaryContent(4)},
+                {"/shop/conn.asp", page("<% Conn %>")},
+                {"/shop/default.asp", page("<html>Default</html>")}};
+    }
+    // Every file of the site's two folders, by server path.
+    QStringList filesOnHost() const {
+        QStringList files;
+        for (const QString& folder : {QStringLiteral("/shop"), QStringLiteral("/shop/link")})
+            for (const QString& name : QDir(onHost(folder)).entryList(QDir::Files | QDir::Hidden)) files << folder + "/" + name;
+        files.sort();
+        return files;
+    }
+    static QStringList sortedKeys(const QMap<QString, QByteArray>& files) {
+        QStringList keys = files.keys();
+        keys.sort();
+        return keys;
+    }
+    // The wizard on step 6 with every part ticked (a part uploaded before ticked again, its
+    // warning answered).
+    FrmWebWizard* everyPart() {
+        FrmWebWizard* w = toStepSix({});
+        goTo(w, 2);
+        for (QCheckBox* box : {w->CheckDB, w->CheckHTML, w->CheckDefault, w->CheckCSS}) {
+            if (box->isChecked()) continue;
+            DialogScript::expect(Dialogs::Ok);
+            click(box);
+        }
+        goTo(w, 6);
+        DialogScript::reset();
+        return w;
+    }
+    // The site's files are those of the build, byte for byte.
+    void expectBuilt() const {
+        for (const auto& [path, bytes] : built().asKeyValueRange()) EXPECT_EQ(hostFile(path), bytes) << path.toStdString();
+    }
+    // The files on the host that are not the site's.
+    QStringList leftOnHost() const {
+        QStringList left = filesOnHost();
+        for (const QString& path : built().keys()) left.removeAll(path);
+        return left;
+    }
+};
+
+const QStringList DynamicLog = {Start,           ">建立目录",     ">上传样式单",   ">样式单上传完毕", ">上传数据",
+                                ">数据上传完毕", ">上传网站页面", ">网页上传完毕", ">上传图片",       ">图片上传完毕",
+                                ">上传主页",     ">主页上传完毕", ">建站完成"};
+
+} // namespace
+
+TEST_F(SiteRebuildTest, OnAHostThatRefusesRenamesTheSiteGoesStraightOntoItsNames) {
+    struct Case {
+        const char* what;
+        FtpServerFixture::Mode mode;
+        bool earlier; // over a site built before
+    };
+    const Case cases[] = {
+        {"renames refused, over an earlier site", {.renames = false}, true},
+        {"renames refused, a first build", {.renames = false}, false},
+        {"names that cannot change, over an earlier site", {.refuseRenameFrom = "~|s|c|d|4|a|p"}, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        WindowRegistry::unloadAll();
+        DialogScript::reset();
+        server.setMode({});
+        if (!c.earlier)
+            for (const QString& path : filesOnHost()) QFile::remove(onHost(path));
+        server.setMode(c.mode);
+        FrmWebWizard* w = everyPart();
+        build(w);
+        server.setMode({});
+        EXPECT_EQ(log(w), DynamicLog);
+        expectBuilt();
+        EXPECT_EQ(filesOnHost(), sortedKeys(built()));
+        // No box: the build went as on any host.
+        EXPECT_TRUE(DialogScript::shownTexts().isEmpty()) << DialogScript::shownTexts().join('|').toStdString();
+    }
+}
+
+TEST_F(SiteRebuildTest, OnAHostThatRefusesDeletesEveryFileLeftIsLoggedAndNamedInOneBox) {
+    server.setMode({.renameOntoExisting = false, .deletes = false});
+    const auto normal = qScopeGuard([this] { server.setMode({}); });
+    // Each earlier file stays aside: the web server would go on serving "~replaced.conn.asp".
+    QStringList aside;
+    for (const QString& path : sortedKeys(built()))
+        aside << path.section('/', 0, -2) + "/" + QString::fromLatin1(FtpSession::AsidePrefix) + path.section('/', -1);
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        WindowRegistry::unloadAll();
+        DialogScript::reset();
+        FrmWebWizard* w = everyPart();
+        QStringList boxes;
+        Dialogs::setBoxPresenter([&](const Dialogs::Box& box) {
+            boxes << box.text;
+            return int(Dialogs::Ok);
+        });
+        build(w);
+        DialogScript::install();
+        expectBuilt();
+        EXPECT_EQ(log(w).last(), ">建站完成");
+        // Every file on the host that is not the site's is named: in the log when it was left, and
+        // once more in the one box at the end.
+        const QStringList left = leftOnHost();
+        ASSERT_EQ(left.size(), round == 0 ? 7 : 14) << left.join(' ').toStdString();
+        if (round == 0) {
+            QStringList expected = aside;
+            expected.sort();
+            EXPECT_EQ(left, expected);
+            EXPECT_EQ(readAll(onHost("/shop/~replaced.conn.asp")), "earlier /shop/conn.asp");
+        }
+        ASSERT_EQ(boxes.size(), 1);
+        const QStringList lines = boxes[0].split('\n');
+        EXPECT_EQ(lines.mid(0, 2), QStringList({"建站完成", "主机上留有未能删除的文件："}));
+        QStringList named = lines.mid(2);
+        named.sort();
+        EXPECT_EQ(named, left);
+        for (const QString& path : left)
+            EXPECT_TRUE(log(w).contains("主机上留有未能删除的文件：" + path)) << path.toStdString();
+        // The stages' lines and the end line are all there, in their order.
+        QStringList stages = log(w);
+        stages.removeIf([](const QString& line) { return line.startsWith("主机上留有"); });
+        EXPECT_EQ(stages, DynamicLog);
+    }
+}
+
+TEST_F(SiteRebuildTest, AnUploadEndedByAnErrorReplyIsToldWithTheReplyAndItsLeftoverNamed) {
+    FrmWebWizard* w = everyPart();
+    // A site database larger than the point at which the host gives up (written once the
+    // registration has used the real one).
+    QByteArray bigger;
+    while (bigger.size() < 256 * 1024) bigger += binaryContent(int(bigger.size()));
+    writeAll(AppPaths::SiteDatabase(), bigger);
+    server.setMode({.refuseAfter = 64 * 1024, .refuseReply = "452 Insufficient storage space.", .deletes = false});
+    const auto normal = qScopeGuard([this] { server.setMode({}); });
+    DialogScript::expect(Dialogs::Ok);
+    build(w);
+    ASSERT_EQ(DialogScript::shownTexts().size(), 1);
+    EXPECT_EQ(DialogScript::shownTexts()[0], "建站失败\n阶段：上传数据\n服务器回答：452 Insufficient storage space.\n"
+                                             "主机上留有未能删除的文件：\n/shop/~upload.4321.dat");
+    EXPECT_EQ(log(w), QStringList({Start, ">建立目录", ">上传样式单", ">样式单上传完毕", ">上传数据",
+                                   "主机上留有未能删除的文件：/shop/~upload.4321.dat", ">建站失败"}));
+    // The site's database is the earlier one; what arrived lies under the name told.
+    EXPECT_EQ(hostFile("/shop/4321.dat"), "earlier /shop/4321.dat");
+    EXPECT_EQ(hostFile("/shop/~upload.4321.dat"), bigger.left(hostFile("/shop/~upload.4321.dat").size()));
+    EXPECT_EQ(leftOnHost(), QStringList({"/shop/~upload.4321.dat"}));
+}
+
+TEST_F(SiteRebuildTest, AStalledUploadAsksAndLeavesTheHostAsItWas) {
+    FtpSession::setDefaultTimeouts({std::chrono::seconds(3), std::chrono::seconds(2)});
+    const auto normal = qScopeGuard([this] {
+        FtpSession::setDefaultTimeouts(FtpSession::Timeouts{});
+        server.setMode({});
+    });
+    FrmWebWizard* w = everyPart();
+    QByteArray bigger;
+    while (bigger.size() < 256 * 1024) bigger += binaryContent(int(bigger.size()));
+    writeAll(AppPaths::SiteDatabase(), bigger);
+    server.setMode({.stallAfter = 64 * 1024});
+    DialogScript::expect(Dialogs::Yes);
+    DialogScript::expect(Dialogs::Ok);
+    build(w);
+    EXPECT_EQ(DialogScript::shownTexts(), QStringList({"网络连接错误是否退出?", "建站失败\n阶段：上传数据\n主机没有回答"}));
+    EXPECT_EQ(log(w).last(), ">建站失败");
+    // The temporary file went on a new connection: the host holds the earlier site only.
+    EXPECT_EQ(hostFile("/shop/4321.dat"), "earlier /shop/4321.dat");
+    EXPECT_TRUE(leftOnHost().isEmpty()) << leftOnHost().join(' ').toStdString();
 }

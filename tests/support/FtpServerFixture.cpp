@@ -40,6 +40,8 @@ class Transfer(ThrottledDTPHandler):
         super().__init__(sock, cmd_channel)
         self.drop_after = int(m.get("drop", 0))
         self.refuse_after = int(m.get("refuse", 0))
+        self.refuse_reply = m.get("refuseReply") or "552 Requested file action aborted. Exceeded storage allocation."
+        self.stall_after = int(m.get("stall", 0))
         self.refusing = False
     def handle_read(self):
         super().handle_read()
@@ -54,16 +56,33 @@ class Transfer(ThrottledDTPHandler):
             # The storage is full: the rest is read and dropped, and the end is refused.
             self.refusing = True
             self._data_wrapper = lambda chunk: b""
+        elif self.stall_after and self.tot_bytes_received >= self.stall_after:
+            # Nothing more is read from this transfer; the server answers everyone else.
+            if self.file_obj is not None:
+                self.file_obj.flush()
+            self.stall_after = 0
+            self._cancel_throttler()
+            self.del_channel()
     handle_read_event = handle_read  # the name the loop calls, bound to the base's otherwise
     def handle_close(self):
         if self.refusing and not self._closed:
             self.transfer_finished = False
-            self._resp = ("552 Requested file action aborted. Exceeded storage allocation.", logging.info)
+            self._resp = (self.refuse_reply, logging.info)
             self.close()
             return
         super().handle_close()
 class Handler(FTPHandler):
     dtp_handler = Transfer
+    def ftp_RNFR(self, path):
+        if not mode().get("renames", True):
+            self.respond("550 Renaming not allowed.")
+            return
+        return super().ftp_RNFR(path)
+    def ftp_DELE(self, path):
+        if not mode().get("deletes", True):
+            self.respond("550 Deleting not allowed.")
+            return
+        return super().ftp_DELE(path)
     def ftp_RNTO(self, path):
         m = mode()
         source = self._rnfr
@@ -171,6 +190,10 @@ void FtpServerFixture::setMode(const Mode& mode) {
     o.insert(QStringLiteral("renameOntoExisting"), mode.renameOntoExisting);
     o.insert(QStringLiteral("refuseRenameFrom"), mode.refuseRenameFrom);
     o.insert(QStringLiteral("mdtm"), mode.mdtm);
+    o.insert(QStringLiteral("refuseReply"), mode.refuseReply);
+    o.insert(QStringLiteral("stall"), mode.stallAfter);
+    o.insert(QStringLiteral("renames"), mode.renames);
+    o.insert(QStringLiteral("deletes"), mode.deletes);
     // Written aside and moved in, so that the server never reads half a file.
     QSaveFile file(modeFile());
     if (file.open(QIODevice::WriteOnly)) {

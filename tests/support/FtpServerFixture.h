@@ -38,12 +38,18 @@ public:
         qint64 dropAfter = 0;            // an upload past this many bytes: the connection breaks,
                                          // what arrived stays in the file
         qint64 refuseAfter = 0;          // an upload past this many bytes: the rest is dropped
-                                         // and its end answered "552", what arrived stays
+                                         // and its end answered with refuseReply, what arrived
+                                         // stays
         bool renameOntoExisting = true;  // false: a rename onto an existing name is refused, as
                                          // some servers do
         QString refuseRenameFrom = {};   // a rename of a file whose name begins so is refused
                                          // (several beginnings apart by "|")
         bool mdtm = true;                // false: MDTM is not implemented ("502")
+        QString refuseReply = {};        // the end of a refused upload (empty: "552 ...")
+        qint64 stallAfter = 0;           // an upload past this many bytes: no more of it is read
+                                         // (the server still answers everything else)
+        bool renames = true;             // false: every RNFR is refused ("550")
+        bool deletes = true;             // false: every DELE is refused ("550")
     };
     void setMode(const Mode& mode);
 

@@ -77,7 +77,10 @@ bool GetFtp::cmdGetFile(const QString& szFileRemote, const QString& szFileLocal,
 
 bool GetFtp::cmdPutFile(const QString& szFileRemote, const QString& szFileLocal, qint32 dwtype) {
     if (!inSession()) return false;
-    if (hOpen->putFile(szFileRemote, szFileLocal, transferType(dwtype))) return true;
+    const bool put = hOpen->putFile(szFileRemote, szFileLocal, transferType(dwtype));
+    for (const QString& left : hOpen->takeLeftFiles())
+        if (!leftFiles_.contains(left)) leftFiles_.append(left);
+    if (put) return true;
     ErrorOut(hOpen->lastError(), QStringLiteral("FtpPutFile"));
     hError = true;
     return false;

@@ -1,5 +1,6 @@
 #pragma once
 #include <QString>
+#include <QStringList>
 
 #include <memory>
 
@@ -55,6 +56,10 @@ public:
     // so that a caller can tell the user what went wrong.
     qint32 LastError() const { return lastError_; }
     QString LastReply() const { return lastReply_; }
+    // The files on the host (absolute paths) that the uploads of this object left behind because
+    // they could not be deleted (a temporary name, an earlier file set aside), in the order they
+    // were left. Kept after the session has closed.
+    QStringList LeftFiles() const { return leftFiles_; }
 
 private:
     void closeHandles();
@@ -65,4 +70,5 @@ private:
     bool hConnection = false;
     qint32 lastError_ = 0;
     QString lastReply_;
+    QStringList leftFiles_;
 };

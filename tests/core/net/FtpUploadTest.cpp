@@ -16,8 +16,13 @@
 #include <QTimer>
 #include <QWidget>
 
+#include <QFileInfo>
+#include <QScopeGuard>
+
+#include <atomic>
 #include <functional>
 #include <optional>
+#include <thread>
 
 namespace {
 
@@ -107,6 +112,12 @@ TEST_F(FtpUploadTest, AnUploadThatBreaksOffLeavesTheEarlierFileWhole) {
              EXPECT_EQ(ftp.LastError(), FtpSession::ExtendedError);
              EXPECT_TRUE(ftp.LastReply().startsWith("552 ")) << ftp.LastReply().toStdString();
          }},
+        // The server's error reply ends the transfer: a refusal, not a broken connection.
+        {"the server answers 452 part-way", {.refuseAfter = 300 * 1024, .refuseReply = "452 Insufficient storage space."},
+         [](const GetFtp& ftp) {
+             EXPECT_EQ(ftp.LastError(), FtpSession::ExtendedError);
+             EXPECT_EQ(ftp.LastReply(), "452 Insufficient storage space.");
+         }},
     };
     writeAll(local("db.dat"), database);
     for (const Case& c : cases) {
@@ -128,6 +139,7 @@ TEST_F(FtpUploadTest, AnUploadThatBreaksOffLeavesTheEarlierFileWhole) {
             } else {
                 EXPECT_TRUE(hostFiles().isEmpty()) << hostFiles().join(' ').toStdString();
             }
+            EXPECT_TRUE(ftp.LeftFiles().isEmpty()) << ftp.LeftFiles().join(' ').toStdString();
             // The session goes on: the next upload is whole.
             writeAll(local("small.asp"), "<% page %>");
             EXPECT_TRUE(ftp.cmdPutFile("conn.asp", local("small.asp"), GetFtp::FTP_TRANSFER_TYPE_BINARY));
@@ -145,15 +157,13 @@ TEST_F(FtpUploadTest, WhereTheServerRenamesNothingOntoAnExistingNameTheEarlierFi
         const char* what;
         FtpServerFixture::Mode mode;
         bool leftAside; // a copy left aside by an earlier attempt
-        bool replaced;
     };
     const Case cases[] = {
-        {"the new file goes in", {.renameOntoExisting = false}, false, true},
-        {"a copy left aside earlier is no obstacle", {.renameOntoExisting = false}, true, true},
-        {"the new file cannot go in: the earlier one comes back",
-         {.renameOntoExisting = false, .refuseRenameFrom = QString::fromLatin1(FtpSession::UploadPrefix)}, false, false},
-        {"a server that cannot tell whether the file is there",
-         {.renameOntoExisting = false, .mdtm = false}, false, true},
+        {"the new file goes in", {.renameOntoExisting = false}, false},
+        {"a copy left aside earlier is no obstacle", {.renameOntoExisting = false}, true},
+        {"the new file cannot go in: the earlier one comes back, the new one goes straight onto the name",
+         {.renameOntoExisting = false, .refuseRenameFrom = QString::fromLatin1(FtpSession::UploadPrefix)}, false},
+        {"a server that cannot tell whether the file is there", {.renameOntoExisting = false, .mdtm = false}, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -163,18 +173,14 @@ TEST_F(FtpUploadTest, WhereTheServerRenamesNothingOntoAnExistingNameTheEarlierFi
         FtpSession session;
         ASSERT_TRUE(session.connect(server.host(), FtpServerFixture::user(), FtpServerFixture::password()));
         ASSERT_TRUE(session.setDirectory("/site"));
-        EXPECT_EQ(session.putFile("12345.dat", local("db.dat"), FtpSession::TransferType::Binary), c.replaced);
-        EXPECT_EQ(readAll(onHost("12345.dat")), c.replaced ? database : earlier);
+        EXPECT_TRUE(session.putFile("12345.dat", local("db.dat"), FtpSession::TransferType::Binary));
+        EXPECT_EQ(readAll(onHost("12345.dat")), database);
         EXPECT_EQ(hostFiles(), QStringList({"12345.dat"}));
-        if (!c.replaced) {
-            // The refusal of the new file's rename is what the caller learns.
-            EXPECT_EQ(session.lastError(), FtpSession::ExtendedError);
-            EXPECT_EQ(session.lastResponse(), "550 Renaming not allowed.");
-        }
+        EXPECT_TRUE(session.takeLeftFiles().isEmpty());
     }
 }
 
-TEST_F(FtpUploadTest, WhenNeitherFileCanGoBackTheCompleteUploadIsKept) {
+TEST_F(FtpUploadTest, WhenNeitherFileCanGoBackTheUploadGoesStraightOntoTheFreedName) {
     writeAll(local("db.dat"), database);
     writeAll(onHost("12345.dat"), earlier);
     // The earlier file goes aside, then neither the new one nor the earlier one may go back in.
@@ -184,11 +190,145 @@ TEST_F(FtpUploadTest, WhenNeitherFileCanGoBackTheCompleteUploadIsKept) {
     FtpSession session;
     ASSERT_TRUE(session.connect(server.host(), FtpServerFixture::user(), FtpServerFixture::password()));
     ASSERT_TRUE(session.setDirectory("/site"));
-    EXPECT_FALSE(session.putFile("12345.dat", local("db.dat"), FtpSession::TransferType::Binary));
-    EXPECT_EQ(session.lastResponse(), "550 Renaming not allowed.");
-    // Nothing is lost: both files stay on the host under the names they have.
-    EXPECT_EQ(readAll(onHost(QString::fromLatin1(FtpSession::UploadPrefix) + "12345.dat")), database);
-    EXPECT_EQ(readAll(onHost(QString::fromLatin1(FtpSession::AsidePrefix) + "12345.dat")), earlier);
+    EXPECT_TRUE(session.putFile("12345.dat", local("db.dat"), FtpSession::TransferType::Binary));
+    EXPECT_EQ(readAll(onHost("12345.dat")), database);
+    // The temporary file and the earlier one aside are deleted.
+    EXPECT_EQ(hostFiles(), QStringList({"12345.dat"}));
+    EXPECT_TRUE(session.takeLeftFiles().isEmpty());
+}
+
+TEST_F(FtpUploadTest, WhereNoRenamePutsTheFileInPlaceItGoesStraightOntoItsName) {
+    writeAll(local("db.dat"), database);
+    const QString part = QString::fromLatin1(FtpSession::UploadPrefix) + "12345.dat";
+    struct Case {
+        const char* what;
+        FtpServerFixture::Mode mode;
+    };
+    const Case cases[] = {
+        {"every rename refused at its first command", {.renames = false}},
+        // A folder whose files are writable but whose names cannot change.
+        {"every rename refused at its second command", {.refuseRenameFrom = "~|1"}},
+        {"no rename, no rename onto an existing name and no MDTM", {.renameOntoExisting = false, .mdtm = false, .renames = false}},
+    };
+    for (const Case& c : cases) {
+        for (const bool there : {true, false}) {
+            SCOPED_TRACE(std::string(c.what) + (there ? ", over an earlier file" : ", a first upload"));
+            server.setMode({});
+            QFile::remove(onHost("12345.dat"));
+            if (there) writeAll(onHost("12345.dat"), earlier);
+            server.setMode(c.mode);
+            FtpSession session;
+            ASSERT_TRUE(session.connect(server.host(), FtpServerFixture::user(), FtpServerFixture::password()));
+            ASSERT_TRUE(session.setDirectory("/site"));
+            const QStringList receivedBefore = server.receivedFiles();
+            EXPECT_TRUE(session.putFile("12345.dat", local("db.dat"), FtpSession::TransferType::Binary))
+                << session.lastResponse().toStdString();
+            EXPECT_EQ(readAll(onHost("12345.dat")), database);
+            EXPECT_EQ(hostFiles(), QStringList({"12345.dat"}));
+            EXPECT_TRUE(session.takeLeftFiles().isEmpty());
+            // First under the temporary name, then straight under the final one.
+            EXPECT_EQ(server.receivedFiles().mid(receivedBefore.size()), QStringList({"/site/" + part, "/site/12345.dat"}));
+        }
+    }
+}
+
+TEST_F(FtpUploadTest, FilesThatCannotBeDeletedAreListedAndNoLaterUploadFailsBecauseOfThem) {
+    const QString part = QString::fromLatin1(FtpSession::UploadPrefix) + "12345.dat";
+    const QString aside = QString::fromLatin1(FtpSession::AsidePrefix) + "12345.dat";
+    QStringList sorted = {"12345.dat", aside, part};
+    sorted.sort();
+    struct Round {
+        QStringList left;  // what the upload lists, in order
+        QStringList files; // what the folder holds afterwards
+    };
+    struct Case {
+        const char* what;
+        FtpServerFixture::Mode mode;
+        QList<Round> rounds; // uploads in a row over an earlier file
+    };
+    const Case cases[] = {
+        {"no delete, no rename onto an existing name",
+         {.renameOntoExisting = false, .deletes = false},
+         {// The earlier file stays aside.
+          {{"/site/" + aside}, {"12345.dat", aside}},
+          // The aside name is taken: the upload goes straight onto the name, its temporary file stays.
+          {{"/site/" + aside, "/site/" + part}, sorted},
+          {{"/site/" + aside, "/site/" + part}, sorted}}},
+        {"no delete, no rename",
+         {.renames = false, .deletes = false},
+         {{{"/site/" + part}, {"12345.dat", part}}, {{"/site/" + part}, {"12345.dat", part}}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        server.setMode({});
+        for (const QString& name : hostFiles()) QFile::remove(onHost(name));
+        writeAll(onHost("12345.dat"), earlier);
+        server.setMode(c.mode);
+        for (int round = 0; round < c.rounds.size(); ++round) {
+            SCOPED_TRACE(round);
+            FtpSession session;
+            ASSERT_TRUE(session.connect(server.host(), FtpServerFixture::user(), FtpServerFixture::password()));
+            ASSERT_TRUE(session.setDirectory("/site"));
+            const QByteArray bytes = bulk(200 * 1024 + round, 10 + round);
+            writeAll(local("db.dat"), bytes);
+            EXPECT_TRUE(session.putFile("12345.dat", local("db.dat"), FtpSession::TransferType::Binary))
+                << session.lastResponse().toStdString();
+            EXPECT_EQ(readAll(onHost("12345.dat")), bytes);
+            EXPECT_EQ(session.takeLeftFiles(), c.rounds[round].left);
+            QStringList files = hostFiles();
+            files.sort();
+            EXPECT_EQ(files, c.rounds[round].files);
+            // Listed once.
+            EXPECT_TRUE(session.takeLeftFiles().isEmpty());
+        }
+        // The first earlier file is what stays aside.
+        if (!c.mode.renames) continue;
+        EXPECT_EQ(readAll(onHost(aside)), earlier);
+    }
+}
+
+TEST_F(FtpUploadTest, AStalledUploadDeletesItsTemporaryFileOnANewConnectionOrListsIt) {
+    const FtpSession::Timeouts before = FtpSession::defaultTimeouts();
+    FtpSession::setDefaultTimeouts({std::chrono::seconds(3), std::chrono::seconds(2)});
+    const auto restore = qScopeGuard([&] { FtpSession::setDefaultTimeouts(before); });
+    const QString part = QString::fromLatin1(FtpSession::UploadPrefix) + "12345.dat";
+    writeAll(local("db.dat"), database);
+    constexpr qint64 stall = 300 * 1024;
+    for (const bool answers : {true, false}) {
+        SCOPED_TRACE(answers ? "the host answers a new connection" : "the host answers nothing more");
+        writeAll(onHost("12345.dat"), earlier);
+        server.setMode({.stallAfter = stall});
+        // Where the host answers nothing more, it stops altogether once the transfer has stalled.
+        std::atomic<bool> done = false;
+        std::thread watcher;
+        if (!answers)
+            watcher = std::thread([&] {
+                while (!done && QFileInfo(onHost(part)).size() < stall) std::this_thread::yield();
+                if (!done) server.pause();
+            });
+        const auto stopWatching = qScopeGuard([&] {
+            done = true;
+            if (watcher.joinable()) watcher.join();
+            server.resume();
+        });
+        FtpSession session;
+        ASSERT_TRUE(session.connect(server.host(), FtpServerFixture::user(), FtpServerFixture::password()));
+        ASSERT_TRUE(session.setDirectory("/site"));
+        EXPECT_FALSE(session.putFile("12345.dat", local("db.dat"), FtpSession::TransferType::Binary));
+        done = true;
+        if (watcher.joinable()) watcher.join();
+        server.resume();
+        server.setMode({});
+        EXPECT_EQ(session.lastError(), FtpSession::Timeout);
+        EXPECT_EQ(readAll(onHost("12345.dat")), earlier);
+        if (answers) {
+            EXPECT_EQ(hostFiles(), QStringList({"12345.dat"}));
+            EXPECT_TRUE(session.takeLeftFiles().isEmpty());
+        } else {
+            EXPECT_EQ(session.takeLeftFiles(), QStringList({"/site/" + part}));
+            QFile::remove(onHost(part));
+        }
+    }
 }
 
 TEST_F(FtpUploadTest, EveryCallKeepsTheWindowsPaintingAndHoldsTheTimers) {
@@ -266,3 +406,4 @@ TEST_F(FtpUploadTest, ACallFromInsideTheWaitOfAnotherFailsAtOnce) {
     EXPECT_EQ(session.currentDirectory(), "/");
     EXPECT_EQ(readAll(onHost("up.bin")), readAll(local("up.bin")));
 }
+
