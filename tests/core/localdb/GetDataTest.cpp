@@ -1,6 +1,7 @@
 #include "core/localdb/GetData.h"
 
 #include "DialogScript.h"
+#include "FileBytes.h"
 #include "LockHolder.h"
 #include "OrdinaryUser.h"
 #include "ProgramFolder.h"
@@ -13,8 +14,10 @@
 
 #include <sqlite3.h>
 
+#include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 
 #include <memory>
@@ -363,6 +366,145 @@ TEST_F(GetDataTest, UnwritableProgramFolderKeepsTheDatabaseInTheUsersDataFolder)
     SqlStatement count(delivered.handle(), "SELECT count(*) FROM XIMU");
     ASSERT_TRUE(count.step());
     EXPECT_EQ(count.column(0).toLongLong(), 1); // the delivered file is left as it was
+}
+
+namespace {
+// What a database file holds as SQLite reads it alone: its integrity verdict, then its product
+// names in order ("ok|a,b"); the error when it cannot be read.
+QString stateOf(const QString& path) {
+    sqlite3* db = nullptr;
+    QString state;
+    if (sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK) {
+        for (const char* sql : {"PRAGMA integrity_check(1)", "SELECT group_concat(XIMU) FROM (SELECT XIMU FROM XIMU ORDER BY id)"}) {
+            sqlite3_stmt* statement = nullptr;
+            if (sqlite3_prepare_v2(db, sql, -1, &statement, nullptr) == SQLITE_OK && sqlite3_step(statement) == SQLITE_ROW)
+                state += QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(statement, 0))) + "|";
+            else
+                state += QString::fromUtf8(sqlite3_errmsg(db)) + "|";
+            sqlite3_finalize(statement);
+        }
+    } else {
+        state = QString::fromUtf8(sqlite3_errmsg(db));
+    }
+    sqlite3_close_v2(db);
+    return state;
+}
+
+void run(sqlite3* db, const char* sql) {
+    char* error = nullptr;
+    ASSERT_EQ(sqlite3_exec(db, sql, nullptr, nullptr, &error), SQLITE_OK) << (error ? error : "");
+}
+} // namespace
+
+TEST_F(GetDataTest, DeliveredFileLeftMidWriteIsCopiedForTheUserAsTheDatabaseReadsIt) {
+    // A program that used the delivered file ended during a write (a power cut): beside the file
+    // lies a hot rollback journal (the file holds half a transaction), or a write-ahead log (the
+    // committed rows are in the log only). The folder cannot be written by the user.
+    const QString committed = "committed 1,committed 2";
+    for (const bool log : {false, true}) {
+        SCOPED_TRACE(log ? "write-ahead log" : "hot journal");
+        ProgramFolder own;
+        DialogScript::reset();
+        QTemporaryDir scratch;
+        const QString live = scratch.filePath("data.mdb");
+        ASSERT_TRUE(QFile::copy(own.databasePath(), live));
+        sqlite3* writer = nullptr;
+        ASSERT_EQ(sqlite3_open(live.toUtf8().constData(), &writer), SQLITE_OK);
+        if (log) run(writer, "PRAGMA journal_mode=WAL; PRAGMA wal_autocheckpoint=0");
+        run(writer, "INSERT INTO XIMU (XIMU) VALUES ('committed 1'); INSERT INTO XIMU (XIMU) VALUES ('committed 2')");
+        if (!log) {
+            // A transaction too large for the page cache: its pages reach the file before the
+            // commit, the originals wait in the journal.
+            run(writer, "PRAGMA cache_size=2; BEGIN; UPDATE XIMU SET XIMU = 'never committed';"
+                        "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 3000) "
+                        "INSERT INTO XIMU (XIMU) SELECT hex(randomblob(300)) FROM n");
+        }
+        // The files as the power cut leaves them.
+        const QString suffix = log ? "-wal" : "-journal";
+        ASSERT_TRUE(QFile::exists(live + suffix));
+        ASSERT_TRUE(QFile::remove(own.databasePath()));
+        ASSERT_TRUE(QFile::copy(live, own.databasePath()));
+        ASSERT_TRUE(QFile::copy(live + suffix, own.databasePath() + suffix));
+        sqlite3_close_v2(writer);
+        const QByteArray delivered = readAll(own.databasePath());
+        const QByteArray journal = readAll(own.databasePath() + suffix);
+        // The fault: the file copied alone is not the database.
+        const QString plain = scratch.filePath("plain.mdb");
+        ASSERT_TRUE(QFile::copy(own.databasePath(), plain));
+        ASSERT_NE(stateOf(plain), "ok|" + committed + "|");
+
+        QTemporaryDir userData;
+        const QString dataFolder = userData.filePath("hemushop");
+        AppPaths::setUserDataFolder(dataFolder);
+        OrdinaryUser::setMode(userData.path(), 0777);
+        OrdinaryUser::setMode(own.path(), 0555);
+        Settings::setFile(userData.filePath("settings.ini"));
+        const QString copy = dataFolder + "/data.mdb";
+        {
+            OrdinaryUser user;
+            GetData data;
+            EXPECT_EQ(GetData::LocalConnection()->path(), copy);
+            QStringList names;
+            for (Recordset rs = data.GetXIMU("SELECT XIMU FROM XIMU ORDER BY id"); !rs.Eof(); rs.MoveNext())
+                names << rs.value("XIMU").toString();
+            EXPECT_EQ(names.join(","), committed);
+            data.DBExec("INSERT INTO XIMU (XIMU) VALUES ('mine')");
+        }
+        EXPECT_TRUE(DialogScript::shown().isEmpty());
+        // The copy is whole and holds exactly the committed rows and the user's own; nothing of
+        // the work is left beside it (only the database's own files); the delivered files are
+        // as they were.
+        EXPECT_EQ(stateOf(copy), "ok|" + committed + ",mine|");
+        EXPECT_EQ(QDir(dataFolder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot)
+                      .filter(QRegularExpression("^(?!data\\.mdb(-wal|-shm|-journal)?$)")),
+                  QStringList());
+        EXPECT_EQ(readAll(own.databasePath()), delivered);
+        EXPECT_EQ(readAll(own.databasePath() + suffix), journal);
+        OrdinaryUser::setMode(own.path(), 0700);
+    }
+    AppPaths::setUserDataFolder({});
+}
+
+TEST_F(GetDataTest, ACopyThatCannotBeMadeWholeIsNotKeptAndIsTold) {
+    // The delivered file is damaged beyond what its journal could mend.
+    {
+        Database delivered;
+        delivered.Open(folder.databasePath());
+        delivered.Execute("INSERT INTO XIMU (XIMU) VALUES ('delivered')");
+    }
+    QByteArray bytes = readAll(folder.databasePath());
+    ASSERT_GT(bytes.size(), 3 * 4096);
+    for (qsizetype i = 4096 + 8; i < 3 * 4096; ++i) bytes[i] = char(0xA5); // pages 2 and 3 overwritten
+    writeAll(folder.databasePath(), bytes);
+
+    QTemporaryDir userData;
+    const QString dataFolder = userData.filePath("hemushop");
+    AppPaths::setUserDataFolder(dataFolder);
+    OrdinaryUser::setMode(userData.path(), 0777);
+    OrdinaryUser::setMode(folder.path(), 0555);
+    Settings::setFile(userData.filePath("settings.ini"));
+    const QString copy = dataFolder + "/data.mdb";
+    for (int start = 0; start < 2; ++start) {
+        SCOPED_TRACE(start == 0 ? "first start" : "next start");
+        DialogScript::reset();
+        DialogScript::expect(Dialogs::Ok);
+        {
+            OrdinaryUser user;
+            GetData data;
+            EXPECT_THROW(data.GetXIMU("XIMU"), DbError);
+        }
+        // One box, as for a database that cannot be used, naming where the copy should be.
+        const auto boxes = DialogScript::shown();
+        ASSERT_EQ(boxes.size(), 1);
+        EXPECT_TRUE(boxes[0].text.startsWith("随程序提供的本地数据库文件无法完整地复制到：")) << boxes[0].text.toStdString();
+        EXPECT_TRUE(boxes[0].text.contains(copy));
+        EXPECT_TRUE(boxes[0].text.contains("已损坏"));
+        // No broken copy is kept for the next start to use.
+        EXPECT_FALSE(QFile::exists(copy));
+        EXPECT_TRUE(QDir(dataFolder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot).isEmpty());
+    }
+    OrdinaryUser::setMode(folder.path(), 0700);
+    AppPaths::setUserDataFolder({});
 }
 
 TEST_F(GetDataTest, ErrorDuringCreationShowsTheCriticalBoxAndEndsTheProgram) {
