@@ -50,6 +50,10 @@ QString openFailureText(const DbError& error, const QString& path) {
         return QStringLiteral("本地数据库文件是只读的，无法保存数据：\n%1\n请允许写入该文件后重新启动本系统。").arg(path);
     case DbError::FileProblem::Locked:
         return QStringLiteral("本地数据库文件正被另一个程序使用：\n%1\n请关闭那个程序后重新启动本系统。").arg(path);
+    case DbError::FileProblem::DiskFull:
+        return QStringLiteral("磁盘空间不足，无法打开本地数据库文件：\n%1\n请腾出磁盘空间后重新启动本系统。").arg(path);
+    case DbError::FileProblem::IoError:
+        return QStringLiteral("读写磁盘出错，无法打开本地数据库文件：\n%1").arg(path);
     case DbError::FileProblem::Unusable:
     case DbError::FileProblem::None:
         break;
@@ -65,6 +69,9 @@ QString copyFailureText(const DbError& error, const QString& path) {
     case DbError::FileProblem::Damaged:
         why = QStringLiteral("随程序提供的数据库文件已损坏，请重新安装本系统。");
         break;
+    case DbError::FileProblem::DiskFull:
+        why = QStringLiteral("磁盘空间不足，请腾出磁盘空间后重新启动本系统。");
+        break;
     default:
         why = error.text();
         break;
@@ -77,6 +84,11 @@ QString copyFailureText(const DbError& error, const QString& path) {
 QString upgradeFailureText(const DbError& error, const QString& path) {
     QString why;
     switch (error.problem()) {
+    case DbError::FileProblem::DiskFull:
+        return QStringLiteral("磁盘空间不足，无法更新数据库：\n%1\n请腾出磁盘空间后重新启动本系统。文件中的数据没有改动。")
+            .arg(path);
+    case DbError::FileProblem::IoError:
+        return QStringLiteral("读写磁盘出错，无法更新数据库：\n%1\n文件中的数据没有改动。").arg(path);
     case DbError::FileProblem::Locked:
         why = QStringLiteral("该文件正被另一个程序使用，请关闭那个程序后重新启动本系统。");
         break;

@@ -1,7 +1,9 @@
 #include "core/localdb/GetData.h"
+#include "core/localdb/DatabaseFailure.h"
 
 #include "DialogScript.h"
 #include "FileBytes.h"
+#include "FileSizeLimit.h"
 #include "LockHolder.h"
 #include "OrdinaryUser.h"
 #include "ProgramFolder.h"
@@ -311,6 +313,81 @@ TEST_F(GetDataTest, FileThatCannotBeBroughtUpToDateGetsItsOwnBoxAndIsNotUsed) {
     EXPECT_EQ(error.text(), boxes[0].text);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     EXPECT_EQ(file.readAll(), before); // nothing in it changed
+}
+
+TEST_F(GetDataTest, UpgradeOnAFullDiskIsToldAsSuchAndALaterStartWithRoomUpgrades) {
+    // A file of an earlier version, on a disk with no room for what the upgrade adds: the write
+    // is refused whole, or cut short.
+    const QString path = folder.databasePath();
+    const struct {
+        const char* what;
+        qint64 room;
+    } cases[] = {{"no room at all", 0}, {"room for part of a page", 1500}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        DialogScript::reset();
+        ASSERT_TRUE(QFile::remove(path));
+        ProgramFolder::buildEarlierDatabase(path);
+        {
+            Database earlier;
+            earlier.Open(path);
+            earlier.Execute("INSERT INTO XIMU (XIMU) VALUES ('mine')");
+        }
+        const QByteArray before = readAll(path);
+        {
+            const FileSizeLimit full(static_cast<rlim_t>(before.size() + c.room));
+            DialogScript::expect(Dialogs::Ok);
+            GetData data;
+            EXPECT_FALSE(GetData::LocalConnection()->isOpen());
+        }
+        const auto boxes = DialogScript::shown();
+        ASSERT_EQ(boxes.size(), 1);
+        EXPECT_TRUE(boxes[0].text.startsWith("磁盘空间不足，无法更新数据库：")) << boxes[0].text.toStdString();
+        EXPECT_TRUE(boxes[0].text.contains(path));
+        EXPECT_TRUE(boxes[0].text.contains("文件中的数据没有改动"));
+        EXPECT_FALSE(boxes[0].text.contains("不相容"));
+        EXPECT_EQ(readAll(path), before);
+        EXPECT_FALSE(QFile::exists(path + "-journal"));
+
+        // With room again, the next start brings the same file up to date, the row kept.
+        DialogScript::reset();
+        GetData data;
+        ASSERT_TRUE(GetData::LocalConnection()->isOpen());
+        EXPECT_EQ(data.GetXIMU("XIMU").value("XIMU").toString(), "mine");
+        EXPECT_EQ(data.GetFUWU("FUWU").RecordCount(), 0); // a table the earlier version lacked
+        EXPECT_TRUE(DialogScript::shown().isEmpty());
+    }
+}
+
+TEST_F(GetDataTest, ASaveOnAFullDiskIsToldAsSuch) {
+    GetData data;
+    data.DBExec("INSERT INTO XIMU (XIMU) VALUES ('first')");
+    const QString path = folder.databasePath();
+    const QByteArray before = readAll(path);
+    DbError error(0, {});
+    {
+        const FileSizeLimit full(static_cast<rlim_t>(before.size()));
+        try {
+            data.DBExec("INSERT INTO XIMU (XIMU) VALUES (hex(randomblob(20000)))");
+        } catch (const DbError& e) {
+            error = e;
+        }
+    }
+    EXPECT_EQ(error.problem(), DbError::FileProblem::DiskFull);
+    EXPECT_TRUE(error.text().startsWith("磁盘空间不足，无法写入数据库：" + path)) << error.text().toStdString();
+    // The windows tell it with the error's text.
+    DialogScript::expect(Dialogs::Ok);
+    DialogScript::expect(Dialogs::Ok);
+    ShowDatabaseFailure(error);
+    ASSERT_EQ(DialogScript::shownTexts().size(), 2);
+    EXPECT_EQ(DialogScript::shownTexts()[1], QString::number(DbError::EFail) + ": " + error.text());
+    // Nothing of the failed save is in the file; the next save with room goes through.
+    EXPECT_EQ(readAll(path), before);
+    data.DBExec("INSERT INTO XIMU (XIMU) VALUES ('second')");
+    EXPECT_EQ(data.GetXIMU("SELECT group_concat(XIMU) AS names FROM (SELECT XIMU FROM XIMU ORDER BY id)")
+                  .value("names")
+                  .toString(),
+              "first,second");
 }
 
 TEST_F(GetDataTest, UnwritableProgramFolderKeepsTheDatabaseInTheUsersDataFolder) {
