@@ -247,8 +247,7 @@ DbError copyFailure(int code, sqlite3* db, const QString& from) {
 } // namespace
 
 void Database::Copy(const QString& from, const QString& to) {
-    const QFileInfo source(from);
-    if (!source.isFile()) throw openFailure(DbError::FileProblem::Missing, QStringLiteral("no such file"), from);
+    if (!QFileInfo(from).isFile()) throw openFailure(DbError::FileProblem::Missing, QStringLiteral("no such file"), from);
     // The work is done in a folder of its own beside `to`: a copy of the file with its journal
     // and log, which SQLite then reads as a database (rolling the journal back, or taking the
     // log's committed transactions in), and the new copy, which is renamed into place once it
@@ -268,20 +267,20 @@ void Database::Copy(const QString& from, const QString& to) {
         QFile::setPermissions(read + suffix, QFile::ReadOwner | QFile::WriteOwner);
     }
 
-    RawConnection source_;
-    int rc = sqlite3_open_v2(read.toUtf8().constData(), &source_.db, SQLITE_OPEN_READWRITE, nullptr);
+    RawConnection delivered;
+    int rc = sqlite3_open_v2(read.toUtf8().constData(), &delivered.db, SQLITE_OPEN_READWRITE, nullptr);
     if (rc == SQLITE_OK) {
-        sqlite3_extended_result_codes(source_.db, 1);
-        rc = sqlite3_exec(source_.db, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr);
+        sqlite3_extended_result_codes(delivered.db, 1);
+        rc = sqlite3_exec(delivered.db, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr);
     }
-    if (rc != SQLITE_OK) throw copyFailure(rc, source_.db, from);
+    if (rc != SQLITE_OK) throw copyFailure(rc, delivered.db, from);
 
     {
         RawConnection copy;
         rc = sqlite3_open_v2(made.toUtf8().constData(), &copy.db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
         if (rc == SQLITE_OK) {
             sqlite3_extended_result_codes(copy.db, 1);
-            sqlite3_backup* backup = sqlite3_backup_init(copy.db, "main", source_.db, "main");
+            sqlite3_backup* backup = sqlite3_backup_init(copy.db, "main", delivered.db, "main");
             if (!backup) {
                 rc = sqlite3_errcode(copy.db);
             } else {
