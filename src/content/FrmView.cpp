@@ -34,8 +34,10 @@ bool FrmView::LoadPageTable(const QString& address, const QString& anchor, qint1
     try {
         GetHtml html;
         // The address as the view gives it, with nothing added. Only http and https are
-        // fetched: any other scheme fails the transfer.
-        ResponseText = html.GetUrl(App::Login.NetMode, address);
+        // fetched: any other scheme fails the transfer. Every "&lt;" and "&gt;" of the page
+        // becomes "<" and ">" before the cut: an anchor written with them in the page is found,
+        // and in a cell they count as tag brackets.
+        ResponseText = html.GetUrl(App::Login.NetMode, address, GetHtml::Decoding::WholePage);
         const ReplyGrid grid = PageTable::Read(ResponseText.toString(), anchor, ordinal, cellCount);
         if (grid.rowBound() == 0) return false;
         for (int row = 1; row <= grid.rowBound(); ++row) {

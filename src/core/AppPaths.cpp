@@ -1,15 +1,20 @@
 #include "core/AppPaths.h"
 
+#include "platform/Database.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QStandardPaths>
 #include <QTemporaryFile>
 
 namespace {
 QString chosenFolder;
 QString chosenUserDataFolder;
+// Why the user's copy at a path could not be made, from the last DataFile that tried.
+QHash<QString, DbError> copyFailures;
 
 // Whether a file can be made in `folder`: the only sure test (permissions, read-only mounts and
 // access lists all have their say).
@@ -49,15 +54,33 @@ QString DataFile(const QString& name) {
     // written; it holds what the user has stored since, so it stays the one in use, also once
     // the program's folder may be written.
     const QString userCopy = QDir(UserDataFolder()).filePath(name);
-    if (QDir(UserDataFolder()) != QDir(ProgramFolder()) && QFileInfo::exists(userCopy)) return userCopy;
+    if (QDir(UserDataFolder()) != QDir(ProgramFolder()) && QFileInfo::exists(userCopy)) {
+        copyFailures.remove(userCopy);
+        return userCopy;
+    }
     const QString folder = DataFolder();
     const QString path = QDir(folder).filePath(name);
     const QString delivered = QDir(ProgramFolder()).filePath(name);
-    // QFile::copy never writes over an existing file. The copy is the user's own: writable even
-    // where the delivered file is not.
-    if (path != delivered && !QFile::exists(path) && QFile::exists(delivered) && QFile::copy(delivered, path))
-        QFile::setPermissions(path, QFile::permissions(path) | QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    // The copy is made as the database reads the delivered file (a journal or log a crash left
+    // beside it applied) and checked whole; one that cannot be made leaves nothing behind, and
+    // why is kept for the opener to tell. An existing file is never written over. The copy is
+    // the user's own: writable even where the delivered file is not.
+    copyFailures.remove(path);
+    if (path != delivered && !QFile::exists(path) && QFile::exists(delivered)) {
+        try {
+            Database::Copy(delivered, path);
+            QFile::setPermissions(path, QFile::permissions(path) | QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+        } catch (const DbError& e) {
+            copyFailures.insert(path, e);
+        }
+    }
     return path;
+}
+
+std::optional<DbError> CopyFailure(const QString& path) {
+    const auto found = copyFailures.constFind(path);
+    if (found == copyFailures.cend()) return std::nullopt;
+    return *found;
 }
 
 QString WorkBaseName() {

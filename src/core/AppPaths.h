@@ -1,5 +1,9 @@
 #pragma once
+#include "platform/DbError.h"
+
 #include <QString>
+
+#include <optional>
 
 // Where the program's own files lie: the files it reads ("help.chm") in the program's folder,
 // the files it writes ("data.mdb", the site database, the working files of a site build) in its
@@ -17,9 +21,12 @@ QString DataFolder();
 // The path of the program's file `name`: the user's copy in the user's data folder when there is
 // one (whether or not the program's folder may be written now: it holds what the user stored),
 // otherwise the file in DataFolder(). When that is the user's data folder and the file is not
-// there yet, the copy delivered in the program's folder is copied there first; a file already
-// there is never replaced.
+// there yet, the copy delivered in the program's folder is copied there first, as the database
+// reads it (see Database::Copy); a file already there is never replaced. A copy that cannot be
+// made whole is not kept: the path then names no file, and CopyFailure says why.
 QString DataFile(const QString& name);
+// Why the last DataFile for `path` could not make the user's copy there, or nothing.
+std::optional<DbError> CopyFailure(const QString& path);
 
 // The user's data folder: the system's per-user data folder of the application unless a test
 // has set another (an empty path goes back to it).

@@ -30,6 +30,8 @@
 #include <QTabBar>
 #include <QVBoxLayout>
 
+#include <optional>
+
 namespace {
 const QString Config = QStringLiteral("config");
 
@@ -314,6 +316,8 @@ void FrmSetting::LoadSettings() {
 }
 
 void FrmSetting::SaveSettings() {
+    // The keys are stored as one action: a file that cannot be written is told once.
+    std::optional<Settings::WriteGroup> storing(std::in_place);
     ConfigSettings typed;
     typed.FtpUser = txtUserName->text();
     typed.HttpProxyIP = TextHttpProxyIP->text();
@@ -348,6 +352,7 @@ void FrmSetting::SaveSettings() {
     // Stored with the rest; a page size the lists cannot use is not taken over.
     typed.Static = staticSite;
     typed.Store();
+    storing.reset();
 
     if (QStringLiteral("http://") + setting(QStringLiteral("ActivateServer")) != App::Addressing.ActiveServerUrl) {
         // The new server takes effect with the next successful login, which applies the settings.

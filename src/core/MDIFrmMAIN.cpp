@@ -502,7 +502,10 @@ void MDIFrmMAIN::mnuWebServer_Click(int index) {
     if (index < 0 || index >= mnuWebServer.size()) return;
     for (QAction* item : std::as_const(mnuWebServer)) item->setChecked(false);
     mnuWebServer[index]->setChecked(true);
-    Settings::SaveSetting(Config, QStringLiteral("ActivateServer"), mnuWebServer[index]->data().toString());
+    {
+        const Settings::WriteGroup storing; // the user's choice: a file that cannot be written is told
+        Settings::SaveSetting(Config, QStringLiteral("ActivateServer"), mnuWebServer[index]->data().toString());
+    }
     // The addressing stays as it is: the new server takes effect with the next login.
     if (QStringLiteral("http://") + Settings::GetSetting(Config, QStringLiteral("ActivateServer")) !=
         App::Addressing.ActiveServerUrl) {

@@ -1,6 +1,11 @@
 #include "platform/Database.h"
 
+#include "platform/NoReplaceMove.h"
+
+#include <QDir>
+#include <QFile>
 #include <QFileInfo>
+#include <QTemporaryDir>
 
 #include <sqlite3.h>
 
@@ -225,3 +230,91 @@ quint64 Database::ChangeStamp(FileCheck check) {
 void Database::BeginTrans() { Execute(QStringLiteral("BEGIN")); }
 void Database::CommitTrans() { Execute(QStringLiteral("COMMIT")); }
 void Database::RollbackTrans() { Execute(QStringLiteral("ROLLBACK")); }
+
+namespace {
+// A raw connection that is closed when it goes.
+struct RawConnection {
+    sqlite3* db = nullptr;
+    ~RawConnection() { sqlite3_close_v2(db); }
+};
+
+DbError copyFailure(int code, sqlite3* db, const QString& from) {
+    const DbError cause = DbError::fromSqlite(db, code);
+    DbError::FileProblem problem = cause.problem();
+    if (problem == DbError::FileProblem::None) problem = DbError::FileProblem::Unusable;
+    return DbError(DbError::EFail, QStringLiteral("%1: %2").arg(cause.text(), from), problem);
+}
+} // namespace
+
+void Database::Copy(const QString& from, const QString& to) {
+    if (!QFileInfo(from).isFile()) throw openFailure(DbError::FileProblem::Missing, QStringLiteral("no such file"), from);
+    // The work is done in a folder of its own beside `to`: a copy of the file with its journal
+    // and log, which SQLite then reads as a database (rolling the journal back, or taking the
+    // log's committed transactions in), and the new copy, which is renamed into place once it
+    // has been checked. Whatever fails, the folder goes with everything in it.
+    const QFileInfo target(to);
+    QTemporaryDir work(target.absoluteDir().filePath(QStringLiteral(".") + target.fileName() + QStringLiteral("-XXXXXX")));
+    if (!work.isValid())
+        throw openFailure(DbError::FileProblem::Unusable, QStringLiteral("the folder cannot be written"), to);
+    const QString read = work.filePath(QStringLiteral("delivered"));
+    const QString made = work.filePath(QStringLiteral("copy"));
+    for (const QString& suffix : {QString(), QStringLiteral("-journal"), QStringLiteral("-wal")}) {
+        if (!suffix.isEmpty() && !QFileInfo::exists(from + suffix)) continue;
+        if (!QFile::copy(from + suffix, read + suffix))
+            throw openFailure(DbError::FileProblem::Unusable, QStringLiteral("the file cannot be copied"), from + suffix);
+        // The copies are this program's own to apply the journal to, whatever the rights of
+        // the delivered files.
+        QFile::setPermissions(read + suffix, QFile::ReadOwner | QFile::WriteOwner);
+    }
+
+    RawConnection delivered;
+    int rc = sqlite3_open_v2(read.toUtf8().constData(), &delivered.db, SQLITE_OPEN_READWRITE, nullptr);
+    if (rc == SQLITE_OK) {
+        sqlite3_extended_result_codes(delivered.db, 1);
+        rc = sqlite3_exec(delivered.db, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr);
+    }
+    if (rc != SQLITE_OK) throw copyFailure(rc, delivered.db, from);
+
+    {
+        RawConnection copy;
+        rc = sqlite3_open_v2(made.toUtf8().constData(), &copy.db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+        if (rc == SQLITE_OK) {
+            sqlite3_extended_result_codes(copy.db, 1);
+            sqlite3_backup* backup = sqlite3_backup_init(copy.db, "main", delivered.db, "main");
+            if (!backup) {
+                rc = sqlite3_errcode(copy.db);
+            } else {
+                rc = sqlite3_backup_step(backup, -1);
+                const int finished = sqlite3_backup_finish(backup);
+                rc = rc == SQLITE_DONE ? finished : rc;
+            }
+        }
+        if (rc != SQLITE_OK) throw copyFailure(rc, copy.db, to);
+        // The copy must be whole before anything uses it.
+        sqlite3_stmt* check = nullptr;
+        rc = sqlite3_prepare_v2(copy.db, "PRAGMA integrity_check(1)", -1, &check, nullptr);
+        QString verdict;
+        if (rc == SQLITE_OK) {
+            rc = sqlite3_step(check);
+            if (rc == SQLITE_ROW) {
+                verdict = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(check, 0)));
+                rc = SQLITE_OK;
+            }
+        }
+        sqlite3_finalize(check);
+        if (rc != SQLITE_OK) throw copyFailure(rc, copy.db, to);
+        if (verdict != QLatin1String("ok"))
+            throw openFailure(DbError::FileProblem::Damaged, QStringLiteral("the copy is not whole (%1)").arg(verdict), from);
+        rc = sqlite3_close(copy.db);
+        if (rc != SQLITE_OK) throw copyFailure(rc, copy.db, to);
+        copy.db = nullptr;
+    }
+    switch (NoReplaceMove::move(made, to)) {
+    case NoReplaceMove::Result::Moved:
+        break;
+    case NoReplaceMove::Result::TargetExists:
+        throw openFailure(DbError::FileProblem::Unusable, QStringLiteral("a file of that name appeared meanwhile"), to);
+    case NoReplaceMove::Result::Failed:
+        throw openFailure(DbError::FileProblem::Unusable, QStringLiteral("the copy cannot be put in place"), to);
+    }
+}

@@ -86,6 +86,14 @@ public:
     // The open handle; throws DbError::ConnectionClosed when the connection is not open.
     sqlite3* handle() const;
 
+    // Makes `to` (which must not exist) a copy of the database file `from` as SQLite reads it:
+    // a rollback journal or write-ahead log that a program ending during a write left beside
+    // `from` is applied to what is copied (never to `from`, which is only read). The copy is
+    // written through SQLite's backup interface and checked whole (PRAGMA integrity_check)
+    // before it takes the name `to`. A copy that cannot be made whole leaves nothing at `to`
+    // and raises DbError saying what is wrong (problem() Damaged, DiskFull, ...).
+    static void Copy(const QString& from, const QString& to);
+
 private:
     sqlite3* db_ = nullptr;
     QString path_;

@@ -2,6 +2,8 @@
 
 #include <sqlite3.h>
 
+#include <cerrno>
+
 DbError::DbError(int number, QString text, FileProblem problem)
     : number_(number), text_(std::move(text)), problem_(problem) {
     utf8_ = QStringLiteral("%1: %2").arg(number_).arg(text_).toStdString();
@@ -27,7 +29,26 @@ DbError DbError::fromSqlite(sqlite3* db, int code, const QString& what) {
     }
     QString text = db ? QString::fromUtf8(sqlite3_errmsg(db)) : QString::fromUtf8(sqlite3_errstr(code));
     if (!what.isEmpty()) text = what + QStringLiteral(": ") + text;
-    DbError error(number, text, problemOf(code));
+    FileProblem problem = problemOf(code);
+    // A write the system refused for want of room (the disk or the user's quota full, or the
+    // file grown to the largest size the user may write) is a full disk, whatever SQLite calls it.
+    // The system's reason is the engine's last one, or for a write of the database file itself
+    // at a commit (which the engine does not keep) the file's own.
+    if (problem == FileProblem::IoError && db) {
+        int fileCause = 0;
+        if (sqlite3_file_control(db, "main", SQLITE_FCNTL_LAST_ERRNO, &fileCause) != SQLITE_OK) fileCause = 0;
+        for (const int cause : {sqlite3_system_errno(db), fileCause})
+            if (cause == ENOSPC || cause == EFBIG || cause == EDQUOT) problem = FileProblem::DiskFull;
+    }
+    if (problem == FileProblem::DiskFull || problem == FileProblem::IoError) {
+        // The user reads this one: what happened and to which file, the engine's words after.
+        const char* name = db ? sqlite3_db_filename(db, "main") : nullptr;
+        const QString file = name && *name ? QString::fromUtf8(name) : QStringLiteral("（内存）");
+        text = (problem == FileProblem::DiskFull ? QStringLiteral("磁盘空间不足，无法写入数据库：%1（%2）")
+                                                 : QStringLiteral("读写磁盘出错，数据库未能读写：%1（%2）"))
+                   .arg(file, text);
+    }
+    DbError error(number, text, problem);
     error.engineCode_ = code & 0xFF;
     return error;
 }
@@ -58,6 +79,10 @@ DbError::FileProblem DbError::problemOf(int code) {
     case SQLITE_READONLY:
     case SQLITE_PERM:
         return FileProblem::ReadOnly;
+    case SQLITE_FULL:
+        return FileProblem::DiskFull;
+    case SQLITE_IOERR:
+        return FileProblem::IoError;
     default:
         return FileProblem::None;
     }

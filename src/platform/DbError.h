@@ -41,7 +41,9 @@ public:
     static constexpr int InvalidUseOfNull = 94;
 
     // What is wrong with a database file that could not be opened (None for any other error).
-    enum class FileProblem { None, Missing, Damaged, ReadOnly, Locked, Unusable };
+    // A full disk (or a file grown to the largest size the system allows) and a failure of the
+    // disk itself (an I/O error) are told as such wherever they are met.
+    enum class FileProblem { None, Missing, Damaged, ReadOnly, Locked, Unusable, DiskFull, IoError };
 
     DbError(int number, QString text, FileProblem problem = FileProblem::None);
     // An error of the values read (Overflow, TypeMismatch, InvalidUseOfNull), with its text.
@@ -51,7 +53,8 @@ public:
     static DbError connectionClosed();
 
     // Maps the last error of an SQLite connection, with `what` naming what was being done.
-    // A file that is locked, read-only or damaged is named as such (problem()).
+    // A file that is locked, read-only or damaged is named as such (problem()); a full disk and
+    // an I/O error also get a text in the user's words that names the file.
     static DbError fromSqlite(sqlite3* db, int code, const QString& what = {});
     // What an SQLite result code says of the file (None when it speaks of something else).
     static FileProblem problemOf(int code);

@@ -35,6 +35,16 @@ size_t collect(char* data, size_t size, size_t count, void* target) {
     return size * count;
 }
 
+// Keeps the Content-Type of the answer: each answer (a redirect's, then the last one's) begins
+// with its status line, which clears what an earlier one said.
+size_t takeContentType(char* data, size_t size, size_t count, void* target) {
+    QByteArray& type = *static_cast<QByteArray*>(target);
+    const QByteArray line = QByteArray(data, static_cast<qsizetype>(size * count)).trimmed();
+    if (line.startsWith("HTTP/")) type.clear();
+    else if (line.size() >= 13 && line.left(13).toLower() == "content-type:") type = line.mid(13).trimmed();
+    return size * count;
+}
+
 // "http=host:port" (the control's proxy text) to a libcurl proxy address.
 QByteArray proxyAddress(const QString& proxy) {
     QString p = proxy.trimmed();
@@ -100,6 +110,8 @@ struct HttpTransfer::Request {
     // control's handle: that transfer cannot go on until this one has ended, so this one goes out
     // on a handle of its own.
     bool ownHandle = false;
+    // Where the answer's Content-Type goes, when the caller wants it.
+    QByteArray* contentType = nullptr;
 };
 
 // The easy handle that carries every transfer of the control and the multi handle that drives it.
@@ -196,6 +208,11 @@ QByteArray HttpTransfer::perform(const Request& r, std::chrono::seconds timeout,
     curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, collect);
     curl_easy_setopt(curl, CURLOPT_WRITEDATA, &reply);
     curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, errorText);
+    if (r.contentType) {
+        r.contentType->clear();
+        curl_easy_setopt(curl, CURLOPT_HEADERFUNCTION, takeContentType);
+        curl_easy_setopt(curl, CURLOPT_HEADERDATA, r.contentType);
+    }
 
     switch (r.accessType) {
     case Direct:
@@ -237,13 +254,14 @@ QByteArray HttpTransfer::perform(const Request& r, std::chrono::seconds timeout,
     return reply.bytes;
 }
 
-QByteArray HttpTransfer::OpenURL(const QString& url) {
+QByteArray HttpTransfer::OpenURL(const QString& url, QByteArray* contentType) {
     // A GET issued while an earlier transfer still runs waits for it, so it never reads an
     // empty reply in place of the real one.
     const auto earlier = std::chrono::duration_cast<std::chrono::milliseconds>(ExecuteTimeout + ConnectTimeout);
     Request r;
     r.url = url.toUtf8();
     r.operation = "GET";
+    r.contentType = contentType;
     r.accessType = AccessType;
     r.proxy = proxyAddress(Proxy);
     const std::chrono::seconds limit = getLimit_;

@@ -65,7 +65,9 @@ public:
     // below it on the same thread: it goes out on a connection of its own (and the waiting
     // transfer goes on once it has ended), a "CLOSE" it asks for is done when the waiting
     // transfer has ended.
-    QByteArray OpenURL(const QString& url);
+    // With `contentType`, it receives the reply's Content-Type header (of the last answer after
+    // redirects; empty when the answer has none).
+    QByteArray OpenURL(const QString& url, QByteArray* contentType = nullptr);
 
     // The time a GET of the control waits for its answer now: GetTimeout, or the limit of the
     // ShortWait that lives.

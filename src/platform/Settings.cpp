@@ -1,5 +1,7 @@
 #include "platform/Settings.h"
 
+#include "platform/Dialogs.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -29,10 +31,14 @@ QString applicationName() {
 
 // The file can hold a proxy's account: only its user may read it. A file of an earlier version
 // (or one made by hand) gets these rights when it is first read; a new file is made with them
-// before anything is written into it, and a rewrite keeps them.
+// before anything is written into it, and a rewrite keeps them. A file its owner made read-only
+// keeps its mode: the program never makes it writable to write over it (its writes fail and are
+// told).
 constexpr QFile::Permissions Private = QFile::ReadOwner | QFile::WriteOwner;
 void closeToOthers(const QString& path) {
-    if ((QFile::permissions(path) & ~(QFile::ReadUser | QFile::WriteUser | QFile::ExeUser)) != Private)
+    const QFile::Permissions now = QFile::permissions(path);
+    if (!(now & QFile::WriteOwner)) return;
+    if ((now & ~(QFile::ReadUser | QFile::WriteUser | QFile::ExeUser)) != Private)
         QFile::setPermissions(path, Private);
 }
 
@@ -46,23 +52,60 @@ void keepPrivate(const QString& path) {
     if (file.open(QIODevice::WriteOnly | QIODevice::NewOnly, Private)) file.close();
 }
 
+std::unique_ptr<QSettings> make() {
+    if (!chosenFile().isEmpty()) return std::make_unique<QSettings>(chosenFile(), QSettings::IniFormat);
+    const QString app = applicationName();
+    return std::make_unique<QSettings>(QSettings::IniFormat, QSettings::UserScope, app, app);
+}
+
 QSettings& open() {
     std::unique_ptr<QSettings>& s = kept();
     if (!s) {
-        if (!chosenFile().isEmpty()) {
-            s = std::make_unique<QSettings>(chosenFile(), QSettings::IniFormat);
-        } else {
-            const QString app = applicationName();
-            s = std::make_unique<QSettings>(QSettings::IniFormat, QSettings::UserScope, app, app);
-        }
+        s = make();
         if (QFile::exists(s->fileName())) closeToOthers(s->fileName());
     }
     return *s;
 }
 
-void write(QSettings& s) {
-    keepPrivate(s.fileName());
-    s.sync();
+// Who has been told of writes that did not reach the file.
+struct Telling {
+    int groups = 0;               // WriteGroups alive
+    bool toldInGroup = false;     // the outermost group has told its failure
+    bool toldSinceReached = false; // a failure was told and no write has reached the file since
+};
+Telling& telling() {
+    static Telling t;
+    return t;
+}
+
+void tell(bool reached, const QString& file) {
+    Telling& t = telling();
+    if (reached) {
+        t.toldSinceReached = false;
+        return;
+    }
+    const bool now = t.groups > 0 ? !t.toldInGroup : !t.toldSinceReached;
+    if (t.groups > 0) t.toldInGroup = true;
+    t.toldSinceReached = true;
+    if (now) Dialogs::MsgBox(NotSavedText(file), Dialogs::OkOnly | Dialogs::Exclamation);
+}
+
+// Makes one change and writes the file; tells the user when the write did not reach it.
+bool write(const std::function<void(QSettings&)>& change) {
+    std::unique_ptr<QSettings>& s = kept();
+    open();
+    // A QSettings keeps the first error it met: after a failed write a new one on the same file
+    // (it shares the changes not yet written, and tries them again at once) reports this write.
+    if (s->status() == QSettings::AccessError) {
+        std::unique_ptr<QSettings> fresh = make();
+        s = std::move(fresh);
+    }
+    change(*s);
+    keepPrivate(s->fileName());
+    s->sync();
+    const bool reached = s->status() != QSettings::AccessError;
+    tell(reached, s->fileName());
+    return reached;
 }
 
 QString path(const QString& section, const QString& key) { return section + QLatin1Char('/') + key; }
@@ -81,23 +124,33 @@ QString GetSetting(const QString& section, const QString& key, const QString& de
     return v.toString();
 }
 
-void SaveSetting(const QString& section, const QString& key, const QString& value) {
-    QSettings& s = open();
-    s.setValue(path(section, key), value);
-    write(s);
+bool SaveSetting(const QString& section, const QString& key, const QString& value) {
+    const bool reached = write([&](QSettings& s) { s.setValue(path(section, key), value); });
     if (saveObserver()) saveObserver()(section, key, value);
+    return reached;
 }
 
-void DeleteSetting(const QString& section, const QString& key) {
-    QSettings& s = open();
-    s.remove(path(section, key));
-    write(s);
+bool DeleteSetting(const QString& section, const QString& key) {
+    return write([&](QSettings& s) { s.remove(path(section, key)); });
 }
 
 void setFile(const QString& p) {
     chosenFile() = p;
     kept().reset();
+    telling().toldSinceReached = false;
 }
+
+QString NotSavedText(const QString& file) {
+    return QStringLiteral("设置未能保存到：\n%1\n该文件不能写入（文件或其文件夹不允许写入，或磁盘已满），"
+                          "所作的更改在下次启动时不会生效。")
+        .arg(file);
+}
+
+WriteGroup::WriteGroup() {
+    if (telling().groups++ == 0) telling().toldInGroup = false;
+}
+
+WriteGroup::~WriteGroup() { --telling().groups; }
 
 QString file() { return open().fileName(); }
 

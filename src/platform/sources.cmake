@@ -1,5 +1,6 @@
 list(APPEND HEMUSHOP_SERVICES
   platform/Gbk.cpp
+  platform/PageText.cpp
   platform/HttpTransfer.cpp
   platform/OutsideCloseFilter.cpp
   platform/WaitScope.cpp

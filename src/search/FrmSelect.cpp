@@ -12,6 +12,8 @@
 #include "editor/PagedListPane.h"
 #include "orders/FrmGOHU_JH.h"
 #include "orders/frmGetXIMUX.h"
+#include "platform/Dialogs.h"
+#include "platform/Gbk.h"
 #include "platform/KeyedItems.h"
 #include "platform/KeyedListView.h"
 #include "platform/KeyedTreeView.h"
@@ -78,6 +80,23 @@ QString FrmSelect::ContainsCondition(const QStringList& columns, const QList<QLi
     if (parts.isEmpty()) return {};
     if (published) parts.prepend(Published);
     return parts.join(QStringLiteral(" and "));
+}
+
+bool FrmSelect::Sendable(const QList<QLineEdit*>& boxes) {
+    for (const QLineEdit* box : boxes) {
+        const QString typed = box->text();
+        const qsizetype at = Gbk::unencodableAt(typed);
+        if (at < 0) continue;
+        const qsizetype length = typed[at].isHighSurrogate() && at + 1 < typed.size() ? 2 : 1;
+        const QString field = box->property("label").toString().remove(QLatin1Char(' '));
+        Dialogs::MsgBox(UnsendableMessage(field, typed.mid(at, length)), Dialogs::OkOnly | Dialogs::Exclamation);
+        return false;
+    }
+    return true;
+}
+
+QString FrmSelect::UnsendableMessage(const QString& field, const QString& character) {
+    return QStringLiteral("“%1”中的字符“%2”无法发送到服务器，请修改后再查找。").arg(field, character);
 }
 
 void FrmSelect::setProductDetails(DetailWindow window) { productDetailsHook() = std::move(window); }
@@ -242,6 +261,7 @@ QFrame* FrmSelect::makeSearchFrame(int index, QList<QLineEdit*>& boxes, const QS
     for (qsizetype i = 0; i < labels.size(); ++i) {
         auto* box = new QLineEdit;
         box->setObjectName(QStringLiteral("TxtField%1_%2").arg(index).arg(i));
+        box->setProperty("label", labels[i]);
         boxes << box;
         form->addRow(labels[i], box);
     }
@@ -330,6 +350,8 @@ void FrmSelect::TreeView1_MouseDown(QTreeWidgetItem* node) {
 }
 
 void FrmSelect::Command1_Click() {
+    // A text that cannot be sent is refused before anything changes.
+    if (!Sendable(TxtField1)) return;
     ListView1->clearItems();
     const QString condition = ContainsCondition({QStringLiteral("ximu"), QStringLiteral("lebi"), QStringLiteral("shxi")},
                                                 TxtField1, true);
@@ -338,12 +360,14 @@ void FrmSelect::Command1_Click() {
 }
 
 void FrmSelect::Command2_Click() {
+    if (!Sendable(TxtField2)) return;
     ListView2->clearItems();
     const QString condition = ContainsCondition({QStringLiteral("qiye"), QStringLiteral("dizh")}, TxtField2, false);
     if (!condition.isEmpty()) FindQiyeList(condition);
 }
 
 void FrmSelect::Command3_Click() {
+    if (!Sendable(TxtField3)) return;
     ListView3->clearItems();
     const QString condition = ContainsCondition({QStringLiteral("ximu"), QStringLiteral("jish")}, TxtField3, false);
     if (!condition.isEmpty()) FindChyeList(condition);

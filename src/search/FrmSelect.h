@@ -27,9 +27,10 @@ class SplitterLayout;
 // enterprise ("企业") or through a brand ("品牌"), in one result list read page by page. A right
 // click on a result hands its enterprise, brand and product to the detail windows and the
 // buyer-side order editor through the selection state (when the context menu opens), and offers
-// the products of the same name, brand or enterprise. The window writes nothing; nothing in it
-// shows a message: a failed request adds nothing, and a row that fails ends its request with the
-// rows before it kept.
+// the products of the same name, brand or enterprise. The window writes nothing. Its one message
+// refuses a search text that cannot be sent (a character the service's code page GBK cannot
+// hold): the box names the field, and nothing is sent. Otherwise nothing in it shows a message: a
+// failed request adds nothing, and a row that fails ends its request with the rows before it kept.
 class FrmSelect : public QWidget {
     Q_OBJECT
 public:
@@ -44,6 +45,10 @@ public:
     // The search's parts, "column like '%text%'" for each box that is not empty, joined with
     // "and" (after the published test where `published` is set). Empty when every box is.
     static QString ContainsCondition(const QStringList& columns, const QList<QLineEdit*>& boxes, bool published);
+    // Whether every box's text can be sent. The first character that cannot is told in a box
+    // that names its field (UnsendableMessage); the search then sends nothing.
+    static bool Sendable(const QList<QLineEdit*>& boxes);
+    static QString UnsendableMessage(const QString& field, const QString& character);
 
     // The product details window "商品详细内容" opens (frmGetXIMUX unless replaced, which the
     // tests do to watch the hand-over).

@@ -137,6 +137,9 @@ bool RegisterStep(QObject* window, const EnterpriseFields& fields) {
 }
 
 void KeepLocalCopies(const EnterpriseFields& fields, Set set) {
+    // One action of the user: a settings file that cannot be written (the database's path is
+    // noted there too) is told once.
+    const Settings::WriteGroup storing;
     bool plainTold = false;
     runLocalWrite([&] { LocalEnterprise::SaveInventoryEnterprise(fields); }, plainTold);
     // The site database's writes end at their first failure: a missing or locked file is told

@@ -228,6 +228,7 @@ void FrmSave::SaveConnectionSettings() {
     QString access = QStringLiteral("0");
     for (int i = 0; i < 3; ++i)
         if (OptionAccessTYPE[i]->isChecked()) access = QString::number(i);
+    const Settings::WriteGroup storing; // one action: a file that cannot be written is told once
     save(QStringLiteral("FtpUser"), txtUserName->text());
     save(QStringLiteral("AccessType"), access);
     save(QStringLiteral("Static"), OptionSTATIC[1]->isChecked() ? QStringLiteral("1") : QStringLiteral("0"));

@@ -880,6 +880,7 @@ void FrmWebWizard::SaveSettings() {
     // data pages the build uploads; a static site on the central service. A dynamic site whose
     // host is not known yet stays on the central service: the active server is never stored
     // empty.
+    const Settings::WriteGroup storing; // one action: a file that cannot be written is told once
     ConfigSettings typed;
     int server = 0;
     if (OptionSTATIC[0]->isChecked()) {

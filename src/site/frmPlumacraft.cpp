@@ -424,6 +424,7 @@ void frmPlumacraft::LoadBuildSettings() {
 }
 
 void frmPlumacraft::SaveBuildSettings() {
+    const Settings::WriteGroup storing; // one action: a file that cannot be written is told once
     save(QStringLiteral("FtpUser"), txtUserName->text());
     // A page size the lists cannot use is not stored: the earlier one stays.
     if (ConfigSettings::PageSizeStorable(TextPage->text())) save(QStringLiteral("PageSize"), TextPage->text());

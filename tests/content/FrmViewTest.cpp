@@ -1,4 +1,5 @@
 #include "content/FrmView.h"
+#include "platform/Gbk.h"
 #include "platform/Twips.h"
 #include "FtpServerFixture.h"
 #include "ViewWindowTest.h"
@@ -199,9 +200,17 @@ TEST_F(FrmViewTest, TheTableIsCutAfterTheAnchorAndReadRowByRow) {
          {{"1", "2"}}},
         {"a cell longer than 32767 characters", "R<table>\n<tr><td>" + filler + "</td><td>2</td></tr></table>", "R",
          "1", "2", {{filler, "2"}}},
-        {"escaped tags in a cell stay text, other entities as written",
+        // The whole page's "&lt;" and "&gt;" become "<" and ">" before the cut.
+        {"escaped tags in a cell count as tags, other entities as written",
          "R<table>\n<tr><td>&lt;b&gt;x&lt;/b&gt;</td><td> a&amp;b <i>c</i> </td></tr></table>", "R", "1", "2",
-         {{"<b>x</b>", "a&amp;b c"}}},
+         {{"x", "a&amp;b c"}}},
+        {"an anchor written with &lt; and &gt; in the page",
+         "<p>价格&lt;元&gt;</p><table>\n<tr><td>大米</td><td>2.5</td></tr></table>", "价格<元>", "1", "2",
+         {{"大米", "2.5"}}},
+        {"&LT; and &Gt; in any letter case", "<p>A&LT;B&Gt;</p><table>\n<tr><td>1</td><td>2</td></tr></table>",
+         "A<B>", "1", "2", {{"1", "2"}}},
+        {"a lone \"<\" from an entity in a cell stays text",
+         "R<table>\n<tr><td>1 &lt; 2</td><td>3 &gt; 2</td></tr></table>", "R", "1", "2", {{"1 < 2", "3 > 2"}}},
         {"a cell count of 0 gives no rows", page, "NEWS", "1", "0", {}},
     };
     QList<QStringList> views;
@@ -218,6 +227,39 @@ TEST_F(FrmViewTest, TheTableIsCutAfterTheAnchorAndReadRowByRow) {
         EXPECT_EQ(columns(window->ListView2).size(), 2);
         EXPECT_EQ(rows(window->ListView2), cases[i].rows);
     });
+}
+
+// Outside pages come in the character set they name, most in UTF-8 now: the anchor is found and
+// the rows read in each. A page that names none, GBK or GB2312 is read as GBK.
+TEST_F(FrmViewTest, AnOutsidePageIsReadInTheCharacterSetItNames) {
+    const QString html = "<html><head>%1</head><body><p>今日行情</p><table border=1><tr><td>大米</td><td>每公斤2.5元</td></tr>"
+                         "<tr><td>小麦</td><td>每公斤1.8元</td></tr></table></body></html>";
+    const QList<QStringList> expected{{"大米", "每公斤2.5元"}, {"小麦", "每公斤1.8元"}};
+    struct Case {
+        QString what;
+        QByteArray contentType;
+        QString head;
+        bool utf8;
+    };
+    const QList<Case> cases = {
+        {"UTF-8 with its Content-Type", "text/html; charset=utf-8", "", true},
+        {"UTF-8 named only by <meta charset>", "text/html", "<meta charset=\"UTF-8\">", true},
+        {"UTF-8 named only by <meta http-equiv>", "text/html",
+         "<meta http-equiv=\"Content-Type\" content=\"text/html; charset=utf-8\">", true},
+        {"GBK named by its Content-Type", "text/html; charset=GBK", "", false},
+        {"GB2312 named in the page", "text/html", "<meta charset=gb2312>", false},
+        {"nothing named", "text/html", "", false},
+    };
+    QList<QStringList> views;
+    for (int i = 0; i < cases.size(); ++i) {
+        const QString path = QStringLiteral("/pages/set%1.htm").arg(i);
+        const QString text = html.arg(cases[i].head);
+        service.replyBytes(path, cases[i].utf8 ? text.toUtf8() : Gbk::fromUnicode(text), cases[i].contentType);
+        views << view(QString::number(i + 1), cases[i].what, path, "今日行情", "1", "2");
+    }
+    auto* window = open<FrmView>(views);
+    ASSERT_EQ(window->ListView1->count(), cases.size());
+    clickEach(window, serveTwoColumns, [&](int) { EXPECT_EQ(rows(window->ListView2), expected); });
 }
 
 // Views that cannot give rows: the columns and an empty grid; values that are not 16-bit whole

@@ -8,6 +8,8 @@
 #include "platform/Settings.h"
 
 #include "DialogScript.h"
+#include "FileBytes.h"
+#include "OrdinaryUser.h"
 #include "ProgramFolder.h"
 #include "StandInService.h"
 
@@ -15,6 +17,7 @@
 
 #include <QCheckBox>
 #include <QFile>
+#include <QFileInfo>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -511,4 +514,39 @@ TEST_F(SettingWindowTest, ExitStoresNothing) {
     EXPECT_EQ(setting("PageSize"), "(missing)");
     EXPECT_EQ(App::Settings.ListPageSize, 20);
     EXPECT_FALSE(makeSettingRan());
+}
+
+TEST_F(SettingWindowTest, ConfirmOnASettingsFileThatCannotBeWrittenTellsItOnce) {
+    // The host in use is the central one, stored: the window marks it at load.
+    ASSERT_EQ(setting("ActivateServer"), service.host());
+    save("PageSize", "20");
+    const QString file = Settings::file();
+    const QByteArray before = readAll(file);
+    // The user made the settings file read-only.
+    for (const QString& path : {folder.path(), QFileInfo(file).absolutePath()}) OrdinaryUser::setMode(path, 0777);
+    OrdinaryUser::setMode(file, 0444);
+    QPointer<FrmSetting> w;
+    {
+        const OrdinaryUser user;
+        // The load marks the server in use, which stores it again: that write fails and is told.
+        DialogScript::expect(Dialogs::Ok);
+        w = open();
+        ASSERT_EQ(DialogScript::shown().size(), 1);
+        clickTab(w, 3);
+        replaceText(w->TextPage, "35");
+        clickTab(w, 2);
+        click(w->OptionAccessTYPE[2]);
+        // 确认 is one action: told once more, for all its keys.
+        DialogScript::expect(Dialogs::Ok);
+        click(w->Command3);
+    }
+    EXPECT_EQ(DialogScript::shownTexts(), QStringList(2, Settings::NotSavedText(file)));
+    EXPECT_TRUE(DialogScript::shownTexts()[0].contains(file));
+    EXPECT_TRUE(closed(w));
+    // The running program uses what the user chose; the file keeps what it held, and its mode.
+    EXPECT_EQ(App::Settings.ListPageSize, 35);
+    EXPECT_EQ(App::Settings.AccessMode, 2);
+    EXPECT_TRUE(makeSettingRan());
+    EXPECT_EQ(readAll(file), before);
+    EXPECT_FALSE(QFile::permissions(file) & QFile::WriteOwner);
 }

@@ -2,12 +2,18 @@
 #include "platform/Settings.h"
 
 #include "DialogScript.h"
+#include "FileBytes.h"
+#include "OrdinaryUser.h"
 
 #include <QDateTime>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QSettings>
 #include <QTemporaryDir>
+
+#include <functional>
+#include <memory>
 
 namespace {
 class SettingsTest : public ScriptedTest {
@@ -118,4 +124,153 @@ TEST_F(SettingsTest, FileIsReadOnceAndKept) {
     // Told to, the program reads the file afresh.
     Settings::setFile(dir.filePath("hemushop.ini"));
     EXPECT_EQ(Settings::GetSetting("config", "FtpFolder"), "/shop");
+}
+
+namespace {
+// A settings file that cannot be written, as a real computer leaves one: prepares it in `dir`
+// and answers the file's path; what it returns lives while the program should find it so.
+struct Unwritable {
+    const char* what;
+    std::function<QString(const QTemporaryDir& dir, std::shared_ptr<void>& state)> prepare;
+};
+
+const QByteArray Earlier = "[config]\nFtpUser=shop\n";
+
+const Unwritable unwritableCases[] = {
+    {"the settings folder is a file",
+     [](const QTemporaryDir& dir, std::shared_ptr<void>&) {
+         writeAll(dir.filePath("hemushop"), "not a folder");
+         return dir.filePath("hemushop/hemushop.ini");
+     }},
+    {"a file the user made read-only",
+     [](const QTemporaryDir& dir, std::shared_ptr<void>& state) {
+         const QString path = dir.filePath("hemushop.ini");
+         writeAll(path, Earlier);
+         OrdinaryUser::setMode(dir.path(), 0777);
+         OrdinaryUser::setMode(path, 0444);
+         state = std::make_shared<OrdinaryUser>();
+         return path;
+     }},
+    {"a file of another owner",
+     [](const QTemporaryDir& dir, std::shared_ptr<void>& state) {
+         const QString path = dir.filePath("hemushop.ini");
+         writeAll(path, Earlier);
+         OrdinaryUser::setMode(dir.path(), 0777);
+         OrdinaryUser::setMode(path, 0644); // the owner's (root's), readable by everyone
+         state = std::make_shared<OrdinaryUser>();
+         return path;
+     }},
+    {"a read-only folder without the file",
+     [](const QTemporaryDir& dir, std::shared_ptr<void>& state) {
+         OrdinaryUser::setMode(dir.path(), 0555);
+         state = std::make_shared<OrdinaryUser>();
+         return dir.filePath("hemushop.ini");
+     }},
+};
+} // namespace
+
+TEST_F(SettingsTest, WriteThatDoesNotReachTheFileIsToldOnceAndTheFileKeepsItsContent) {
+    for (const Unwritable& c : unwritableCases) {
+        SCOPED_TRACE(c.what);
+        DialogScript::reset();
+        QTemporaryDir own;
+        std::shared_ptr<void> state;
+        const QString path = c.prepare(own, state);
+        const QByteArray before = readAll(path);
+        const QFile::Permissions modeBefore = QFile::permissions(path);
+        Settings::setFile(path);
+        EXPECT_EQ(Settings::GetSetting("config", "FtpUser"), before.isEmpty() ? "" : "shop");
+
+        DialogScript::expect(Dialogs::Ok);
+        EXPECT_FALSE(Settings::SaveSetting("config", "PageSize", "30"));
+        // The rest of the same spell of failures is not told again.
+        EXPECT_FALSE(Settings::SaveSetting("config", "Static", "1"));
+        EXPECT_FALSE(Settings::DeleteSetting("config", "FtpUser"));
+        state.reset();
+        const auto boxes = DialogScript::shown();
+        ASSERT_EQ(boxes.size(), 1);
+        EXPECT_EQ(boxes[0].text, Settings::NotSavedText(path));
+        EXPECT_TRUE(boxes[0].text.startsWith("设置未能保存到："));
+        EXPECT_TRUE(boxes[0].text.contains(path));
+        EXPECT_EQ(boxes[0].buttons(), Dialogs::OkOnly);
+        // The running program goes on with the new values; the file is as it was, mode included.
+        EXPECT_EQ(Settings::GetSetting("config", "PageSize"), "30");
+        EXPECT_EQ(readAll(path), before);
+        EXPECT_EQ(QFile::permissions(path), modeBefore);
+        OrdinaryUser::setMode(own.path(), 0700);
+    }
+}
+
+TEST_F(SettingsTest, ReadOnlyFileIsNeitherMadeWritableNorWrittenOver) {
+    // Even where the program could write it (its owner may change its mode), a file its owner
+    // made read-only keeps its mode and its content.
+    const QString path = dir.filePath("hemushop.ini");
+    writeAll(path, Earlier);
+    OrdinaryUser::setMode(path, 0444);
+    Settings::setFile(path);
+    EXPECT_EQ(Settings::GetSetting("config", "FtpUser"), "shop");
+    EXPECT_EQ(QFile::permissions(path) & ~(QFile::ReadUser | QFile::WriteUser | QFile::ExeUser),
+              QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther);
+    {
+        OrdinaryUser::setMode(dir.path(), 0777);
+        const OrdinaryUser user;
+        DialogScript::expect(Dialogs::Ok);
+        EXPECT_FALSE(Settings::SaveSetting("config", "FtpUser", "other"));
+    }
+    EXPECT_EQ(DialogScript::shownTexts(), QStringList{Settings::NotSavedText(path)});
+    EXPECT_EQ(readAll(path), Earlier);
+    EXPECT_EQ(QFile::permissions(path) & ~(QFile::ReadUser | QFile::WriteUser | QFile::ExeUser),
+              QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther);
+}
+
+TEST_F(SettingsTest, WritesHeldBackGoIntoTheFileOnceItCanBeWrittenAgain) {
+    const QString blocker = dir.filePath("hemushop");
+    writeAll(blocker, "not a folder");
+    const QString path = blocker + "/hemushop.ini";
+    Settings::setFile(path);
+    DialogScript::expect(Dialogs::Ok);
+    EXPECT_FALSE(Settings::SaveSetting("config", "FtpServer", "shop.example"));
+    EXPECT_FALSE(Settings::SaveSetting("config", "FtpFolder", "/shop"));
+    EXPECT_EQ(DialogScript::shown().size(), 1);
+
+    // The folder is made good: the next write takes what was held back along.
+    ASSERT_TRUE(QFile::remove(blocker));
+    ASSERT_TRUE(QDir().mkpath(blocker));
+    EXPECT_TRUE(Settings::SaveSetting("config", "PageSize", "30"));
+    const QByteArray written = readAll(path);
+    for (const char* line : {"FtpServer=shop.example", "FtpFolder=/shop", "PageSize=30"})
+        EXPECT_TRUE(written.contains(line)) << line;
+    Settings::setFile(path);
+    EXPECT_EQ(Settings::GetSetting("config", "FtpServer"), "shop.example");
+    EXPECT_EQ(Settings::GetSetting("config", "FtpFolder"), "/shop");
+    EXPECT_EQ(Settings::GetSetting("config", "PageSize"), "30");
+
+    // A failure after a write that reached the file is news: it is told again.
+    ASSERT_TRUE(QDir(blocker).removeRecursively());
+    writeAll(blocker, "not a folder");
+    DialogScript::expect(Dialogs::Ok);
+    EXPECT_FALSE(Settings::SaveSetting("config", "PageSize", "40"));
+    EXPECT_EQ(DialogScript::shown().size(), 2);
+}
+
+TEST_F(SettingsTest, EachActionOfTheUserTellsItsFirstFailure) {
+    const QString blocker = dir.filePath("hemushop");
+    writeAll(blocker, "not a folder");
+    const QString path = blocker + "/hemushop.ini";
+    Settings::setFile(path);
+    DialogScript::expect(Dialogs::Ok);
+    EXPECT_FALSE(Settings::SaveSetting("config", "dbAddress", "/opt/data.mdb")); // told
+    EXPECT_FALSE(Settings::SaveSetting("config", "dbAddress", "/opt/data.mdb")); // not again
+    EXPECT_EQ(DialogScript::shown().size(), 1);
+    for (int action = 0; action < 2; ++action) {
+        DialogScript::expect(Dialogs::Ok);
+        const Settings::WriteGroup storing;
+        EXPECT_FALSE(Settings::SaveSetting("config", "FtpUser", "shop"));
+        {
+            const Settings::WriteGroup inner; // nested: part of the same action
+            EXPECT_FALSE(Settings::SaveSetting("config", "PageSize", "30"));
+        }
+        EXPECT_FALSE(Settings::SaveSetting("config", "Static", "1"));
+    }
+    EXPECT_EQ(DialogScript::shownTexts(), QStringList(3, Settings::NotSavedText(path)));
 }

@@ -1,5 +1,6 @@
 hemushop_test(test_platform
   platform/GbkTest.cpp
+  platform/PageTextTest.cpp
   platform/HttpTransferTest.cpp
   platform/HttpTransferConnectionTest.cpp
   platform/HttpTransferWaitTest.cpp

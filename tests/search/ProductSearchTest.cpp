@@ -12,6 +12,9 @@
 #include "platform/Twips.h"
 
 #include <QFrame>
+#include <QPushButton>
+#include <QLineEdit>
+#include <QInputMethodEvent>
 #include <QHeaderView>
 #include <QMdiSubWindow>
 #include <QScrollBar>
@@ -360,6 +363,73 @@ TEST_F(SearchWindowTest, AnEnterpriseOrBrandSearchWithBothBoxesEmptyOnlyEmptiesI
     EXPECT_EQ(w->ListView2->count(), 0);
     EXPECT_EQ(w->ListView1->count(), 2);
     EXPECT_TRUE(active.requests().isEmpty());
+}
+
+// A text the service's code page cannot carry (an emoji from the input method, Thai) would reach
+// the server as "?", a wildcard that finds nothing: the search refuses it, naming the field, and
+// sends nothing; the lists stay as they were.
+TEST_F(SearchWindowTest, ASearchTextGbkCannotCarryIsRefusedWithABoxAndSendsNothing) {
+    active.replyTableWhen(CategoryPage, "STABLE", "QYXX", {{"7", "云南茶厂"}});
+    active.replyTableWhen(FieldsPage, "STABLE", "mumu", {{"19", "滇红"}});
+    FrmSelect* w = open();
+    pressNode(w, node(w, "2 XID"));
+    selectTab(w, 2);
+    typeText(w->TxtField2[0], "茶");
+    QTest::mouseClick(w->Command2, Qt::LeftButton);
+    selectTab(w, 3);
+    typeText(w->TxtField3[0], "红");
+    QTest::mouseClick(w->Command3, Qt::LeftButton);
+    ASSERT_EQ(w->ListView1->count(), 2);
+    ASSERT_EQ(w->ListView2->count(), 1);
+    ASSERT_EQ(w->ListView3->count(), 1);
+    struct Case {
+        const char* what;
+        int tab;
+        QLineEdit* box;
+        QString typed;
+        QString field;
+        QString character;
+        QPushButton* find;
+    };
+    const QString emoji = QStringLiteral("\U0001F600");
+    const QString tea = QStringLiteral("\U0001F375");
+    const QList<Case> cases = {
+        {"an emoji in the product name", 1, w->TxtField1[0], "普洱" + emoji, "名称", emoji, w->Command1},
+        {"Thai in the attribute, the name sound", 1, w->TxtField1[2], QStringLiteral("ชา"), "属性",
+         QStringLiteral("ช"), w->Command1},
+        {"an emoji in the enterprise's address", 2, w->TxtField2[1], tea + "路", "地址", tea, w->Command2},
+        {"an emoji in the brand's introduction", 3, w->TxtField3[1], "好" + emoji, "介绍", emoji, w->Command3},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        DialogScript::reset();
+        active.clearRequests();
+        selectTab(w, c.tab);
+        c.box->clear();
+        // Committed by the input method, as a user's emoji comes.
+        QInputMethodEvent commit;
+        commit.setCommitString(c.typed);
+        QApplication::sendEvent(c.box, &commit);
+        ASSERT_EQ(c.box->text(), c.typed);
+        DialogScript::expect(Dialogs::Ok);
+        QTest::mouseClick(c.find, Qt::LeftButton);
+        const auto boxes = DialogScript::shown();
+        ASSERT_EQ(boxes.size(), 1);
+        EXPECT_EQ(boxes[0].text, FrmSelect::UnsendableMessage(c.field, c.character));
+        EXPECT_EQ(boxes[0].text, "“" + c.field + "”中的字符“" + c.character + "”无法发送到服务器，请修改后再查找。");
+        EXPECT_EQ(boxes[0].buttons(), Dialogs::OkOnly);
+        EXPECT_TRUE(active.requests().isEmpty());
+        EXPECT_EQ(w->ListView1->count(), 2);
+        EXPECT_EQ(w->ListView2->count(), 1);
+        EXPECT_EQ(w->ListView3->count(), 1);
+        c.box->clear();
+    }
+    // A text GBK carries goes out as typed.
+    selectTab(w, 1);
+    typeText(w->TxtField1[0], "普洱·茶");
+    QTest::mouseClick(w->Command1, Qt::LeftButton);
+    ASSERT_FALSE(active.requestsTo(PagePage).isEmpty());
+    EXPECT_EQ(active.requestsTo(PagePage)[0].value("STOTHER"), "NOTH=TRUE and ximu like '%普洱·茶%'");
 }
 
 // The tree ---------------------------------------------------------------------------------

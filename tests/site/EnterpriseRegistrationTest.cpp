@@ -14,6 +14,7 @@
 #include "site/FrmWebWizard.h"
 #include "site/LocalEnterprise.h"
 
+#include "FileBytes.h"
 #include "LockHolder.h"
 #include "OrdinaryUser.h"
 #include "UserInput.h"
@@ -570,6 +571,35 @@ TEST_F(RegistrationTest, AMissingReadOnlyOrLockedSiteDatabaseIsToldOnceAndTheReg
             EXPECT_TRUE(rowsOf(own.siteDatabasePath(), "SELECT id FROM QYXX").isEmpty());
         }
     }
+}
+
+TEST_F(RegistrationTest, ASettingsFileThatCannotBeWrittenIsToldOnceAndTheRegistrationStands) {
+    service.replyTable(UpdateLogin, {{"9", "U9", "禾木商贸"}});
+    FrmWebWizard* w = open();
+    type(w, Typed{});
+    // The user may write the program's files but not the settings file, which they made
+    // read-only.
+    const QString file = Settings::file();
+    for (const QString& path : {folder.path(), dir.path()}) OrdinaryUser::setMode(path, 0777);
+    for (const QString& path : {folder.databasePath(), folder.siteDatabasePath()}) OrdinaryUser::setMode(path, 0666);
+    OrdinaryUser::setMode(file, 0444);
+    const QByteArray before = readAll(file);
+    ASSERT_FALSE(before.contains("shop.example"));
+    {
+        const OrdinaryUser user;
+        DialogScript::expect(Dialogs::Ok);
+        pressNext(w);
+    }
+    // One box for the whole save, naming the file.
+    EXPECT_EQ(DialogScript::shownTexts(), QStringList{Settings::NotSavedText(file)});
+    // The registration stands and the running program uses the host; the file is untouched.
+    EXPECT_EQ(App::Login.QiyeId, 9);
+    EXPECT_EQ(loginRows().size(), 1);
+    EXPECT_EQ(siteRows("id"), QList<QVariantList>({{qint64(9)}}));
+    EXPECT_EQ(setting("FtpServer"), "shop.example");
+    EXPECT_EQ(w->CurrentStep, 1);
+    EXPECT_EQ(readAll(file), before);
+    EXPECT_FALSE(QFile::permissions(file) & QFile::WriteOwner);
 }
 
 TEST_F(RegistrationTest, AHashThatCannotBeMadeIsToldInPlainWordsOnce) {

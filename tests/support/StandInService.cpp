@@ -90,7 +90,7 @@ StandInService::StandInService(Connections connections)
             break;
         case Answer::Text:
             res.status = a.status;
-            res.set_content(a.body.toStdString(), "text/html; charset=gb2312");
+            res.set_content(a.body.toStdString(), a.contentType.toStdString());
             break;
         case Answer::Dropped:
             // The length is announced, then the connection ends without the body.
@@ -140,10 +140,11 @@ void StandInService::replyWithStatus(const QString& path, int status, const QStr
     pages_[path].status = status;
 }
 
-void StandInService::replyBytes(const QString& path, const QByteArray& body) {
+void StandInService::replyBytes(const QString& path, const QByteArray& body, const QByteArray& contentType) {
     std::lock_guard guard(lock_);
     Page& p = pages_[path];
     p.body = body;
+    p.contentType = contentType;
     p.set = true;
     p.refused = false;
     p.status = 200;
@@ -273,6 +274,7 @@ StandInService::Answer StandInService::answer(const Request& r) {
         a.kind = p.set ? Answer::Text : Answer::Missing;
         a.body = p.body;
         a.status = p.status;
+        a.contentType = p.contentType;
         for (const Choice& c : p.choices) {
             if (r.value(c.name) == c.value || r.formValue(c.name) == c.value) {
                 a.kind = Answer::Text;

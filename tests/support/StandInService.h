@@ -27,6 +27,8 @@ class Server;
 class StandInService {
 public:
     using Params = QList<QPair<QString, QString>>;
+    // What the pages' answers say of themselves unless a test says otherwise.
+    static constexpr const char* DefaultContentType = "text/html; charset=gb2312";
 
     // What the server does with a connection once it has answered on it.
     enum class Connections {
@@ -91,8 +93,9 @@ public:
     void releaseAll();
     // The page answers with this status and text (sent as GBK).
     void replyWithStatus(const QString& path, int status, const QString& html);
-    // The page answers with these bytes as they are.
-    void replyBytes(const QString& path, const QByteArray& body);
+    // The page answers with these bytes as they are, under this Content-Type.
+    void replyBytes(const QString& path, const QByteArray& body,
+                    const QByteArray& contentType = DefaultContentType);
     // The page redirects (status 302) to `location`.
     void redirect(const QString& path, const QString& location);
 
@@ -134,6 +137,7 @@ private:
         std::function<void()> onHeld;
         int status = 200;
         QByteArray location; // a redirect's target
+        QByteArray contentType = DefaultContentType;
     };
     // What a request gets: the page's text, a refusal, a dropped connection or no such page.
     struct Answer {
@@ -141,6 +145,7 @@ private:
         QByteArray body;
         int status = 200;
         QByteArray location; // a redirect's target
+        QByteArray contentType = DefaultContentType;
     };
     Answer answer(const Request& r);
 

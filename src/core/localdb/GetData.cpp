@@ -50,6 +50,10 @@ QString openFailureText(const DbError& error, const QString& path) {
         return QStringLiteral("本地数据库文件是只读的，无法保存数据：\n%1\n请允许写入该文件后重新启动本系统。").arg(path);
     case DbError::FileProblem::Locked:
         return QStringLiteral("本地数据库文件正被另一个程序使用：\n%1\n请关闭那个程序后重新启动本系统。").arg(path);
+    case DbError::FileProblem::DiskFull:
+        return QStringLiteral("磁盘空间不足，无法打开本地数据库文件：\n%1\n请腾出磁盘空间后重新启动本系统。").arg(path);
+    case DbError::FileProblem::IoError:
+        return QStringLiteral("读写磁盘出错，无法打开本地数据库文件：\n%1").arg(path);
     case DbError::FileProblem::Unusable:
     case DbError::FileProblem::None:
         break;
@@ -57,11 +61,34 @@ QString openFailureText(const DbError& error, const QString& path) {
     return QStringLiteral("无法打开本地数据库文件：\n%1").arg(path);
 }
 
+// What the user is told when the user's own copy of the delivered file (made where the program's
+// folder cannot be written) could not be made whole: no copy was kept.
+QString copyFailureText(const DbError& error, const QString& path) {
+    QString why;
+    switch (error.problem()) {
+    case DbError::FileProblem::Damaged:
+        why = QStringLiteral("随程序提供的数据库文件已损坏，请重新安装本系统。");
+        break;
+    case DbError::FileProblem::DiskFull:
+        why = QStringLiteral("磁盘空间不足，请腾出磁盘空间后重新启动本系统。");
+        break;
+    default:
+        why = error.text();
+        break;
+    }
+    return QStringLiteral("随程序提供的本地数据库文件无法完整地复制到：\n%1\n%2").arg(path, why);
+}
+
 // What the user is told of a database file that opened but could not be brought up to date with
 // this version's schema (the attempt changed nothing in it).
 QString upgradeFailureText(const DbError& error, const QString& path) {
     QString why;
     switch (error.problem()) {
+    case DbError::FileProblem::DiskFull:
+        return QStringLiteral("磁盘空间不足，无法更新数据库：\n%1\n请腾出磁盘空间后重新启动本系统。文件中的数据没有改动。")
+            .arg(path);
+    case DbError::FileProblem::IoError:
+        return QStringLiteral("读写磁盘出错，无法更新数据库：\n%1\n文件中的数据没有改动。").arg(path);
     case DbError::FileProblem::Locked:
         why = QStringLiteral("该文件正被另一个程序使用，请关闭那个程序后重新启动本系统。");
         break;
@@ -139,9 +166,12 @@ void GetData::openConnection(Connection& connection, const QString& fileName, bo
                 continue;
             }
             // The connection stays unopened; the accessors on it fail in their callers.
-            if (!openFailure_)
-                openFailure_ = DbError(e.number(), opened ? upgradeFailureText(e, path) : openFailureText(e, path),
-                                       e.problem());
+            if (!openFailure_) {
+                const std::optional<DbError> copy = opened ? std::nullopt : AppPaths::CopyFailure(path);
+                openFailure_ = copy ? DbError(copy->number(), copyFailureText(*copy, path), copy->problem())
+                                    : DbError(e.number(), opened ? upgradeFailureText(e, path) : openFailureText(e, path),
+                                              e.problem());
+            }
             upgradeFailed_ = opened;
             return;
         }

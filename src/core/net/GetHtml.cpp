@@ -5,6 +5,7 @@
 #include "platform/Gbk.h"
 #include "platform/HeldEvents.h"
 #include "platform/HttpTransfer.h"
+#include "platform/PageText.h"
 
 #include <QCoreApplication>
 
@@ -85,7 +86,10 @@ QString GetHtml::formHeader() {
 
 QString GetHtml::GetUrl(int isChoice, const QString& strSql, Decoding decoding) {
     if (isChoice != 1) return {};
-    QString text = Gbk::toUnicode(HttpTransfer::shared().OpenURL(strSql));
+    // Read in the character set the reply names; GBK where it names none.
+    QByteArray contentType;
+    const QByteArray reply = HttpTransfer::shared().OpenURL(strSql, &contentType);
+    QString text = PageText::decode(reply, contentType);
     if (decoding == Decoding::WholePage) decodeAngleEntities(text);
     return text;
 }

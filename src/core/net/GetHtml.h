@@ -24,8 +24,10 @@ public:
     // Applies the access type and proxy of the settings to the transfer control.
     GetHtml();
 
-    // Fetches an address synchronously as text. With isChoice other than 1 returns an empty text
-    // without contacting the server. Raises TransferError when the transfer fails.
+    // Fetches an address synchronously as text, read in the character set the reply names in its
+    // Content-Type or its own <meta> (GBK when it names none; see PageText). With isChoice other
+    // than 1 returns an empty text without contacting the server. Raises TransferError when the
+    // transfer fails.
     // A table reply is the default; a page used whole asks for Decoding::WholePage.
     QString GetUrl(int isChoice, const QString& strSql, Decoding decoding = Decoding::TableCells);
 

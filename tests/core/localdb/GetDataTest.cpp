@@ -1,6 +1,9 @@
 #include "core/localdb/GetData.h"
+#include "core/localdb/DatabaseFailure.h"
 
 #include "DialogScript.h"
+#include "FileBytes.h"
+#include "FileSizeLimit.h"
 #include "LockHolder.h"
 #include "OrdinaryUser.h"
 #include "ProgramFolder.h"
@@ -13,8 +16,10 @@
 
 #include <sqlite3.h>
 
+#include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 
 #include <memory>
@@ -310,6 +315,81 @@ TEST_F(GetDataTest, FileThatCannotBeBroughtUpToDateGetsItsOwnBoxAndIsNotUsed) {
     EXPECT_EQ(file.readAll(), before); // nothing in it changed
 }
 
+TEST_F(GetDataTest, UpgradeOnAFullDiskIsToldAsSuchAndALaterStartWithRoomUpgrades) {
+    // A file of an earlier version, on a disk with no room for what the upgrade adds: the write
+    // is refused whole, or cut short.
+    const QString path = folder.databasePath();
+    const struct {
+        const char* what;
+        qint64 room;
+    } cases[] = {{"no room at all", 0}, {"room for part of a page", 1500}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        DialogScript::reset();
+        ASSERT_TRUE(QFile::remove(path));
+        ProgramFolder::buildEarlierDatabase(path);
+        {
+            Database earlier;
+            earlier.Open(path);
+            earlier.Execute("INSERT INTO XIMU (XIMU) VALUES ('mine')");
+        }
+        const QByteArray before = readAll(path);
+        {
+            const FileSizeLimit full(static_cast<rlim_t>(before.size() + c.room));
+            DialogScript::expect(Dialogs::Ok);
+            GetData data;
+            EXPECT_FALSE(GetData::LocalConnection()->isOpen());
+        }
+        const auto boxes = DialogScript::shown();
+        ASSERT_EQ(boxes.size(), 1);
+        EXPECT_TRUE(boxes[0].text.startsWith("磁盘空间不足，无法更新数据库：")) << boxes[0].text.toStdString();
+        EXPECT_TRUE(boxes[0].text.contains(path));
+        EXPECT_TRUE(boxes[0].text.contains("文件中的数据没有改动"));
+        EXPECT_FALSE(boxes[0].text.contains("不相容"));
+        EXPECT_EQ(readAll(path), before);
+        EXPECT_FALSE(QFile::exists(path + "-journal"));
+
+        // With room again, the next start brings the same file up to date, the row kept.
+        DialogScript::reset();
+        GetData data;
+        ASSERT_TRUE(GetData::LocalConnection()->isOpen());
+        EXPECT_EQ(data.GetXIMU("XIMU").value("XIMU").toString(), "mine");
+        EXPECT_EQ(data.GetFUWU("FUWU").RecordCount(), 0); // a table the earlier version lacked
+        EXPECT_TRUE(DialogScript::shown().isEmpty());
+    }
+}
+
+TEST_F(GetDataTest, ASaveOnAFullDiskIsToldAsSuch) {
+    GetData data;
+    data.DBExec("INSERT INTO XIMU (XIMU) VALUES ('first')");
+    const QString path = folder.databasePath();
+    const QByteArray before = readAll(path);
+    DbError error(0, {});
+    {
+        const FileSizeLimit full(static_cast<rlim_t>(before.size()));
+        try {
+            data.DBExec("INSERT INTO XIMU (XIMU) VALUES (hex(randomblob(20000)))");
+        } catch (const DbError& e) {
+            error = e;
+        }
+    }
+    EXPECT_EQ(error.problem(), DbError::FileProblem::DiskFull);
+    EXPECT_TRUE(error.text().startsWith("磁盘空间不足，无法写入数据库：" + path)) << error.text().toStdString();
+    // The windows tell it with the error's text.
+    DialogScript::expect(Dialogs::Ok);
+    DialogScript::expect(Dialogs::Ok);
+    ShowDatabaseFailure(error);
+    ASSERT_EQ(DialogScript::shownTexts().size(), 2);
+    EXPECT_EQ(DialogScript::shownTexts()[1], QString::number(DbError::EFail) + ": " + error.text());
+    // Nothing of the failed save is in the file; the next save with room goes through.
+    EXPECT_EQ(readAll(path), before);
+    data.DBExec("INSERT INTO XIMU (XIMU) VALUES ('second')");
+    EXPECT_EQ(data.GetXIMU("SELECT group_concat(XIMU) AS names FROM (SELECT XIMU FROM XIMU ORDER BY id)")
+                  .value("names")
+                  .toString(),
+              "first,second");
+}
+
 TEST_F(GetDataTest, UnwritableProgramFolderKeepsTheDatabaseInTheUsersDataFolder) {
     // The delivered file as the build's tool makes it (with the permissions it gives), holding a
     // row of its own.
@@ -363,6 +443,145 @@ TEST_F(GetDataTest, UnwritableProgramFolderKeepsTheDatabaseInTheUsersDataFolder)
     SqlStatement count(delivered.handle(), "SELECT count(*) FROM XIMU");
     ASSERT_TRUE(count.step());
     EXPECT_EQ(count.column(0).toLongLong(), 1); // the delivered file is left as it was
+}
+
+namespace {
+// What a database file holds as SQLite reads it alone: its integrity verdict, then its product
+// names in order ("ok|a,b"); the error when it cannot be read.
+QString stateOf(const QString& path) {
+    sqlite3* db = nullptr;
+    QString state;
+    if (sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK) {
+        for (const char* sql : {"PRAGMA integrity_check(1)", "SELECT group_concat(XIMU) FROM (SELECT XIMU FROM XIMU ORDER BY id)"}) {
+            sqlite3_stmt* statement = nullptr;
+            if (sqlite3_prepare_v2(db, sql, -1, &statement, nullptr) == SQLITE_OK && sqlite3_step(statement) == SQLITE_ROW)
+                state += QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(statement, 0))) + "|";
+            else
+                state += QString::fromUtf8(sqlite3_errmsg(db)) + "|";
+            sqlite3_finalize(statement);
+        }
+    } else {
+        state = QString::fromUtf8(sqlite3_errmsg(db));
+    }
+    sqlite3_close_v2(db);
+    return state;
+}
+
+void run(sqlite3* db, const char* sql) {
+    char* error = nullptr;
+    ASSERT_EQ(sqlite3_exec(db, sql, nullptr, nullptr, &error), SQLITE_OK) << (error ? error : "");
+}
+} // namespace
+
+TEST_F(GetDataTest, DeliveredFileLeftMidWriteIsCopiedForTheUserAsTheDatabaseReadsIt) {
+    // A program that used the delivered file ended during a write (a power cut): beside the file
+    // lies a hot rollback journal (the file holds half a transaction), or a write-ahead log (the
+    // committed rows are in the log only). The folder cannot be written by the user.
+    const QString committed = "committed 1,committed 2";
+    for (const bool log : {false, true}) {
+        SCOPED_TRACE(log ? "write-ahead log" : "hot journal");
+        ProgramFolder own;
+        DialogScript::reset();
+        QTemporaryDir scratch;
+        const QString live = scratch.filePath("data.mdb");
+        ASSERT_TRUE(QFile::copy(own.databasePath(), live));
+        sqlite3* writer = nullptr;
+        ASSERT_EQ(sqlite3_open(live.toUtf8().constData(), &writer), SQLITE_OK);
+        if (log) run(writer, "PRAGMA journal_mode=WAL; PRAGMA wal_autocheckpoint=0");
+        run(writer, "INSERT INTO XIMU (XIMU) VALUES ('committed 1'); INSERT INTO XIMU (XIMU) VALUES ('committed 2')");
+        if (!log) {
+            // A transaction too large for the page cache: its pages reach the file before the
+            // commit, the originals wait in the journal.
+            run(writer, "PRAGMA cache_size=2; BEGIN; UPDATE XIMU SET XIMU = 'never committed';"
+                        "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 3000) "
+                        "INSERT INTO XIMU (XIMU) SELECT hex(randomblob(300)) FROM n");
+        }
+        // The files as the power cut leaves them.
+        const QString suffix = log ? "-wal" : "-journal";
+        ASSERT_TRUE(QFile::exists(live + suffix));
+        ASSERT_TRUE(QFile::remove(own.databasePath()));
+        ASSERT_TRUE(QFile::copy(live, own.databasePath()));
+        ASSERT_TRUE(QFile::copy(live + suffix, own.databasePath() + suffix));
+        sqlite3_close_v2(writer);
+        const QByteArray delivered = readAll(own.databasePath());
+        const QByteArray journal = readAll(own.databasePath() + suffix);
+        // The fault: the file copied alone is not the database.
+        const QString plain = scratch.filePath("plain.mdb");
+        ASSERT_TRUE(QFile::copy(own.databasePath(), plain));
+        ASSERT_NE(stateOf(plain), "ok|" + committed + "|");
+
+        QTemporaryDir userData;
+        const QString dataFolder = userData.filePath("hemushop");
+        AppPaths::setUserDataFolder(dataFolder);
+        OrdinaryUser::setMode(userData.path(), 0777);
+        OrdinaryUser::setMode(own.path(), 0555);
+        Settings::setFile(userData.filePath("settings.ini"));
+        const QString copy = dataFolder + "/data.mdb";
+        {
+            OrdinaryUser user;
+            GetData data;
+            EXPECT_EQ(GetData::LocalConnection()->path(), copy);
+            QStringList names;
+            for (Recordset rs = data.GetXIMU("SELECT XIMU FROM XIMU ORDER BY id"); !rs.Eof(); rs.MoveNext())
+                names << rs.value("XIMU").toString();
+            EXPECT_EQ(names.join(","), committed);
+            data.DBExec("INSERT INTO XIMU (XIMU) VALUES ('mine')");
+        }
+        EXPECT_TRUE(DialogScript::shown().isEmpty());
+        // The copy is whole and holds exactly the committed rows and the user's own; nothing of
+        // the work is left beside it (only the database's own files); the delivered files are
+        // as they were.
+        EXPECT_EQ(stateOf(copy), "ok|" + committed + ",mine|");
+        EXPECT_EQ(QDir(dataFolder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot)
+                      .filter(QRegularExpression("^(?!data\\.mdb(-wal|-shm|-journal)?$)")),
+                  QStringList());
+        EXPECT_EQ(readAll(own.databasePath()), delivered);
+        EXPECT_EQ(readAll(own.databasePath() + suffix), journal);
+        OrdinaryUser::setMode(own.path(), 0700);
+    }
+    AppPaths::setUserDataFolder({});
+}
+
+TEST_F(GetDataTest, ACopyThatCannotBeMadeWholeIsNotKeptAndIsTold) {
+    // The delivered file is damaged beyond what its journal could mend.
+    {
+        Database delivered;
+        delivered.Open(folder.databasePath());
+        delivered.Execute("INSERT INTO XIMU (XIMU) VALUES ('delivered')");
+    }
+    QByteArray bytes = readAll(folder.databasePath());
+    ASSERT_GT(bytes.size(), 3 * 4096);
+    for (qsizetype i = 4096 + 8; i < 3 * 4096; ++i) bytes[i] = char(0xA5); // pages 2 and 3 overwritten
+    writeAll(folder.databasePath(), bytes);
+
+    QTemporaryDir userData;
+    const QString dataFolder = userData.filePath("hemushop");
+    AppPaths::setUserDataFolder(dataFolder);
+    OrdinaryUser::setMode(userData.path(), 0777);
+    OrdinaryUser::setMode(folder.path(), 0555);
+    Settings::setFile(userData.filePath("settings.ini"));
+    const QString copy = dataFolder + "/data.mdb";
+    for (int start = 0; start < 2; ++start) {
+        SCOPED_TRACE(start == 0 ? "first start" : "next start");
+        DialogScript::reset();
+        DialogScript::expect(Dialogs::Ok);
+        {
+            OrdinaryUser user;
+            GetData data;
+            EXPECT_THROW(data.GetXIMU("XIMU"), DbError);
+        }
+        // One box, as for a database that cannot be used, naming where the copy should be.
+        const auto boxes = DialogScript::shown();
+        ASSERT_EQ(boxes.size(), 1);
+        EXPECT_TRUE(boxes[0].text.startsWith("随程序提供的本地数据库文件无法完整地复制到：")) << boxes[0].text.toStdString();
+        EXPECT_TRUE(boxes[0].text.contains(copy));
+        EXPECT_TRUE(boxes[0].text.contains("已损坏"));
+        // No broken copy is kept for the next start to use.
+        EXPECT_FALSE(QFile::exists(copy));
+        EXPECT_TRUE(QDir(dataFolder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot).isEmpty());
+    }
+    OrdinaryUser::setMode(folder.path(), 0700);
+    AppPaths::setUserDataFolder({});
 }
 
 TEST_F(GetDataTest, ErrorDuringCreationShowsTheCriticalBoxAndEndsTheProgram) {
