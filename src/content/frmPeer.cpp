@@ -26,6 +26,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <limits>
 
 namespace {
@@ -158,7 +159,9 @@ frmPeer::frmPeer(QWidget* parent) : QWidget(parent) {
     Form_Load();
 }
 
-frmPeer::~frmPeer() { Form_Unload(); }
+frmPeer::~frmPeer() {
+    if (!unloaded_) unloadNow();
+}
 
 void frmPeer::LoadWithFetch() {
     frmPeer* window = WindowRegistry::load<frmPeer>();
@@ -231,9 +234,13 @@ void frmPeer::watchActivation() {
     });
 }
 
-void frmPeer::ShowWindow() { WindowRegistry::bringToFront(this); }
+void frmPeer::ShowWindow() {
+    if (closing_) return;
+    WindowRegistry::bringToFront(this);
+}
 
 void frmPeer::Form_Activate() {
+    if (closing_) return;
     bringToFront(0);
     const qint64 target = App::Selection.SelQiyeId;
     if (target != 0) {
@@ -448,6 +455,8 @@ void frmPeer::Timer1_Timer() {
         Timer1->stop();
         break;
     default:
+        // A link whose end is not handled yet: what came on it is handled before it closes.
+        TcpPeer[0]->DeliverHeldReads();
         TcpPeer[0]->Close();
         ticks_ = 0;
         setSelectedPicture(NotLinked);
@@ -525,6 +534,8 @@ void frmPeer::arrival(int index, const QString& text) {
     const qint64 claimed = message.SenderId;
     if (claimed == 0) return received(index, message, false);
     if (const std::optional<bool> known = knownCheck(index, claimed)) return received(index, message, *known);
+    // The window is going: what came is kept without asking the server, the sender unverified.
+    if (closing_) return received(index, message, false);
     const QHostAddress remote = TcpPeer[index]->RemoteAddress();
     if (remote.isNull()) return received(index, message, false); // the link is gone: nothing to check against
     QStringList ipurls;
@@ -619,6 +630,10 @@ void frmPeer::TcpPeer_Error(int index) {
         Timer1->stop();
         ticks_ = 0;
     }
+    if (closing_) {
+        RefreshPeerList();
+        return;
+    }
     // The box waits for the user while other events go on: the window may be gone after it.
     const QPointer<frmPeer> self(this);
     Dialogs::MsgBox(QStringLiteral("网络访问错误"), Dialogs::OkOnly);
@@ -676,11 +691,29 @@ void frmPeer::closeEvent(QCloseEvent* e) {
 
 void frmPeer::Form_Unload() {
     if (unloaded_) return;
+    unloadNow();
+}
+
+void frmPeer::unloadNow() {
     unloaded_ = true;
+    closing_ = true;
     Timer1->stop();
     Timer3->stop();
-    parked_.clear();
+    takeWhatArrived();
     for (PeerSocket* element : TcpPeer) unlinkAndClose(element);
+}
+
+void frmPeer::takeWhatArrived() {
+    // An arrival parked for a lookup first, then what came on its element behind it, in order.
+    while (!parked_.isEmpty()) {
+        const int index = *std::min_element(parked_.keyBegin(), parked_.keyEnd());
+        const Parked parked = parked_.take(index);
+        received(index, parked.message, false);
+        for (const auto& step : parked.behind) step();
+    }
+    // Then the events of the window's sockets still held (reads, ends, requests to link in),
+    // each handled as it would have been.
+    HeldEvents::deliverNow(this);
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -114,6 +114,13 @@ private:
     void Command2_Click();
     void ImageCombo1_LostFocus();
     void Form_Unload();
+    // The unload's work: what arrived is handled, the timers stop, every link is told "UNLINK"
+    // and closed.
+    void unloadNow();
+    // Handles, without a server request, every read that arrived and is not handled yet: the
+    // arrivals parked for a lookup (their senders unverified), what queued behind them, and
+    // the socket events still held.
+    void takeWhatArrived();
 
     // The steps of a read once its sender is checked (Parked: the check waits for a host name).
     void arrival(int index, const QString& text);
@@ -175,5 +182,8 @@ private:
     // The enterprise id element 0 was last set to connect to (row 0's as it was then); 0 = none.
     qint64 linkTargetId_ = 0;
     bool unloaded_ = false;
+    // The window is being unloaded: no server request starts, no box is shown, nothing shows
+    // the window again.
+    bool closing_ = false;
     bool activationWatched_ = false;
 };

@@ -2,6 +2,8 @@
 
 #include <QCoreApplication>
 
+#include <algorithm>
+
 HeldEvents::Hold::Hold() { ++holds(); }
 
 HeldEvents::Hold::~Hold() {
@@ -22,6 +24,23 @@ void HeldEvents::schedule() {
     if (scheduled()) return;
     scheduled() = true;
     QMetaObject::invokeMethod(QCoreApplication::instance(), [] { deliver(); }, Qt::QueuedConnection);
+}
+
+void HeldEvents::deliverNow(const QObject* owner) {
+    const auto under = [owner](const QObject* object) {
+        for (; object; object = object->parent())
+            if (object == owner) return true;
+        return false;
+    };
+    // Searched anew after each event: a handler may queue more for the owner, or drop some.
+    for (;;) {
+        auto it = std::find_if(queue().begin(), queue().end(), [&](const Event& e) { return under(e.receiver); });
+        if (it == queue().end()) return;
+        Event event = std::move(*it);
+        queue().erase(it);
+        const Hold delivering;
+        if (event.receiver) event.work();
+    }
 }
 
 void HeldEvents::deliver() {

@@ -29,6 +29,11 @@ public:
     // hold lives, and not at all when `receiver` is gone by then.
     static void post(QObject* receiver, std::function<void()> work);
 
+    // Delivers now, in the order they arrived, the events waiting for `owner` and for the objects
+    // under it, also while a hold lives; the other events keep their places. For an owner that
+    // ends and must not lose what arrived for it: its handlers must then run without waiting.
+    static void deliverNow(const QObject* owner);
+
     // Whether a hold lives now.
     static bool holding();
     // The number of events waiting.
