@@ -7,7 +7,9 @@
 
 // The events of the program's own sockets (PeerSocket) on their way to their handlers: one
 // queue for the whole program, delivered in the order the events arrived, one handler at a
-// time, always from the event loop and never from inside the socket's own signal.
+// time, always from the event loop and never from inside the socket's own signal. One event is
+// delivered per turn of the event loop, so a peer that keeps sending never holds up the user's
+// input and the timers for longer than one handler takes.
 //
 // Nothing is delivered while a hold lives: every wait for a server request holds (WaitScope),
 // whichever window started it, and so does every handler while it runs, a message box or a

@@ -4,10 +4,116 @@
 
 #include <gtest/gtest.h>
 
+#include <QElapsedTimer>
 #include <QPointer>
+#include <QRegularExpression>
 #include <QSignalSpy>
+#include <QTimer>
 
+#include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <optional>
+#include <thread>
+#include <vector>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+namespace {
+
+// Other enterprises' programs on a thread of their own, so they go on sending while the
+// window's thread waits for the server: each links in to the window's listener, then the script
+// runs, each step after the pause it names. The links stay open until the object goes.
+class PeersOnAThread {
+public:
+    struct Step {
+        int peer;
+        QByteArray bytes;
+        std::chrono::milliseconds after{0};
+    };
+    PeersOnAThread(quint16 port, int peers, std::vector<Step> script)
+        : thread_([this, port, peers, script = std::move(script)] { run(port, peers, script); }) {}
+    ~PeersOnAThread() {
+        thread_.join();
+        for (const int fd : fds_) ::close(fd);
+    }
+    PeersOnAThread(const PeersOnAThread&) = delete;
+    PeersOnAThread& operator=(const PeersOnAThread&) = delete;
+
+    // Every step was sent (false also when a link or a send failed).
+    bool done() const { return done_; }
+    bool failed() const { return failed_; }
+
+private:
+    void run(quint16 port, int peers, const std::vector<Step>& script) {
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_port = htons(port);
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        for (int i = 0; i < peers; ++i) {
+            const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+            fds_.push_back(fd);
+            if (fd < 0 || ::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) {
+                failed_ = true;
+                return;
+            }
+        }
+        for (const Step& step : script) {
+            // The peer's own pace: what a user on the other side would take between two messages.
+            std::this_thread::sleep_for(step.after);
+            if (::send(fds_[size_t(step.peer)], step.bytes.constData(), size_t(step.bytes.size()), MSG_NOSIGNAL) !=
+                step.bytes.size()) {
+                failed_ = true;
+                return;
+            }
+        }
+        done_ = true;
+    }
+
+    std::vector<int> fds_;
+    std::atomic<bool> done_{false};
+    std::atomic<bool> failed_{false};
+    std::thread thread_;
+};
+
+// A timer of the window's thread that ticks every 20 ms: the longest time between two ticks,
+// and the most sender checks the server got between two ticks.
+class TimerTurns {
+public:
+    explicit TimerTurns(StandInService& service, const QString& page) {
+        clock_.start();
+        QObject::connect(&beat_, &QTimer::timeout, [this, &service, page] { mark(service, page); });
+        beat_.start(Interval);
+    }
+    // Ends the ticks, counting the stretch since the last one.
+    void stop(StandInService& service, const QString& page) {
+        beat_.stop();
+        mark(service, page);
+    }
+    static constexpr int Interval = 20;
+    qint64 longestGap = 0;
+    qsizetype mostChecksBetweenTicks = 0;
+
+private:
+    void mark(StandInService& service, const QString& page) {
+        const qint64 now = clock_.elapsed();
+        longestGap = std::max(longestGap, now - last_);
+        last_ = now;
+        const qsizetype checks = service.requestsTo(page).size();
+        mostChecksBetweenTicks = std::max(mostChecksBetweenTicks, checks - checks_);
+        checks_ = checks;
+    }
+
+    QElapsedTimer clock_;
+    qint64 last_ = 0;
+    qsizetype checks_ = 0;
+    QTimer beat_;
+};
+
+} // namespace
 
 // What the window does with the socket events it holds: nothing that arrived is lost when the
 // window goes, a busy peer does not hold the user up, held data has a bound, and the window
@@ -81,5 +187,69 @@ TEST_F(PeerWindowTest, ClosingDuringALookupShowsAndLogsEveryReadThatArrived) {
         ASSERT_TRUE(QTest::qWaitFor([&] { return window.isNull(); }, 5000));
         EXPECT_EQ(WindowRegistry::find<frmPeer>(), nullptr);
         EXPECT_TRUE(DialogScript::shown().isEmpty());
+    }
+}
+
+TEST_F(PeerWindowTest, APeerThatKeepsSendingNeverHoldsTheTimersForLongerThanOneHandler) {
+    // Every claim is checked with the server, which takes its time.
+    constexpr auto serverTime = std::chrono::milliseconds(250);
+    service.reply(FieldsPage, StandInService::tableHtml({{"某公司", "127.0.0.1", "True"}}));
+    service.delay(FieldsPage, serverTime);
+    constexpr int count = 12;
+    const struct {
+        const char* what;
+        int peers;
+        bool oneClaimPerMessage; // one peer sending, each message from a new claimed enterprise
+    } cases[] = {
+        {"one peer, a new claimed enterprise in each message, 100 ms apart", 1, true},
+        {"peers that all link in at once", count, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        WindowRegistry::unloadAll();
+        emptyLog();
+        service.clearRequests();
+        frmPeer* window = open();
+        std::vector<PeersOnAThread::Step> script;
+        QList<int> expected;
+        for (int i = 0; i < count; ++i) {
+            const QString text = QStringLiteral("%1@公司%1,第%2条").arg(101 + i).arg(i + 1);
+            script.push_back({c.oneClaimPerMessage ? 0 : i, Gbk::fromUnicode(text),
+                              std::chrono::milliseconds(c.oneClaimPerMessage && i > 0 ? 100 : 0)});
+            expected << i + 1;
+        }
+        // The numbers of the messages in the log, in its order. Two messages of one peer that
+        // reach the window in one read (the peer is a thread of its own, the machine may be
+        // busy) are one message, the second in the first's text: their order still shows.
+        const auto logged = [] {
+            static const QRegularExpression number(QStringLiteral("第(\\d+)条"));
+            QList<int> numbers;
+            for (const auto& row : logRows())
+                for (const auto& match : number.globalMatch(row.content)) numbers << match.captured(1).toInt();
+            return numbers;
+        };
+
+        TimerTurns turns(service, FieldsPage);
+        PeersOnAThread peers(listenPort(window), c.peers, script);
+        const bool allLogged = QTest::qWaitFor([&] { return logged().size() == count || peers.failed(); }, 30000);
+        turns.stop(service, FieldsPage);
+        ASSERT_FALSE(peers.failed());
+        QList<int> numbers = logged();
+        ASSERT_TRUE(allLogged) << numbers.size() << " of " << count << " messages logged";
+
+        // Every message checked and logged; one peer's messages in the order they were sent.
+        EXPECT_EQ(service.requestsTo(FieldsPage).size(), logRows().size()) << "a check for each";
+        if (!c.oneClaimPerMessage) {
+            EXPECT_EQ(service.requestsTo(FieldsPage).size(), count);
+            std::sort(numbers.begin(), numbers.end());
+        }
+        EXPECT_EQ(numbers, expected);
+        // One held event per turn of the event loop: the timer has its turn between every two
+        // checks (two at most, should the next delivery come before the timer in a turn), so it
+        // waits about as long as one check, not as long as all of them one after another.
+        EXPECT_LE(turns.mostChecksBetweenTicks, 2);
+        EXPECT_LT(turns.longestGap, 4 * serverTime.count())
+            << "a timer waited " << turns.longestGap << " ms; one check takes " << serverTime.count() << " ms";
+        RecordProperty(std::string("longest timer gap ms, ") + c.what, int(turns.longestGap));
     }
 }
