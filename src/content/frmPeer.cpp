@@ -23,6 +23,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QStackedLayout>
+#include <QTextCursor>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -176,6 +177,7 @@ PeerSocket* frmPeer::newElement(int index) {
     connect(socket, &PeerSocket::DataArrival, this, [this, index] { TcpPeer_DataArrival(index); });
     connect(socket, &PeerSocket::Error, this, [this, index] { TcpPeer_Error(index); });
     connect(socket, &PeerSocket::RemoteClosed, this, [this, index] { TcpPeer_Closed(index); });
+    connect(socket, &PeerSocket::Overrun, this, [this, index] { TcpPeer_Overrun(index); });
     if (index == 1) connect(socket, &PeerSocket::ConnectionRequest, this, &frmPeer::TcpPeer_ConnectionRequest);
     TcpPeer.append(socket);
     return socket;
@@ -185,6 +187,8 @@ QPlainTextEdit* frmPeer::newPane(int index) {
     auto* pane = new QPlainTextEdit;
     pane->setObjectName(QStringLiteral("txtReceive(%1)").arg(index));
     pane->setReadOnly(true);
+    // Entries are put in by the program, never undone: no undo history grows with them.
+    pane->setUndoRedoEnabled(false);
     pane->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     panes_->addWidget(pane);
     txtReceive.append(pane);
@@ -408,8 +412,11 @@ void frmPeer::bringToFront(int index) {
 
 void frmPeer::putEntry(int index, const QString& entry) {
     if (index < 0 || index >= txtReceive.size()) return;
-    QPlainTextEdit* pane = txtReceive[index];
-    pane->setPlainText(shown(entry) + pane->toPlainText());
+    // Put in at the start without setting the whole text anew: a pane that holds much text
+    // takes a new entry as fast as one that holds little.
+    QTextCursor start(txtReceive[index]->document());
+    start.movePosition(QTextCursor::Start);
+    start.insertText(shown(entry));
 }
 
 QString frmPeer::PaneEntry(const QString& direction, const QString& name, const QString& time, const QString& text,
@@ -523,7 +530,19 @@ void frmPeer::TcpPeer_DataArrival(int index) {
     const QString text = TcpPeer[index]->GetData();
     // A read that only held back the first half of a character brings no message yet.
     if (text.isEmpty()) return;
-    if (queuedBehind(index, [this, index, text] { arrival(index, text); })) return;
+    if (const auto it = parked_.find(index); it != parked_.end()) {
+        // Waiting behind a lookup, the reads are held here: as in the socket, up to a bound.
+        if (it->cut) return;
+        it->heldBytes += qint64(text.size()) * qint64(sizeof(QChar));
+        if (it->heldBytes > PeerSocket::HeldBytesLimit || it->behind.size() >= PeerSocket::HeldReadsLimit) {
+            it->cut = true;
+            TcpPeer[index]->Close(); // what the socket still holds of the link goes with it
+            it->behind.append([this, index] { cutOff(index); });
+            return;
+        }
+        it->behind.append([this, index, text] { arrival(index, text); });
+        return;
+    }
     arrival(index, text);
 }
 
@@ -645,6 +664,25 @@ void frmPeer::TcpPeer_Closed(int index) {
     // The other side ended the link without "UNLINK" (its program ended, or a reset).
     TcpPeer[index]->Close();
     if (index < Peers.size()) Peers[index].Online = false;
+    RefreshPeerList();
+}
+
+void frmPeer::TcpPeer_Overrun(int index) {
+    if (queuedBehind(index, [this, index] { TcpPeer_Overrun(index); })) return;
+    cutOff(index);
+}
+
+void frmPeer::cutOff(int index) {
+    if (index < 0 || index >= TcpPeer.size()) return;
+    TcpPeer[index]->Close();
+    if (index < Peers.size()) Peers[index].Online = false;
+    // Told as a word of the counterpart, as it is known: a sender not confirmed (or not known
+    // at all) is marked, without id.
+    const qint64 senderId = index < Peers.size() && !unconfirmed_.contains(index) ? Peers[index].QyxxId : 0;
+    QString senderName = shownName(index);
+    if (senderId == 0 && !unconfirmed_.contains(index)) senderName += Unverified;
+    putEntry(index, PaneEntry(QStringLiteral("接收："), senderName, now(), CutOff));
+    log_.WriteReceived(senderId, senderName, CutOff);
     RefreshPeerList();
 }
 

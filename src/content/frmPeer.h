@@ -43,6 +43,9 @@ public:
     // The last line of a message to such a sender that had to go through the server: the server
     // would hand it to the enterprise the sender only claims to be, so it is not sent.
     static inline const QString NotRelayed = QStringLiteral("（未发送：对方身份未验证，不能由服务器中转）");
+    // What the pane and the log say of a link that ended because its peer sent more than the
+    // window holds for one link while its messages waited.
+    static inline const QString CutOff = QStringLiteral("（对方送来的消息过多，连接已断开）");
 
     // Looks up the addresses of a host name without blocking and calls `answer` with them (none
     // when the lookup fails), from the event loop, while `context` lives. The program's lookup
@@ -110,6 +113,9 @@ private:
     void TcpPeer_DataArrival(int index);
     void TcpPeer_Error(int index);
     void TcpPeer_Closed(int index);
+    void TcpPeer_Overrun(int index);
+    // Ends element i's link for sending too much: closed, and a pane entry and a log row say so.
+    void cutOff(int index);
     void command1_Click();
     void Command2_Click();
     void ImageCombo1_LostFocus();
@@ -176,6 +182,8 @@ private:
         QHostAddress remote;
         QStringList ipurls;
         QList<std::function<void()>> behind;
+        qint64 heldBytes = 0; // of the reads behind it, as kept
+        bool cut = false;     // the link ended for sending too much meanwhile
     };
     QHash<int, Parked> parked_;
     quint64 tickets_ = 0;

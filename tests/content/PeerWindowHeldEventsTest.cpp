@@ -253,3 +253,114 @@ TEST_F(PeerWindowTest, APeerThatKeepsSendingNeverHoldsTheTimersForLongerThanOneH
         RecordProperty(std::string("longest timer gap ms, ") + c.what, int(turns.longestGap));
     }
 }
+
+TEST_F(PeerWindowTest, APeerThatSendsPastTheBoundWhileItsMessagesWaitLosesItsLink) {
+    // The resolver answers when the test says so.
+    std::function<void(const QList<QHostAddress>&)> answer;
+    frmPeer::LookupHost = [&](const QString&, QObject*, std::function<void(const QList<QHostAddress>&)> reply) {
+        answer = std::move(reply);
+    };
+    service.replyTableWhen(FieldsPage, "STOTHER", "ID=8", {{"丙公司", "127.0.0.1", "True"}});
+    const struct {
+        const char* what;
+        bool parked; // the reads wait behind a lookup (else the window is held, as by a box)
+    } cases[] = {
+        {"held while a box stands open", false},
+        {"waiting behind the lookup of the sender's host name", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        WindowRegistry::unloadAll();
+        emptyLog();
+        service.replyTableWhen(FieldsPage, "STOTHER", "ID=6",
+                               {{"远方贸易公司", c.parked ? "peer.example" : "127.0.0.1", "True"}});
+        frmPeer* window = open();
+        auto other = linkInAs(window, 8, "丙公司");
+        auto flood = linkIn(window);
+        const int element = elementOf(window, *flood);
+        flood->send("6@远方贸易公司,LINK");
+        if (c.parked) {
+            ASSERT_TRUE(QTest::qWaitFor([&] { return bool(answer); }, 5000));
+        } else {
+            ASSERT_TRUE(QTest::qWaitFor([&] { return chooserHas(window, element); }, 5000));
+        }
+
+        // Messages of 16 KB (a long text in lines, as a pasted document comes), each sent once
+        // the one before it is off the connection, until the window ends the link.
+        constexpr int lines = 160;
+        const auto payload = [](int k) {
+            QString text = QStringLiteral("第%1条").arg(k);
+            for (int line = 0; line < lines; ++line) text += QStringLiteral("\r\n") + QString(98, QLatin1Char('x'));
+            return text;
+        };
+        const qint64 messageBytes = lines * 100;
+        const int most = int(3 * PeerSocket::HeldBytesLimit / messageBytes);
+        int sent = 0;
+        qsizetype mostHeld = 0;
+        {
+            std::optional<HeldEvents::Hold> box;
+            if (!c.parked) box.emplace();
+            QSignalSpy reads(window->TcpPeer[element], &PeerSocket::DataArrival);
+            for (int k = 1; k <= most && flood->socket->state() == QAbstractSocket::ConnectedState; ++k) {
+                const qsizetype heldBefore = HeldEvents::waiting();
+                const qsizetype readsBefore = reads.size();
+                flood->send("6@远方贸易公司," + payload(k));
+                ++sent;
+                // Taken off the connection: held, handed to the window, or the link ended.
+                ASSERT_TRUE(QTest::qWaitFor(
+                    [&] {
+                        return HeldEvents::waiting() > heldBefore || reads.size() > readsBefore ||
+                               window->TcpPeer[element]->state() != PeerSocket::Connected;
+                    },
+                    5000));
+                mostHeld = std::max(mostHeld, HeldEvents::waiting());
+            }
+            ASSERT_TRUE(QTest::qWaitFor([&] { return flood->socket->state() == QAbstractSocket::UnconnectedState; }, 5000))
+                << "the window ends the link";
+        }
+        EXPECT_LT(sent, most);
+        EXPECT_LE(mostHeld, PeerSocket::HeldBytesLimit / messageBytes + 2) << "the held events stay within the bound";
+        if (c.parked) answer({QHostAddress(QHostAddress::LocalHost)});
+
+        // The messages up to the bound, in order, then the word that the link ended. (A message
+        // the network cut in two reads is two messages, the second without its sender: the
+        // numbers still show the order.)
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] {
+                if (HeldEvents::waiting() > 0) return false; // read the log once all is delivered
+                const auto rows = logRows();
+                return !rows.isEmpty() && rows.last().content == frmPeer::CutOff;
+            },
+            10000));
+        const auto rows = logRows();
+        ASSERT_GE(rows.size(), 2);
+        static const QRegularExpression number(QStringLiteral("第(\\d+)条"));
+        QList<int> numbers;
+        qint64 bytes = 0;
+        for (qsizetype i = 0; i + 1 < rows.size(); ++i) {
+            for (const auto& match : number.globalMatch(rows[i].content)) numbers << match.captured(1).toInt();
+            bytes += Gbk::fromUnicode(rows[i].content).size();
+        }
+        ASSERT_FALSE(numbers.isEmpty());
+        for (qsizetype i = 0; i < numbers.size(); ++i) EXPECT_EQ(numbers[i], i + 1);
+        EXPECT_LT(numbers.size(), sent) << "what came past the bound is dropped";
+        if (!c.parked) {
+            EXPECT_LE(bytes, PeerSocket::HeldBytesLimit);
+        }
+        EXPECT_EQ(written(rows[0]), writtenAs(3, "甲公司", 6, "远方贸易公司", payload(1)));
+        EXPECT_EQ(rows.last().qyxx_id, 3);
+        EXPECT_TRUE(rows.last().UserName.startsWith("远方贸易公司")) << rows.last().UserName.toStdString();
+        EXPECT_TRUE(pane(window, element).startsWith("接收：" + rows.last().UserName + "\n")) << pane(window, element).left(80).toStdString();
+        EXPECT_EQ(pane(window, element).section('\n', 2, 2), frmPeer::CutOff);
+        EXPECT_EQ(window->TcpPeer[element]->state(), PeerSocket::Closed);
+        EXPECT_EQ(window->entryPicture(entryOf(window, element)), "NL");
+
+        // The other link and the window go on.
+        other->send("8@丙公司,还在");
+        ASSERT_TRUE(QTest::qWaitFor([&] { return logRows().last().content == "还在"; }, 5000));
+        EXPECT_EQ(window->TcpPeer[elementOf(window, *other)]->state(), PeerSocket::Connected);
+        EXPECT_EQ(WindowRegistry::find<frmPeer>(), window);
+        EXPECT_TRUE(DialogScript::shown().isEmpty());
+        answer = nullptr;
+    }
+}
