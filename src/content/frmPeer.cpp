@@ -223,6 +223,12 @@ bool frmPeer::event(QEvent* e) {
         // A window of its own (no client area): the system's activation.
         if (isWindow()) Form_Activate();
         break;
+    case QEvent::DeferredDelete:
+        if (busy_ > 0) {
+            deleteWaiting_ = true;
+            return true;
+        }
+        break;
     default:
         break;
     }
@@ -233,6 +239,8 @@ void frmPeer::watchActivation() {
     auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget());
     if (!sub || activationWatched_) return;
     activationWatched_ = true;
+    // The frame's deletion takes the window along: it too waits for the handlers.
+    sub->installEventFilter(this);
     connect(sub, &QMdiSubWindow::windowStateChanged, this, [this](Qt::WindowStates before, Qt::WindowStates now) {
         if (now.testFlag(Qt::WindowActive) && !before.testFlag(Qt::WindowActive)) Form_Activate();
     });
@@ -245,6 +253,7 @@ void frmPeer::ShowWindow() {
 
 void frmPeer::Form_Activate() {
     if (closing_) return;
+    const Busy busy(this);
     bringToFront(0);
     const qint64 target = App::Selection.SelQiyeId;
     if (target != 0) {
@@ -392,6 +401,10 @@ void frmPeer::setSelectedPicture(const QString& picture) {
 }
 
 bool frmPeer::eventFilter(QObject* watched, QEvent* e) {
+    if (e->type() == QEvent::DeferredDelete && busy_ > 0 && watched == parentWidget()) {
+        frameDeleteWaiting_ = true;
+        return true;
+    }
     if (watched == ImageCombo1 && e->type() == QEvent::FocusOut) ImageCombo1_LostFocus();
     return QWidget::eventFilter(watched, e);
 }
@@ -447,6 +460,7 @@ QString frmPeer::PaneEntry(const QString& direction, const QString& name, const 
 // meanwhile is handled (DeliverHeldReads) before the row changes and the link to it ends.
 
 void frmPeer::Timer1_Timer() {
+    const Busy busy(this);
     switch (TcpPeer[0]->state()) {
     case PeerSocket::Connected:
         TcpPeer[0]->SendData(PeerMessage{App::Login.QiyeId, App::Login.QiyeName, PeerMessage::Link}.Text());
@@ -527,6 +541,7 @@ bool frmPeer::queuedBehind(int index, std::function<void()> step) {
 
 void frmPeer::TcpPeer_DataArrival(int index) {
     if (index < 0 || index >= TcpPeer.size()) return;
+    const Busy busy(this);
     const QString text = TcpPeer[index]->GetData();
     // A read that only held back the first half of a character brings no message yet.
     if (text.isEmpty()) return;
@@ -586,6 +601,7 @@ void frmPeer::arrival(int index, const QString& text) {
 }
 
 void frmPeer::lookedUp(int index, quint64 ticket) {
+    const Busy busy(this);
     const auto it = parked_.constFind(index);
     if (it == parked_.constEnd() || it->ticket != ticket) return;
     const std::optional<bool> confirmed = addressMatches(it->ipurls, it->remote);
@@ -641,6 +657,7 @@ void frmPeer::received(int index, const PeerMessage& message, bool confirmed) {
 }
 
 void frmPeer::TcpPeer_Error(int index) {
+    const Busy busy(this);
     if (queuedBehind(index, [this, index] { TcpPeer_Error(index); })) return;
     // The element ends; the window, the listener and the other links stay.
     TcpPeer[index]->Close();
@@ -690,6 +707,7 @@ void frmPeer::cutOff(int index) {
 // Sending, hiding, closing
 
 void frmPeer::command1_Click() {
+    const Busy busy(this);
     if (txtSend->toPlainText().isEmpty()) return;
     const QString text = kept(txtSend->toPlainText());
     const int entry = ImageCombo1->currentIndex();
@@ -729,7 +747,36 @@ void frmPeer::closeEvent(QCloseEvent* e) {
 
 void frmPeer::Form_Unload() {
     if (unloaded_) return;
+    // From now on no request starts, no box shows and nothing shows the window again.
+    closing_ = true;
+    Timer1->stop();
+    Timer3->stop();
+    // A handler waits for the server: the unload follows once it has returned.
+    if (busy_ > 0) {
+        unloadWaiting_ = true;
+        return;
+    }
     unloadNow();
+}
+
+frmPeer::Busy::Busy(frmPeer* window) : window_(window) { ++window_->busy_; }
+
+frmPeer::Busy::~Busy() {
+    if (window_ && --window_->busy_ == 0) window_->afterHandlers();
+}
+
+void frmPeer::afterHandlers() {
+    if (unloadWaiting_) {
+        unloadWaiting_ = false;
+        if (!unloaded_) unloadNow();
+    }
+    if (!frameDeleteWaiting_ && !deleteWaiting_) return;
+    // Asked for again, now that no handler of the window is under way; the frame takes the
+    // window along.
+    QObject* target = frameDeleteWaiting_ ? static_cast<QObject*>(parentWidget()) : this;
+    frameDeleteWaiting_ = false;
+    deleteWaiting_ = false;
+    if (target) QCoreApplication::postEvent(target, new QDeferredDeleteEvent);
 }
 
 void frmPeer::unloadNow() {
@@ -776,6 +823,7 @@ bool frmPeer::RelayMessage(int index, const QString& text) {
 }
 
 void frmPeer::Timer3_Timer() {
+    const Busy busy(this);
     if (App::Login.QiyeId == 0) return; // nobody logged in: the next tick tries again
     if (FetchRelayedMessages()) ShowWindow();
     Timer3->stop();

@@ -9,6 +9,7 @@
 #include <QHostAddress>
 #include <QIcon>
 #include <QList>
+#include <QPointer>
 #include <QSet>
 #include <QString>
 #include <QWidget>
@@ -128,6 +129,23 @@ private:
     // the socket events still held.
     void takeWhatArrived();
 
+    // While one lives, a handler of the window is under way that may wait (a server request, a
+    // box), during which other events run. The window's unload and its deletion asked for
+    // meanwhile wait until the last has ended: nothing of the window goes from under a handler.
+    class Busy {
+    public:
+        explicit Busy(frmPeer* window);
+        ~Busy();
+        Busy(const Busy&) = delete;
+        Busy& operator=(const Busy&) = delete;
+
+    private:
+        // Only a delete outside the event loop (the program's end) can take the window meanwhile.
+        QPointer<frmPeer> window_;
+    };
+    // Runs what waited for the handlers: the unload, then the deletion.
+    void afterHandlers();
+
     // The steps of a read once its sender is checked (Parked: the check waits for a host name).
     void arrival(int index, const QString& text);
     void received(int index, const PeerMessage& message, bool confirmed);
@@ -194,4 +212,9 @@ private:
     // the window again.
     bool closing_ = false;
     bool activationWatched_ = false;
+    // Handlers under way (Busy), and what waits for them to end.
+    int busy_ = 0;
+    bool unloadWaiting_ = false;
+    bool deleteWaiting_ = false;   // the window's own deletion
+    bool frameDeleteWaiting_ = false; // the deletion of its frame, which takes the window along
 };

@@ -2,6 +2,8 @@
 
 #include "platform/HeldEvents.h"
 
+#include "UserInput.h"
+
 #include <gtest/gtest.h>
 
 #include <QElapsedTimer>
@@ -362,5 +364,112 @@ TEST_F(PeerWindowTest, APeerThatSendsPastTheBoundWhileItsMessagesWaitLosesItsLin
         EXPECT_EQ(WindowRegistry::find<frmPeer>(), window);
         EXPECT_TRUE(DialogScript::shown().isEmpty());
         answer = nullptr;
+    }
+}
+
+TEST_F(PeerWindowTest, TheWindowOutlivesTheWaitsOfItsOwnHandlers) {
+    enum class Handler { SenderCheck, Activation, Sending, Fetch };
+    enum class Deletion { Window, Frame, Close };
+    const struct {
+        const char* what;
+        Handler handler;
+        QString page; // the request the handler waits for
+    } handlers[] = {
+        {"the sender check of an arrival", Handler::SenderCheck, FieldsPage},
+        {"the activation's address fetch", Handler::Activation, FieldsPage},
+        {"a send through the server", Handler::Sending, RelayPage},
+        {"the fetch of relayed messages", Handler::Fetch, FieldsPage},
+    };
+    const struct {
+        const char* what;
+        Deletion deletion;
+    } deletions[] = {
+        {"the window deleted later", Deletion::Window},
+        {"its frame deleted later", Deletion::Frame},
+        {"the window closed", Deletion::Close},
+    };
+    service.replyTable(RelayPage, {{"1"}});
+    for (const auto& h : handlers) {
+        for (const auto& d : deletions) {
+            SCOPED_TRACE(std::string(h.what) + ", " + d.what);
+            WindowRegistry::unloadAll();
+            emptyLog();
+            service.clearRequests();
+            App::Selection.SelQiyeId = 0;
+            Peers.clear();
+            if (h.handler == Handler::Fetch)
+                service.replyTable(FieldsPage, {{"7", "乙公司", "2024-05-03 14:05:06", "在吗"}});
+            else
+                answerAddress("远方贸易公司", "127.0.0.1");
+            if (h.handler == Handler::Sending) Peers = {PeerInfo{7, "乙公司", "127.0.0.1", target.serverPort(), false}, {}};
+            QPointer<frmPeer> window = open();
+            window->Timer3->stop();
+            QPointer<QWidget> frame = WindowRegistry::frameOf(window);
+            std::unique_ptr<Link> link;
+            if (h.handler == Handler::SenderCheck) link = linkIn(window);
+
+            // While the handler waits for the server, the window is asked to go; the request
+            // ends some twenty turns of the wait later, when a deletion would long have run.
+            auto turns = std::make_shared<int>(0);
+            whileHeld(
+                h.page,
+                [&] {
+                    switch (d.deletion) {
+                    case Deletion::Window: window->deleteLater(); break;
+                    case Deletion::Frame: frame->deleteLater(); break;
+                    case Deletion::Close: frame->close(); break;
+                    }
+                },
+                [turns] { return ++*turns >= 20; });
+            switch (h.handler) {
+            case Handler::SenderCheck: link->send("6@远方贸易公司,你好"); break;
+            case Handler::Activation:
+                click(window->Command2);
+                App::Selection.SelQiyeId = 9;
+                WindowRegistry::show<frmPeer>();
+                break;
+            case Handler::Sending:
+                typeText(window->txtSend, "请回电");
+                click(window->command1);
+                break;
+            case Handler::Fetch:
+                window->Timer3->setInterval(10);
+                window->Timer3->start();
+                break;
+            }
+            // The handler ran to its end with its window, then the window went.
+            ASSERT_TRUE(QTest::qWaitFor([&] { return window.isNull(); }, 10000));
+            EXPECT_GE(*turns, 20) << "the request waited while the window was asked to go";
+            EXPECT_EQ(service.requestsTo(h.page).size(), 1);
+            const auto rows = logRows();
+            switch (h.handler) {
+            case Handler::SenderCheck:
+                ASSERT_EQ(rows.size(), 1);
+                EXPECT_EQ(written(rows[0]), writtenAs(3, "甲公司", 6, "远方贸易公司", "你好"));
+                ASSERT_TRUE(QTest::qWaitFor([&] { return link->socket->state() == QAbstractSocket::UnconnectedState; }, 5000));
+                EXPECT_EQ(link->text(), "3@甲公司,UNLINK");
+                break;
+            case Handler::Activation:
+                EXPECT_TRUE(rows.isEmpty());
+                EXPECT_EQ(Peers[0].QyxxId, 9) << "the address the fetch brought is kept";
+                break;
+            case Handler::Sending:
+                ASSERT_EQ(rows.size(), 1);
+                EXPECT_EQ(written(rows[0]), writtenAs(7, "乙公司", 3, "甲公司", "请回电（由服务器中转）"));
+                break;
+            case Handler::Fetch:
+                ASSERT_EQ(rows.size(), 1);
+                EXPECT_EQ(written(rows[0]), writtenAs(3, "甲公司", 7, "乙公司", "在吗（由服务器中转）"));
+                break;
+            }
+            if (d.deletion == Deletion::Window) {
+                delete frame; // the empty frame stays in the client area
+            } else {
+                EXPECT_TRUE(QTest::qWaitFor([&] { return frame.isNull(); }, 5000));
+            }
+            EXPECT_EQ(WindowRegistry::find<frmPeer>(), nullptr);
+            EXPECT_TRUE(DialogScript::shown().isEmpty());
+            App::Selection.SelQiyeId = 0;
+        }
     }
 }
