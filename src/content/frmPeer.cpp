@@ -455,9 +455,13 @@ QString frmPeer::PaneEntry(const QString& direction, const QString& name, const 
 // loaded, and hold no reference into the window's tables across a request: look rows up again
 // after it. Work that waits for something else (a host name's lookup) parks the element instead
 // of waiting: later events of the element queue behind it and the answer resumes them, again
-// through HeldEvents. One step hands held reads over ahead of their turn: when the activation's
-// address fetch gives row 0 another enterprise, what element 0's earlier counterpart sent
-// meanwhile is handled (DeliverHeldReads) before the row changes and the link to it ends.
+// through HeldEvents; what waits behind a lookup is bounded like what a socket holds. Held reads
+// are handed over ahead of their turn where a link ends by the window's own doing: when the
+// activation's address fetch gives row 0 another enterprise, what element 0's earlier
+// counterpart sent meanwhile is handled (DeliverHeldReads) before the row changes and the link
+// to it ends; the watchdog does the same before it closes element 0; and the unload handles
+// everything that arrived (takeWhatArrived) before it closes the links. A handler that may wait
+// holds the window itself (Busy): neither the unload nor a deletion runs under it.
 
 void frmPeer::Timer1_Timer() {
     const Busy busy(this);
