@@ -23,9 +23,11 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QStackedLayout>
+#include <QTextCursor>
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <limits>
 
 namespace {
@@ -158,7 +160,9 @@ frmPeer::frmPeer(QWidget* parent) : QWidget(parent) {
     Form_Load();
 }
 
-frmPeer::~frmPeer() { Form_Unload(); }
+frmPeer::~frmPeer() {
+    if (!unloaded_) unloadNow();
+}
 
 void frmPeer::LoadWithFetch() {
     frmPeer* window = WindowRegistry::load<frmPeer>();
@@ -173,6 +177,7 @@ PeerSocket* frmPeer::newElement(int index) {
     connect(socket, &PeerSocket::DataArrival, this, [this, index] { TcpPeer_DataArrival(index); });
     connect(socket, &PeerSocket::Error, this, [this, index] { TcpPeer_Error(index); });
     connect(socket, &PeerSocket::RemoteClosed, this, [this, index] { TcpPeer_Closed(index); });
+    connect(socket, &PeerSocket::Overrun, this, [this, index] { TcpPeer_Overrun(index); });
     if (index == 1) connect(socket, &PeerSocket::ConnectionRequest, this, &frmPeer::TcpPeer_ConnectionRequest);
     TcpPeer.append(socket);
     return socket;
@@ -182,6 +187,8 @@ QPlainTextEdit* frmPeer::newPane(int index) {
     auto* pane = new QPlainTextEdit;
     pane->setObjectName(QStringLiteral("txtReceive(%1)").arg(index));
     pane->setReadOnly(true);
+    // Entries are put in by the program, never undone: no undo history grows with them.
+    pane->setUndoRedoEnabled(false);
     pane->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     panes_->addWidget(pane);
     txtReceive.append(pane);
@@ -216,6 +223,12 @@ bool frmPeer::event(QEvent* e) {
         // A window of its own (no client area): the system's activation.
         if (isWindow()) Form_Activate();
         break;
+    case QEvent::DeferredDelete:
+        if (busy_ > 0) {
+            deleteWaiting_ = true;
+            return true;
+        }
+        break;
     default:
         break;
     }
@@ -226,14 +239,21 @@ void frmPeer::watchActivation() {
     auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget());
     if (!sub || activationWatched_) return;
     activationWatched_ = true;
+    // The frame's deletion takes the window along: it too waits for the handlers.
+    sub->installEventFilter(this);
     connect(sub, &QMdiSubWindow::windowStateChanged, this, [this](Qt::WindowStates before, Qt::WindowStates now) {
         if (now.testFlag(Qt::WindowActive) && !before.testFlag(Qt::WindowActive)) Form_Activate();
     });
 }
 
-void frmPeer::ShowWindow() { WindowRegistry::bringToFront(this); }
+void frmPeer::ShowWindow() {
+    if (closing_) return;
+    WindowRegistry::bringToFront(this);
+}
 
 void frmPeer::Form_Activate() {
+    if (closing_) return;
+    const Busy busy(this);
     bringToFront(0);
     const qint64 target = App::Selection.SelQiyeId;
     if (target != 0) {
@@ -381,6 +401,10 @@ void frmPeer::setSelectedPicture(const QString& picture) {
 }
 
 bool frmPeer::eventFilter(QObject* watched, QEvent* e) {
+    if (e->type() == QEvent::DeferredDelete && busy_ > 0 && watched == parentWidget()) {
+        frameDeleteWaiting_ = true;
+        return true;
+    }
     if (watched == ImageCombo1 && e->type() == QEvent::FocusOut) ImageCombo1_LostFocus();
     return QWidget::eventFilter(watched, e);
 }
@@ -401,8 +425,11 @@ void frmPeer::bringToFront(int index) {
 
 void frmPeer::putEntry(int index, const QString& entry) {
     if (index < 0 || index >= txtReceive.size()) return;
-    QPlainTextEdit* pane = txtReceive[index];
-    pane->setPlainText(shown(entry) + pane->toPlainText());
+    // Put in at the start without setting the whole text anew: a pane that holds much text
+    // takes a new entry as fast as one that holds little.
+    QTextCursor start(txtReceive[index]->document());
+    start.movePosition(QTextCursor::Start);
+    start.insertText(shown(entry));
 }
 
 QString frmPeer::PaneEntry(const QString& direction, const QString& name, const QString& time, const QString& text,
@@ -428,11 +455,16 @@ QString frmPeer::PaneEntry(const QString& direction, const QString& name, const 
 // loaded, and hold no reference into the window's tables across a request: look rows up again
 // after it. Work that waits for something else (a host name's lookup) parks the element instead
 // of waiting: later events of the element queue behind it and the answer resumes them, again
-// through HeldEvents. One step hands held reads over ahead of their turn: when the activation's
-// address fetch gives row 0 another enterprise, what element 0's earlier counterpart sent
-// meanwhile is handled (DeliverHeldReads) before the row changes and the link to it ends.
+// through HeldEvents; what waits behind a lookup is bounded like what a socket holds. Held reads
+// are handed over ahead of their turn where a link ends by the window's own doing: when the
+// activation's address fetch gives row 0 another enterprise, what element 0's earlier
+// counterpart sent meanwhile is handled (DeliverHeldReads) before the row changes and the link
+// to it ends; the watchdog does the same before it closes element 0; and the unload handles
+// everything that arrived (takeWhatArrived) before it closes the links. A handler that may wait
+// holds the window itself (Busy): neither the unload nor a deletion runs under it.
 
 void frmPeer::Timer1_Timer() {
+    const Busy busy(this);
     switch (TcpPeer[0]->state()) {
     case PeerSocket::Connected:
         TcpPeer[0]->SendData(PeerMessage{App::Login.QiyeId, App::Login.QiyeName, PeerMessage::Link}.Text());
@@ -448,6 +480,8 @@ void frmPeer::Timer1_Timer() {
         Timer1->stop();
         break;
     default:
+        // A link whose end is not handled yet: what came on it is handled before it closes.
+        TcpPeer[0]->DeliverHeldReads();
         TcpPeer[0]->Close();
         ticks_ = 0;
         setSelectedPicture(NotLinked);
@@ -511,10 +545,23 @@ bool frmPeer::queuedBehind(int index, std::function<void()> step) {
 
 void frmPeer::TcpPeer_DataArrival(int index) {
     if (index < 0 || index >= TcpPeer.size()) return;
+    const Busy busy(this);
     const QString text = TcpPeer[index]->GetData();
     // A read that only held back the first half of a character brings no message yet.
     if (text.isEmpty()) return;
-    if (queuedBehind(index, [this, index, text] { arrival(index, text); })) return;
+    if (const auto it = parked_.find(index); it != parked_.end()) {
+        // Waiting behind a lookup, the reads are held here: as in the socket, up to a bound.
+        if (it->cut) return;
+        it->heldBytes += qint64(text.size()) * qint64(sizeof(QChar));
+        if (it->heldBytes > PeerSocket::HeldBytesLimit || it->behind.size() >= PeerSocket::HeldReadsLimit) {
+            it->cut = true;
+            TcpPeer[index]->Close(); // what the socket still holds of the link goes with it
+            it->behind.append([this, index] { cutOff(index); });
+            return;
+        }
+        it->behind.append([this, index, text] { arrival(index, text); });
+        return;
+    }
     arrival(index, text);
 }
 
@@ -525,6 +572,8 @@ void frmPeer::arrival(int index, const QString& text) {
     const qint64 claimed = message.SenderId;
     if (claimed == 0) return received(index, message, false);
     if (const std::optional<bool> known = knownCheck(index, claimed)) return received(index, message, *known);
+    // The window is going: what came is kept without asking the server, the sender unverified.
+    if (closing_) return received(index, message, false);
     const QHostAddress remote = TcpPeer[index]->RemoteAddress();
     if (remote.isNull()) return received(index, message, false); // the link is gone: nothing to check against
     QStringList ipurls;
@@ -556,6 +605,7 @@ void frmPeer::arrival(int index, const QString& text) {
 }
 
 void frmPeer::lookedUp(int index, quint64 ticket) {
+    const Busy busy(this);
     const auto it = parked_.constFind(index);
     if (it == parked_.constEnd() || it->ticket != ticket) return;
     const std::optional<bool> confirmed = addressMatches(it->ipurls, it->remote);
@@ -611,6 +661,7 @@ void frmPeer::received(int index, const PeerMessage& message, bool confirmed) {
 }
 
 void frmPeer::TcpPeer_Error(int index) {
+    const Busy busy(this);
     if (queuedBehind(index, [this, index] { TcpPeer_Error(index); })) return;
     // The element ends; the window, the listener and the other links stay.
     TcpPeer[index]->Close();
@@ -618,6 +669,10 @@ void frmPeer::TcpPeer_Error(int index) {
     if (index == 0) {
         Timer1->stop();
         ticks_ = 0;
+    }
+    if (closing_) {
+        RefreshPeerList();
+        return;
     }
     // The box waits for the user while other events go on: the window may be gone after it.
     const QPointer<frmPeer> self(this);
@@ -633,10 +688,30 @@ void frmPeer::TcpPeer_Closed(int index) {
     RefreshPeerList();
 }
 
+void frmPeer::TcpPeer_Overrun(int index) {
+    if (queuedBehind(index, [this, index] { TcpPeer_Overrun(index); })) return;
+    cutOff(index);
+}
+
+void frmPeer::cutOff(int index) {
+    if (index < 0 || index >= TcpPeer.size()) return;
+    TcpPeer[index]->Close();
+    if (index < Peers.size()) Peers[index].Online = false;
+    // Told as a word of the counterpart, as it is known: a sender not confirmed (or not known
+    // at all) is marked, without id.
+    const qint64 senderId = index < Peers.size() && !unconfirmed_.contains(index) ? Peers[index].QyxxId : 0;
+    QString senderName = shownName(index);
+    if (senderId == 0 && !unconfirmed_.contains(index)) senderName += Unverified;
+    putEntry(index, PaneEntry(QStringLiteral("接收："), senderName, now(), CutOff));
+    log_.WriteReceived(senderId, senderName, CutOff);
+    RefreshPeerList();
+}
+
 // ---------------------------------------------------------------------------------------------
 // Sending, hiding, closing
 
 void frmPeer::command1_Click() {
+    const Busy busy(this);
     if (txtSend->toPlainText().isEmpty()) return;
     const QString text = kept(txtSend->toPlainText());
     const int entry = ImageCombo1->currentIndex();
@@ -676,11 +751,58 @@ void frmPeer::closeEvent(QCloseEvent* e) {
 
 void frmPeer::Form_Unload() {
     if (unloaded_) return;
-    unloaded_ = true;
+    // From now on no request starts, no box shows and nothing shows the window again.
+    closing_ = true;
     Timer1->stop();
     Timer3->stop();
-    parked_.clear();
+    // A handler waits for the server: the unload follows once it has returned.
+    if (busy_ > 0) {
+        unloadWaiting_ = true;
+        return;
+    }
+    unloadNow();
+}
+
+frmPeer::Busy::Busy(frmPeer* window) : window_(window) { ++window_->busy_; }
+
+frmPeer::Busy::~Busy() {
+    if (window_ && --window_->busy_ == 0) window_->afterHandlers();
+}
+
+void frmPeer::afterHandlers() {
+    if (unloadWaiting_) {
+        unloadWaiting_ = false;
+        if (!unloaded_) unloadNow();
+    }
+    if (!frameDeleteWaiting_ && !deleteWaiting_) return;
+    // Asked for again, now that no handler of the window is under way; the frame takes the
+    // window along.
+    QObject* target = frameDeleteWaiting_ ? static_cast<QObject*>(parentWidget()) : this;
+    frameDeleteWaiting_ = false;
+    deleteWaiting_ = false;
+    if (target) QCoreApplication::postEvent(target, new QDeferredDeleteEvent);
+}
+
+void frmPeer::unloadNow() {
+    unloaded_ = true;
+    closing_ = true;
+    Timer1->stop();
+    Timer3->stop();
+    takeWhatArrived();
     for (PeerSocket* element : TcpPeer) unlinkAndClose(element);
+}
+
+void frmPeer::takeWhatArrived() {
+    // An arrival parked for a lookup first, then what came on its element behind it, in order.
+    while (!parked_.isEmpty()) {
+        const int index = *std::min_element(parked_.keyBegin(), parked_.keyEnd());
+        const Parked parked = parked_.take(index);
+        received(index, parked.message, false);
+        for (const auto& step : parked.behind) step();
+    }
+    // Then the events of the window's sockets still held (reads, ends, requests to link in),
+    // each handled as it would have been.
+    HeldEvents::deliverNow(this);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -705,6 +827,7 @@ bool frmPeer::RelayMessage(int index, const QString& text) {
 }
 
 void frmPeer::Timer3_Timer() {
+    const Busy busy(this);
     if (App::Login.QiyeId == 0) return; // nobody logged in: the next tick tries again
     if (FetchRelayedMessages()) ShowWindow();
     Timer3->stop();

@@ -9,6 +9,7 @@
 #include <QHostAddress>
 #include <QIcon>
 #include <QList>
+#include <QPointer>
 #include <QSet>
 #include <QString>
 #include <QWidget>
@@ -43,6 +44,9 @@ public:
     // The last line of a message to such a sender that had to go through the server: the server
     // would hand it to the enterprise the sender only claims to be, so it is not sent.
     static inline const QString NotRelayed = QStringLiteral("（未发送：对方身份未验证，不能由服务器中转）");
+    // What the pane and the log say of a link that ended because its peer sent more than the
+    // window holds for one link while its messages waited.
+    static inline const QString CutOff = QStringLiteral("（对方送来的消息过多，连接已断开）");
 
     // Looks up the addresses of a host name without blocking and calls `answer` with them (none
     // when the lookup fails), from the event loop, while `context` lives. The program's lookup
@@ -110,10 +114,37 @@ private:
     void TcpPeer_DataArrival(int index);
     void TcpPeer_Error(int index);
     void TcpPeer_Closed(int index);
+    void TcpPeer_Overrun(int index);
+    // Ends element i's link for sending too much: closed, and a pane entry and a log row say so.
+    void cutOff(int index);
     void command1_Click();
     void Command2_Click();
     void ImageCombo1_LostFocus();
     void Form_Unload();
+    // The unload's work: what arrived is handled, the timers stop, every link is told "UNLINK"
+    // and closed.
+    void unloadNow();
+    // Handles, without a server request, every read that arrived and is not handled yet: the
+    // arrivals parked for a lookup (their senders unverified), what queued behind them, and
+    // the socket events still held.
+    void takeWhatArrived();
+
+    // While one lives, a handler of the window is under way that may wait (a server request, a
+    // box), during which other events run. The window's unload and its deletion asked for
+    // meanwhile wait until the last has ended: nothing of the window goes from under a handler.
+    class Busy {
+    public:
+        explicit Busy(frmPeer* window);
+        ~Busy();
+        Busy(const Busy&) = delete;
+        Busy& operator=(const Busy&) = delete;
+
+    private:
+        // Only a delete outside the event loop (the program's end) can take the window meanwhile.
+        QPointer<frmPeer> window_;
+    };
+    // Runs what waited for the handlers: the unload, then the deletion.
+    void afterHandlers();
 
     // The steps of a read once its sender is checked (Parked: the check waits for a host name).
     void arrival(int index, const QString& text);
@@ -169,11 +200,21 @@ private:
         QHostAddress remote;
         QStringList ipurls;
         QList<std::function<void()>> behind;
+        qint64 heldBytes = 0; // of the reads behind it, as kept
+        bool cut = false;     // the link ended for sending too much meanwhile
     };
     QHash<int, Parked> parked_;
     quint64 tickets_ = 0;
     // The enterprise id element 0 was last set to connect to (row 0's as it was then); 0 = none.
     qint64 linkTargetId_ = 0;
     bool unloaded_ = false;
+    // The window is being unloaded: no server request starts, no box is shown, nothing shows
+    // the window again.
+    bool closing_ = false;
     bool activationWatched_ = false;
+    // Handlers under way (Busy), and what waits for them to end.
+    int busy_ = 0;
+    bool unloadWaiting_ = false;
+    bool deleteWaiting_ = false;   // the window's own deletion
+    bool frameDeleteWaiting_ = false; // the deletion of its frame, which takes the window along
 };

@@ -7,7 +7,9 @@
 
 // The events of the program's own sockets (PeerSocket) on their way to their handlers: one
 // queue for the whole program, delivered in the order the events arrived, one handler at a
-// time, always from the event loop and never from inside the socket's own signal.
+// time, always from the event loop and never from inside the socket's own signal. One event is
+// delivered per turn of the event loop, so a peer that keeps sending never holds up the user's
+// input and the timers for longer than one handler takes.
 //
 // Nothing is delivered while a hold lives: every wait for a server request holds (WaitScope),
 // whichever window started it, and so does every handler while it runs, a message box or a
@@ -28,6 +30,11 @@ public:
     // Queues `work` behind everything queued before it. It runs from the event loop once no
     // hold lives, and not at all when `receiver` is gone by then.
     static void post(QObject* receiver, std::function<void()> work);
+
+    // Delivers now, in the order they arrived, the events waiting for `owner` and for the objects
+    // under it, also while a hold lives; the other events keep their places. For an owner that
+    // ends and must not lose what arrived for it: its handlers must then run without waiting.
+    static void deliverNow(const QObject* owner);
 
     // Whether a hold lives now.
     static bool holding();

@@ -55,10 +55,13 @@ bool PeerSocket::Accept(PeerSocket& listener) {
     adopt(request);
     // What the request sent before it was taken is read like any later read, before the reads
     // still held.
+    Connection& connection = connections()[request];
     if (!early.isEmpty()) {
-        connections()[request].reads.prepend(early);
+        connection.reads.prepend(early);
+        connection.heldBytes += early.size();
         post(request, [request] { deliverRead(request); });
     }
+    if (connection.overrunWaiting) post(request, [request] { deliverOverrun(request); });
     return true;
 }
 
@@ -112,6 +115,7 @@ void PeerSocket::watch(QTcpSocket* socket) {
     connect(socket, &QTcpSocket::disconnected, socket, [socket] {
         // Bytes that came with the close are read first; their reader may close the socket.
         if (socket->bytesAvailable() > 0) queueRead(socket);
+        if (connections()[socket].overrun) return; // ended here, already told
         post(socket, [socket] {
             PeerSocket* holder = holderOf(socket);
             if (holder) emit holder->RemoteClosed();
@@ -122,8 +126,38 @@ void PeerSocket::watch(QTcpSocket* socket) {
 void PeerSocket::queueRead(QTcpSocket* socket) {
     const QByteArray bytes = socket->readAll();
     if (bytes.isEmpty()) return;
-    connections()[socket].reads.append(bytes);
+    Connection& connection = connections()[socket];
+    if (connection.heldBytes + bytes.size() > HeldBytesLimit || connection.reads.size() >= HeldReadsLimit)
+        return overrun(socket);
+    connection.reads.append(bytes);
+    connection.heldBytes += bytes.size();
     post(socket, [socket] { deliverRead(socket); });
+}
+
+void PeerSocket::overrun(QTcpSocket* socket) {
+    // Nothing more is read or reported; the connection's end goes out behind its held reads.
+    connections()[socket].overrun = true;
+    socket->disconnect(socket);
+    socket->abort();
+    post(socket, [socket] { deliverOverrun(socket); });
+}
+
+void PeerSocket::deliverOverrun(QTcpSocket* socket) {
+    auto* owner = qobject_cast<PeerSocket*>(socket->parent());
+    if (!owner) return;
+    // Not accepted yet: the end is told once it is.
+    if (owner->requests_.contains(socket)) {
+        connections()[socket].overrunWaiting = true;
+        return;
+    }
+    if (owner->socket_ == socket) emit owner->Overrun();
+}
+
+QByteArray PeerSocket::takeRead(QTcpSocket* socket) {
+    Connection& connection = connections()[socket];
+    const QByteArray bytes = connection.reads.takeFirst();
+    connection.heldBytes -= bytes.size();
+    return bytes;
 }
 
 void PeerSocket::post(QTcpSocket* socket, std::function<void()> work) {
@@ -140,7 +174,7 @@ void PeerSocket::deliverRead(QTcpSocket* socket) {
     // The oldest read: one delivered ahead of its turn (DeliverHeldReads) leaves the next.
     const auto it = connections().find(socket);
     if (it == connections().end() || it->reads.isEmpty()) return;
-    const QByteArray bytes = it->reads.takeFirst();
+    const QByteArray bytes = takeRead(socket);
     auto* owner = qobject_cast<PeerSocket*>(socket->parent());
     if (!owner) return;
     if (owner->requests_.contains(socket)) {
@@ -162,7 +196,7 @@ void PeerSocket::DeliverHeldReads() {
     while (socket && socket_ == socket) {
         const auto it = connections().find(socket);
         if (it == connections().end() || it->reads.isEmpty()) return;
-        unread_ += it->reads.takeFirst();
+        unread_ += takeRead(socket);
         emit DataArrival();
     }
 }

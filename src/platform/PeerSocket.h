@@ -24,6 +24,9 @@ class QTcpSocket;
 //   network, ...). The owner decides whether to close.
 // - RemoteClosed: the other side ended the connection (an orderly close or a reset). This is
 //   the normal end of a link and no error.
+// - Overrun: the other side sent more than a connection may have held (HeldBytesLimit, or
+//   HeldReadsLimit reads) while its events waited: the socket has ended the connection. The
+//   reads held up to that bound come first; what came past it is dropped.
 // Closing the socket ourselves raises none of them, and drops those of the connection that
 // were still on their way.
 //
@@ -37,6 +40,12 @@ public:
     // The state the owner polls. A host name lookup, a listening socket and a closing
     // connection are all "Other".
     enum State { Closed, Connecting, Connected, Other };
+
+    // What one connection may have held, read and not yet delivered: 1 MB, in at most 1000
+    // reads. A peer that sends more while its events wait loses its connection instead of
+    // filling the memory.
+    static constexpr qint64 HeldBytesLimit = 1024 * 1024;
+    static constexpr int HeldReadsLimit = 1000;
 
     explicit PeerSocket(QObject* parent = nullptr);
     ~PeerSocket() override;
@@ -90,6 +99,7 @@ signals:
     void DataArrival();
     void Error(const QString& description);
     void RemoteClosed();
+    void Overrun();
 
 private:
     // Takes every request the server holds; each becomes a ConnectionRequest.
@@ -97,6 +107,11 @@ private:
     // Reads and reports the connection's events (through HeldEvents) from now on.
     static void watch(QTcpSocket* socket);
     static void queueRead(QTcpSocket* socket);
+    // Ends a connection that sent more than it may have held; its end is queued behind its reads.
+    static void overrun(QTcpSocket* socket);
+    static void deliverOverrun(QTcpSocket* socket);
+    // Takes the oldest held read of a connection off its count.
+    static QByteArray takeRead(QTcpSocket* socket);
     // Queues an event of the connection, counted as held until it is delivered or dropped.
     static void post(QTcpSocket* socket, std::function<void()> work);
     // The delivery of the oldest held read: to the socket that holds the connection by then, or
@@ -113,7 +128,10 @@ private:
     // What is known of each connection beyond the socket itself.
     struct Connection {
         QList<QByteArray> reads; // reads that came and are held, oldest first
+        qint64 heldBytes = 0;    // their bytes
         int held = 0;            // events of the connection held (reads included)
+        bool overrun = false;        // ended for sending more than it may have held
+        bool overrunWaiting = false; // overrun while it still waited on a listener
         QHostAddress address;    // the other side, as it was when connected
         quint16 port = 0;
     };

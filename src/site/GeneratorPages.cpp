@@ -131,7 +131,7 @@ bool DownloadPage(QObject* window, const QString& address, const QString& filePa
 
 QString FailureText(const std::exception& failure) {
     // DownloadBinary's own texts are already the user's words and pass through unchanged.
-    return TransferFailureText(QString::fromUtf8(failure.what()));
+    return TransferFailureText(failure);
 }
 
 void DownloadBinary(const QString& address, const QString& filePath) {

@@ -41,8 +41,10 @@ TEST_F(PeerWindowTest, APeerThatLeavesDuringARequestIsHandledAfterIt) {
                 link->socket->disconnectFromHost();
             };
             const auto seen = [&] { return window->TcpPeer[element]->state() == PeerSocket::Closed; };
+            // The request goes on once the socket holds both: the read and the close.
+            const auto heldBoth = [] { return HeldEvents::waiting() >= 2; };
             if (!c.activation) {
-                whileHeld(FieldsPage, leave, seen);
+                whileHeld(FieldsPage, leave, heldBoth);
                 link->send("6@远方贸易公司,LINK");
             } else {
                 link->send("6@远方贸易公司,LINK");
@@ -51,7 +53,7 @@ TEST_F(PeerWindowTest, APeerThatLeavesDuringARequestIsHandledAfterIt) {
                 // the server for the target's address.
                 click(window->Command2);
                 App::Selection.SelQiyeId = 9;
-                whileHeld(FieldsPage, leave, seen);
+                whileHeld(FieldsPage, leave, heldBoth);
                 link->send("6@远方贸易公司,第一条");
             }
             QStringList shown;

@@ -7,6 +7,7 @@ hemushop_test(test_peer_window
   content/PeerMessageTest.cpp
   content/PeerWindowTest.cpp
   content/PeerWindowLinksTest.cpp
+  content/PeerWindowHeldEventsTest.cpp
 )
 hemushop_test(test_message_history
   content/MessageHistoryTest.cpp

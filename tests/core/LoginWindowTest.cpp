@@ -30,6 +30,8 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QStatusBar>
+#include <QTcpServer>
+#include <QTcpSocket>
 #include <QTest>
 #include <QToolBar>
 #include <QToolButton>
@@ -628,6 +630,7 @@ TEST_F(LoginWindowTest, EveryFailedServerAnswerRefusesAndLeavesNobodyLoggedIn) {
 }
 
 TEST_F(LoginWindowTest, ALoginThatDoesNotReachTheServerSaysSoWithTheHostOnly) {
+    QTcpServer other;
     struct Case {
         const char* name;
         std::function<void(StandInService&)> serve;
@@ -646,7 +649,20 @@ TEST_F(LoginWindowTest, ALoginThatDoesNotReachTheServerSaysSoWithTheHostOnly) {
         {"an error status", [](StandInService& s) { s.replyWithStatus(loginPage, 500, StandInService::tableHtml({{"7", "U100", "x"}})); },
          "中心服务器拒绝了请求（HTTP 500）"},
         {"no such page", [](StandInService&) {}, "中心服务器拒绝了请求（HTTP 404）"},
+        {"another program answers on the port",
+         [&other](StandInService& s) {
+             s.stop();
+             ASSERT_TRUE(other.listen(QHostAddress::LocalHost, quint16(s.port())));
+         },
+         "中心服务器的回答不是本程序使用的协议"},
     };
+    // Where another program than a web server answers, as an SSH server does.
+    QObject::connect(&other, &QTcpServer::newConnection, [&other] {
+        while (QTcpSocket* peer = other.nextPendingConnection()) {
+            peer->write("SSH-2.0-OpenSSH_9.2p1 Debian-2\r\n");
+            peer->flush();
+        }
+    });
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         auto own = std::make_unique<StandInService>();
@@ -674,6 +690,8 @@ TEST_F(LoginWindowTest, ALoginThatDoesNotReachTheServerSaysSoWithTheHostOnly) {
         const QString prefix = QStringLiteral("无法连接服务器 ") + own->host() + QStringLiteral("，请检查网络后重试!\r\n原因：");
         EXPECT_TRUE(box.text.startsWith(prefix)) << box.text.toStdString();
         EXPECT_TRUE(box.text.mid(prefix.size()).contains(c.reason)) << box.text.toStdString();
+        // The reason is the user's words, not the HTTP library's.
+        EXPECT_FALSE(box.text.contains("transfer failed")) << box.text.toStdString();
         // The address carries the password: neither appears.
         EXPECT_FALSE(box.text.contains("Secret77")) << box.text.toStdString();
         EXPECT_FALSE(box.text.contains("login.asp")) << box.text.toStdString();
@@ -686,6 +704,7 @@ TEST_F(LoginWindowTest, ALoginThatDoesNotReachTheServerSaysSoWithTheHostOnly) {
         EXPECT_TRUE(w->txtPassword->text().isEmpty());
         EXPECT_EQ(main->panel("Link")->text(), "脱机");
         own->releaseAll();
+        other.close();
         WindowRegistry::unload<frmLOGIN_WEB>();
     }
 }

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QDeadlineTimer>
 #include <QEventLoop>
 #include <QSignalSpy>
 #include <QTcpServer>
@@ -21,6 +22,19 @@
 #include <sys/socket.h>
 
 namespace {
+
+// Turns the event loop until `done` holds (at most `ms`): each turn waits for the next event,
+// with a turn at least every 20 ms.
+bool turnUntil(const std::function<bool()>& done, int ms = 5000) {
+    const QDeadlineTimer limit(ms);
+    QTimer wake;
+    wake.start(20);
+    while (!done()) {
+        if (limit.hasExpired()) return false;
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    }
+    return true;
+}
 
 // A listening PeerSocket on a free loopback port and a plain client connected to it, with the
 // connection taken onto a second PeerSocket.
@@ -355,4 +369,54 @@ TEST_F(PeerSocketTest, HeldReadsCanBeHandledBeforeTheSocketIsClosed) {
     ASSERT_TRUE(QTest::qWaitFor([] { return HeldEvents::waiting() == 0; }, 5000));
     QCoreApplication::processEvents();
     EXPECT_EQ(delivered, QStringList({"1", "2"})) << "nothing twice";
+}
+
+TEST_F(PeerSocketTest, AConnectionThatSendsPastWhatItMayHoldIsEndedBehindItsHeldReads) {
+    const struct {
+        const char* what;
+        qsizetype chunk; // the bytes of each read
+    } cases[] = {
+        {"past the bytes held", 16000},
+        {"past the reads held", 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        QTcpSocket peer;
+        PeerSocket onto;
+        link(peer, onto);
+        qint64 bytes = 0;
+        int reads = 0;
+        QStringList told;
+        QObject::connect(&onto, &PeerSocket::DataArrival, [&] {
+            bytes += onto.GetData().size();
+            ++reads;
+        });
+        QObject::connect(&onto, &PeerSocket::Overrun, [&] { told << QStringLiteral("overrun after %1 reads").arg(reads); });
+        QObject::connect(&onto, &PeerSocket::RemoteClosed, [&] { told << "closed"; });
+        QObject::connect(&onto, &PeerSocket::Error, [&] { told << "error"; });
+        int sent = 0;
+        {
+            const HeldEvents::Hold hold; // as a handler's box holds them
+            const QByteArray chunk(c.chunk, 'x');
+            while (peer.state() == QAbstractSocket::ConnectedState && sent < 2 * PeerSocket::HeldReadsLimit) {
+                const qsizetype before = HeldEvents::waiting();
+                peer.write(chunk);
+                peer.flush();
+                ++sent;
+                // Each write is read by itself before the next goes.
+                ASSERT_TRUE(turnUntil(
+                    [&] { return HeldEvents::waiting() > before || peer.state() != QAbstractSocket::ConnectedState; }));
+            }
+            EXPECT_TRUE(told.isEmpty()) << "nothing is told while held";
+            EXPECT_LE(HeldEvents::waiting(), PeerSocket::HeldReadsLimit + 1);
+        }
+        ASSERT_TRUE(turnUntil([&] { return !told.isEmpty(); }));
+        const int held = c.chunk == 1 ? PeerSocket::HeldReadsLimit : int(PeerSocket::HeldBytesLimit / c.chunk);
+        EXPECT_EQ(told, QStringList({QStringLiteral("overrun after %1 reads").arg(held)}));
+        EXPECT_EQ(bytes, held * c.chunk);
+        EXPECT_GT(sent, held);
+        EXPECT_EQ(onto.state(), PeerSocket::Closed);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(told.size(), 1) << "no close or error after it";
+    }
 }

@@ -2,7 +2,15 @@
 
 #include <QString>
 
-// The reason of a failed transfer in the user's words. `what` is the transfer control's text
-// ("transfer failed: " and the HTTP library's words, or the status the server answered with);
-// the failures a user meets get a Chinese text, any other keeps the control's own.
+#include <exception>
+
+// The reason of a failed transfer in the user's words, always Chinese. `what` is the transfer
+// control's text ("transfer failed: " and the HTTP library's words, or the status the server
+// answered with) or a text of the program's own: the failures a user meets get a Chinese text
+// of their own, the program's own Chinese texts pass through unchanged, and any other text gets
+// a general Chinese one.
 QString TransferFailureText(const QString& what);
+
+// The same for a failure raised on the way to a reply: a reply that cannot be read (the request
+// layer's errors) gets a text of its own.
+QString TransferFailureText(const std::exception& failure);

@@ -3,6 +3,7 @@ hemushop_test(test_net
   core/net/ReplyParserTest.cpp
   core/net/ServerRequestTest.cpp
   core/net/RequestFormsTest.cpp
+  core/net/TransferFailureTest.cpp
 )
 hemushop_test(test_ftp
   core/net/FtpTest.cpp

@@ -1,0 +1,475 @@
+#include "PeerWindowTest.h"
+
+#include "platform/HeldEvents.h"
+
+#include "UserInput.h"
+
+#include <gtest/gtest.h>
+
+#include <QElapsedTimer>
+#include <QPointer>
+#include <QRegularExpression>
+#include <QSignalSpy>
+#include <QTimer>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <optional>
+#include <thread>
+#include <vector>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+namespace {
+
+// Other enterprises' programs on a thread of their own, so they go on sending while the
+// window's thread waits for the server: each links in to the window's listener, then the script
+// runs, each step after the pause it names. The links stay open until the object goes.
+class PeersOnAThread {
+public:
+    struct Step {
+        int peer;
+        QByteArray bytes;
+        std::chrono::milliseconds after{0};
+    };
+    PeersOnAThread(quint16 port, int peers, std::vector<Step> script)
+        : thread_([this, port, peers, script = std::move(script)] { run(port, peers, script); }) {}
+    ~PeersOnAThread() {
+        thread_.join();
+        for (const int fd : fds_) ::close(fd);
+    }
+    PeersOnAThread(const PeersOnAThread&) = delete;
+    PeersOnAThread& operator=(const PeersOnAThread&) = delete;
+
+    // Every step was sent (false also when a link or a send failed).
+    bool done() const { return done_; }
+    bool failed() const { return failed_; }
+
+private:
+    void run(quint16 port, int peers, const std::vector<Step>& script) {
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_port = htons(port);
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        for (int i = 0; i < peers; ++i) {
+            const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+            fds_.push_back(fd);
+            if (fd < 0 || ::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) {
+                failed_ = true;
+                return;
+            }
+        }
+        for (const Step& step : script) {
+            // The peer's own pace: what a user on the other side would take between two messages.
+            std::this_thread::sleep_for(step.after);
+            if (::send(fds_[size_t(step.peer)], step.bytes.constData(), size_t(step.bytes.size()), MSG_NOSIGNAL) !=
+                step.bytes.size()) {
+                failed_ = true;
+                return;
+            }
+        }
+        done_ = true;
+    }
+
+    std::vector<int> fds_;
+    std::atomic<bool> done_{false};
+    std::atomic<bool> failed_{false};
+    std::thread thread_;
+};
+
+// A timer of the window's thread that ticks every 20 ms: the longest time between two ticks,
+// and the most sender checks the server got between two ticks.
+class TimerTurns {
+public:
+    explicit TimerTurns(StandInService& service, const QString& page) {
+        clock_.start();
+        QObject::connect(&beat_, &QTimer::timeout, [this, &service, page] { mark(service, page); });
+        beat_.start(Interval);
+    }
+    // Ends the ticks, counting the stretch since the last one.
+    void stop(StandInService& service, const QString& page) {
+        beat_.stop();
+        mark(service, page);
+    }
+    static constexpr int Interval = 20;
+    qint64 longestGap = 0;
+    qsizetype mostChecksBetweenTicks = 0;
+
+private:
+    void mark(StandInService& service, const QString& page) {
+        const qint64 now = clock_.elapsed();
+        longestGap = std::max(longestGap, now - last_);
+        last_ = now;
+        const qsizetype checks = service.requestsTo(page).size();
+        mostChecksBetweenTicks = std::max(mostChecksBetweenTicks, checks - checks_);
+        checks_ = checks;
+    }
+
+    QElapsedTimer clock_;
+    qint64 last_ = 0;
+    qsizetype checks_ = 0;
+    QTimer beat_;
+};
+
+} // namespace
+
+// What the window does with the socket events it holds: nothing that arrived is lost when the
+// window goes, a busy peer does not hold the user up, held data has a bound, and the window
+// outlives the waits of its own handlers.
+
+TEST_F(PeerWindowTest, ClosingDuringALookupShowsAndLogsEveryReadThatArrived) {
+    // The resolver does not answer before the window closes.
+    QStringList asked;
+    frmPeer::LookupHost = [&](const QString& host, QObject*, std::function<void(const QList<QHostAddress>&)>) {
+        asked << host;
+    };
+    answerAddress("乙公司", "peer.example");
+    enum class End { CloseBox, Deleted };
+    const struct {
+        const char* what;
+        End end;
+        bool heldByAWait; // the two reads are still held (as by another window's request)
+        bool peerLeaves;  // the peer closes its side before the window closes
+    } cases[] = {
+        {"closed by its close box, the reads behind the parked arrival, the peer gone", End::CloseBox, false, true},
+        {"deleted, the reads behind the parked arrival", End::Deleted, false, false},
+        {"closed by its close box, the reads still held by a wait", End::CloseBox, true, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        emptyLog();
+        service.clearRequests();
+        asked.clear();
+        QPointer<frmPeer> window = open();
+        auto link = linkIn(window);
+        const int element = elementOf(window, *link);
+        ASSERT_GE(element, 2);
+        QSignalSpy reads(window->TcpPeer[element], &PeerSocket::DataArrival);
+
+        // The check of the claim waits for the lookup of the name the server gave.
+        link->send("7@乙公司,LINK");
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !asked.isEmpty(); }, 5000));
+        std::optional<HeldEvents::Hold> wait;
+        if (c.heldByAWait) wait.emplace();
+        link->send("7@乙公司,慢1");
+        ASSERT_TRUE(QTest::qWaitFor([&] { return c.heldByAWait ? HeldEvents::waiting() >= 1 : reads.size() == 2; }, 5000));
+        link->send("7@乙公司,慢2");
+        ASSERT_TRUE(QTest::qWaitFor([&] { return c.heldByAWait ? HeldEvents::waiting() >= 2 : reads.size() == 3; }, 5000));
+        if (c.peerLeaves) {
+            link->socket->disconnectFromHost();
+            ASSERT_TRUE(QTest::qWaitFor([&] { return window->TcpPeer[element]->state() == PeerSocket::Closed; }, 5000));
+        }
+        EXPECT_TRUE(logRows().isEmpty()) << "nothing is shown while the check waits";
+
+        if (c.end == End::CloseBox)
+            WindowRegistry::frameOf(window)->close();
+        else
+            WindowRegistry::unload<frmPeer>();
+
+        // Both messages, in order, from a sender whose check did not end: marked, without id.
+        if (window) {
+            EXPECT_TRUE(paneIs(pane(window, element), {entry("接收：乙公司（未验证）", "慢2"), entry("接收：乙公司（未验证）", "慢1")}))
+                << pane(window, element).toStdString();
+        }
+        const auto rows = logRows();
+        ASSERT_EQ(rows.size(), 2);
+        EXPECT_EQ(written(rows[0]), writtenAs(3, "甲公司", 0, "乙公司（未验证）", "慢1"));
+        EXPECT_EQ(written(rows[1]), writtenAs(3, "甲公司", 0, "乙公司（未验证）", "慢2"));
+        EXPECT_EQ(service.requestsTo(FieldsPage).size(), 1) << "no request after the close";
+        EXPECT_EQ(asked, QStringList({"peer.example"}));
+        wait.reset();
+        if (!c.peerLeaves) {
+            ASSERT_TRUE(QTest::qWaitFor([&] { return link->socket->state() == QAbstractSocket::UnconnectedState; }, 5000));
+            EXPECT_EQ(link->text(), "3@甲公司,UNLINK");
+        }
+        ASSERT_TRUE(QTest::qWaitFor([&] { return window.isNull(); }, 5000));
+        EXPECT_EQ(WindowRegistry::find<frmPeer>(), nullptr);
+        EXPECT_TRUE(DialogScript::shown().isEmpty());
+    }
+}
+
+TEST_F(PeerWindowTest, APeerThatKeepsSendingNeverHoldsTheTimersForLongerThanOneHandler) {
+    // Every claim is checked with the server, which takes its time.
+    constexpr auto serverTime = std::chrono::milliseconds(250);
+    service.reply(FieldsPage, StandInService::tableHtml({{"某公司", "127.0.0.1", "True"}}));
+    service.delay(FieldsPage, serverTime);
+    constexpr int count = 12;
+    const struct {
+        const char* what;
+        int peers;
+        bool oneClaimPerMessage; // one peer sending, each message from a new claimed enterprise
+    } cases[] = {
+        {"one peer, a new claimed enterprise in each message, 100 ms apart", 1, true},
+        {"peers that all link in at once", count, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        WindowRegistry::unloadAll();
+        emptyLog();
+        service.clearRequests();
+        frmPeer* window = open();
+        std::vector<PeersOnAThread::Step> script;
+        QList<int> expected;
+        for (int i = 0; i < count; ++i) {
+            const QString text = QStringLiteral("%1@公司%1,第%2条").arg(101 + i).arg(i + 1);
+            script.push_back({c.oneClaimPerMessage ? 0 : i, Gbk::fromUnicode(text),
+                              std::chrono::milliseconds(c.oneClaimPerMessage && i > 0 ? 100 : 0)});
+            expected << i + 1;
+        }
+        // The numbers of the messages in the log, in its order. Two messages of one peer that
+        // reach the window in one read (the peer is a thread of its own, the machine may be
+        // busy) are one message, the second in the first's text: their order still shows.
+        const auto logged = [] {
+            static const QRegularExpression number(QStringLiteral("第(\\d+)条"));
+            QList<int> numbers;
+            for (const auto& row : logRows())
+                for (const auto& match : number.globalMatch(row.content)) numbers << match.captured(1).toInt();
+            return numbers;
+        };
+
+        TimerTurns turns(service, FieldsPage);
+        PeersOnAThread peers(listenPort(window), c.peers, script);
+        const bool allLogged = QTest::qWaitFor([&] { return logged().size() == count || peers.failed(); }, 30000);
+        turns.stop(service, FieldsPage);
+        ASSERT_FALSE(peers.failed());
+        QList<int> numbers = logged();
+        ASSERT_TRUE(allLogged) << numbers.size() << " of " << count << " messages logged";
+
+        // Every message checked and logged; one peer's messages in the order they were sent.
+        EXPECT_EQ(service.requestsTo(FieldsPage).size(), logRows().size()) << "a check for each";
+        if (!c.oneClaimPerMessage) {
+            EXPECT_EQ(service.requestsTo(FieldsPage).size(), count);
+            std::sort(numbers.begin(), numbers.end());
+        }
+        EXPECT_EQ(numbers, expected);
+        // One held event per turn of the event loop: the timer has its turn between every two
+        // checks (two at most, should the next delivery come before the timer in a turn), so it
+        // waits about as long as one check, not as long as all of them one after another.
+        EXPECT_LE(turns.mostChecksBetweenTicks, 2);
+        EXPECT_LT(turns.longestGap, 4 * serverTime.count())
+            << "a timer waited " << turns.longestGap << " ms; one check takes " << serverTime.count() << " ms";
+        RecordProperty(std::string("longest timer gap ms, ") + c.what, int(turns.longestGap));
+    }
+}
+
+TEST_F(PeerWindowTest, APeerThatSendsPastTheBoundWhileItsMessagesWaitLosesItsLink) {
+    // The resolver answers when the test says so.
+    std::function<void(const QList<QHostAddress>&)> answer;
+    frmPeer::LookupHost = [&](const QString&, QObject*, std::function<void(const QList<QHostAddress>&)> reply) {
+        answer = std::move(reply);
+    };
+    service.replyTableWhen(FieldsPage, "STOTHER", "ID=8", {{"丙公司", "127.0.0.1", "True"}});
+    const struct {
+        const char* what;
+        bool parked; // the reads wait behind a lookup (else the window is held, as by a box)
+    } cases[] = {
+        {"held while a box stands open", false},
+        {"waiting behind the lookup of the sender's host name", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        WindowRegistry::unloadAll();
+        emptyLog();
+        service.replyTableWhen(FieldsPage, "STOTHER", "ID=6",
+                               {{"远方贸易公司", c.parked ? "peer.example" : "127.0.0.1", "True"}});
+        frmPeer* window = open();
+        auto other = linkInAs(window, 8, "丙公司");
+        auto flood = linkIn(window);
+        const int element = elementOf(window, *flood);
+        flood->send("6@远方贸易公司,LINK");
+        if (c.parked) {
+            ASSERT_TRUE(QTest::qWaitFor([&] { return bool(answer); }, 5000));
+        } else {
+            ASSERT_TRUE(QTest::qWaitFor([&] { return chooserHas(window, element); }, 5000));
+        }
+
+        // Messages of 16 KB (a long text in lines, as a pasted document comes), each sent once
+        // the one before it is off the connection, until the window ends the link.
+        constexpr int lines = 160;
+        const auto payload = [](int k) {
+            QString text = QStringLiteral("第%1条").arg(k);
+            for (int line = 0; line < lines; ++line) text += QStringLiteral("\r\n") + QString(98, QLatin1Char('x'));
+            return text;
+        };
+        const qint64 messageBytes = lines * 100;
+        const int most = int(3 * PeerSocket::HeldBytesLimit / messageBytes);
+        int sent = 0;
+        qsizetype mostHeld = 0;
+        {
+            std::optional<HeldEvents::Hold> box;
+            if (!c.parked) box.emplace();
+            QSignalSpy reads(window->TcpPeer[element], &PeerSocket::DataArrival);
+            for (int k = 1; k <= most && flood->socket->state() == QAbstractSocket::ConnectedState; ++k) {
+                const qsizetype heldBefore = HeldEvents::waiting();
+                const qsizetype readsBefore = reads.size();
+                flood->send("6@远方贸易公司," + payload(k));
+                ++sent;
+                // Taken off the connection: held, handed to the window, or the link ended.
+                ASSERT_TRUE(QTest::qWaitFor(
+                    [&] {
+                        return HeldEvents::waiting() > heldBefore || reads.size() > readsBefore ||
+                               window->TcpPeer[element]->state() != PeerSocket::Connected;
+                    },
+                    5000));
+                mostHeld = std::max(mostHeld, HeldEvents::waiting());
+            }
+            ASSERT_TRUE(QTest::qWaitFor([&] { return flood->socket->state() == QAbstractSocket::UnconnectedState; }, 5000))
+                << "the window ends the link";
+        }
+        EXPECT_LT(sent, most);
+        EXPECT_LE(mostHeld, PeerSocket::HeldBytesLimit / messageBytes + 2) << "the held events stay within the bound";
+        if (c.parked) answer({QHostAddress(QHostAddress::LocalHost)});
+
+        // The messages up to the bound, in order, then the word that the link ended. (A message
+        // the network cut in two reads is two messages, the second without its sender: the
+        // numbers still show the order.)
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] {
+                if (HeldEvents::waiting() > 0) return false; // read the log once all is delivered
+                const auto rows = logRows();
+                return !rows.isEmpty() && rows.last().content == frmPeer::CutOff;
+            },
+            10000));
+        const auto rows = logRows();
+        ASSERT_GE(rows.size(), 2);
+        static const QRegularExpression number(QStringLiteral("第(\\d+)条"));
+        QList<int> numbers;
+        qint64 bytes = 0;
+        for (qsizetype i = 0; i + 1 < rows.size(); ++i) {
+            for (const auto& match : number.globalMatch(rows[i].content)) numbers << match.captured(1).toInt();
+            bytes += Gbk::fromUnicode(rows[i].content).size();
+        }
+        ASSERT_FALSE(numbers.isEmpty());
+        for (qsizetype i = 0; i < numbers.size(); ++i) EXPECT_EQ(numbers[i], i + 1);
+        EXPECT_LT(numbers.size(), sent) << "what came past the bound is dropped";
+        if (!c.parked) {
+            EXPECT_LE(bytes, PeerSocket::HeldBytesLimit);
+        }
+        EXPECT_EQ(written(rows[0]), writtenAs(3, "甲公司", 6, "远方贸易公司", payload(1)));
+        EXPECT_EQ(rows.last().qyxx_id, 3);
+        EXPECT_TRUE(rows.last().UserName.startsWith("远方贸易公司")) << rows.last().UserName.toStdString();
+        EXPECT_TRUE(pane(window, element).startsWith("接收：" + rows.last().UserName + "\n")) << pane(window, element).left(80).toStdString();
+        EXPECT_EQ(pane(window, element).section('\n', 2, 2), frmPeer::CutOff);
+        EXPECT_EQ(window->TcpPeer[element]->state(), PeerSocket::Closed);
+        EXPECT_EQ(window->entryPicture(entryOf(window, element)), "NL");
+
+        // The other link and the window go on.
+        other->send("8@丙公司,还在");
+        ASSERT_TRUE(QTest::qWaitFor([&] { return logRows().last().content == "还在"; }, 5000));
+        EXPECT_EQ(window->TcpPeer[elementOf(window, *other)]->state(), PeerSocket::Connected);
+        EXPECT_EQ(WindowRegistry::find<frmPeer>(), window);
+        EXPECT_TRUE(DialogScript::shown().isEmpty());
+        answer = nullptr;
+    }
+}
+
+TEST_F(PeerWindowTest, TheWindowOutlivesTheWaitsOfItsOwnHandlers) {
+    enum class Handler { SenderCheck, Activation, Sending, Fetch };
+    enum class Deletion { Window, Frame, Close };
+    const struct {
+        const char* what;
+        Handler handler;
+        QString page; // the request the handler waits for
+    } handlers[] = {
+        {"the sender check of an arrival", Handler::SenderCheck, FieldsPage},
+        {"the activation's address fetch", Handler::Activation, FieldsPage},
+        {"a send through the server", Handler::Sending, RelayPage},
+        {"the fetch of relayed messages", Handler::Fetch, FieldsPage},
+    };
+    const struct {
+        const char* what;
+        Deletion deletion;
+    } deletions[] = {
+        {"the window deleted later", Deletion::Window},
+        {"its frame deleted later", Deletion::Frame},
+        {"the window closed", Deletion::Close},
+    };
+    service.replyTable(RelayPage, {{"1"}});
+    for (const auto& h : handlers) {
+        for (const auto& d : deletions) {
+            SCOPED_TRACE(std::string(h.what) + ", " + d.what);
+            WindowRegistry::unloadAll();
+            emptyLog();
+            service.clearRequests();
+            App::Selection.SelQiyeId = 0;
+            Peers.clear();
+            if (h.handler == Handler::Fetch)
+                service.replyTable(FieldsPage, {{"7", "乙公司", "2024-05-03 14:05:06", "在吗"}});
+            else
+                answerAddress("远方贸易公司", "127.0.0.1");
+            if (h.handler == Handler::Sending) Peers = {PeerInfo{7, "乙公司", "127.0.0.1", target.serverPort(), false}, {}};
+            QPointer<frmPeer> window = open();
+            window->Timer3->stop();
+            QPointer<QWidget> frame = WindowRegistry::frameOf(window);
+            std::unique_ptr<Link> link;
+            if (h.handler == Handler::SenderCheck) link = linkIn(window);
+
+            // While the handler waits for the server, the window is asked to go; the request
+            // ends some twenty turns of the wait later, when a deletion would long have run.
+            auto turns = std::make_shared<int>(0);
+            whileHeld(
+                h.page,
+                [&] {
+                    switch (d.deletion) {
+                    case Deletion::Window: window->deleteLater(); break;
+                    case Deletion::Frame: frame->deleteLater(); break;
+                    case Deletion::Close: frame->close(); break;
+                    }
+                },
+                [turns] { return ++*turns >= 20; });
+            switch (h.handler) {
+            case Handler::SenderCheck: link->send("6@远方贸易公司,你好"); break;
+            case Handler::Activation:
+                click(window->Command2);
+                App::Selection.SelQiyeId = 9;
+                WindowRegistry::show<frmPeer>();
+                break;
+            case Handler::Sending:
+                typeText(window->txtSend, "请回电");
+                click(window->command1);
+                break;
+            case Handler::Fetch:
+                window->Timer3->setInterval(10);
+                window->Timer3->start();
+                break;
+            }
+            // The handler ran to its end with its window, then the window went.
+            ASSERT_TRUE(QTest::qWaitFor([&] { return window.isNull(); }, 10000));
+            EXPECT_GE(*turns, 20) << "the request waited while the window was asked to go";
+            EXPECT_EQ(service.requestsTo(h.page).size(), 1);
+            const auto rows = logRows();
+            switch (h.handler) {
+            case Handler::SenderCheck:
+                ASSERT_EQ(rows.size(), 1);
+                EXPECT_EQ(written(rows[0]), writtenAs(3, "甲公司", 6, "远方贸易公司", "你好"));
+                ASSERT_TRUE(QTest::qWaitFor([&] { return link->socket->state() == QAbstractSocket::UnconnectedState; }, 5000));
+                EXPECT_EQ(link->text(), "3@甲公司,UNLINK");
+                break;
+            case Handler::Activation:
+                EXPECT_TRUE(rows.isEmpty());
+                EXPECT_EQ(Peers[0].QyxxId, 9) << "the address the fetch brought is kept";
+                break;
+            case Handler::Sending:
+                ASSERT_EQ(rows.size(), 1);
+                EXPECT_EQ(written(rows[0]), writtenAs(7, "乙公司", 3, "甲公司", "请回电（由服务器中转）"));
+                break;
+            case Handler::Fetch:
+                ASSERT_EQ(rows.size(), 1);
+                EXPECT_EQ(written(rows[0]), writtenAs(3, "甲公司", 7, "乙公司", "在吗（由服务器中转）"));
+                break;
+            }
+            if (d.deletion == Deletion::Window) {
+                delete frame; // the empty frame stays in the client area
+            } else {
+                EXPECT_TRUE(QTest::qWaitFor([&] { return frame.isNull(); }, 5000));
+            }
+            EXPECT_EQ(WindowRegistry::find<frmPeer>(), nullptr);
+            EXPECT_TRUE(DialogScript::shown().isEmpty());
+            App::Selection.SelQiyeId = 0;
+        }
+    }
+}
