@@ -495,6 +495,31 @@ TEST_F(BackupWindowTest, RestoresInARowOnAHostThatRefusesDeletesNameWhatTheyLeav
     EXPECT_EQ(readAll(server.localPath(aside)), onHost);
 }
 
+TEST_F(BackupWindowTest, RestoresInARowOnAHostThatRefusesRenamesAndDeletesNameTheirTemporaryFile) {
+    server.setMode({.renames = false, .deletes = false});
+    const auto normal = qScopeGuard([this] { server.setMode({}); });
+    const QString part = "/shop/" + QString::fromLatin1(FtpSession::UploadPrefix) + "12345.dat";
+    for (const QByteArray& restored : {QByteArray("first restore"), QByteArray("second, longer restore")}) {
+        SCOPED_TRACE(restored.toStdString());
+        WindowRegistry::unloadAll();
+        DialogScript::reset();
+        const QString path = local("restore.bak");
+        writeAll(path, restored);
+        FrmSave* w = open();
+        DialogScript::expectFile(path);
+        DialogScript::expect(Dialogs::Yes);
+        DialogScript::expect(Dialogs::Ok);
+        click(w->cmdNav[3]);
+        // The database went straight onto its name; the temporary file the host keeps is named.
+        EXPECT_EQ(DialogScript::shownTexts(),
+                  QStringList({"恢复将覆盖网站现有的数据库，是否继续？", "数据恢复完毕\n主机上留有未能删除的文件：\n" + part}));
+        EXPECT_EQ(hostFile(), restored);
+        QStringList files = QDir(server.localPath("/shop")).entryList(QDir::Files | QDir::Hidden);
+        files.sort();
+        EXPECT_EQ(files, QStringList({"12345.dat", QString::fromLatin1(FtpSession::UploadPrefix) + "12345.dat"}));
+    }
+}
+
 TEST_F(BackupWindowTest, AStalledRestoreDeletesItsTemporaryFileOrNamesIt) {
     FtpSession::setDefaultTimeouts({std::chrono::seconds(3), std::chrono::seconds(2)});
     const auto normal = qScopeGuard([this] {

@@ -12,6 +12,7 @@
 
 #include "FtpServerFixture.h"
 #include "UserInput.h"
+#include "WindowSystemInput.h"
 
 #include <QCheckBox>
 #include <QDir>
@@ -840,6 +841,12 @@ TEST_F(PlumacraftBuildTest, TheConnectionPageGetsThePageSizeTheBuildStores) {
         {"nothing stored sends the window's default", "", "0", "20", "20"},
         // The size is kept as typed; the generator gets the number the check read.
         {"text after the number", "30", "20abc", "20", "20abc"},
+        // A blank after the number is text after it; a full-width blank before it, full-width
+        // digits and an empty box are no size the lists can use.
+        {"a blank after the number", "30", "20 ", "20", "20 "},
+        {"a full-width blank before the number", "30", "\u300020", "30", "30"},
+        {"full-width digits", "30", "\uFF12\uFF10", "30", "30"},
+        {"an empty box", "30", "", "30", "30"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -958,4 +965,31 @@ TEST_F(PlumacraftBuildTest, AnUploadEndedByAnErrorReplyIsLoggedWithTheReply) {
               QStringList({"FtpPutFile Extd Err: 452 Insufficient storage space.", ">建站失败"}));
     EXPECT_EQ(hostFile("/shop/4321.dat"), "the site's database as it was");
     EXPECT_EQ(QDir(onHost("/shop")).entryList({"*4321.dat*"}, QDir::Files | QDir::Hidden), QStringList({"4321.dat"}));
+}
+
+TEST_F(PlumacraftBuildTest, TheWindowManagersCloseOfTheProgramDuringABuildAsksOnlyOnceTheBuildHasEnded) {
+    frmPlumacraft* w = toStepSix(false);
+    QPointer<frmPlumacraft> guard(w);
+    service.hold("/view/static.asp");
+    service.whenHeld("/view/static.asp", [&] {
+        // The title bar's close of the program while the home page is fetched.
+        WindowSystemInput::queueClose(main);
+        service.release("/view/static.asp");
+    });
+    QList<std::pair<QString, QString>> boxes; // each box's text, and the log's last line meanwhile
+    Dialogs::setBoxPresenter([&](const Dialogs::Box& box) {
+        boxes.append({box.text, w->txtResults->toPlainText().section('\n', -1)});
+        return int(Dialogs::No);
+    });
+    build(w);
+    QCoreApplication::processEvents();
+    DialogScript::install();
+    ASSERT_EQ(boxes.size(), 1);
+    EXPECT_EQ(boxes[0].first, "是否要退出本系统！！！");
+    EXPECT_EQ(boxes[0].second, EndLine);
+    // The build went on to its end.
+    EXPECT_EQ(log(w).last(), EndLine);
+    EXPECT_TRUE(QFile::exists(onHost("/shop/qylk.htm")));
+    EXPECT_FALSE(guard.isNull());
+    EXPECT_TRUE(main->isVisible());
 }

@@ -467,6 +467,28 @@ TEST_F(SiteBuildTest, TheProgramsExitDuringABuildIsPutOffWithOneBox) {
     EXPECT_TRUE(main->isVisible());
 }
 
+TEST_F(SiteBuildTest, TheWindowManagersCloseOfTheProgramDuringABuildIsPutOffWithOneBox) {
+    FrmWebWizard* w = toStepSix({});
+    QPointer<FrmWebWizard> guard(w);
+    service.hold("/view/view/blue.htm");
+    service.whenHeld("/view/view/blue.htm", [&] {
+        // The title bar's close of the program while the style sheet is fetched; 是 to any question.
+        WindowSystemInput::queueClose(main);
+        service.release("/view/view/blue.htm");
+    });
+    QStringList texts;
+    Dialogs::setBoxPresenter([&](const Dialogs::Box& box) {
+        texts.append(box.text);
+        return int(Dialogs::Yes);
+    });
+    next(w);
+    DialogScript::install();
+    EXPECT_EQ(texts, QStringList({"正在建站，请在建站结束后再关闭"})) << texts.join("|").toStdString();
+    ASSERT_FALSE(gone(guard));
+    EXPECT_EQ(log(w).last(), ">建站完成");
+    EXPECT_TRUE(main->isVisible());
+}
+
 TEST_F(SiteBuildTest, AFolderThatCannotBeEnteredGetsNoUpload) {
     service.replyTable("/view/link.asp", {{"about"}});
     service.reply("/view/link/about.htm", "About");
@@ -631,6 +653,12 @@ TEST_F(SiteBuildTest, TheConnectionPageGetsThePageSizeTheWizardStored) {
         {"nothing stored sends the wizard's default", "", "0", "10", "10"},
         // The size is kept as typed; the generator gets the number the check read.
         {"text after the number", "25", "20abc", "20", "20abc"},
+        // A blank after the number is text after it; a full-width blank before it, full-width
+        // digits and an empty box are no size the lists can use.
+        {"a blank after the number", "25", "20 ", "20", "20 "},
+        {"a full-width blank before the number", "25", "\u300020", "25", "25"},
+        {"full-width digits", "25", "\uFF12\uFF10", "25", "25"},
+        {"an empty box", "25", "", "25", "25"},
         {"a stored size with text after its number", "30 rows", "abc", "30", "30 rows"},
     };
     for (const Case& c : cases) {

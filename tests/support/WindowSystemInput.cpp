@@ -13,6 +13,8 @@ public:
     static bool handleMouseEvent(QWindow* window, const QPointF& local, const QPointF& global, Qt::MouseButtons state,
                                  Qt::MouseButton button, QEvent::Type type, Qt::KeyboardModifiers mods,
                                  Qt::MouseEventSource source);
+    template <typename Delivery>
+    static bool handleCloseEvent(QWindow* window);
 };
 
 namespace WindowSystemInput {
@@ -27,5 +29,12 @@ void queueClick(QWidget* widget, QPoint pos) {
                                                  QEvent::MouseButtonPress, Qt::NoModifier, Qt::MouseEventNotSynthesized);
     I::handleMouseEvent<I::AsynchronousDelivery>(window, local, global, Qt::NoButton, Qt::LeftButton,
                                                  QEvent::MouseButtonRelease, Qt::NoModifier, Qt::MouseEventNotSynthesized);
+}
+
+void queueClose(QWidget* widget) {
+    QWindow* window = widget->window()->windowHandle();
+    Q_ASSERT(window);
+    using I = QWindowSystemInterface;
+    I::handleCloseEvent<I::AsynchronousDelivery>(window);
 }
 } // namespace WindowSystemInput

@@ -10,4 +10,6 @@ namespace WindowSystemInput {
 // Queues a press and release of the left button at `pos` (in the widget's coordinates) on the
 // widget's window.
 void queueClick(QWidget* widget, QPoint pos);
+// Queues the window manager's close of the widget's window (its title bar's close button).
+void queueClose(QWidget* widget);
 } // namespace WindowSystemInput

@@ -407,3 +407,65 @@ TEST_F(FtpUploadTest, ACallFromInsideTheWaitOfAnotherFailsAtOnce) {
     EXPECT_EQ(readAll(onHost("up.bin")), readAll(local("up.bin")));
 }
 
+
+TEST_F(FtpUploadTest, NamesWithBlanksOrChineseGoStraightOntoAHostThatRenamesNothing) {
+    server.setMode({.renames = false});
+    for (const QString& name : {QString("my page.asp"), QString::fromUtf8("首页 二.asp")}) {
+        SCOPED_TRACE(name.toStdString());
+        writeAll(local("x.asp"), database);
+        FtpSession session;
+        ASSERT_TRUE(session.connect(server.host(), FtpServerFixture::user(), FtpServerFixture::password()));
+        ASSERT_TRUE(session.setDirectory("/site"));
+        EXPECT_TRUE(session.putFile(name, local("x.asp"), FtpSession::TransferType::Binary)) << session.lastResponse().toStdString();
+        EXPECT_EQ(readAll(onHost(name)), database);
+        EXPECT_TRUE(session.takeLeftFiles().isEmpty());
+        EXPECT_EQ(hostFiles(), QStringList({name}));
+        QFile::remove(onHost(name));
+    }
+}
+
+TEST_F(FtpUploadTest, AFolderUnderTheAsideNameIsLeftAloneAndTheUploadGoesStraightOntoTheName) {
+    const QString aside = QString::fromLatin1(FtpSession::AsidePrefix) + "12345.dat";
+    for (const bool deletes : {true, false}) {
+        SCOPED_TRACE(deletes);
+        server.setMode({});
+        QDir(onHost(aside)).removeRecursively();
+        ASSERT_TRUE(QDir().mkpath(onHost(aside)));
+        writeAll(onHost(aside + "/inside.txt"), "keep");
+        writeAll(onHost("12345.dat"), earlier);
+        writeAll(local("db.dat"), database);
+        server.setMode({.renameOntoExisting = false, .deletes = deletes});
+        FtpSession session;
+        ASSERT_TRUE(session.connect(server.host(), FtpServerFixture::user(), FtpServerFixture::password()));
+        ASSERT_TRUE(session.setDirectory("/site"));
+        EXPECT_TRUE(session.putFile("12345.dat", local("db.dat"), FtpSession::TransferType::Binary)) << session.lastResponse().toStdString();
+        EXPECT_EQ(readAll(onHost("12345.dat")), database);
+        EXPECT_EQ(readAll(onHost(aside + "/inside.txt")), "keep");
+        const QStringList left = session.takeLeftFiles();
+        EXPECT_EQ(left, deletes ? QStringList() : QStringList({"/site/" + QString::fromLatin1(FtpSession::UploadPrefix) + "12345.dat"})) << left.join(' ').toStdString();
+        QStringList files = hostFiles();
+        files.sort();
+        QStringList expected = {"12345.dat"};
+        if (!deletes) expected.append(QString::fromLatin1(FtpSession::UploadPrefix) + "12345.dat");
+        expected.sort();
+        EXPECT_EQ(files, expected);
+        QFile::remove(onHost(QString::fromLatin1(FtpSession::UploadPrefix) + "12345.dat"));
+    }
+}
+
+TEST_F(FtpUploadTest, AStalledUploadWhoseTemporaryFileTheHostWillNotDeleteListsIt) {
+    const FtpSession::Timeouts before = FtpSession::defaultTimeouts();
+    FtpSession::setDefaultTimeouts({std::chrono::seconds(3), std::chrono::seconds(2)});
+    const auto restore = qScopeGuard([&] { FtpSession::setDefaultTimeouts(before); });
+    const QString part = QString::fromLatin1(FtpSession::UploadPrefix) + "12345.dat";
+    writeAll(local("db.dat"), database);
+    writeAll(onHost("12345.dat"), earlier);
+    server.setMode({.stallAfter = 300 * 1024, .deletes = false});
+    FtpSession session;
+    ASSERT_TRUE(session.connect(server.host(), FtpServerFixture::user(), FtpServerFixture::password()));
+    ASSERT_TRUE(session.setDirectory("/site"));
+    EXPECT_FALSE(session.putFile("12345.dat", local("db.dat"), FtpSession::TransferType::Binary));
+    EXPECT_EQ(session.lastError(), FtpSession::Timeout);
+    EXPECT_EQ(readAll(onHost("12345.dat")), earlier);
+    EXPECT_EQ(session.takeLeftFiles(), QStringList({"/site/" + part}));
+}
