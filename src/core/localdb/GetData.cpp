@@ -73,7 +73,9 @@ QString copyFailureText(const DbError& error, const QString& path) {
         why = QStringLiteral("磁盘空间不足，请腾出磁盘空间后重新启动本系统。");
         break;
     default:
-        why = error.text();
+        // The copy's own reasons (a folder that cannot be written, a copy that cannot be put in
+        // place) are the program's words, not the user's: tell what can be done about them.
+        why = QStringLiteral("该文件夹不能写入，或文件无法复制，请检查该文件夹的权限和磁盘空间。");
         break;
     }
     return QStringLiteral("随程序提供的本地数据库文件无法完整地复制到：\n%1\n%2").arg(path, why);
