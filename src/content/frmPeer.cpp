@@ -539,7 +539,7 @@ void frmPeer::TcpPeer_ConnectionRequest() {
 bool frmPeer::queuedBehind(int index, std::function<void()> step) {
     const auto it = parked_.find(index);
     if (it == parked_.end()) return false;
-    it->behind.append(std::move(step));
+    it->behind.append(Step{std::move(step)});
     return true;
 }
 
@@ -556,10 +556,10 @@ void frmPeer::TcpPeer_DataArrival(int index) {
         if (it->heldBytes > PeerSocket::HeldBytesLimit || it->behind.size() >= PeerSocket::HeldReadsLimit) {
             it->cut = true;
             TcpPeer[index]->Close(); // what the socket still holds of the link goes with it
-            it->behind.append([this, index] { cutOff(index); });
+            it->behind.append(Step{[this, index] { cutOff(index); }});
             return;
         }
-        it->behind.append([this, index, text] { arrival(index, text); });
+        it->behind.append(Step{[this, index, text] { arrival(index, text); }, qint64(text.size()) * qint64(sizeof(QChar))});
         return;
     }
     arrival(index, text);
@@ -606,25 +606,40 @@ void frmPeer::arrival(int index, const QString& text) {
 
 void frmPeer::lookedUp(int index, quint64 ticket) {
     const Busy busy(this);
-    const auto it = parked_.constFind(index);
-    if (it == parked_.constEnd() || it->ticket != ticket) return;
+    const auto it = parked_.find(index);
+    if (it == parked_.end() || it->ticket != ticket || it->handled) return;
     const std::optional<bool> confirmed = addressMatches(it->ipurls, it->remote);
     if (!confirmed) return; // another name of the reply is still being looked up
-    const Parked parked = *it;
-    parked_.remove(index);
-    checks_[index].insert(parked.message.SenderId, *confirmed);
+    // The entry stays while the arrival is handled and what came behind it runs: a read that
+    // comes meanwhile queues behind them.
+    it->handled = true;
+    const PeerMessage message = it->message;
+    checks_[index].insert(message.SenderId, *confirmed);
+    received(index, message, *confirmed);
+    HeldEvents::post(this, [this, index, ticket] { nextBehind(index, ticket); });
+}
+
+void frmPeer::nextBehind(int index, quint64 ticket) {
+    const Busy busy(this);
+    const auto it = parked_.find(index);
+    if (it == parked_.end() || it->ticket != ticket || !it->handled) return;
+    // The step runs without the entry, as it would have come; the rest waits for the next turn.
+    Parked rest = parked_.take(index);
+    if (rest.behind.isEmpty()) return;
+    const Step step = rest.behind.takeFirst();
+    rest.heldBytes -= step.bytes;
     const QPointer<frmPeer> self(this);
-    received(index, parked.message, *confirmed);
-    // What came on the element meanwhile, in order; a read that parks again keeps the rest
-    // behind it.
-    for (qsizetype i = 0; i < parked.behind.size(); ++i) {
-        if (!self) return;
-        if (parked_.contains(index)) {
-            parked_[index].behind.append(parked.behind.mid(i));
-            return;
-        }
-        parked.behind[i]();
+    step.run();
+    if (!self || rest.behind.isEmpty()) return;
+    if (const auto again = parked_.find(index); again != parked_.end()) {
+        // The read parked again: the rest stays behind it.
+        again->behind = rest.behind + again->behind;
+        again->heldBytes += rest.heldBytes;
+        again->cut = again->cut || rest.cut;
+        return;
     }
+    parked_.insert(index, rest);
+    HeldEvents::post(this, [this, index, ticket] { nextBehind(index, ticket); });
 }
 
 void frmPeer::received(int index, const PeerMessage& message, bool confirmed) {
@@ -797,8 +812,8 @@ void frmPeer::takeWhatArrived() {
     while (!parked_.isEmpty()) {
         const int index = *std::min_element(parked_.keyBegin(), parked_.keyEnd());
         const Parked parked = parked_.take(index);
-        received(index, parked.message, false);
-        for (const auto& step : parked.behind) step();
+        if (!parked.handled) received(index, parked.message, false);
+        for (const Step& step : parked.behind) step.run();
     }
     // Then the events of the window's sockets still held (reads, ends, requests to link in),
     // each handled as it would have been.

@@ -150,6 +150,9 @@ private:
     void arrival(int index, const QString& text);
     void received(int index, const PeerMessage& message, bool confirmed);
     void lookedUp(int index, quint64 ticket);
+    // Runs the next step that waited behind the arrival of element `index` once its check is
+    // in, and posts the one after it: one step per turn of the event loop.
+    void nextBehind(int index, quint64 ticket);
     // Runs `step` now, or behind the arrival that waits on element `index`.
     bool queuedBehind(int index, std::function<void()> step);
 
@@ -193,15 +196,21 @@ private:
     QHash<QString, QList<QHostAddress>> hostAddresses_;
     // An arrival whose sender check waits for the lookup of a host name, per element, with
     // what came on the element after it (reads, the close, an error), handled in order once
-    // the answer is in.
+    // the answer is in: one step per turn of the event loop, the entry staying until the last
+    // has run, so that what comes meanwhile still queues behind.
+    struct Step {
+        std::function<void()> run;
+        qint64 bytes = 0; // of a read, as kept
+    };
     struct Parked {
         quint64 ticket = 0;
         PeerMessage message;
         QHostAddress remote;
         QStringList ipurls;
-        QList<std::function<void()>> behind;
+        QList<Step> behind;
         qint64 heldBytes = 0; // of the reads behind it, as kept
         bool cut = false;     // the link ended for sending too much meanwhile
+        bool handled = false; // the arrival itself is handled; the steps behind it run
     };
     QHash<int, Parked> parked_;
     quint64 tickets_ = 0;

@@ -256,6 +256,56 @@ TEST_F(PeerWindowTest, APeerThatKeepsSendingNeverHoldsTheTimersForLongerThanOneH
     }
 }
 
+TEST_F(PeerWindowTest, WhatQueuedBehindALookupRunsOneStepPerTurnOnceTheAnswerIsIn) {
+    // The resolver answers when the test says so; the other claims the server puts at this
+    // address, each check taking its time.
+    std::function<void(const QList<QHostAddress>&)> answer;
+    frmPeer::LookupHost = [&](const QString&, QObject*, std::function<void(const QList<QHostAddress>&)> reply) {
+        answer = std::move(reply);
+    };
+    service.replyTable(FieldsPage, {{"某公司", "127.0.0.1", "True"}});
+    service.replyTableWhen(FieldsPage, "STOTHER", "ID=6", {{"远方贸易公司", "peer.example", "True"}});
+    service.delay(FieldsPage, std::chrono::milliseconds(100));
+    frmPeer* window = open();
+    auto link = linkIn(window);
+    const int element = elementOf(window, *link);
+    ASSERT_GE(element, 2);
+    QSignalSpy reads(window->TcpPeer[element], &PeerSocket::DataArrival);
+
+    // The first message waits on the lookup; the peer goes on, each message from a new claim.
+    link->send("6@远方贸易公司,第1条");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return bool(answer); }, 5000));
+    constexpr int count = 8;
+    const auto claimOf = [](int k) { return QStringLiteral("公司%1").arg(100 + k); };
+    for (int k = 2; k <= count; ++k) {
+        link->send(QStringLiteral("%1@%2,第%3条").arg(100 + k).arg(claimOf(k)).arg(k));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return reads.size() == k; }, 5000));
+    }
+    EXPECT_TRUE(logRows().isEmpty()) << "nothing is shown while the check waits";
+    ASSERT_EQ(service.requestsTo(FieldsPage).size(), 1);
+
+    TimerTurns turns(service, FieldsPage);
+    answer({QHostAddress(QHostAddress::LocalHost)});
+    // One more message once the first queued check is under way: it comes after the others.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return service.requestsTo(FieldsPage).size() >= 2; }, 5000));
+    link->send(QStringLiteral("%1@%2,第%3条").arg(100 + count + 1).arg(claimOf(count + 1)).arg(count + 1));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return logRows().size() == count + 1; }, 15000)) << logRows().size();
+    turns.stop(service, FieldsPage);
+
+    // Every message, in the order it was sent, each sender confirmed.
+    const auto rows = logRows();
+    EXPECT_EQ(written(rows[0]), writtenAs(3, "甲公司", 6, "远方贸易公司", "第1条"));
+    for (int k = 2; k <= count + 1; ++k)
+        EXPECT_EQ(written(rows[k - 1]), writtenAs(3, "甲公司", 100 + k, claimOf(k), QStringLiteral("第%1条").arg(k)));
+    const QString last = "^" + entry("接收：" + claimOf(count + 1), QStringLiteral("第%1条").arg(count + 1));
+    EXPECT_TRUE(QRegularExpression(last).match(pane(window, element)).hasMatch()) << pane(window, element).left(80).toStdString();
+    EXPECT_EQ(service.requestsTo(FieldsPage).size(), count + 1) << "a check for each claim";
+    // The queued steps take one turn each: the timer has its turn between every two checks.
+    EXPECT_LE(turns.mostChecksBetweenTicks, 2);
+    EXPECT_EQ(window->TcpPeer[element]->state(), PeerSocket::Connected);
+    EXPECT_TRUE(DialogScript::shown().isEmpty());
+}
+
 TEST_F(PeerWindowTest, APeerThatSendsPastTheBoundWhileItsMessagesWaitLosesItsLink) {
     // The resolver answers when the test says so.
     std::function<void(const QList<QHostAddress>&)> answer;
