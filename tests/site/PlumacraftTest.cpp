@@ -389,6 +389,20 @@ protected:
         PlumacraftTest::TearDown();
     }
 
+    // The window on step 6 of a static site with only the database ticked for upload.
+    frmPlumacraft* toStepSixWithTheDatabaseOnly() {
+        frmPlumacraft* w = load();
+        replaceText(w->txtUserName, FtpServerFixture::user());
+        replaceText(w->txtPassword, FtpServerFixture::password());
+        setTicked(w->checkSTATIC, true);
+        goTo(w, 5);
+        DialogScript::expect(Dialogs::Ok); // the database's warning
+        setTicked(w->CheckDB, true);
+        for (QCheckBox* box : {w->CheckHTML, w->CheckDefault, w->CheckCSS}) setTicked(box, false);
+        goTo(w, 6);
+        return w;
+    }
+
     // The window on step 6 with the account typed.
     frmPlumacraft* toStepSix(bool dynamic, const QString& user = FtpServerFixture::user()) {
         frmPlumacraft* w = load();
@@ -876,15 +890,7 @@ TEST_F(PlumacraftBuildTest, ADatabaseUploadThatBreaksOffLeavesTheHostsDatabaseWh
     setFlag("AutoREG", "4321");
     writeAll(onHost("/shop/4321.dat"), "the site's database as it was");
     server.setMode({.dropAfter = 64 * 1024});
-    frmPlumacraft* w = load();
-    replaceText(w->txtUserName, FtpServerFixture::user());
-    replaceText(w->txtPassword, FtpServerFixture::password());
-    setTicked(w->checkSTATIC, true);
-    goTo(w, 5);
-    DialogScript::expect(Dialogs::Ok); // the database's warning
-    setTicked(w->CheckDB, true);
-    for (QCheckBox* box : {w->CheckHTML, w->CheckDefault, w->CheckCSS}) setTicked(box, false);
-    goTo(w, 6);
+    frmPlumacraft* w = toStepSixWithTheDatabaseOnly();
     build(w);
     server.setMode({});
     EXPECT_EQ(log(w).last(), ">建站失败");
@@ -915,15 +921,7 @@ TEST_F(PlumacraftBuildTest, HostsThatRefuseRenamesOrDeletesGetTheDatabaseAndWhat
         for (const QString& name : QDir(onHost("/shop")).entryList(QDir::Files | QDir::Hidden)) QFile::remove(onHost("/shop/" + name));
         setFlag("AutoREG", "4321");
         writeAll(onHost("/shop/4321.dat"), "the site's database as it was");
-        frmPlumacraft* w = load();
-        replaceText(w->txtUserName, FtpServerFixture::user());
-        replaceText(w->txtPassword, FtpServerFixture::password());
-        setTicked(w->checkSTATIC, true);
-        goTo(w, 5);
-        DialogScript::expect(Dialogs::Ok); // the database's warning
-        setTicked(w->CheckDB, true);
-        for (QCheckBox* box : {w->CheckHTML, w->CheckDefault, w->CheckCSS}) setTicked(box, false);
-        goTo(w, 6);
+        frmPlumacraft* w = toStepSixWithTheDatabaseOnly();
         DialogScript::reset();
         server.setMode(c.mode);
         if (!c.left.isEmpty()) DialogScript::expect(Dialogs::Ok);
@@ -949,15 +947,7 @@ TEST_F(PlumacraftBuildTest, AnUploadEndedByAnErrorReplyIsLoggedWithTheReply) {
     writeAll(AppPaths::SiteDatabase(), database);
     setFlag("AutoREG", "4321");
     writeAll(onHost("/shop/4321.dat"), "the site's database as it was");
-    frmPlumacraft* w = load();
-    replaceText(w->txtUserName, FtpServerFixture::user());
-    replaceText(w->txtPassword, FtpServerFixture::password());
-    setTicked(w->checkSTATIC, true);
-    goTo(w, 5);
-    DialogScript::expect(Dialogs::Ok); // the database's warning
-    setTicked(w->CheckDB, true);
-    for (QCheckBox* box : {w->CheckHTML, w->CheckDefault, w->CheckCSS}) setTicked(box, false);
-    goTo(w, 6);
+    frmPlumacraft* w = toStepSixWithTheDatabaseOnly();
     server.setMode({.refuseAfter = 64 * 1024, .refuseReply = "452 Insufficient storage space."});
     build(w);
     server.setMode({});
