@@ -78,6 +78,15 @@ protected:
         EXPECT_TRUE(QTest::qWaitForWindowExposed(w));
         return w;
     }
+    // Order 77 opened with the one line the service now holds for it.
+    FrmGOHU_JH* openWithServedLine(const QStringList& line) {
+        serveStoredOrder();
+        service.replyTableWhen(FieldsPage, "STABLE", "GOKU", {line});
+        service.clearRequests();
+        DialogScript::reset();
+        App::Selection.SelGohuId = 77;
+        return open();
+    }
     // Order 77 on the service: its header and two lines.
     void serveStoredOrder(const QString& jhhs = QStringLiteral("False"), const QString& sh = QStringLiteral("False")) {
         service.replyTableWhen(FieldsPage, "STABLE", "GOHU",
@@ -1136,15 +1145,10 @@ TEST_F(PurchaseOrderTest, AServedPriceOrPiecesPerBoxThatIsNoNumberKeepsTheOrderU
     } cases[] = {{5, "1,000", true}, {5, "面议", true}, {5, "２.５", true}, {12, "1,000", false}, {12, "5个", false}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
-        serveStoredOrder();
         QStringList line = {"501", "31", "普洱", "P-31", "12", "2.5", "30", "0.8", "24", "2", "2", "九折", "5",
                             "NO-31", "茶叶"};
         line[c.cell] = QString::fromUtf8(c.text);
-        service.replyTableWhen(FieldsPage, "STABLE", "GOKU", {line});
-        service.clearRequests();
-        DialogScript::reset();
-        App::Selection.SelGohuId = 77;
-        FrmGOHU_JH* w = open();
+        FrmGOHU_JH* w = openWithServedLine(line);
         // The line is read and shown as it came.
         ASSERT_EQ(w->ListView1->count(), 1);
         EXPECT_EQ(w->ListView1->itemAt(0)->text(c.price ? M::Price : M::PiecesPerBox), QString::fromUtf8(c.text));
@@ -1477,15 +1481,10 @@ TEST_F(PurchaseOrderTest, AServiceLineWhoseNumberCellHoldsNoNumberIsNotReadAndNo
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        serveStoredOrder();
         QStringList line = {"501", "31", " 普洱 ", "P-31", "12", "2.5", "30", "0.8", "24", "2", "2", "九折", "5",
                             "NO-31", "茶叶"};
         line[c.cell] = QString::fromUtf8(c.text);
-        service.replyTableWhen(FieldsPage, "STABLE", "GOKU", {line});
-        service.clearRequests();
-        DialogScript::reset();
-        App::Selection.SelGohuId = 77;
-        FrmGOHU_JH* w = open();
+        FrmGOHU_JH* w = openWithServedLine(line);
         EXPECT_FALSE(w->toolbar()->isEnabled("Save"));
         EXPECT_EQ(w->statusBar()->currentMessage(), c.reason);
         w->header->CheckJHHS->click();
