@@ -605,7 +605,7 @@ TEST_F(BackupWindowTest, WhileTheDatabaseMovesTheWindowsPaintAndTheUsersInputWai
     meter.stop();
     EXPECT_EQ(readAll(path), large);
     EXPECT_EQ(DialogScript::shownTexts(), QStringList({"数据备份完毕"}));
-    EXPECT_LT(meter.longestMs(), 200) << "over " << meter.turns() << " turns";
+    EXPECT_LT(meter.longestMs(), EventGapMeter::KeptPaintingMs) << "over " << meter.turns() << " turns";
     EXPECT_GT(paints, 0);
     // The click waited for the transfer and the box: only now does it close the window.
     ASSERT_FALSE(guard.isNull());

@@ -696,7 +696,7 @@ TEST_F(SiteBuildTest, WhileTheDatabaseMovesSlowlyTheProgramKeepsPainting) {
     meter.stop();
     EXPECT_EQ(log(w).last(), ">建站完成");
     EXPECT_EQ(hostFile("/shop/" + flag("AutoREG") + ".dat"), bigger);
-    EXPECT_LT(meter.longestMs(), 200) << "over " << meter.turns() << " turns";
+    EXPECT_LT(meter.longestMs(), EventGapMeter::KeptPaintingMs) << "over " << meter.turns() << " turns";
 }
 
 namespace {

@@ -359,7 +359,7 @@ TEST_F(FtpUploadTest, EveryCallKeepsTheWindowsPaintingAndHoldsTheTimers) {
     meter.stop();
 
     EXPECT_EQ(readAll(local("down.bin")), bytes);
-    EXPECT_LT(meter.longestMs(), 200) << "over " << meter.turns() << " turns";
+    EXPECT_LT(meter.longestMs(), EventGapMeter::KeptPaintingMs) << "over " << meter.turns() << " turns";
     EXPECT_GT(window.paints, paintsBefore);
     // A timer due meanwhile fires once the calls have ended, not in the middle of one.
     EXPECT_FALSE(timerFired);
@@ -379,7 +379,7 @@ TEST_F(FtpUploadTest, SayingGoodbyeToAHostThatStoppedAnsweringKeepsTheWindowsPai
     server.resume();
     FtpSession::setDefaultTimeouts(before);
     EXPECT_FALSE(session.connected());
-    EXPECT_LT(meter.longestMs(), 200) << "over " << meter.turns() << " turns";
+    EXPECT_LT(meter.longestMs(), EventGapMeter::KeptPaintingMs) << "over " << meter.turns() << " turns";
     EXPECT_GT(meter.turns(), 10);
 }
 
