@@ -617,8 +617,9 @@ void frmPeer::arrival(int index, const QString& text, const Origin& from) {
     if (const std::optional<bool> known = knownCheck(from.link, claimed)) return received(index, message, *known, from);
     // The window is going: what came is kept without asking the server, the sender unverified.
     if (closing_) return received(index, message, false, from);
-    const QHostAddress remote = from.remote;
-    if (remote.isNull()) return received(index, message, false, from); // nothing to check against
+    // The link is gone (and the element may hold another by now): nothing to check against.
+    const QHostAddress remote = TcpPeer[index]->Link() == from.link ? from.remote : QHostAddress();
+    if (remote.isNull()) return received(index, message, false, from);
     QStringList ipurls;
     const bool answered = QueryPeerAddress(claimed, [&ipurls](GetHtml& html) {
         html.GetRowItem();
