@@ -256,23 +256,38 @@ void frmPeer::Form_Activate() {
     const Busy busy(this);
     bringToFront(0);
     const qint64 target = App::Selection.SelQiyeId;
-    if (target != 0) {
-        bool linkedIn = false;
-        for (qsizetype i = 1; i < Peers.size(); ++i)
-            if (Peers[i].QyxxId == target) linkedIn = true;
-        if (!linkedIn) {
-            const bool fetched = FetchPeerAddress();
-            // Row 0 may name another enterprise now (also after a reply that failed half-way):
-            // what is sent to row 0 must not go on on a link to the earlier one.
-            leaveEarlierTarget();
-            // A reply without rows leaves row 0 on the earlier target: connect only to the one asked for.
-            if (fetched && Peers[0].QyxxId == target && Peers[0].Online && TcpPeer[0]->state() != PeerSocket::Connected) {
-                connectElement0();
-                Timer1->start();
-            }
+    bool linkedIn = target == 0;
+    for (qsizetype i = 1; i < Peers.size(); ++i)
+        if (Peers[i].QyxxId == target) linkedIn = true;
+    if (linkedIn) return RefreshPeerList();
+    std::optional<PeerInfo> row;
+    const bool fetched = FetchPeerAddress(row);
+    const auto choose = [this, target, fetched, row] {
+        if (row) {
+            Peers[0] = *row;
+            unconfirmed_.remove(0);
+            ++choice0_;
         }
-    }
-    RefreshPeerList();
+        // The window is being unloaded (what arrived is being handled): it links to nobody new.
+        if (closing_) return;
+        // Row 0 may name another enterprise now (also after a reply that failed half-way):
+        // what is sent to row 0 must not go on on a link to the earlier one.
+        leaveEarlierTarget();
+        // A reply without rows leaves row 0 on the earlier target: connect only to the one asked for.
+        if (fetched && Peers[0].QyxxId == target && Peers[0].Online && TcpPeer[0]->state() != PeerSocket::Connected) {
+            connectElement0();
+            Timer1->start();
+        }
+        RefreshPeerList();
+    };
+    // What element 0's counterpart sent while the request waited came from it: each read is
+    // handled as its own message, one per turn of the event loop, while row 0 still names it and
+    // the chooser still shows it (a send meanwhile goes to it); the row and the link change once
+    // the last has been handled.
+    if (row && row->QyxxId != linkTargetId_)
+        TcpPeer[0]->AfterHeldReads(this, choose);
+    else
+        choose();
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -284,26 +299,16 @@ bool frmPeer::QueryPeerAddress(qint64 id, const RowReader& onRow) {
     return ServerRequest(this, query.address(linkBase()), onRow, TableRule::Required);
 }
 
-bool frmPeer::FetchPeerAddress() {
+bool frmPeer::FetchPeerAddress(std::optional<PeerInfo>& row) {
     const qint64 target = App::Selection.SelQiyeId;
-    // The last row read whole goes into row 0: a row that fails leaves it as the rows before
-    // it made it.
-    std::optional<PeerInfo> fetched;
-    const bool answered = QueryPeerAddress(target, [&fetched, target](GetHtml& html) {
+    // The last row read whole is the one: a row that fails leaves what the rows before it gave.
+    row.reset();
+    return QueryPeerAddress(target, [&row, target](GetHtml& html) {
         const QString name = html.GetRowItem();
         const QString address = html.GetRowItem();
         const bool online = booleanCell(html.GetRowItem());
-        fetched = PeerInfo{target, name, address, RemotePort, online};
+        row = PeerInfo{target, name, address, RemotePort, online};
     });
-    if (fetched) {
-        // What element 0's counterpart sent while the request waited came from it: each read is
-        // handled as its own message while row 0 still names it, before the row changes (and
-        // the activation may end that link).
-        if (fetched->QyxxId != linkTargetId_) TcpPeer[0]->DeliverHeldReads();
-        Peers[0] = *fetched;
-        unconfirmed_.remove(0);
-    }
-    return answered;
 }
 
 void frmPeer::connectElement0() {
@@ -311,8 +316,9 @@ void frmPeer::connectElement0() {
     if (element->state() != PeerSocket::Closed) return;
     if (!element->Connect(Peers[0].Address, quint16(Peers[0].Port))) return;
     linkTargetId_ = Peers[0].QyxxId;
+    forgetEndedLinks();
     // The counterpart on this link is the enterprise whose address the server gave.
-    checks_[0] = {{Peers[0].QyxxId, Peers[0].QyxxId != 0}};
+    checks_[element->Link()] = {{Peers[0].QyxxId, Peers[0].QyxxId != 0}};
 }
 
 void frmPeer::leaveEarlierTarget() {
@@ -322,7 +328,6 @@ void frmPeer::leaveEarlierTarget() {
     // The watchdog looked after the earlier attempt; the next one starts it anew.
     Timer1->stop();
     ticks_ = 0;
-    checks_.remove(0);
     linkTargetId_ = 0;
 }
 
@@ -332,12 +337,32 @@ void frmPeer::unlinkAndClose(PeerSocket* element) {
     element->Close();
 }
 
-std::optional<bool> frmPeer::knownCheck(int index, qint64 claimedId) const {
-    const auto element = checks_.constFind(index);
-    if (element == checks_.constEnd()) return std::nullopt;
-    const auto it = element->constFind(claimedId);
-    if (it == element->constEnd()) return std::nullopt;
+std::optional<bool> frmPeer::knownCheck(quint64 link, qint64 claimedId) const {
+    const auto checks = checks_.constFind(link);
+    if (checks == checks_.constEnd()) return std::nullopt;
+    const auto it = checks->constFind(claimedId);
+    if (it == checks->constEnd()) return std::nullopt;
     return *it;
+}
+
+void frmPeer::forgetEndedLinks() {
+    // What waits behind a lookup may have come on a link that has ended since.
+    if (!parked_.isEmpty()) return;
+    QSet<quint64> held;
+    for (const PeerSocket* element : std::as_const(TcpPeer))
+        if (element->Link() != 0) held.insert(element->Link());
+    for (auto it = checks_.begin(); it != checks_.end();)
+        it = held.contains(it.key()) ? std::next(it) : checks_.erase(it);
+}
+
+frmPeer::Origin frmPeer::originOf(int index) const {
+    const PeerSocket* element = TcpPeer[index];
+    return Origin{element->Link(), choice0_, element->RemoteAddress()};
+}
+
+bool frmPeer::current(int index, const Origin& from) const {
+    if (TcpPeer[index]->Link() != from.link) return false;
+    return index != 0 || from.choice == choice0_;
 }
 
 std::optional<bool> frmPeer::addressMatches(const QStringList& ipurls, const QHostAddress& remote) const {
@@ -455,13 +480,16 @@ QString frmPeer::PaneEntry(const QString& direction, const QString& name, const 
 // loaded, and hold no reference into the window's tables across a request: look rows up again
 // after it. Work that waits for something else (a host name's lookup) parks the element instead
 // of waiting: later events of the element queue behind it and the answer resumes them, again
-// through HeldEvents; what waits behind a lookup is bounded like what a socket holds. Held reads
-// are handed over ahead of their turn where a link ends by the window's own doing: when the
-// activation's address fetch gives row 0 another enterprise, what element 0's earlier
-// counterpart sent meanwhile is handled (DeliverHeldReads) before the row changes and the link
-// to it ends; the watchdog does the same before it closes element 0; and the unload handles
-// everything that arrived (takeWhatArrived) before it closes the links. A handler that may wait
-// holds the window itself (Busy): neither the unload nor a deletion runs under it.
+// through HeldEvents; what waits behind a lookup is bounded like what a socket holds, and keeps
+// the link it came on (Origin): it acts on its element only while the element still holds that
+// link, and a read on element 0 from before the user's last choice of counterpart leaves row 0
+// as chosen. Where a link ends by the window's own doing, what came on it is handled first, each
+// read in its own turn like any held event (PeerSocket::AfterHeldReads): when the activation's
+// address fetch gives row 0 another enterprise, what element 0's earlier counterpart sent
+// meanwhile is handled before the row changes and the link to it ends; the watchdog does the
+// same before it closes element 0; the unload handles everything that arrived (takeWhatArrived)
+// at once, before it closes the links. A handler that may wait holds the window itself (Busy):
+// neither the unload nor a deletion runs under it.
 
 void frmPeer::Timer1_Timer() {
     const Busy busy(this);
@@ -479,14 +507,20 @@ void frmPeer::Timer1_Timer() {
         setSelectedPicture(NotLinked);
         Timer1->stop();
         break;
-    default:
-        // A link whose end is not handled yet: what came on it is handled before it closes.
-        TcpPeer[0]->DeliverHeldReads();
-        TcpPeer[0]->Close();
-        ticks_ = 0;
-        setSelectedPicture(NotLinked);
+    default: {
         Timer1->stop();
+        ticks_ = 0;
+        // A link whose end is not handled yet: what came on it is handled first, one read per
+        // turn of the event loop, and it closes after the last, unless its end has been handled
+        // meanwhile (or the element holds another link by then).
+        const quint64 link = TcpPeer[0]->Link();
+        TcpPeer[0]->AfterHeldReads(this, [this, link] {
+            if (TcpPeer[0]->Link() != link) return;
+            TcpPeer[0]->Close();
+            setSelectedPicture(NotLinked);
+        });
         break;
+    }
     }
 }
 
@@ -524,11 +558,11 @@ void frmPeer::TcpPeer_ConnectionRequest() {
         // A closed element takes the new counterpart: nothing of the previous one stays.
         txtReceive[k]->clear();
         Peers[k] = PeerInfo{};
-        checks_.remove(k);
         unconfirmed_.remove(k);
         // Its entry goes too: what is sent on it would reach the newcomer.
         RefreshPeerList();
     }
+    forgetEndedLinks();
     bringToFront(k);
     PeerInfo& peer = Peers[k];
     peer.Address = TcpPeer[k]->RemoteHostIP();
@@ -539,7 +573,11 @@ void frmPeer::TcpPeer_ConnectionRequest() {
 bool frmPeer::queuedBehind(int index, std::function<void()> step) {
     const auto it = parked_.find(index);
     if (it == parked_.end()) return false;
-    it->behind.append(Step{std::move(step)});
+    // An end or an error of a link the window has closed meanwhile concerns it no more: above
+    // all not the link the element may hold by then.
+    it->behind.append(Step{[this, index, link = TcpPeer[index]->Link(), step = std::move(step)] {
+        if (TcpPeer[index]->Link() == link) step();
+    }});
     return true;
 }
 
@@ -549,6 +587,7 @@ void frmPeer::TcpPeer_DataArrival(int index) {
     const QString text = TcpPeer[index]->GetData();
     // A read that only held back the first half of a character brings no message yet.
     if (text.isEmpty()) return;
+    const Origin from = originOf(index);
     if (const auto it = parked_.find(index); it != parked_.end()) {
         // Waiting behind a lookup, the reads are held here: as in the socket, up to a bound.
         if (it->cut) return;
@@ -556,26 +595,31 @@ void frmPeer::TcpPeer_DataArrival(int index) {
         if (it->heldBytes > PeerSocket::HeldBytesLimit || it->behind.size() >= PeerSocket::HeldReadsLimit) {
             it->cut = true;
             TcpPeer[index]->Close(); // what the socket still holds of the link goes with it
-            it->behind.append(Step{[this, index] { cutOff(index); }});
+            // Told while the element holds no other link (and element 0 names the same counterpart).
+            it->behind.append(Step{[this, index, closed = originOf(index)] {
+                if (current(index, closed)) cutOff(index);
+            }});
             return;
         }
-        it->behind.append(Step{[this, index, text] { arrival(index, text); }, qint64(text.size()) * qint64(sizeof(QChar))});
+        it->behind.append(Step{[this, index, text, from] { arrival(index, text, from); },
+                               qint64(text.size()) * qint64(sizeof(QChar))});
         return;
     }
-    arrival(index, text);
+    arrival(index, text, from);
 }
 
-void frmPeer::arrival(int index, const QString& text) {
+void frmPeer::arrival(int index, const QString& text, const Origin& from) {
     const PeerMessage message = PeerMessage::Parse(text);
-    // The claimed sender counts only when the server puts that enterprise at this address.
-    // A claim is checked once per link; a failed check is kept as well.
+    // The claimed sender counts only when the server puts that enterprise at the address of the
+    // link the read came on. A claim is checked once per link; a failed check is kept as well.
     const qint64 claimed = message.SenderId;
-    if (claimed == 0) return received(index, message, false);
-    if (const std::optional<bool> known = knownCheck(index, claimed)) return received(index, message, *known);
+    if (claimed == 0) return received(index, message, false, from);
+    if (const std::optional<bool> known = knownCheck(from.link, claimed)) return received(index, message, *known, from);
     // The window is going: what came is kept without asking the server, the sender unverified.
-    if (closing_) return received(index, message, false);
-    const QHostAddress remote = TcpPeer[index]->RemoteAddress();
-    if (remote.isNull()) return received(index, message, false); // the link is gone: nothing to check against
+    if (closing_) return received(index, message, false, from);
+    // The link is gone (and the element may hold another by now): nothing to check against.
+    const QHostAddress remote = TcpPeer[index]->Link() == from.link ? from.remote : QHostAddress();
+    if (remote.isNull()) return received(index, message, false, from);
     QStringList ipurls;
     const bool answered = QueryPeerAddress(claimed, [&ipurls](GetHtml& html) {
         html.GetRowItem();
@@ -584,12 +628,12 @@ void frmPeer::arrival(int index, const QString& text) {
     });
     if (!answered) ipurls.clear();
     if (const std::optional<bool> confirmed = addressMatches(ipurls, remote)) {
-        checks_[index].insert(claimed, *confirmed);
-        return received(index, message, *confirmed);
+        checks_[from.link].insert(claimed, *confirmed);
+        return received(index, message, *confirmed, from);
     }
     // A host name to look up: the arrival waits for the answer without holding the window up.
     const quint64 ticket = ++tickets_;
-    parked_.insert(index, Parked{ticket, message, remote, ipurls, {}});
+    parked_.insert(index, Parked{ticket, message, from, ipurls, {}});
     const QPointer<frmPeer> self(this);
     for (const QString& ipurl : ipurls) {
         const QString host = CellValue::TrimBlanks(ipurl);
@@ -608,14 +652,15 @@ void frmPeer::lookedUp(int index, quint64 ticket) {
     const Busy busy(this);
     const auto it = parked_.find(index);
     if (it == parked_.end() || it->ticket != ticket || it->handled) return;
-    const std::optional<bool> confirmed = addressMatches(it->ipurls, it->remote);
+    const std::optional<bool> confirmed = addressMatches(it->ipurls, it->from.remote);
     if (!confirmed) return; // another name of the reply is still being looked up
     // The entry stays while the arrival is handled and what came behind it runs: a read that
     // comes meanwhile queues behind them.
     it->handled = true;
     const PeerMessage message = it->message;
-    checks_[index].insert(message.SenderId, *confirmed);
-    received(index, message, *confirmed);
+    const Origin from = it->from;
+    checks_[from.link].insert(message.SenderId, *confirmed);
+    received(index, message, *confirmed, from);
     HeldEvents::post(this, [this, index, ticket] { nextBehind(index, ticket); });
 }
 
@@ -642,18 +687,23 @@ void frmPeer::nextBehind(int index, quint64 ticket) {
     HeldEvents::post(this, [this, index, ticket] { nextBehind(index, ticket); });
 }
 
-void frmPeer::received(int index, const PeerMessage& message, bool confirmed) {
+void frmPeer::received(int index, const PeerMessage& message, bool confirmed, const Origin& from) {
     if (index < 0 || index >= TcpPeer.size()) return;
     // Otherwise the row keeps the claimed name, marked where it is shown, and no id.
     const qint64 senderId = confirmed ? message.SenderId : 0;
-    if (confirmed)
-        unconfirmed_.remove(index);
-    else
-        unconfirmed_.insert(index);
     const QString senderName = confirmed ? message.SenderName : message.SenderName + Unverified;
-    if (index < Peers.size()) {
-        Peers[index].QyxxId = senderId;
-        Peers[index].QyxxName = message.SenderName;
+    // Row 0 is the counterpart the user chose last: a read that came before that choice (it
+    // waited behind a lookup), or on a link that has ended since, is shown and logged under its
+    // sender and leaves the row as chosen, so that a send goes where the chooser says.
+    if (index != 0 || current(0, from)) {
+        if (confirmed)
+            unconfirmed_.remove(index);
+        else
+            unconfirmed_.insert(index);
+        if (index < Peers.size()) {
+            Peers[index].QyxxId = senderId;
+            Peers[index].QyxxName = message.SenderName;
+        }
     }
 
     bringToFront(index);
@@ -665,8 +715,11 @@ void frmPeer::received(int index, const PeerMessage& message, bool confirmed) {
     } else if (message.Payload == PeerMessage::Link) {
         RefreshPeerList();
     } else if (message.Payload == PeerMessage::Unlink) {
-        TcpPeer[index]->Close();
-        if (index < Peers.size()) Peers[index].Online = false;
+        // The link it came on ends, unless it has ended already.
+        if (TcpPeer[index]->Link() == from.link) {
+            TcpPeer[index]->Close();
+            if (index < Peers.size()) Peers[index].Online = false;
+        }
         RefreshPeerList();
     } else {
         putEntry(index, PaneEntry(QStringLiteral("接收："), senderName, now(), message.Payload));
@@ -812,7 +865,7 @@ void frmPeer::takeWhatArrived() {
     while (!parked_.isEmpty()) {
         const int index = *std::min_element(parked_.keyBegin(), parked_.keyEnd());
         const Parked parked = parked_.take(index);
-        if (!parked.handled) received(index, parked.message, false);
+        if (!parked.handled) received(index, parked.message, false, parked.from);
         for (const Step& step : parked.behind) step.run();
     }
     // Then the events of the window's sockets still held (reads, ends, requests to link in),

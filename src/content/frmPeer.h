@@ -64,8 +64,10 @@ public:
     // Makes the main window's settings step use LoadWithFetch.
     static void AttachToMainWindow();
 
-    // Asks the active server for the address and online flag of SelQiyeId into row 0.
-    bool FetchPeerAddress();
+    // Asks the active server for the address and online flag of SelQiyeId: `row` takes the last
+    // reply row read whole, which the activation makes row 0 (a reply without rows leaves it
+    // empty). False when the request or a read fails, or the reply has no table.
+    bool FetchPeerAddress(std::optional<PeerInfo>& row);
     // Rebuilds the chooser from Peers.
     void RefreshPeerList();
     // Opens the message log (done by the load).
@@ -146,14 +148,29 @@ private:
     // Runs what waited for the handlers: the unload, then the deletion.
     void afterHandlers();
 
+    // Where a read (or another event of a link) came from: the link of its element (PeerSocket::
+    // Link), with the other side's address, and for element 0 the choice of counterpart it came
+    // under (choice0_).
+    struct Origin {
+        quint64 link = 0;
+        quint64 choice = 0;
+        QHostAddress remote;
+    };
+    Origin originOf(int index) const;
+    // Whether what came from `from` on element `index` still concerns the element as it is: the
+    // same link (or, for what came after the window ended one, still none), and on element 0
+    // the same choice of counterpart.
+    bool current(int index, const Origin& from) const;
+
     // The steps of a read once its sender is checked (Parked: the check waits for a host name).
-    void arrival(int index, const QString& text);
-    void received(int index, const PeerMessage& message, bool confirmed);
+    void arrival(int index, const QString& text, const Origin& from);
+    void received(int index, const PeerMessage& message, bool confirmed, const Origin& from);
     void lookedUp(int index, quint64 ticket);
     // Runs the next step that waited behind the arrival of element `index` once its check is
     // in, and posts the one after it: one step per turn of the event loop.
     void nextBehind(int index, quint64 ticket);
-    // Runs `step` now, or behind the arrival that waits on element `index`.
+    // Queues `step` (an event of element `index`'s link) behind the arrival that waits on the
+    // element, if one does; it runs only while the element still holds that link.
     bool queuedBehind(int index, std::function<void()> step);
 
     PeerSocket* newElement(int index);
@@ -168,8 +185,11 @@ private:
     void leaveEarlierTarget();
     // Ends an element's link: "UNLINK" when connected, then closed.
     static void unlinkAndClose(PeerSocket* element);
-    // What the check of the claimed sender of element i gave earlier for this claim, if any.
-    std::optional<bool> knownCheck(int index, qint64 claimedId) const;
+    // What the check of this claim gave earlier on the link, if it was made.
+    std::optional<bool> knownCheck(quint64 link, qint64 claimedId) const;
+    // Forgets the checks of the links no element holds any more, once nothing waits that came on
+    // one of them.
+    void forgetEndedLinks();
     // Whether one of the server's "ipurl" values is `remote`; nothing while a host name among
     // them has not been looked up yet.
     std::optional<bool> addressMatches(const QStringList& ipurls, const QHostAddress& remote) const;
@@ -187,9 +207,9 @@ private:
     int Port = 0;
     int nextIndex_ = 2;
     int ticks_ = 0;
-    // The outcome of every check of a claimed sender, per element: claimed id -> confirmed.
-    // A claim is looked up once per link, also when the check failed.
-    QHash<int, QHash<qint64, bool>> checks_;
+    // The outcome of every check of a claimed sender, per link (PeerSocket::Link): claimed id ->
+    // confirmed. A claim is looked up once per link, also when the check failed.
+    QHash<quint64, QHash<qint64, bool>> checks_;
     // The elements whose row holds a claim the server did not confirm.
     QSet<int> unconfirmed_;
     // The addresses of the host names met in "ipurl", each looked up once.
@@ -205,7 +225,7 @@ private:
     struct Parked {
         quint64 ticket = 0;
         PeerMessage message;
-        QHostAddress remote;
+        Origin from;
         QStringList ipurls;
         QList<Step> behind;
         qint64 heldBytes = 0; // of the reads behind it, as kept
@@ -216,6 +236,10 @@ private:
     quint64 tickets_ = 0;
     // The enterprise id element 0 was last set to connect to (row 0's as it was then); 0 = none.
     qint64 linkTargetId_ = 0;
+    // Counts the choices of element 0's counterpart: each time the activation makes row 0 the
+    // enterprise the caller asked for. A read on element 0 from before the last choice (one that
+    // waited behind a lookup) is shown and logged under its sender and leaves row 0 as chosen.
+    quint64 choice0_ = 0;
     bool unloaded_ = false;
     // The window is being unloaded: no server request starts, no box is shown, nothing shows
     // the window again.

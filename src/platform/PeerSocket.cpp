@@ -91,7 +91,9 @@ bool PeerSocket::Connect(const QString& host, quint16 port) {
 }
 
 void PeerSocket::adopt(QTcpSocket* socket) {
+    static quint64 links = 0;
     socket_ = socket;
+    link_ = ++links;
     held_.clear();
     unread_.clear();
 }
@@ -157,6 +159,7 @@ QByteArray PeerSocket::takeRead(QTcpSocket* socket) {
     Connection& connection = connections()[socket];
     const QByteArray bytes = connection.reads.takeFirst();
     connection.heldBytes -= bytes.size();
+    ++connection.taken;
     return bytes;
 }
 
@@ -171,7 +174,7 @@ void PeerSocket::post(QTcpSocket* socket, std::function<void()> work) {
 }
 
 void PeerSocket::deliverRead(QTcpSocket* socket) {
-    // The oldest read: one delivered ahead of its turn (DeliverHeldReads) leaves the next.
+    // The oldest read: the reads go out in the order they came, whichever of their events comes first.
     const auto it = connections().find(socket);
     if (it == connections().end() || it->reads.isEmpty()) return;
     const QByteArray bytes = takeRead(socket);
@@ -191,14 +194,24 @@ PeerSocket* PeerSocket::holderOf(QTcpSocket* socket) {
     return owner && owner->socket_ == socket ? owner : nullptr;
 }
 
-void PeerSocket::DeliverHeldReads() {
-    QTcpSocket* const socket = socket_;
-    while (socket && socket_ == socket) {
-        const auto it = connections().find(socket);
-        if (it == connections().end() || it->reads.isEmpty()) return;
-        unread_ += takeRead(socket);
-        emit DataArrival();
-    }
+void PeerSocket::AfterHeldReads(QObject* receiver, std::function<void()> then) {
+    const auto it = connections().constFind(socket_);
+    if (!socket_ || it == connections().constEnd() || it->reads.isEmpty()) return then();
+    awaitReads(this, socket_, it->taken + HeldReadsLimit, receiver, std::move(then));
+}
+
+void PeerSocket::awaitReads(QPointer<PeerSocket> owner, QTcpSocket* socket, qint64 until, QObject* receiver,
+                            std::function<void()> then) {
+    // Queued behind the events held now: each held read is delivered in its own turn before it.
+    HeldEvents::post(receiver, [owner, socket, until, receiver, then = std::move(then)] {
+        const auto it = connections().constFind(socket);
+        const bool more = owner && owner->socket_ == socket && it != connections().constEnd() &&
+                          !it->reads.isEmpty() && it->taken < until;
+        if (more)
+            awaitReads(owner, socket, until, receiver, then);
+        else
+            then();
+    });
 }
 
 void PeerSocket::remember(QTcpSocket* socket) {
@@ -275,9 +288,12 @@ void PeerSocket::Close() {
     if (socket_) release();
 }
 
+quint64 PeerSocket::Link() const { return socket_ ? link_ : 0; }
+
 void PeerSocket::release() {
     QTcpSocket* socket = socket_;
     socket_ = nullptr;
+    link_ = 0;
     forget(socket);
     socket->disconnect(socket); // its events are no longer read or reported
     if (socket->state() == QAbstractSocket::ConnectedState) {

@@ -4,6 +4,7 @@
 #include <QHostAddress>
 #include <QList>
 #include <QObject>
+#include <QPointer>
 #include <QString>
 
 #include <functional>
@@ -87,12 +88,22 @@ public:
     // back until the next read, so it arrives whole.
     QString GetData();
 
+    // A number for the connection the socket holds, new with every connection it makes or
+    // accepts; 0 while it holds none. What came on one connection is so told apart from what
+    // comes on the next.
+    quint64 Link() const;
+
     // Ends the connection or stops listening. Bytes already sent still reach the other side.
-    // Reads still held are dropped with the connection: deliver them first when they matter.
+    // Reads still held are dropped with the connection: let them be delivered first when they
+    // matter (AfterHeldReads).
     void Close();
-    // Delivers now, each as a DataArrival of its own, the reads of the connection that came
-    // and are still held; stops when a handler closes the socket.
-    void DeliverHeldReads();
+    // Runs `then` once the reads of the connection held now have been delivered, each as a
+    // DataArrival in its own turn of the event loop as every held event is, and those that come
+    // meanwhile too, up to HeldReadsLimit reads in all; at once when none is held. It runs also
+    // when the connection ends or is closed meanwhile, and not at all when `receiver` is gone by
+    // then. An owner so ends a link after what came on it has been handled, without holding up
+    // the user's input and the timers while it is.
+    void AfterHeldReads(QObject* receiver, std::function<void()> then);
 
 signals:
     void ConnectionRequest();
@@ -118,6 +129,9 @@ private:
     // kept with the request while it still waits on a listener.
     static void deliverRead(QTcpSocket* socket);
     static PeerSocket* holderOf(QTcpSocket* socket);
+    // One look of AfterHeldReads: `then` now, or again behind the reads still held.
+    static void awaitReads(QPointer<PeerSocket> owner, QTcpSocket* socket, qint64 until, QObject* receiver,
+                           std::function<void()> then);
     // Notes the other side's address and port while the connection is up.
     static void remember(QTcpSocket* socket);
     void adopt(QTcpSocket* socket);
@@ -130,6 +144,7 @@ private:
         QList<QByteArray> reads; // reads that came and are held, oldest first
         qint64 heldBytes = 0;    // their bytes
         int held = 0;            // events of the connection held (reads included)
+        qint64 taken = 0;        // reads taken off the held ones since it was made
         bool overrun = false;        // ended for sending more than it may have held
         bool overrunWaiting = false; // overrun while it still waited on a listener
         QHostAddress address;    // the other side, as it was when connected
@@ -139,6 +154,7 @@ private:
 
     QTcpServer* server_ = nullptr;
     QTcpSocket* socket_ = nullptr;
+    quint64 link_ = 0; // the number of the connection socket_ holds
     // A listener's requests taken from the server, oldest first, with what each sent before it
     // was accepted.
     QList<QTcpSocket*> requests_;

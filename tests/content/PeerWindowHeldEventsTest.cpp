@@ -2,6 +2,7 @@
 
 #include "platform/HeldEvents.h"
 
+#include "EventGapMeter.h"
 #include "UserInput.h"
 
 #include <gtest/gtest.h>
@@ -304,6 +305,131 @@ TEST_F(PeerWindowTest, WhatQueuedBehindALookupRunsOneStepPerTurnOnceTheAnswerIsI
     EXPECT_LE(turns.mostChecksBetweenTicks, 2);
     EXPECT_EQ(window->TcpPeer[element]->state(), PeerSocket::Connected);
     EXPECT_TRUE(DialogScript::shown().isEmpty());
+}
+
+TEST_F(PeerWindowTest, WhatElement0HeldIsHandledOneReadPerTurnBeforeItsLinkEnds) {
+    // Every claim is checked with the server, which takes its time.
+    constexpr auto serverTime = std::chrono::milliseconds(150);
+    constexpr int count = 8;
+    const auto claimOf = [](int k) { return QStringLiteral("公司%1").arg(100 + k); };
+    const auto message = [&](int k) { return QStringLiteral("%1@%2,第%3条").arg(100 + k).arg(claimOf(k)).arg(k); };
+    enum class When { Activation, Watchdog };
+    const struct {
+        const char* what;
+        When when;
+    } cases[] = {
+        {"the activation for another target, the messages held by its address fetch", When::Activation},
+        {"the watchdog, the messages and the link's end held (as by a box)", When::Watchdog},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        WindowRegistry::unloadAll();
+        Peers.clear();
+        service.delay(FieldsPage, std::chrono::milliseconds(0));
+        frmPeer* window = nullptr;
+        std::unique_ptr<Link> earlier;
+        if (c.when == When::Activation) {
+            earlier = linkOut(window, 5, "第五公司");
+        } else {
+            // Element 0 connects to enterprise 5; the watchdog is left for the test to start.
+            App::Selection.SelQiyeId = 5;
+            answerAddress("第五公司", "127.0.0.1");
+            QSignalSpy connections(&target, &QTcpServer::newConnection);
+            window = open();
+            window->Timer1->stop();
+            App::Selection.SelQiyeId = 0;
+            ASSERT_TRUE(!connections.isEmpty() || connections.wait(5000));
+            earlier = std::make_unique<Link>(target.nextPendingConnection());
+            ASSERT_TRUE(QTest::qWaitFor([&] { return window->TcpPeer[0]->state() == PeerSocket::Connected; }, 5000));
+        }
+        emptyLog();
+        service.clearRequests();
+        // Each claim is confirmed: the server puts every enterprise at the link's address.
+        service.replyTable(FieldsPage, {{"某公司", "127.0.0.1", "True"}});
+        service.delay(FieldsPage, serverTime);
+        // Every read is handled while element 0 still holds the link to enterprise 5.
+        const quint64 link = window->TcpPeer[0]->Link();
+        int onTheEarlierLink = 0;
+        QObject watching;
+        QObject::connect(window->TcpPeer[0], &PeerSocket::DataArrival, &watching, [&] {
+            if (window->TcpPeer[0]->Link() == link) ++onTheEarlierLink;
+        });
+        TimerTurns turns(service, FieldsPage);
+        EventGapMeter meter;
+        meter.start();
+
+        QTcpServer next;
+        std::unique_ptr<Link> now;
+        if (c.when == When::Activation) {
+            // The caller chooses enterprise 7 (on 127.0.0.2, the same port) and shows the window
+            // again; enterprise 5 sends its messages while the window asks for 7's address.
+            ASSERT_TRUE(next.listen(QHostAddress(QStringLiteral("127.0.0.2")), target.serverPort()));
+            service.replyTableWhen(FieldsPage, "STOTHER", "ID=7", {{"第七公司", "127.0.0.2", "True"}});
+            App::Selection.SelQiyeId = 7;
+            click(window->Command2);
+            std::vector<HeldStep> steps;
+            for (int k = 1; k <= count; ++k) steps.push_back({[&, k] { earlier->send(message(k)); }, k});
+            whileHeldSteps(FieldsPage, steps);
+            QSignalSpy nextConnections(&next, &QTcpServer::newConnection);
+            EXPECT_EQ(WindowRegistry::show<frmPeer>(), window);
+            App::Selection.SelQiyeId = 0;
+            // A send now goes to the counterpart the chooser still shows, on its link.
+            EXPECT_EQ(entries(window), QStringList({"第五公司 LK"}));
+            typeText(window->txtSend, "稍等");
+            click(window->command1);
+            ASSERT_TRUE(!nextConnections.isEmpty() || nextConnections.wait(15000));
+            now = std::make_unique<Link>(next.nextPendingConnection());
+            ASSERT_TRUE(QTest::qWaitFor([&] { return now->text() == "3@甲公司,LINK"; }, 5000));
+        } else {
+            // The messages and the link's end wait, as while a box stands open; the watchdog
+            // ticks meanwhile and finds the link ending.
+            const HeldEvents::Hold box;
+            for (int k = 1; k <= count; ++k) {
+                earlier->send(message(k));
+                ASSERT_TRUE(QTest::qWaitFor([&] { return HeldEvents::waiting() >= k; }, 5000));
+            }
+            earlier->socket->disconnectFromHost();
+            ASSERT_TRUE(QTest::qWaitFor([&] { return window->TcpPeer[0]->state() == PeerSocket::Other; }, 5000));
+            window->Timer1->setInterval(0);
+            window->Timer1->start();
+            ASSERT_TRUE(QTest::qWaitFor([&] { return !window->Timer1->isActive(); }, 5000));
+        }
+        ASSERT_TRUE(QTest::qWaitFor([&] { return logRows().size() >= count && HeldEvents::waiting() == 0; }, 30000))
+            << logRows().size();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return earlier->socket->state() == QAbstractSocket::UnconnectedState; }, 5000));
+        turns.stop(service, FieldsPage);
+        meter.stop();
+
+        // Every message, in order, its sender confirmed, handled on the link it came on.
+        QList<LogRow> rows = logRows();
+        QStringList expected;
+        for (int k = 1; k <= count; ++k)
+            expected << writtenAs(3, "甲公司", 100 + k, claimOf(k), QStringLiteral("第%1条").arg(k));
+        if (c.when == When::Activation) {
+            // The send went to enterprise 5 on its link, before the link ended.
+            ASSERT_EQ(rows.size(), count + 1);
+            EXPECT_EQ(written(rows.takeFirst()), writtenAs(5, "第五公司", 3, "甲公司", "稍等"));
+            EXPECT_EQ(earlier->text(), "3@甲公司,LINK3@甲公司,稍等3@甲公司,UNLINK");
+            EXPECT_EQ(entries(window), QStringList({"第七公司 LK"}));
+            EXPECT_EQ(Peers[0].QyxxId, 7);
+        } else {
+            EXPECT_EQ(window->TcpPeer[0]->state(), PeerSocket::Closed);
+            EXPECT_EQ(window->entryPicture(entryOf(window, 0)), "NL");
+        }
+        QStringList logged;
+        for (const auto& row : rows) logged << written(row);
+        EXPECT_EQ(logged, expected);
+        EXPECT_EQ(onTheEarlierLink, count);
+        EXPECT_EQ(service.requestsTo(FieldsPage).size(), count + (c.when == When::Activation ? 1 : 0));
+        // One read per turn of the event loop: the timer has its turn between every two checks
+        // (two at most, should the next delivery come before the timer in a turn), instead of
+        // waiting for all of them. The gaps themselves are recorded, not bounded.
+        EXPECT_LE(turns.mostChecksBetweenTicks, 2)
+            << "a timer waited " << turns.longestGap << " ms; one check takes " << serverTime.count() << " ms";
+        RecordProperty(std::string("longest timer gap ms, ") + c.what, int(turns.longestGap));
+        RecordProperty(std::string("longest event loop gap ms, ") + c.what, int(meter.longestMs()));
+        EXPECT_TRUE(DialogScript::shown().isEmpty());
+    }
 }
 
 TEST_F(PeerWindowTest, APeerThatSendsPastTheBoundWhileItsMessagesWaitLosesItsLink) {

@@ -381,3 +381,99 @@ TEST_F(PeerWindowTest, AnUnverifiedSenderWithoutANameIsMarkedToo) {
         ASSERT_TRUE(QTest::qWaitFor([&] { return window->TcpPeer[element]->state() == PeerSocket::Closed; }, 5000));
     }
 }
+
+TEST_F(PeerWindowTest, AnArrivalThatWaitedForALookupLeavesTheCounterpartChosenSince) {
+    // The resolver answers when the test says so.
+    std::function<void(const QList<QHostAddress>&)> answer;
+    frmPeer::LookupHost = [&](const QString&, QObject*, std::function<void(const QList<QHostAddress>&)> reply) {
+        answer = std::move(reply);
+    };
+    service.replyTable(RelayPage, {{"1"}});
+    const struct {
+        const char* what;
+        bool chosenOnline; // the chosen enterprise takes a link (else the send goes through the server)
+    } cases[] = {
+        {"the chosen enterprise linked; the earlier one said more and left meanwhile", true},
+        {"the chosen enterprise not online: the send goes through the server", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        WindowRegistry::unloadAll();
+        Peers.clear();
+        answer = nullptr;
+        frmPeer* window = nullptr;
+        auto earlier = linkOut(window, 6, "远方贸易公司");
+        emptyLog();
+        service.clearRequests();
+        service.replyTableWhen(FieldsPage, "STOTHER", "ID=8", {{"丙公司", "peer8.example", "True"}});
+        service.replyTableWhen(FieldsPage, "STOTHER", "ID=7",
+                               {{"乙公司", "127.0.0.1", c.chosenOnline ? "True" : "False"}});
+
+        // Enterprise 6 passes on a word of 8, whose host name takes its time to look up.
+        QSignalSpy reads(window->TcpPeer[0], &PeerSocket::DataArrival);
+        earlier->send("8@丙公司,我是丙公司");
+        ASSERT_TRUE(QTest::qWaitFor([&] { return bool(answer); }, 5000));
+        if (c.chosenOnline) {
+            // It says more, which waits behind, and leaves.
+            earlier->send("6@远方贸易公司,还有一句");
+            ASSERT_TRUE(QTest::qWaitFor([&] { return reads.size() == 2; }, 5000));
+            earlier->socket->disconnectFromHost();
+            ASSERT_TRUE(QTest::qWaitFor([&] { return window->TcpPeer[0]->state() == PeerSocket::Closed; }, 5000));
+        }
+
+        // Meanwhile the user opens the window for enterprise 7.
+        App::Selection.SelQiyeId = 7;
+        click(window->Command2);
+        QSignalSpy connections(&target, &QTcpServer::newConnection);
+        EXPECT_EQ(WindowRegistry::show<frmPeer>(), window);
+        App::Selection.SelQiyeId = 0;
+        std::unique_ptr<Link> now;
+        if (c.chosenOnline) {
+            ASSERT_TRUE(!connections.isEmpty() || connections.wait(5000));
+            now = std::make_unique<Link>(target.nextPendingConnection());
+            ASSERT_TRUE(QTest::qWaitFor([&] { return now->text() == "3@甲公司,LINK"; }, 5000));
+            EXPECT_EQ(entries(window), QStringList({"乙公司 LK"}));
+        } else {
+            ASSERT_TRUE(QTest::qWaitFor([&] { return earlier->socket->state() == QAbstractSocket::UnconnectedState; }, 5000));
+            EXPECT_EQ(earlier->text(), "3@甲公司,LINK3@甲公司,UNLINK");
+            EXPECT_EQ(entries(window), QStringList({"乙公司 NL"}));
+        }
+
+        // The lookup answers after the choice: the word is the sender's, confirmed; what came
+        // behind it is handled in order, and the earlier link's end leaves the new one alone.
+        answer({QHostAddress(QHostAddress::LocalHost)});
+        const qsizetype received = c.chosenOnline ? 2 : 1;
+        ASSERT_TRUE(QTest::qWaitFor([&] { return logRows().size() == received && HeldEvents::waiting() == 0; }, 5000));
+        EXPECT_EQ(Peers[0].QyxxId, 7);
+        EXPECT_EQ(Peers[0].QyxxName, "乙公司");
+
+        typeText(window->txtSend, "报价单");
+        click(window->command1);
+        QStringList shown = {entry("接收：丙公司", "我是丙公司")};
+        if (c.chosenOnline) {
+            ASSERT_TRUE(QTest::qWaitFor([&] { return now->text().endsWith("报价单"); }, 5000));
+            EXPECT_EQ(now->text(), "3@甲公司,LINK3@甲公司,报价单");
+            EXPECT_EQ(window->TcpPeer[0]->state(), PeerSocket::Connected);
+            EXPECT_TRUE(service.requestsTo(RelayPage).isEmpty());
+            shown.prepend(entry("接收：远方贸易公司", "还有一句"));
+            shown.prepend(entry("发送：乙公司", "报价单"));
+        } else {
+            const auto relays = service.requestsTo(RelayPage);
+            ASSERT_EQ(relays.size(), 1);
+            EXPECT_EQ(relays[0].value("QYXX_ID"), "7");
+            EXPECT_EQ(relays[0].value("QYXX"), "乙公司");
+            EXPECT_EQ(relays[0].value("CONTENT"), "报价单");
+            shown.prepend(entry("发送：乙公司", "报价单", true));
+        }
+        EXPECT_TRUE(paneIs(pane(window, 0), shown)) << pane(window, 0).toStdString();
+        const auto rows = logRows();
+        ASSERT_EQ(rows.size(), received + 1);
+        EXPECT_EQ(written(rows[0]), writtenAs(3, "甲公司", 8, "丙公司", "我是丙公司"));
+        if (c.chosenOnline) {
+            EXPECT_EQ(written(rows[1]), writtenAs(3, "甲公司", 6, "远方贸易公司", "还有一句"));
+        }
+        EXPECT_EQ(written(rows.last()),
+                  writtenAs(7, "乙公司", 3, "甲公司", c.chosenOnline ? "报价单" : "报价单（由服务器中转）"));
+        EXPECT_TRUE(DialogScript::shown().isEmpty());
+    }
+}

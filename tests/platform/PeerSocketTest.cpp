@@ -18,6 +18,7 @@
 
 #include <chrono>
 #include <functional>
+#include <memory>
 
 #include <sys/socket.h>
 
@@ -348,27 +349,47 @@ TEST_F(PeerSocketTest, APeerThatCameAndWentWhileHeldIsAcceptedAsItWas) {
     EXPECT_EQ(seen, QStringList({QStringLiteral("accepted 127.0.0.1:%1").arg(port), "8@x,LINK from 127.0.0.1", "closed"}));
 }
 
-TEST_F(PeerSocketTest, HeldReadsCanBeHandledBeforeTheSocketIsClosed) {
+TEST_F(PeerSocketTest, WhatWaitsForTheHeldReadsRunsAfterTheLastEachInATurnOfItsOwn) {
     link();
-    QStringList delivered;
-    QObject::connect(&accepted, &PeerSocket::DataArrival, [&] { delivered << accepted.GetData(); });
+    QObject receiver;
+    // Nothing held: at once.
+    bool ran = false;
+    accepted.AfterHeldReads(&receiver, [&] { ran = true; });
+    EXPECT_TRUE(ran);
+
+    // What happens, in order, with a mark for each turn of the event loop between two of them.
+    QStringList seen;
+    QObject::connect(&accepted, &PeerSocket::DataArrival, [&] { seen << accepted.GetData(); });
+    auto turning = std::make_shared<bool>(true);
+    std::function<void()> turn = [&, turning] {
+        if (!*turning) return;
+        if (seen.isEmpty() || seen.last() != "|") seen << "|";
+        QMetaObject::invokeMethod(QCoreApplication::instance(), turn, Qt::QueuedConnection);
+    };
+    const auto send = [&](const QByteArray& bytes, qsizetype held) {
+        client.write(bytes);
+        client.flush();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return HeldEvents::waiting() >= held; }, 5000));
+    };
     {
-        const HeldEvents::Hold hold;
-        client.write("1");
-        client.flush();
-        ASSERT_TRUE(QTest::qWaitFor([] { return HeldEvents::waiting() >= 1; }, 5000));
-        client.write("2");
-        client.flush();
-        ASSERT_TRUE(QTest::qWaitFor([] { return HeldEvents::waiting() >= 2; }, 5000));
-        accepted.DeliverHeldReads();
-        // Each read by itself, in order, at once.
-        EXPECT_EQ(delivered, QStringList({"1", "2"}));
-        accepted.Close();
+        const HeldEvents::Hold hold; // as a request's wait holds them
+        send("1", 1);
+        send("2", 2);
+        accepted.AfterHeldReads(&receiver, [&] {
+            seen << "then";
+            accepted.Close(); // as an owner ends the link
+        });
+        // A read that comes while they wait is waited for too.
+        send("3", 4);
+        EXPECT_TRUE(seen.isEmpty());
+        QMetaObject::invokeMethod(QCoreApplication::instance(), turn, Qt::QueuedConnection);
     }
-    // The queue empties once the hold has ended (what it held of the closed socket is dropped).
-    ASSERT_TRUE(QTest::qWaitFor([] { return HeldEvents::waiting() == 0; }, 5000));
-    QCoreApplication::processEvents();
-    EXPECT_EQ(delivered, QStringList({"1", "2"})) << "nothing twice";
+    ASSERT_TRUE(QTest::qWaitFor([&] { return seen.contains("then"); }, 5000));
+    // Each read by itself, in order, a turn of the event loop (the mark) between every two.
+    const qsizetype first = seen.indexOf("1");
+    EXPECT_EQ(seen.mid(first, seen.indexOf("then") + 1 - first), QStringList({"1", "|", "2", "|", "3", "|", "then"}));
+    *turning = false;
+    EXPECT_EQ(accepted.state(), PeerSocket::Closed);
 }
 
 TEST_F(PeerSocketTest, AConnectionThatSendsPastWhatItMayHoldIsEndedBehindItsHeldReads) {
