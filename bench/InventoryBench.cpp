@@ -324,8 +324,8 @@ void compare(benchmark::State& state, sqlite3* db, const QList<Written>& written
     state.counters["times_floor"] = timedInTurns(state, recalculation, plain);
 }
 
-// The goal: under 40 (the commits of the saved rows are in the floor too), within a factor of
-// two from 10,000 to 100,000 lines.
+// The goal: under 25 (the floor makes the same commits), within a factor of two from 10,000 to
+// 100,000 lines.
 void StockOfItemsAndWarehouses(benchmark::State& state) {
     const Inventory inventory(static_cast<int>(state.range(0)));
     GetData data;
@@ -335,7 +335,7 @@ void StockOfItemsAndWarehouses(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 
-// The goal: under 40, within a factor of two from 10,000 to 100,000 lines.
+// The goal: under 10, within a factor of two from 10,000 to 100,000 lines.
 void SupplierBalances(benchmark::State& state) {
     const Inventory inventory(static_cast<int>(state.range(0)));
     GetData data;
@@ -345,7 +345,7 @@ void SupplierBalances(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 
-// The goal: under 40, within a factor of two from 10,000 to 100,000 lines.
+// The goal: under 30 (201 commits in both), within a factor of two from 10,000 to 100,000 lines.
 void PurchaseDocument(benchmark::State& state) {
     const Inventory inventory(static_cast<int>(state.range(0)));
     GetData data;
@@ -360,7 +360,7 @@ void PurchaseDocument(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * kLargeDocumentLines);
 }
 
-// The goal: under 40, within a factor of two from 10,000 to 100,000 lines.
+// The goal: under 10, within a factor of two from 10,000 to 100,000 lines.
 void SupplierPayment(benchmark::State& state) {
     const Inventory inventory(static_cast<int>(state.range(0)));
     GetData data;

@@ -1,8 +1,8 @@
 // The information view's cut and read of an outside page (the table after the anchor, read
 // into a grid) beside one linear scan of the same page for "<td", the floor any reader pays.
-// The cut and read must stay linear in the page's length. Measured on a busy 8-core machine,
-// the ratio is about 4 to 4.5 for pages of 1000 and 10000 rows and 4.5 to 6.5 for 100000 rows
-// (15 million characters), where the copy of the cut out of the page and its fresh memory add the most.
+// The cut and read must stay linear in the page's length. The two take turns in the same
+// iterations; measured on a busy 8-core machine, the ratio is about 2.4 to 3.6 for pages of
+// 1000, 10000 and 100000 rows (15 million characters).
 #include "ScanFloor.h"
 #include "TimedInTurns.h"
 #include "content/PageTable.h"
