@@ -1,10 +1,15 @@
-// The recalculations of the inventory beside the same totals read with one grouped query. The
-// whole-table consolidation asks the database for each item's (or supplier's) totals one by one
-// and saves every row as its own commit; with the totals' keys indexed each of those costs the
-// same whatever the table's size, so its time over the one query's stays the same from 10,000
-// to 100,000 document lines. The same holds for the recalculation of one purchase document of
-// 100 lines (its supplier, then every line's item and warehouse) and of one payment (its
-// supplier's balance), against the same sums for the same items and supplier.
+// The recalculations of the inventory beside the same writes done plainly on the SQLite API
+// itself: the totals read with grouped queries, then every row the recalculation saves written
+// by an update prepared once for the run, each its own commit as the recalculations' are (they
+// must be: a recalculation stops at the first row the database refuses, keeping the rows saved
+// before it). What the ratio shows beyond that floor is the recalculations' own way: a query
+// and a record set opened for each total and each row. The whole-table consolidation asks the
+// database for each item's (or supplier's) totals one by one; with the totals' keys indexed
+// each of those costs the same whatever the table's size, so its time over the floor's stays
+// the same from 10,000 to 100,000 document lines. The same holds for the recalculation of one
+// purchase document of 100 lines (its supplier, then every line's item and warehouse) and of
+// one payment (its supplier's balance).
+#include "RawStatement.h"
 #include "TimedInTurns.h"
 #include "core/AppPaths.h"
 #include "core/localdb/GetData.h"
@@ -18,7 +23,11 @@
 
 #include <QTemporaryDir>
 
-#include <cmath>
+#include <QHash>
+
+#include <array>
+#include <utility>
+#include <vector>
 
 #ifndef HEMUSHOP_DATA_SQL
 #error "HEMUSHOP_DATA_SQL must name resources/data.sql"
@@ -83,91 +92,271 @@ struct Inventory {
     }
 };
 
-// Reads every row of one query and adds up its numbers.
-double readAll(const Connection& connection, const QString& sql, const QVariantList& params = {}) {
-    SqlStatement query(connection->handle(), sql);
-    query.bind(params);
-    double sum = 0;
-    while (query.step())
-        for (int c = 0; c < query.columnCount(); ++c) sum += query.column(c).toDouble();
-    return sum;
+// A table's columns that a recalculation writes.
+struct Written {
+    const char* table;
+    QStringList columns;
+};
+
+// The written columns of every row, in the order of the rows' ids, each rounded to the four
+// places of the currency.
+QString writtenValues(sqlite3* db, const QList<Written>& written) {
+    QString values;
+    for (const Written& w : written) {
+        QStringList read;
+        for (const QString& column : w.columns) read << QStringLiteral("quote(round(%1, 4))").arg(column);
+        const QByteArray sql = QStringLiteral("SELECT group_concat(%1, ';') FROM (SELECT * FROM %2 ORDER BY id)")
+                                   .arg(read.join(QStringLiteral(" || ',' || ")), QString::fromLatin1(w.table))
+                                   .toUtf8();
+        RawStatement all(db, sql.constData());
+        while (all.next()) values += all.text(0) + QLatin1Char('\n');
+    }
+    return values;
 }
 
-// The stock totals of every item and of every item in every warehouse, in one query.
-const QString kStockTotals = QStringLiteral(
-    "SELECT l.ximu_id, d.kufa_id, sum(l.shli) FROM RUKU AS l LEFT JOIN JIHU AS d ON d.id = l.jihu_id "
-    "GROUP BY l.ximu_id, d.kufa_id "
-    "UNION ALL SELECT l.ximu_id, d.kufa_id, sum(l.shli) FROM CHKU AS l LEFT JOIN XISH AS d ON d.id = l.xish_id "
-    "GROUP BY l.ximu_id, d.kufa_id "
-    "UNION ALL SELECT l.ximu_id, d.kufa_a_id, sum(l.shli) FROM ZHKU AS l JOIN ZHHU AS d ON d.id = l.zhhu_id "
-    "GROUP BY l.ximu_id, d.kufa_a_id "
-    "UNION ALL SELECT l.ximu_id, d.kufa_b_id, sum(l.shli) FROM ZHKU AS l JOIN ZHHU AS d ON d.id = l.zhhu_id "
-    "GROUP BY l.ximu_id, d.kufa_b_id");
-// The suppliers' totals of their documents and payments, in one query.
-const QString kSupplierTotals = QStringLiteral(
-    "SELECT gosh_id, sum(ynsh), sum(yish) FROM JIHU GROUP BY gosh_id "
-    "UNION ALL SELECT gosh_id, sum(ynsh), sum(yish) FROM JHHS GROUP BY gosh_id");
+// Empties the written columns, so that what a run writes cannot be mistaken for what an earlier
+// one left.
+void emptyWritten(sqlite3* db, const QList<Written>& written) {
+    for (const Written& w : written) {
+        QStringList empty;
+        for (const QString& column : w.columns) empty << column + QStringLiteral(" = NULL");
+        const QByteArray sql =
+            QStringLiteral("UPDATE %1 SET %2").arg(QString::fromLatin1(w.table), empty.join(QStringLiteral(", "))).toUtf8();
+        RawStatement(db, sql.constData()).run();
+    }
+}
 
-void Consolidate(benchmark::State& state, void (Consolidation::*operation)(), const QString& floor,
-                 const QString& check) {
+// The commits the connection makes while `work` runs.
+template <typename Work>
+int commitsOf(sqlite3* db, const Work& work) {
+    int commits = 0;
+    sqlite3_commit_hook(
+        db,
+        [](void* count) {
+            ++*static_cast<int*>(count);
+            return 0; // the commit goes ahead
+        },
+        &commits);
+    work();
+    sqlite3_commit_hook(db, nullptr, nullptr);
+    return commits;
+}
+
+// Runs the recalculation and the floor once each, on the written columns emptied, and compares
+// what they store and how many commits they make. Reports the commits of one run; false (the
+// benchmark skipped) when the two differ.
+template <typename Recalculation, typename Floor>
+bool sameWrites(benchmark::State& state, sqlite3* db, const QList<Written>& written, const Recalculation& recalculation,
+                const Floor& floor) {
+    emptyWritten(db, written);
+    const int recalculationCommits = commitsOf(db, recalculation);
+    const QString recalculated = writtenValues(db, written);
+    emptyWritten(db, written);
+    const int floorCommits = commitsOf(db, floor);
+    if (writtenValues(db, written) != recalculated) {
+        state.SkipWithError("the recalculation and the plain writes store different values");
+        return false;
+    }
+    if (floorCommits != recalculationCommits) {
+        state.SkipWithError("the recalculation and the plain writes commit a different number of times");
+        return false;
+    }
+    state.counters["commits"] = recalculationCommits;
+    return true;
+}
+
+using Key = std::pair<sqlite3_int64, sqlite3_int64>;
+using Totals = QHash<Key, double>;
+
+// Reads the rows of (kind, key, key, total) into one table of totals per kind.
+template <size_t Kinds>
+std::array<Totals, Kinds> readTotals(RawStatement& grouped) {
+    std::array<Totals, Kinds> totals;
+    while (grouped.next())
+        totals[static_cast<size_t>(grouped.integer(0))].insert({grouped.integer(1), grouped.integer(2)}, grouped.real(3));
+    return totals;
+}
+
+std::vector<sqlite3_int64> readIds(RawStatement& ids) {
+    std::vector<sqlite3_int64> read;
+    while (ids.next()) read.push_back(ids.integer(0));
+    return read;
+}
+
+// The whole-table consolidation of stock done plainly: every item's totals and every item's
+// totals in every warehouse read with one grouped query, then every item's row and its stock
+// row in every warehouse updated.
+class PlainStock {
+public:
+    explicit PlainStock(sqlite3* db)
+        : totals_(db, "SELECT 0, ximu_id, 0, total(shli) FROM RUKU GROUP BY ximu_id "
+                      "UNION ALL SELECT 1, ximu_id, 0, total(shli) FROM CHKU GROUP BY ximu_id "
+                      "UNION ALL SELECT 2, l.ximu_id, d.kufa_id, total(l.shli) FROM RUKU AS l JOIN JIHU AS d "
+                      "ON d.id = l.jihu_id GROUP BY l.ximu_id, d.kufa_id "
+                      "UNION ALL SELECT 3, l.ximu_id, d.kufa_id, total(l.shli) FROM CHKU AS l JOIN XISH AS d "
+                      "ON d.id = l.xish_id GROUP BY l.ximu_id, d.kufa_id "
+                      "UNION ALL SELECT 4, l.ximu_id, d.kufa_a_id, total(l.shli) FROM ZHKU AS l JOIN ZHHU AS d "
+                      "ON d.id = l.zhhu_id GROUP BY l.ximu_id, d.kufa_a_id "
+                      "UNION ALL SELECT 5, l.ximu_id, d.kufa_b_id, total(l.shli) FROM ZHKU AS l JOIN ZHHU AS d "
+                      "ON d.id = l.zhhu_id GROUP BY l.ximu_id, d.kufa_b_id"),
+          items_(db, "SELECT id FROM XIMU"), warehouses_(db, "SELECT id FROM KUFA"),
+          item_(db, "UPDATE XIMU SET rks = ?1, cks = ?2, jcs = qcs + ?1 - ?2 WHERE id = ?3"),
+          stock_(db, "UPDATE KUCU SET rks = ?1, cks = ?2, zcs = ?3, zrs = ?4, jcs = qcs + ?1 - ?2 + ?4 - ?3 "
+                     "WHERE kufa_id = ?5 AND ximu_id = ?6") {}
+
+    void operator()() {
+        enum { ItemIn, ItemOut, In, Out, TransferredOut, TransferredIn };
+        const std::array<Totals, 6> totals = readTotals<6>(totals_);
+        const std::vector<sqlite3_int64> warehouses = readIds(warehouses_);
+        for (const sqlite3_int64 id : readIds(items_)) {
+            item_.bind(1, totals[ItemIn].value({id, 0})).bind(2, totals[ItemOut].value({id, 0})).bind(3, id).run();
+            for (const sqlite3_int64 warehouse : warehouses) {
+                const Key key{id, warehouse};
+                stock_.bind(1, totals[In].value(key))
+                    .bind(2, totals[Out].value(key))
+                    .bind(3, totals[TransferredOut].value(key))
+                    .bind(4, totals[TransferredIn].value(key))
+                    .bind(5, warehouse)
+                    .bind(6, id)
+                    .run();
+            }
+        }
+    }
+
+private:
+    RawStatement totals_, items_, warehouses_, item_, stock_;
+};
+
+// Every supplier's balance done plainly: the totals of every supplier's documents and payments
+// read with one grouped query, then every supplier's row updated.
+class PlainBalances {
+public:
+    explicit PlainBalances(sqlite3* db)
+        : totals_(db, "SELECT 0, gosh_id, 0, total(ynsh) FROM JIHU GROUP BY gosh_id "
+                      "UNION ALL SELECT 1, gosh_id, 0, total(yish) FROM JHHS GROUP BY gosh_id"),
+          suppliers_(db, "SELECT id FROM GOSH"),
+          supplier_(db, "UPDATE GOSH SET ynsh = ?1, yish = ?2, wesh = round(qcys + ?1 - ?2, 4) WHERE id = ?3") {}
+
+    void operator()() {
+        enum { Due, Paid };
+        const std::array<Totals, 2> totals = readTotals<2>(totals_);
+        for (const sqlite3_int64 id : readIds(suppliers_))
+            supplier_.bind(1, totals[Due].value({id, 0})).bind(2, totals[Paid].value({id, 0})).bind(3, id).run();
+    }
+
+private:
+    RawStatement totals_, suppliers_, supplier_;
+};
+
+// The recalculation of one purchase document done plainly: its supplier's totals, then the
+// totals of its lines' items over all their lines and in the document's warehouse read with one
+// grouped query, then the supplier's row and every line's item and stock row updated.
+class PlainDocument {
+public:
+    PlainDocument(sqlite3* db, sqlite3_int64 document)
+        : document_(document), head_(db, "SELECT gosh_id, kufa_id FROM JIHU WHERE id = ?1"),
+          supplierTotals_(db, "SELECT total(jine), total(ynsh) FROM JIHU WHERE gosh_id = ?1"),
+          supplier_(db, "UPDATE GOSH SET jine = ?1, ynsh = ?2, wesh = round(qcys + ?2 - yish, 4) WHERE id = ?3"),
+          lines_(db, "SELECT ximu_id FROM RUKU WHERE jihu_id = ?1"),
+          totals_(db, "SELECT 0, ximu_id, 0, total(shli) FROM RUKU "
+                      "WHERE ximu_id IN (SELECT ximu_id FROM RUKU WHERE jihu_id = ?1) GROUP BY ximu_id "
+                      "UNION ALL SELECT 1, l.ximu_id, 0, total(l.shli) FROM RUKU AS l JOIN JIHU AS d ON d.id = l.jihu_id "
+                      "WHERE d.kufa_id = ?2 AND l.ximu_id IN (SELECT ximu_id FROM RUKU WHERE jihu_id = ?1) "
+                      "GROUP BY l.ximu_id"),
+          item_(db, "UPDATE XIMU SET rks = ?1, jcs = qcs + ?1 - cks WHERE id = ?2"),
+          stock_(db, "UPDATE KUCU SET rks = ?1, jcs = qcs + ?1 - cks + zrs - zcs WHERE kufa_id = ?2 AND ximu_id = ?3") {}
+
+    void operator()() {
+        enum { Item, InWarehouse };
+        head_.bind(1, document_);
+        if (!head_.next()) return;
+        const sqlite3_int64 supplier = head_.integer(0), warehouse = head_.integer(1);
+        head_.reset();
+        supplierTotals_.bind(1, supplier);
+        supplierTotals_.next();
+        const double amount = supplierTotals_.real(0), due = supplierTotals_.real(1);
+        supplierTotals_.reset();
+        supplier_.bind(1, amount).bind(2, due).bind(3, supplier).run();
+        const std::array<Totals, 2> totals = readTotals<2>(totals_.bind(1, document_).bind(2, warehouse));
+        for (const sqlite3_int64 item : readIds(lines_.bind(1, document_))) {
+            item_.bind(1, totals[Item].value({item, 0})).bind(2, item).run();
+            stock_.bind(1, totals[InWarehouse].value({item, 0})).bind(2, warehouse).bind(3, item).run();
+        }
+    }
+
+private:
+    sqlite3_int64 document_;
+    RawStatement head_, supplierTotals_, supplier_, lines_, totals_, item_, stock_;
+};
+
+// One payment's supplier balance done plainly: the supplier's paid total read, its row updated.
+class PlainPayment {
+public:
+    PlainPayment(sqlite3* db, sqlite3_int64 supplier)
+        : supplier_(supplier), paid_(db, "SELECT total(yish) FROM JHHS WHERE gosh_id = ?1"),
+          row_(db, "UPDATE GOSH SET yish = ?1, wesh = round(qcys + ynsh - ?1, 4) WHERE id = ?2") {}
+
+    void operator()() {
+        paid_.bind(1, supplier_);
+        paid_.next();
+        const double paid = paid_.real(0);
+        paid_.reset();
+        row_.bind(1, paid).bind(2, supplier_).run();
+    }
+
+private:
+    sqlite3_int64 supplier_;
+    RawStatement paid_, row_;
+};
+
+const Written kItems{"XIMU", {QStringLiteral("rks"), QStringLiteral("cks"), QStringLiteral("jcs")}};
+const Written kStock{"KUCU", {QStringLiteral("rks"), QStringLiteral("cks"), QStringLiteral("zcs"), QStringLiteral("zrs"),
+                              QStringLiteral("jcs")}};
+const Written kSuppliers{"GOSH", {QStringLiteral("ynsh"), QStringLiteral("yish"), QStringLiteral("wesh")}};
+
+// The recalculation's time over the floor's, measured in the same iterations, once both were
+// found to store the same values with as many commits.
+template <typename Recalculation, typename Floor>
+void compare(benchmark::State& state, sqlite3* db, const QList<Written>& written, const Recalculation& recalculation,
+             Floor& floor) {
+    const auto plain = [&] { floor(); };
+    if (!sameWrites(state, db, written, recalculation, plain)) return;
+    state.counters["times_floor"] = timedInTurns(state, recalculation, plain);
+}
+
+// The goal: under 25 (the floor makes the same commits), within a factor of two from 10,000 to
+// 100,000 lines.
+void StockOfItemsAndWarehouses(benchmark::State& state) {
     const Inventory inventory(static_cast<int>(state.range(0)));
     GetData data;
-    const Connection connection = GetData::LocalConnection();
-    (Consolidation(data).*operation)();
-    // The consolidation stored what the one query reads.
-    if (readAll(connection, check) != 0) {
-        state.SkipWithError("the consolidation and the grouped query disagree");
-        return;
-    }
-    state.counters["times_floor"] = timedInTurns(
-        state, [&] { (Consolidation(data).*operation)(); },
-        [&] { benchmark::DoNotOptimize(readAll(connection, floor)); });
+    sqlite3* db = GetData::LocalConnection()->handle();
+    PlainStock plain(db);
+    compare(state, db, {kItems, kStock}, [&] { Consolidation(data).rsAll_willChange(); }, plain);
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 
-// The goal: under 400 (mostly the commits of the saved rows), within a factor of two from 10,000
-// to 100,000 lines.
-void StockOfItemsAndWarehouses(benchmark::State& state) {
-    // Every item's rks equals its stock-in total (the difference summed over all items is 0).
-    Consolidate(state, &Consolidation::rsAll_willChange, kStockTotals,
-                QStringLiteral("SELECT (SELECT total(rks) FROM XIMU) - (SELECT total(shli) FROM RUKU)"));
-}
-
-// The goal: under 10 (the floor reads every payment too), within a factor of two from 10,000 to
-// 100,000 lines.
+// The goal: under 10, within a factor of two from 10,000 to 100,000 lines.
 void SupplierBalances(benchmark::State& state) {
-    Consolidate(state, &Consolidation::rsGOSH_willChange, kSupplierTotals,
-                QStringLiteral("SELECT (SELECT total(ynsh) FROM GOSH) - (SELECT total(ynsh) FROM JIHU)"));
+    const Inventory inventory(static_cast<int>(state.range(0)));
+    GetData data;
+    sqlite3* db = GetData::LocalConnection()->handle();
+    PlainBalances plain(db);
+    compare(state, db, {kSuppliers}, [&] { Consolidation(data).rsGOSH_willChange(); }, plain);
+    state.SetItemsProcessed(state.iterations() * state.range(0));
 }
-// The supplier's totals of its documents, and every total of the items of the document's lines
-// (over all their lines, per warehouse), in one query.
-const QString kDocumentTotals = QStringLiteral(
-    "SELECT gosh_id, sum(jine), sum(ynsh) FROM JIHU WHERE gosh_id = (SELECT gosh_id FROM JIHU WHERE id = ?) "
-    "GROUP BY gosh_id "
-    "UNION ALL SELECT l.ximu_id, d.kufa_id, sum(l.shli) FROM RUKU AS l LEFT JOIN JIHU AS d ON d.id = l.jihu_id "
-    "WHERE l.ximu_id IN (SELECT ximu_id FROM RUKU WHERE jihu_id = ?) GROUP BY l.ximu_id, d.kufa_id");
 
-// The goal: under 250 (101 commits against one read), within a factor of two from 10,000 to
-// 100,000 lines.
+// The goal: under 30 (201 commits in both), within a factor of two from 10,000 to 100,000 lines.
 void PurchaseDocument(benchmark::State& state) {
     const Inventory inventory(static_cast<int>(state.range(0)));
     GetData data;
-    const Connection connection = GetData::LocalConnection();
+    sqlite3* db = GetData::LocalConnection()->handle();
     const Recordset document = data.GetJIHU(QStringLiteral("SELECT * FROM JIHU WHERE id = ?"), {inventory.largeDocument});
-    DocumentRecalc(data).rsDBJIHU_WillChange(document);
-    // The items of the document hold their stock-in totals.
-    const QString items = QStringLiteral("(SELECT ximu_id FROM RUKU WHERE jihu_id = ?)");
-    if (readAll(connection,
-                QStringLiteral("SELECT (SELECT total(rks) FROM XIMU WHERE id IN %1) - "
-                               "(SELECT total(shli) FROM RUKU WHERE ximu_id IN %1)")
-                    .arg(items),
-                {inventory.largeDocument, inventory.largeDocument}) != 0) {
-        state.SkipWithError("the recalculation and the grouped query disagree");
-        return;
-    }
-    state.counters["times_floor"] = timedInTurns(
-        state, [&] { DocumentRecalc(data).rsDBJIHU_WillChange(document); },
-        [&] { benchmark::DoNotOptimize(readAll(connection, kDocumentTotals, {inventory.largeDocument, inventory.largeDocument})); });
+    PlainDocument plain(db, inventory.largeDocument);
+    compare(state, db,
+            {{"GOSH", {QStringLiteral("jine"), QStringLiteral("ynsh"), QStringLiteral("wesh")}},
+             {"XIMU", {QStringLiteral("rks"), QStringLiteral("jcs")}},
+             {"KUCU", {QStringLiteral("rks"), QStringLiteral("jcs")}}},
+            [&] { DocumentRecalc(data).rsDBJIHU_WillChange(document); }, plain);
     state.SetItemsProcessed(state.iterations() * kLargeDocumentLines);
 }
 
@@ -175,20 +364,11 @@ void PurchaseDocument(benchmark::State& state) {
 void SupplierPayment(benchmark::State& state) {
     const Inventory inventory(static_cast<int>(state.range(0)));
     GetData data;
-    const Connection connection = GetData::LocalConnection();
+    sqlite3* db = GetData::LocalConnection()->handle();
     const Recordset payment = data.GetJHHS(QStringLiteral("SELECT * FROM JHHS WHERE gosh_id = 1"));
-    PaymentRecalc(data).rsDBJHHS_WillChange(payment);
-    if (std::abs(readAll(connection, QStringLiteral("SELECT (SELECT yish FROM GOSH WHERE id = 1) - "
-                                           "(SELECT total(yish) FROM JHHS WHERE gosh_id = 1)"))) > 1e-6) {
-        state.SkipWithError("the recalculation and the grouped query disagree");
-        return;
-    }
-    state.counters["times_floor"] = timedInTurns(
-        state, [&] { PaymentRecalc(data).rsDBJHHS_WillChange(payment); },
-        [&] {
-            benchmark::DoNotOptimize(readAll(
-                connection, QStringLiteral("SELECT gosh_id, sum(ynsh), sum(yish) FROM JHHS WHERE gosh_id = 1 GROUP BY gosh_id")));
-        });
+    PlainPayment plain(db, 1);
+    compare(state, db, {{"GOSH", {QStringLiteral("yish"), QStringLiteral("wesh")}}},
+            [&] { PaymentRecalc(data).rsDBJHHS_WillChange(payment); }, plain);
 }
 } // namespace
 

@@ -1,15 +1,13 @@
 // Filling a keyed list (each key looked up before its row is added, a tick set on each row)
-// beside inserting the same rows into a plain tree widget, in the same run. The fill must stay
-// linear in the rows: its time over the plain insertion ("times_plain") stays flat from 1,000
-// to 20,000 rows.
+// beside inserting the same rows into a plain tree widget, the two taking turns in the same
+// iterations. The fill must stay linear in the rows: its time over the plain insertion
+// ("times_plain") stays flat from 1,000 to 20,000 rows.
+#include "TimedInTurns.h"
 #include "platform/KeyedListView.h"
 
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
-
-#include <algorithm>
-#include <chrono>
 
 namespace {
 struct Row {
@@ -50,27 +48,10 @@ void fillPlain(const QList<Row>& rows) {
     benchmark::DoNotOptimize(tree.topLevelItemCount());
 }
 
-// Seconds of one plain insertion of the rows, the best of a few runs.
-double plainSeconds(const QList<Row>& rows) {
-    double best = 1e9;
-    for (int i = 0; i < 3; ++i) {
-        const auto t0 = std::chrono::steady_clock::now();
-        fillPlain(rows);
-        best = std::min(best, std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count());
-    }
-    return best;
-}
-
 void FillKeyedList(benchmark::State& state) {
     const QList<Row> rows = makeRows(static_cast<int>(state.range(0)));
-    const double plain = plainSeconds(rows);
-    double best = 1e9;
-    for (auto _ : state) {
-        const auto t0 = std::chrono::steady_clock::now();
-        fillKeyed(rows);
-        best = std::min(best, std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count());
-    }
-    state.counters["times_plain"] = best / plain; // the goal: flat from 1,000 to 20,000 rows
+    state.counters["times_plain"] = timedInTurns( // the goal: flat from 1,000 to 20,000 rows
+        state, [&] { fillKeyed(rows); }, [&] { fillPlain(rows); });
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 
@@ -81,7 +62,7 @@ void FillPlainTree(benchmark::State& state) {
 }
 } // namespace
 
-BENCHMARK(FillKeyedList)->Arg(1000)->Arg(20000)->Unit(benchmark::kMillisecond);
+BENCHMARK(FillKeyedList)->Arg(1000)->Arg(20000)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(FillPlainTree)->Arg(1000)->Arg(20000)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) {

@@ -1,14 +1,13 @@
 // The information view's cut and read of an outside page (the table after the anchor, read
 // into a grid) beside one linear scan of the same page for "<td", the floor any reader pays.
-// The cut and read must stay linear in the page's length. Measured on a busy 8-core machine,
-// the ratio is about 4 to 4.5 for pages of 1000 and 10000 rows and 4.5 to 6.5 for 100000 rows
-// (15 million characters), where the copy of the cut out of the page and its fresh memory add the most.
-#include "content/PageTable.h"
+// The cut and read must stay linear in the page's length. The two take turns in the same
+// iterations; measured on a busy 8-core machine, the ratio is about 2.4 to 3.6 for pages of
+// 1000, 10000 and 100000 rows (15 million characters).
 #include "ScanFloor.h"
+#include "TimedInTurns.h"
+#include "content/PageTable.h"
 
 #include <benchmark/benchmark.h>
-
-#include <chrono>
 
 namespace {
 // A page as the outside sites write one: a menu table before the anchor, the table of `rows`
@@ -31,19 +30,21 @@ QString makePage(int rows) {
 void CutAndReadPage(benchmark::State& state) {
     const QString page = makePage(static_cast<int>(state.range(0)));
     const QString anchor = QStringLiteral("今日行情");
-    const double floor = floorSeconds(page);
-    const auto t0 = std::chrono::steady_clock::now();
-    for (auto _ : state) {
-        ReplyGrid grid = PageTable::Read(page, anchor, 1, 4);
-        if (grid.rowBound() != state.range(0)) state.SkipWithError("the cut did not give every row");
-        benchmark::DoNotOptimize(grid);
+    if (PageTable::Read(page, anchor, 1, 4).rowBound() != state.range(0)) {
+        state.SkipWithError("the cut did not give every row");
+        return;
     }
-    const double perRun = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count() /
-                          static_cast<double>(state.iterations());
-    state.counters["times_floor"] = perRun / floor;
+    // The cut and read's time over the scan's, measured in the same iterations.
+    state.counters["times_floor"] = timedInTurns(
+        state,
+        [&] {
+            ReplyGrid grid = PageTable::Read(page, anchor, 1, 4);
+            benchmark::DoNotOptimize(grid);
+        },
+        [&] { benchmark::DoNotOptimize(scanForCells(page)); });
     state.SetBytesProcessed(state.iterations() * page.size() * 2);
 }
 } // namespace
 
-BENCHMARK(CutAndReadPage)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(CutAndReadPage)->Arg(1000)->Arg(10000)->Arg(100000)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK_MAIN();

@@ -1,8 +1,10 @@
 // The product list written to PDF (the record set opened, bound to the report, every page laid
-// out and drawn) beside reading the same rows in the same run: the record set opened and the
-// four fields the list prints read from every row. The report's time is linear in its rows, so
-// the ratio stays the same for 1,000 and 10,000 rows.
+// out and drawn) beside reading the same rows in the same run: the four fields the list prints
+// read from every row of the list's products on the SQLite API itself (one statement prepared
+// for the run, stepped through). The report's time is linear in its rows, so the ratio stays the
+// same for 1,000 and 10,000 rows.
 #include "LocalProducts.h"
+#include "RawStatement.h"
 #include "TimedInTurns.h"
 #include "catalogue/rptXIMU.h"
 #include "platform/ShapedRecordset.h"
@@ -14,14 +16,21 @@
 namespace {
 const QString kList = QStringLiteral("select * from ximu where qiye_id=7");
 
-qsizetype readRows(const Connection& connection) {
-    ShapedRecordset rows;
-    rows.Open(kList, connection);
+// The four fields the list prints, of the list's rows.
+const char* const kFields = "SELECT XIMU_NO, XIMU, JIGEX, GESH FROM ximu WHERE qiye_id=7";
+
+struct Read {
+    qint64 rows = 0;
     qsizetype text = 0;
-    for (rows.MoveFirst(); !rows.Eof(); rows.MoveNext())
-        text += rows.value(QStringLiteral("XIMU_NO")).toString().size() + rows.value(QStringLiteral("XIMU")).toString().size() +
-                rows.value(QStringLiteral("JIGEX")).toString().size() + rows.value(QStringLiteral("GESH")).toString().size();
-    return text;
+};
+
+Read readRows(RawStatement& fields) {
+    Read read;
+    while (fields.next()) {
+        ++read.rows;
+        read.text += fields.text(0).size() + fields.text(1).size() + fields.text(2).size() + fields.text(3).size();
+    }
+    return read;
 }
 
 bool writeList(const Connection& connection, const QString& pdf) {
@@ -39,9 +48,14 @@ void ProductListToPdf(benchmark::State& state) {
         state.SkipWithError("the PDF could not be written");
         return;
     }
+    RawStatement fields(products.connection->handle(), kFields);
+    if (readRows(fields).rows != state.range(0)) {
+        state.SkipWithError("the reading did not read every row of the list");
+        return;
+    }
     state.counters["times_reading"] = timedInTurns(
         state, [&] { benchmark::DoNotOptimize(writeList(products.connection, pdf)); },
-        [&] { benchmark::DoNotOptimize(readRows(products.connection)); });
+        [&] { benchmark::DoNotOptimize(readRows(fields)); });
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 } // namespace

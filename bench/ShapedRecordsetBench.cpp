@@ -1,7 +1,9 @@
 // Walking every chapter of a shaped record set (orders and their lines: the parents, and for
-// each of them its ten child rows) beside reading the same rows with one plain query (the
-// orders joined to their lines) in the same run. The chapters are found through the child rows
-// grouped once, so the ratio stays the same from 1,000 to 10,000 parents.
+// each of them its ten child rows) beside reading the same rows with one plain join of the
+// orders to their lines on the SQLite API itself (one statement prepared for the run, stepped
+// through), in the same run. The chapters are found through the child rows grouped once, so the
+// ratio stays the same from 1,000 to 10,000 parents.
+#include "RawStatement.h"
 #include "TimedInTurns.h"
 #include "platform/ShapedRecordset.h"
 
@@ -77,29 +79,27 @@ Sum walkChapters(const Connection& connection) {
     return sum;
 }
 
-Sum walkPlain(const Connection& connection) {
+const char* const kJoin = "SELECT GOHU.NO, GOKU.XIMU, GOKU.SHLI, GOKU.JIGE FROM GOHU JOIN GOKU ON GOKU.GOHU_ID = GOHU.id "
+                          "ORDER BY GOHU.id, GOKU.id";
+
+Sum walkJoin(RawStatement& join) {
     Sum sum;
-    Recordset rs;
-    rs.Open(QStringLiteral("SELECT GOHU.NO, GOKU.XIMU, GOKU.SHLI, GOKU.JIGE FROM GOHU JOIN GOKU ON GOKU.GOHU_ID = GOHU.id "
-                           "ORDER BY GOHU.id, GOKU.id"),
-            connection);
-    for (rs.MoveFirst(); !rs.Eof(); rs.MoveNext())
-        sum.add(rs.value(QStringLiteral("NO")).toString(), rs.value(QStringLiteral("XIMU")).toString(),
-                rs.value(QStringLiteral("SHLI")).toLongLong(), rs.value(QStringLiteral("JIGE")).toDouble());
+    while (join.next()) sum.add(join.text(0), join.text(1), join.integer(2), join.real(3));
     return sum;
 }
 
-// The shaped walk's time over the plain one's, measured in the same iterations.
+// The shaped walk's time over the join's, measured in the same iterations.
 void WalkChapters(benchmark::State& state) {
     const Orders orders(static_cast<int>(state.range(0)));
-    const Sum a = walkChapters(orders.connection), b = walkPlain(orders.connection);
+    RawStatement join(orders.connection->handle(), kJoin);
+    const Sum a = walkChapters(orders.connection), b = walkJoin(join);
     if (a.count != b.count || a.amount != b.amount || a.text != b.text) {
         state.SkipWithError("the two walks read different rows");
         return;
     }
     state.counters["times_plain"] = timedInTurns( // the goal: the same for 1,000 and 10,000 parents
         state, [&] { benchmark::DoNotOptimize(walkChapters(orders.connection)); },
-        [&] { benchmark::DoNotOptimize(walkPlain(orders.connection)); });
+        [&] { benchmark::DoNotOptimize(walkJoin(join)); });
     state.SetItemsProcessed(state.iterations() * state.range(0) * kLinesPerOrder);
 }
 } // namespace

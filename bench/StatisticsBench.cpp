@@ -1,8 +1,10 @@
 // The order statistics by category and the detail list over 10,000 and 100,000 order lines:
 // building the command, opening it and walking every chapter with the sums of its lines (what
 // the reports print in their footers), beside the same sums done as one plain grouped query
-// over the same join in the same run. The chapters are grouped once when the command opens, so
-// the ratio stays the same from 10,000 to 100,000 lines.
+// over the same join on the SQLite API itself (prepared once for the run, stepped through) in
+// the same run. The chapters are grouped once when the command opens, so the ratio stays the
+// same from 10,000 to 100,000 lines.
+#include "RawStatement.h"
 #include "TimedInTurns.h"
 #include "platform/Database.h"
 #include "platform/DatabaseSchema.h"
@@ -97,23 +99,26 @@ Sums statistics(const Connection& connection, Kind kind) {
     return total;
 }
 
-// The same sums, grouped by the same columns, as one plain query over the same join.
-Sums groupedQuery(const Connection& connection, Kind kind) {
+// The same sums, grouped by the same columns, as one plain query over the same join; its one
+// parameter is the own enterprise.
+QByteArray groupedSql(Kind kind) {
     const QString returns = QStringLiteral(", sum(CASE WHEN GOKU.SHLI<0 THEN GOKU.SHLI ELSE 0 END), "
                                            "sum(CASE WHEN GOKU.SHLI<0 THEN GOKU.JINE ELSE 0 END), "
                                            "sum(CASE WHEN GOKU.SHLI<0 THEN GOKU.YNSH ELSE 0 END)");
-    const QString sql =
-        QStringLiteral("SELECT sum(GOKU.SHLI) AS s0, sum(GOKU.JINE) AS s1, sum(GOKU.YNSH) AS s2%1 FROM GOHU, GOKU "
-                       "WHERE GOHU.id=GOKU.GOHU_ID AND GOHU.kehu_id=? GROUP BY %2")
-            .arg(kind == Kind::ByCategory ? returns : QStringLiteral(", 0, 0, 0"),
-                 kind == Kind::ByCategory ? QStringLiteral("GOKU.LEBI, GOHU.GOSH_ID, GOKU.XIMU_ID, GOKU.XIMU")
-                                          : QStringLiteral("GOHU.GOSH_ID, GOKU.XIMU_ID, GOKU.XIMU"));
-    Recordset rows;
-    rows.Open(sql, connection, LockType::Optimistic, {Own});
+    return QStringLiteral("SELECT sum(GOKU.SHLI) AS s0, sum(GOKU.JINE) AS s1, sum(GOKU.YNSH) AS s2%1 FROM GOHU, GOKU "
+                          "WHERE GOHU.id=GOKU.GOHU_ID AND GOHU.kehu_id=? GROUP BY %2")
+        .arg(kind == Kind::ByCategory ? returns : QStringLiteral(", 0, 0, 0"),
+             kind == Kind::ByCategory ? QStringLiteral("GOKU.LEBI, GOHU.GOSH_ID, GOKU.XIMU_ID, GOKU.XIMU")
+                                      : QStringLiteral("GOHU.GOSH_ID, GOKU.XIMU_ID, GOKU.XIMU"))
+        .toUtf8();
+}
+
+Sums groupedQuery(RawStatement& grouped) {
+    grouped.bind(1, Own);
     Sums total;
-    for (const QVariantList& row : rows.snapshotRows()) {
+    while (grouped.next()) {
         ++total.groups;
-        for (int i = 0; i < 6; ++i) total.figures[static_cast<size_t>(i)] += row[i].toDouble();
+        for (int i = 0; i < 6; ++i) total.figures[static_cast<size_t>(i)] += grouped.real(i);
     }
     return total;
 }
@@ -121,7 +126,8 @@ Sums groupedQuery(const Connection& connection, Kind kind) {
 void Statistics(benchmark::State& state) {
     const LocalOrders orders(static_cast<int>(state.range(1)));
     const Kind kind = state.range(0) == 0 ? Kind::ByCategory : Kind::Detail;
-    const Sums walked = statistics(orders.connection, kind), grouped = groupedQuery(orders.connection, kind);
+    RawStatement query(orders.connection->handle(), groupedSql(kind).constData());
+    const Sums walked = statistics(orders.connection, kind), grouped = groupedQuery(query);
     for (int i = 0; i < 6; ++i)
         if (std::abs(walked.figures[static_cast<size_t>(i)] - grouped.figures[static_cast<size_t>(i)]) > 1e-6) {
             state.SkipWithError("the walk and the grouped query give different sums");
@@ -129,7 +135,7 @@ void Statistics(benchmark::State& state) {
         }
     state.counters["times_floor"] = timedInTurns( // the goal: flat from 10,000 to 100,000 lines
         state, [&] { benchmark::DoNotOptimize(statistics(orders.connection, kind)); },
-        [&] { benchmark::DoNotOptimize(groupedQuery(orders.connection, kind)); });
+        [&] { benchmark::DoNotOptimize(groupedQuery(query)); });
     state.SetItemsProcessed(state.iterations() * state.range(1));
 }
 } // namespace
