@@ -70,7 +70,6 @@ std::optional<SavePlan> FrmFUWU_WEB::planSave(SaveCause) {
 OnlineCatalogueEditor::LocalValues FrmFUWU_WEB::localValues(bool ticked) const {
     using CellValue::TrimBlanks;
     return {
-        {QStringLiteral("QIYE_ID"), App::Login.LocalQiyeId},
         {QStringLiteral("qiye"), App::Login.QiyeName},
         {QStringLiteral("XIMU_NO"), TrimBlanks(boxes->text(1))},
         {QStringLiteral("XIMU"), TrimBlanks(boxes->text(2))},

@@ -78,7 +78,6 @@ std::optional<SavePlan> FrmXIMU_WEB::planSave(SaveCause) {
 OnlineCatalogueEditor::LocalValues FrmXIMU_WEB::localValues(bool ticked) const {
     using CellValue::TrimBlanks;
     return {
-        {QStringLiteral("QIYE_ID"), App::Login.LocalQiyeId},
         {QStringLiteral("qiye"), App::Login.QiyeName},
         {QStringLiteral("LEBI_ID"), CellValue::ValInt(boxes->tag(6))},
         {QStringLiteral("CHYE_ID"), 0},

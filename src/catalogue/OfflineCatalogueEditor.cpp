@@ -5,6 +5,7 @@
 #include "core/SplitterLayout.h"
 #include "core/WindowParts.h"
 #include "core/localdb/DatabaseFailure.h"
+#include "core/localdb/LocalLoginRow.h"
 #include "core/net/CellValue.h"
 #include "core/net/RowFilter.h"
 #include "editor/ListColumns.h"
@@ -212,8 +213,7 @@ void OfflineCatalogueEditor::printList() {}
 
 SavePlan OfflineCatalogueEditor::localSave(QTreeWidgetItem* row, const QString& saved, const QString& failed) const {
     // The values as they are now; the row is found by the item's key (none: a new row).
-    QList<QPair<QString, QVariant>> values{{QStringLiteral("QIYE_ID"), App::Login.LocalQiyeId},
-                                           {QStringLiteral("qiye"), App::Login.QiyeName}};
+    QList<QPair<QString, QVariant>> values{{QStringLiteral("qiye"), App::Login.QiyeName}};
     for (const Column& column : shape_.columns) {
         switch (column.saved) {
         case Column::Saved::Trimmed:
@@ -234,8 +234,12 @@ SavePlan OfflineCatalogueEditor::localSave(QTreeWidgetItem* row, const QString& 
     SavePlan plan(ListView1, row);
     plan.statusTexts(saved, failed);
     Recordset rows = rows_;
+    // The row's owner: the local login row of the enterprise logged in (written now when it has
+    // none yet).
+    const LocalOwner owner;
     plan.localStore(
-            [rows, values](GetData&, SavePlan::Ids& ids) mutable -> std::optional<qint64> {
+            [rows, values, owner](GetData& data, SavePlan::Ids& ids) mutable -> std::optional<qint64> {
+                const qint64 qiyeId = owner.take(data);
                 const qint64 id = ids.value(QString());
                 bool found = false;
                 if (rows.RecordCount() > 0) {
@@ -243,6 +247,7 @@ SavePlan OfflineCatalogueEditor::localSave(QTreeWidgetItem* row, const QString& 
                     found = rows.Find(QStringLiteral("id = ") + QString::number(id));
                 }
                 if (!found) rows.AddNew();
+                rows.setValue(QStringLiteral("QIYE_ID"), qiyeId);
                 for (const auto& [column, value] : values) rows.setValue(column, value);
                 rows.Update();
                 // The server's row is named by the R_ID the local row holds.

@@ -4,6 +4,7 @@
 #include "core/AppState.h"
 #include "core/ShellUtilities.h"
 #include "core/WindowRegistry.h"
+#include "core/localdb/LocalLoginRow.h"
 #include "core/net/CellValue.h"
 #include "core/net/FieldsQuery.h"
 #include "core/net/RowFilter.h"
@@ -273,12 +274,16 @@ void OnlineCatalogueEditor::addLongTextPosts(SavePlan& plan, const QString& tabl
 
 SavePlan::LocalWrite OnlineCatalogueEditor::mirror(std::function<Recordset(GetData&, qint64)> open,
                                                    const LocalValues& values) {
-    return [open = std::move(open), values](GetData& data, qint64 id) {
+    // The copy's owner: the local login row of the enterprise logged in when the save began
+    // (written now when it has none yet).
+    return [open = std::move(open), values, owner = LocalOwner()](GetData& data, qint64 id) {
+        const qint64 qiyeId = owner.take(data);
         Recordset rows = open(data, id);
         if (rows.RecordCount() <= 0) {
             rows.AddNew();
             rows.setValue(QStringLiteral("R_ID"), id);
         }
+        rows.setValue(QStringLiteral("QIYE_ID"), qiyeId);
         for (const auto& [column, value] : values) rows.setValue(column, value);
         rows.Update();
     };

@@ -109,8 +109,9 @@ protected:
     void enableSave();
 
     // The local copy of a saved record: the row of a local table whose R_ID is the record's id
-    // (a new row with that R_ID when there is none) takes the values, in order. `open` opens the
-    // rows with a given R_ID.
+    // (a new row with that R_ID when there is none) takes the owner (QIYE_ID: the local login row
+    // of the enterprise logged in when the plan was made, see LocalOwner), then the values, in
+    // order. `open` opens the rows with a given R_ID.
     using LocalValues = QList<QPair<QString, QVariant>>;
     static SavePlan::LocalWrite mirror(std::function<Recordset(GetData&, qint64)> open, const LocalValues& values);
     // A number box as the local table keeps it: empty as no value, a number as the value the

@@ -10,6 +10,12 @@ struct LoginState {
     qint64 LocalQiyeId = 0;  // id of the same enterprise in the local login table
     QString UserNo;
     QString QiyeName;
+    // The password of an online login that found no local login row of the enterprise, in the
+    // row's stored form: the row the enterprise's first local save writes (LocalOwner) takes it.
+    QString LocalPassHash;
+    // The LocalQiyeId this login took from the local login row written for it since it logged in
+    // (by its first local save, or its registration); 0 when none was written.
+    qint64 LocalRowTaken = 0;
     bool LoggedIn = false;   // result of the last login attempt
     int OnlineMode = 0;      // 1 online, 0 offline
     int NetMode = 1;         // request switch handed to every GET; always 1

@@ -29,6 +29,7 @@
 #include <QUrl>
 
 #include <optional>
+#include <stdexcept>
 
 namespace {
 const QString Config = QStringLiteral("config");
@@ -40,6 +41,8 @@ void clearLogin(LoginState& login) {
     login.LocalQiyeId = 0;
     login.UserNo.clear();
     login.QiyeName.clear();
+    login.LocalPassHash.clear();
+    login.LocalRowTaken = 0;
     login.LoggedIn = false;
 }
 
@@ -248,6 +251,17 @@ void frmLOGIN_WEB::cmdOK_Click() {
             } catch (const DbError& e) {
                 failure = e;
                 ok = false;
+            }
+        }
+        // An enterprise without a local login row of its own keeps its password in the row's
+        // stored form for the row its first local save writes; any other login keeps none.
+        attempt.LocalPassHash.clear();
+        attempt.LocalRowTaken = 0;
+        if (ok && !failure && attempt.LocalQiyeId == 0 && attempt.QiyeId != 0) {
+            try {
+                attempt.LocalPassHash = PasswordHash::Hash(password);
+            } catch (const std::runtime_error&) {
+                // No memory for the hash: the row, when written, has no password.
             }
         }
     }

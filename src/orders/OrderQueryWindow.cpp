@@ -163,6 +163,7 @@ bool OrderQueryWindow::LoadPartnerList() {
 }
 
 void OrderQueryWindow::Search() {
+    if (!openedUnder_.confirm()) return;
     const QString condition =
         kind.searchCondition(DTPickerFrom->date(), DTPickerTo->date(), FieldBoxes::tagOf(TxtFields), TxtFields->text());
     ListView1->clearItems();
@@ -170,21 +171,27 @@ void OrderQueryWindow::Search() {
 }
 
 void OrderQueryWindow::ListPartners() {
+    if (!openedUnder_.confirm()) return;
     ListView2->clearItems();
     LoadPartnerList();
 }
 
 void OrderQueryWindow::ListPartnerOrders() {
+    if (!openedUnder_.confirm()) return;
     ListView1->clearItems();
     LoadOrderList(kind.partnerOrdersCondition(App::Selection.SelQiyeId));
 }
 
 void OrderQueryWindow::OpenOrder() {
+    // An editor loaded now would save the order of this list's enterprise under the login of
+    // another.
+    if (!openedUnder_.confirm()) return;
     if (kind.openEditor) kind.openEditor();
 }
 
 void OrderQueryWindow::AddOrder() {
     // A new purchase order to the partner pressed last: an open editor comes forward unchanged.
+    if (!openedUnder_.confirm()) return;
     App::Selection.SelGohuId = 0;
     WindowRegistry::show<FrmGOHU_JH>();
 }

@@ -1,4 +1,5 @@
 #pragma once
+#include "editor/LoginAtOpening.h"
 #include "orders/OrderListKind.h"
 
 #include <QHash>
@@ -32,6 +33,9 @@ class SplitterLayout;
 // partner row takes the partner into the box (its tag the row's key; typing in the box sets the
 // tag back to "0"). A right release shows the popup menu (not in the web-shop list, whose
 // toolbar's "List" and "Detail" follow the releases instead).
+// A list works for the enterprise logged in when it opened: after a login as another enterprise,
+// or a refused login that left nobody logged in, it asks nothing of the service and opens no
+// order for editing (a new one neither), and says why, as the editors do.
 class OrderQueryWindow : public QWidget {
     Q_OBJECT
 public:
@@ -86,4 +90,5 @@ private:
     void toolClicked(const QString& key);
 
     QPersistentModelIndex remembered_; // the row the last press hit, in either list
+    LoginAtOpening openedUnder_;       // the login the list was opened under
 };

@@ -132,22 +132,33 @@ bool RegisterStep(QObject* window, const EnterpriseFields& fields) {
         Dialogs::MsgBox(QStringLiteral("用户注册(修改)失败！！！"), Dialogs::OkOnly);
         return false;
     }
-    KeepLocalCopies(fields, Set::Wizard);
+    // The request waited with input held: the enterprise it registered is the one logged in.
+    const LoginState registered = App::Login;
+    KeepLocalCopies(fields, Set::Wizard, registered);
     return true;
 }
 
-void KeepLocalCopies(const EnterpriseFields& fields, Set set) {
+void KeepLocalCopies(const EnterpriseFields& fields, Set set, const LoginState& enterprise) {
     // One action of the user: a settings file that cannot be written (the database's path is
     // noted there too) is told once.
     const Settings::WriteGroup storing;
     bool plainTold = false;
-    runLocalWrite([&] { LocalEnterprise::SaveInventoryEnterprise(fields); }, plainTold);
+    qint64 loginRow = 0;
+    runLocalWrite([&] { loginRow = LocalEnterprise::SaveInventoryEnterprise(fields, enterprise); }, plainTold);
+    // Logged in without a local login row of its own (a new registration, or an online login
+    // the local table did not know), the enterprise takes the row written for it: its local rows
+    // from now on are its own.
+    LoginState& login = App::Login;
+    const bool current = login.QiyeId == enterprise.QiyeId;
+    if (current && loginRow != 0 && login.LocalQiyeId == 0) login.LocalQiyeId = login.LocalRowTaken = loginRow;
     // The site database's writes end at their first failure: a missing or locked file is told
     // once.
     runLocalWrite([&] {
-        LocalEnterprise::SaveLocalEnterprise(fields, set);
-        if (set == Set::Wizard) LocalEnterprise::RekeyLocalCatalogue();
+        LocalEnterprise::SaveLocalEnterprise(fields, set, enterprise);
+        if (set == Set::Wizard) LocalEnterprise::RekeyLocalCatalogue(enterprise.QiyeId);
     }, plainTold);
+    // The site's host on this computer follows the enterprise logged in, and no other.
+    if (!current) return;
     const QString config = QStringLiteral("config");
     Settings::SaveSetting(config, QStringLiteral("FtpServer"), UrlHost(fields.zhye));
     Settings::SaveSetting(config, QStringLiteral("FtpFolder"), UrlPath(fields.zhye));

@@ -1,4 +1,5 @@
 #pragma once
+#include "core/AppState.h"
 #include "core/net/LoginReplyRow.h"
 #include "site/EnterpriseFields.h"
 
@@ -56,10 +57,12 @@ struct Cell {
 // were and gives false.
 bool LoadEnterprise(QObject* window, const QString& base, const QString& fieldList, const QList<Cell>& cells);
 
-// The local copies after an accepted registration: the login row, the site database's enterprise
-// row with the set's columns (for the wizard also the owner of its content rows), then the site's
-// host and folder ("FtpServer", "FtpFolder") from the web-site field. A local write that fails is
-// told in one box ("number: text"); the others are still made.
-void KeepLocalCopies(const EnterpriseFields& fields, EnterpriseFields::Set set);
+// The local copies after an accepted registration of `enterprise` (the login state its reply
+// left): the login row, the site database's enterprise row with the set's columns (for the wizard
+// also the owner of its content rows), then, while that enterprise is still the one logged in,
+// the site's host and folder ("FtpServer", "FtpFolder") from the web-site field. A local write
+// that fails is told in one box ("number: text"); the others are still made. When the enterprise
+// is logged in without a local login row (LocalQiyeId 0), it takes the row written.
+void KeepLocalCopies(const EnterpriseFields& fields, EnterpriseFields::Set set, const LoginState& enterprise);
 
 } // namespace EnterpriseRegistration

@@ -19,6 +19,7 @@
 #include "site/EnterpriseRegistration.h"
 #include "site/frmGetVIP.h"
 
+#include <QCloseEvent>
 #include <QFrame>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -27,6 +28,7 @@
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTabBar>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -122,8 +124,7 @@ FrmRegister_WEB::FrmRegister_WEB(QWidget* parent) : QWidget(parent) {
     connect(Command6, &QToolButton::clicked, this, [this] { frmGetVIP::ChooseInto(TxtField0[5]); });
 
     // The load: the mode from the login state, the province the area picker lists, the first tab.
-    qiyeId_ = App::Login.QiyeId;
-    const bool registering = qiyeId_ == 0;
+    const bool registering = openedUnder_.qiyeId() == 0;
     cmdOK->setText(registering ? QStringLiteral("注册") : QStringLiteral("保存"));
     if (registering)
         Command1->setEnabled(false);
@@ -224,70 +225,87 @@ EnterpriseFields FrmRegister_WEB::Fields() const {
 void FrmRegister_WEB::cmdOK_Click() {
     if (!changed_ || saving_) return;
     const QPointer<FrmRegister_WEB> self(this);
-    saving_ = true;
     const bool saved = SaveEnterprise();
     if (!self) return;
-    saving_ = false;
     if (saved) changed_ = false;
 }
 
-bool FrmRegister_WEB::SaveEnterprise() {
-    // The request goes for the current enterprise: one other than the window's would turn a
-    // change into a new registration, or change another enterprise with these boxes.
-    if (App::Login.QiyeId != qiyeId_) {
-        // Nobody logged in (a refused login): reopening would register anew; a login as the
-        // window's enterprise lets this window save.
-        Dialogs::MsgBox(App::Login.QiyeId == 0 ? NotLoggedIn : LoginChanged, Dialogs::OkOnly);
-        return false;
+void FrmRegister_WEB::closeEvent(QCloseEvent* event) {
+    // A close asked for while a save waits (退出, the close box, the program's exit) is kept:
+    // the window closes once the save has ended and told its outcome.
+    if (saving_) {
+        closePending_ = true;
+        event->ignore();
+        return;
     }
+    QWidget::closeEvent(event);
+}
+
+bool FrmRegister_WEB::SaveEnterprise() {
+    // The request goes for the enterprise the window loaded: another one logged in would turn a
+    // change into a new registration, or change another enterprise with these boxes. Nobody
+    // logged in (a refused login): reopening would register anew; a login as the window's
+    // enterprise lets this window save.
+    if (!openedUnder_.confirm()) return false;
     // The values are taken before anything is sent: the window may close while a post waits.
     const EnterpriseFields fields = Fields();
     const QPointer<FrmRegister_WEB> self(this);
-    const ServerAddressing& at = App::Addressing;
+    saving_ = true;
+    const auto ended = qScopeGuard([&self] {
+        if (self) self->saving_ = false;
+    });
+    // The server too is the one of the save's start: a login meanwhile may address another.
+    const ServerAddressing at = App::Addressing;
     const bool accepted = EnterpriseRegistration::SendEnterprise(this, at.ActiveServerUrl + at.LinkPath, fields,
                                                                  EnterpriseFields::Set::Window) ==
                           LoginReplyRow::Outcome::Accepted;
+    // The enterprise of this save, as the request (which held input while it waited) has left the
+    // login: every post, local write and box of the save is its own, whoever logs in meanwhile.
+    const LoginState enterprise = App::Login;
     // The long texts go after the accepted request, each waited for (events run meanwhile: the
-    // window may close); one that did not go through fails the save.
+    // window may close, another login may come); one that did not go through fails the save.
     QStringList lost;
     if (accepted) {
-        if (!PostEnterpriseIntro(self, fields.jish)) lost << QStringLiteral("简介");
-        if (!PostEnterpriseMessage(self, fields.yhly)) lost << QStringLiteral("用户留言");
+        if (!PostEnterpriseIntro(self, at, enterprise.QiyeId, fields.jish)) lost << QStringLiteral("简介");
+        if (!PostEnterpriseMessage(self, at, enterprise.QiyeId, fields.yhly)) lost << QStringLiteral("用户留言");
     }
     const bool saved = accepted && lost.isEmpty();
-    const LoginState& login = App::Login;
     QString message = saved ? QStringLiteral("网络注册/修改成功！！！") : QStringLiteral("网络注册/修改失败！！！");
     if (!lost.isEmpty()) message += QStringLiteral("\r\n未能保存：") + lost.join(QStringLiteral("、"));
-    Dialogs::MsgBox(message + QStringLiteral("\r\n用户编号：") + login.UserNo + QStringLiteral("\r\n用户名称：") +
-                        login.QiyeName,
+    Dialogs::MsgBox(message + QStringLiteral("\r\n用户编号：") + enterprise.UserNo + QStringLiteral("\r\n用户名称：") +
+                        enterprise.QiyeName,
                     Dialogs::OkOnly);
     // The short fields reached the server: the local copies follow them, also when a long text
     // was lost.
-    if (accepted) EnterpriseRegistration::KeepLocalCopies(fields, EnterpriseFields::Set::Window);
+    if (accepted) EnterpriseRegistration::KeepLocalCopies(fields, EnterpriseFields::Set::Window, enterprise);
     if (MDIFrmMAIN* main = MDIFrmMAIN::instance()) main->MakeSetting();
     if (!self) return saved;
-    if (saved) {
+    saving_ = false;
+    if (saved || closePending_) {
+        closePending_ = false;
         WindowParts::closeWindow(this);
     } else if (accepted) {
         // The window stays open, changed, for the next 保存 to send again: now a change of the
-        // enterprise the request has left logged in (a new registration's, too).
-        qiyeId_ = App::Login.QiyeId;
+        // enterprise the request registered or changed (a new registration's, too).
+        if (enterprise.QiyeId != openedUnder_.qiyeId()) openedUnder_ = LoginAtOpening(enterprise.QiyeId, 0);
         cmdOK->setText(QStringLiteral("保存"));
         Command1->setEnabled(true);
     }
     return saved;
 }
 
-bool FrmRegister_WEB::PostEnterpriseIntro(QObject* window, const QString& text) {
-    return LongTextPost::wait(LongTextPost{QStringLiteral("qyxx"), QStringLiteral("id=") + QString::number(App::Login.QiyeId),
-                                           QStringLiteral("JISH"), text}
-                                  .send(window));
+bool FrmRegister_WEB::PostEnterpriseIntro(QObject* window, const ServerAddressing& at, qint64 qiyeId,
+                                          const QString& text) {
+    return LongTextPost::wait(
+        LongTextPost{QStringLiteral("qyxx"), QStringLiteral("id=") + QString::number(qiyeId), QStringLiteral("JISH"), text}
+            .send(window, at.ActiveServerUrl, at.LinkPath));
 }
 
-bool FrmRegister_WEB::PostEnterpriseMessage(QObject* window, const QString& text) {
-    return LongTextPost::wait(LongTextPost{QStringLiteral("qyxx"), QStringLiteral("id=") + QString::number(App::Login.QiyeId),
-                                           QStringLiteral("YHLY"), text}
-                                  .send(window));
+bool FrmRegister_WEB::PostEnterpriseMessage(QObject* window, const ServerAddressing& at, qint64 qiyeId,
+                                            const QString& text) {
+    return LongTextPost::wait(
+        LongTextPost{QStringLiteral("qyxx"), QStringLiteral("id=") + QString::number(qiyeId), QStringLiteral("YHLY"), text}
+            .send(window, at.ActiveServerUrl, at.LinkPath));
 }
 
 void FrmRegister_WEB::Command1_Click() {

@@ -1,4 +1,6 @@
 #pragma once
+#include "core/AppState.h"
+#include "editor/LoginAtOpening.h"
 #include "site/EnterpriseFields.h"
 
 #include <QWidget>
@@ -8,6 +10,7 @@
 class QFrame;
 class QLabel;
 class QLineEdit;
+class QCloseEvent;
 class QPlainTextEdit;
 class QPushButton;
 class QTabBar;
@@ -65,6 +68,9 @@ public:
     QPushButton* cmdOK;      // 保存 / 注册
     QPushButton* cmdCancel;  // 退出
 
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
 private:
     void buildFirstTab();
     void buildSecondTab();
@@ -74,15 +80,18 @@ private:
     void TabStrip1_Click(int index);
     void Command1_Click();
     void Command4_Click();
-    // The posts of the introduction and the user message (texts as typed) after an accepted
-    // save, with the hourglass on `window` (none when it has closed), each waited for with events
-    // running; true when it went through (the reply's text is not read).
-    static bool PostEnterpriseIntro(QObject* window, const QString& text);
-    static bool PostEnterpriseMessage(QObject* window, const QString& text);
+    // The posts of the introduction and the user message (texts as typed) of the enterprise
+    // `qiyeId` after an accepted save, to the active server of `at`, with the hourglass on
+    // `window` (none when it has closed), each waited for with events running; true when it went
+    // through (the reply's text is not read).
+    static bool PostEnterpriseIntro(QObject* window, const ServerAddressing& at, qint64 qiyeId, const QString& text);
+    static bool PostEnterpriseMessage(QObject* window, const ServerAddressing& at, qint64 qiyeId, const QString& text);
 
     bool changed_ = false;
-    // The enterprise the window loaded (0: a new registration).
-    qint64 qiyeId_ = 0;
+    // The login the window loaded under (QiyeId 0: a new registration).
+    LoginAtOpening openedUnder_;
     // A save is under way (its posts wait for the transfer with events running).
     bool saving_ = false;
+    // A close was asked for while the save waited.
+    bool closePending_ = false;
 };

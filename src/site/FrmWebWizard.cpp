@@ -508,6 +508,9 @@ void FrmWebWizard::cmdNav_Click(int index) {
         SetStep(CurrentStep - 1);
         break;
     case 3: {
+        // The wizard registers, builds and keeps its flags for the enterprise it was opened under
+        // (or registered itself): after another login it does nothing more and says why.
+        if (!openedUnder_.confirm()) return;
         const QPointer<FrmWebWizard> self(this);
         if (CurrentStep == 0) {
             // 上一步 and 下一步 are off while the registration runs, and stay off until the input
@@ -522,6 +525,8 @@ void FrmWebWizard::cmdNav_Click(int index) {
                 SetNavButtons(CurrentStep);
                 return;
             }
+            // Its own registration is the wizard's login from now on.
+            openedUnder_ = LoginAtOpening();
         }
         if (CurrentStep == 6) BuildSite();
         if (!self) return;

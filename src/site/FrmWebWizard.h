@@ -1,6 +1,7 @@
 #pragma once
 #include "core/net/GetFtp.h"
 #include "core/net/ReplyGrid.h"
+#include "editor/LoginAtOpening.h"
 #include "site/GeneratorPages.h"
 
 #include <QString>
@@ -202,6 +203,10 @@ private:
 
     // True while the box that refuses a close during a build is up.
     bool refusingClose_ = false;
+
+    // The login the wizard was opened under, or the one its registration made: 下一步 after
+    // another login (or a refused one) registers, builds and stores nothing, and says why.
+    LoginAtOpening openedUnder_;
 
     // The stage of the build running now, as its log line names it ("上传数据").
     QString Stage;

@@ -4,6 +4,7 @@
 #include "core/AppState.h"
 #include "core/PasswordHash.h"
 #include "core/localdb/GetData.h"
+#include "core/localdb/LocalLoginRow.h"
 #include "core/net/CellValue.h"
 #include "platform/Database.h"
 
@@ -64,22 +65,16 @@ const char* const ContentTables[] = {"XIMU", "FUWU", "QUST", "DOCU", "MUMU"};
 
 namespace LocalEnterprise {
 
-void SaveInventoryEnterprise(const EnterpriseFields& fields) {
-    const LoginState& login = App::Login;
+qint64 SaveInventoryEnterprise(const EnterpriseFields& fields, const LoginState& enterprise) {
     GetData data;
-    Recordset rs = data.GetQYXX(QStringLiteral("SELECT * FROM QYXX ORDER BY id LIMIT 1"));
-    if (rs.RecordCount() <= 0) rs.AddNew();
-    rs.setValue(QStringLiteral("R_ID"), login.QiyeId);
-    rs.setValue(QStringLiteral("user_no"), login.UserNo);
-    rs.setValue(QStringLiteral("user_pass"), PasswordHash::Hash(fields.user_pass));
-    rs.setValue(QStringLiteral("qiye"), fields.qiye);
-    rs.Update();
+    return LocalLoginRow::Write(data,
+                                {enterprise.QiyeId, enterprise.UserNo, fields.qiye, PasswordHash::Hash(fields.user_pass)},
+                                enterprise.LocalQiyeId);
 }
 
-void SaveLocalEnterprise(const EnterpriseFields& fields, EnterpriseFields::Set set) {
-    const LoginState& login = App::Login;
+void SaveLocalEnterprise(const EnterpriseFields& fields, EnterpriseFields::Set set, const LoginState& enterprise) {
     QStringList columns{QStringLiteral("id"), QStringLiteral("user_no"), QStringLiteral("user_pass")};
-    QVariantList values{login.QiyeId, login.UserNo, PasswordHash::Hash(fields.user_pass)};
+    QVariantList values{enterprise.QiyeId, enterprise.UserNo, PasswordHash::Hash(fields.user_pass)};
     for (const SiteColumn& column : SiteColumns) {
         if (set == Set::Wizard && !column.wizard) continue;
         const QString& source = fields.*column.source;
@@ -110,8 +105,7 @@ void SaveLocalEnterprise(const EnterpriseFields& fields, EnterpriseFields::Set s
     db.Close();
 }
 
-void RekeyLocalCatalogue() {
-    const qint64 owner = App::Login.QiyeId;
+void RekeyLocalCatalogue(qint64 owner) {
     Database db;
     db.Open(AppPaths::SiteDatabase());
     db.BeginTrans();

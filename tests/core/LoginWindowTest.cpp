@@ -465,7 +465,8 @@ TEST_F(LoginWindowTest, ALoginAsAnEnterpriseWithoutALocalRowLeavesTheLocalRowsOf
     EXPECT_EQ(App::Login.LocalQiyeId, 0);
 
     // 商品登记(本地) lists none of 1001's products; a product added and saved there goes to the
-    // server as 1002's, and its local row carries no owner of 1001's.
+    // server as 1002's, and its local row is 1002's: its first local save has written 1002's
+    // login row beside 1001's.
     QPointer<QWidget> offline = openOffline();
     ASSERT_TRUE(offline);
     EXPECT_EQ(listed(offline), QStringList());
@@ -477,7 +478,10 @@ TEST_F(LoginWindowTest, ALoginAsAnEnterpriseWithoutALocalRowLeavesTheLocalRowsOf
     EXPECT_EQ(updates()[0].value("stother"), "id=0 and qiye_id=1002");
     EXPECT_EQ(updates()[0].value("QIYE_ID"), "1002");
     EXPECT_EQ(updates()[0].value("XIMU"), QStringLiteral("新添商品"));
-    EXPECT_EQ(localOwners("SELECT QIYE_ID FROM XIMU WHERE R_ID = 50", {}), QList<qint64>({0}));
+    const qint64 local1002 = App::Login.LocalQiyeId;
+    EXPECT_NE(local1002, 0);
+    EXPECT_NE(local1002, local1001);
+    EXPECT_EQ(localOwners("SELECT QIYE_ID FROM XIMU WHERE R_ID = 50", {}), QList<qint64>({local1002}));
     EXPECT_TRUE(WindowRegistry::frameOf(offline)->close());
 
     // A save of 1002's product online keeps its local copy under the same owner.
@@ -486,7 +490,7 @@ TEST_F(LoginWindowTest, ALoginAsAnEnterpriseWithoutALocalRowLeavesTheLocalRowsOf
     changePriceAndSave(editor, "66");
     ASSERT_EQ(updates().size(), 2);
     EXPECT_EQ(updates()[1].value("stother"), "id=61 and qiye_id=1002");
-    EXPECT_EQ(localOwners("SELECT QIYE_ID FROM XIMU WHERE R_ID = 61", {}), QList<qint64>({0}));
+    EXPECT_EQ(localOwners("SELECT QIYE_ID FROM XIMU WHERE R_ID = 61", {}), QList<qint64>({local1002}));
     EXPECT_TRUE(WindowRegistry::frameOf(editor)->close());
     // 1001's own row is untouched.
     EXPECT_EQ(localOwners("SELECT QIYE_ID FROM XIMU WHERE XIMU_NO = 'A-1'", {}), QList<qint64>({local1001}));

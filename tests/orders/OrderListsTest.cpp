@@ -8,6 +8,7 @@
 #include "orders/CheckedDatePicker.h"
 #include "orders/FrmDIHU_XS.h"
 #include "orders/FrmGOHU_JH.h"
+#include "orders/FrmGOHU_XS.h"
 #include "orders/FrmQueryDH_XS.h"
 #include "orders/FrmQueryGH_JH.h"
 #include "orders/FrmQueryGH_XS.h"
@@ -603,4 +604,100 @@ TEST_F(OrderListsTest, TheSalesListsToolbarButtonsOtherThanExitDoNothing) {
     settle();
     EXPECT_TRUE(service.requests().isEmpty());
     EXPECT_EQ(WindowRegistry::loaded().size(), 1);
+}
+
+// A list opened before another login (or a refused one) asks nothing more of the service and opens
+// no order for editing, a new one neither: an editor loaded now would save the order of the list's
+// enterprise under the login of another (the purchase list's KEHU_ID, the sales list's GOSH_ID).
+// With the list's own enterprise logged in again, the same command acts.
+TEST_F(OrderListsTest, AListOpenedBeforeAnotherLoginOpensNothingAndAsksNothing) {
+    enum class List { Purchase, Sales, WebShop };
+    struct Command {
+        const char* name;
+        List list;
+        std::function<void(OrderQueryWindow*)> act;
+        std::function<bool()> acted; // the command's editor is open, or its request went out
+    };
+    const auto purchaseEditor = [] { return WindowRegistry::find<FrmGOHU_JH>() != nullptr; };
+    const auto detail = [this](OrderQueryWindow* w) {
+        clickRow(w->ListView1, 0, Qt::RightButton);
+        w->mnuDetailGOHU->trigger();
+    };
+    const auto orderAsked = [this] { return lastCondition() != QStringLiteral("(none)"); };
+    const QList<Command> commands = {
+        {"purchase list, 查看订单明细", List::Purchase, detail, purchaseEditor},
+        {"purchase list, double-click on an order", List::Purchase,
+         [this](OrderQueryWindow* w) { doubleClick(w->ListView1, rowPoint(w->ListView1, 0)); }, purchaseEditor},
+        {"purchase list, 添加新订单", List::Purchase,
+         [this](OrderQueryWindow* w) {
+             clickRow(w->ListView1, 0, Qt::RightButton);
+             w->mnuGOHU_JH->trigger();
+         },
+         purchaseEditor},
+        {"sales list, 查看订单明细", List::Sales, detail, [] { return WindowRegistry::find<FrmGOHU_XS>() != nullptr; }},
+        {"web-shop list, Detail", List::WebShop,
+         [this](OrderQueryWindow* w) {
+             clickRow(w->ListView1, 0);
+             clickTool(w, "Detail");
+         },
+         [] { return WindowRegistry::find<FrmDIHU_XS>() != nullptr; }},
+        {"purchase list, 搜索", List::Purchase, [this](OrderQueryWindow* w) { search(w); }, orderAsked},
+        {"web-shop list, List", List::WebShop,
+         [this](OrderQueryWindow* w) {
+             clickRow(w->ListView2, 0);
+             clickTool(w, "List");
+         },
+         orderAsked},
+    };
+    struct Login {
+        const char* name;
+        qint64 qiyeId;
+        QString told;
+    };
+    const Login logins[] = {{"another enterprise", 15, QStringLiteral("登录已经改变！请关闭本窗口后重新打开！")},
+                            {"nobody after a refused login", 0, QStringLiteral("尚未登录！请登录后再保存！")}};
+    for (const Command& c : commands) {
+        for (const Login& l : logins) {
+            SCOPED_TRACE(std::string(c.name) + ", " + l.name);
+            WindowRegistry::unloadAll();
+            settle();
+            DialogScript::reset();
+            serveLists();
+            App::Login.QiyeId = 12;
+            OrderQueryWindow* w = c.list == List::Purchase ? static_cast<OrderQueryWindow*>(open<FrmQueryGH_JH>())
+                                  : c.list == List::Sales  ? static_cast<OrderQueryWindow*>(open<FrmQueryGH_XS>())
+                                                           : static_cast<OrderQueryWindow*>(open<FrmQueryDH_XS>());
+            search(w);
+            listPartners(w);
+            ASSERT_EQ(w->ListView1->topLevelItemCount(), 2);
+            // What an editor that opens asks: the order's header and its (no) lines.
+            service.replyTableWhen(FieldsPage, "STABLE", "GOHU",
+                                   {{"501", "G-1", "2002-06-19", "7", "云南茶厂", "12", "绿叶茶庄", "0", "", "False",
+                                     "False", "False", "False", ""}});
+            service.replyTableWhen(FieldsPage, "STABLE", "DIHU",
+                                   {{"501", "D-12-1", "2002-06-19", "301", "王小明", "0", "", "False", "False", "", "", ""}});
+            service.replyTableWhen(FieldsPage, "STABLE", "GOKU", {});
+            service.replyTableWhen(FieldsPage, "STABLE", "DIKU", {});
+
+            App::Login.QiyeId = l.qiyeId;
+            service.clearRequests();
+            DialogScript::expect(Dialogs::Ok);
+            c.act(w);
+            settle();
+            EXPECT_FALSE(c.acted());
+            EXPECT_TRUE(service.requests().isEmpty());
+            EXPECT_EQ(DialogScript::shownTexts(), QStringList({l.told}));
+            ASSERT_EQ(DialogScript::shown().size(), 1);
+            EXPECT_EQ(DialogScript::shown()[0].buttons(), Dialogs::OkOnly);
+
+            // The list's own enterprise logged in again: the command acts.
+            App::Login.QiyeId = 12;
+            DialogScript::reset();
+            area.setActiveSubWindow(frameOf(w));
+            c.act(w);
+            settle();
+            EXPECT_TRUE(c.acted());
+            EXPECT_TRUE(DialogScript::shownTexts().isEmpty());
+        }
+    }
 }

@@ -327,9 +327,10 @@ TEST_P(RegistrationOutcomeTest, OnlyAnAcceptedRowRegisters) {
         EXPECT_EQ(setting("FtpFolder"), "/old");
         EXPECT_EQ(w->CurrentStep, 0);
     }
-    // The registration itself logs nobody in: a change keeps the login as it stood.
+    // The registration itself logs nobody in: a change keeps the login as it stood; a new
+    // registration's enterprise works under the login row written for it.
     EXPECT_EQ(login.LoggedIn, change);
-    EXPECT_EQ(login.LocalQiyeId, change ? 4 : 0);
+    EXPECT_EQ(login.LocalQiyeId, change ? 4 : accepted ? loginRows().value(0).value(0).toLongLong() : 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(RepliesToNewAndChanged, RegistrationOutcomeTest,
@@ -394,38 +395,60 @@ TEST_F(RegistrationTest, TheLoginRowHoldsTheHashOfThePasswordAsTypedAndLogsIn) {
     EXPECT_EQ(App::Login.LocalQiyeId, rows[0][0].toLongLong());
 }
 
-TEST_F(RegistrationTest, OnlyTheFirstLoginRowIsOverwrittenAndKeepsItsId) {
-    GetData data;
-    for (const char* user : {"A1", "A2", "A3"})
-        data.DBExec("INSERT INTO QYXX (R_ID, user_no, user_pass, qiye) VALUES (1, ?, 'x', 'old')", {QString(user)});
-    const QList<QVariantList> before = loginRows();
-    ASSERT_EQ(before.size(), 3);
-    const qint64 firstId = before[0][0].toLongLong();
+// The login row the registration of enterprise 9 writes: the one of 9 (already there, first or
+// not), else the first row while it belongs to nobody (R_ID 0), else a new row. Rows of other
+// enterprises stay as they were, their ids too.
+TEST_F(RegistrationTest, TheLoginRowOfTheEnterpriseIsWrittenAndOthersStayTheirOwn) {
+    struct Case {
+        const char* name;
+        QList<qint64> owners; // the R_ID of each row before, in id order
+        int written;          // the row written (an index of `owners`), or -1: a new row
+    };
+    const Case cases[] = {
+        {"an empty table", {}, -1},
+        {"a first row of nobody", {0, 1}, 0},
+        {"a first row of 9", {9, 1}, 0},
+        {"a row of 9 after another enterprise's", {1, 9, 0}, 1},
+        {"only rows of another enterprise", {1, 1}, -1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        WindowRegistry::unloadAll();
+        execute(folder.databasePath(), "DELETE FROM QYXX");
+        App::Login = LoginState{};
+        GetData data;
+        for (qsizetype i = 0; i < c.owners.size(); ++i)
+            data.DBExec("INSERT INTO QYXX (R_ID, user_no, user_pass, qiye) VALUES (?, ?, 'x', 'old')",
+                        {c.owners[i], QStringLiteral("A%1").arg(i)});
+        const QList<QVariantList> before = loginRows();
 
-    service.queueTable(UpdateLogin, {{"9", "U9", "甲"}});
-    service.queueTable(UpdateLogin, {{"9", "U9", "乙"}});
-    service.replyTable(SelectFields, {});
-    FrmWebWizard* w = open();
-    type(w, Typed{});
-    pressNext(w);
-    ASSERT_EQ(w->CurrentStep, 1);
-    QTest::mouseClick(w->cmdNav[2], Qt::LeftButton);
-    ASSERT_EQ(w->CurrentStep, 0);
-    Typed second;
-    second.name = "第二名称公司";
-    second.pass = "another";
-    type(w, second);
-    pressNext(w);
-    ASSERT_EQ(w->CurrentStep, 1);
-    EXPECT_EQ(service.requestsTo(UpdateLogin)[1].value("stother"), "id=9");
+        service.queueTable(UpdateLogin, {{"9", "U9", "甲"}});
+        service.replyTable(SelectFields, {});
+        FrmWebWizard* w = open();
+        Typed typed;
+        typed.pass = "another";
+        type(w, typed);
+        pressNext(w);
+        ASSERT_EQ(w->CurrentStep, 1);
 
-    const QList<QVariantList> after = loginRows();
-    ASSERT_EQ(after.size(), 3);
-    EXPECT_EQ(after[0][0].toLongLong(), firstId);
-    EXPECT_EQ(after[0][2].toString(), "U9");
-    EXPECT_EQ(after[0][4].toString(), "第二名称公司");
-    EXPECT_TRUE(PasswordHash::Verify(after[0][3].toString(), "another"));
-    for (int i = 1; i < 3; ++i) EXPECT_EQ(after[i], before[i]);
+        const QList<QVariantList> after = loginRows();
+        ASSERT_EQ(after.size(), before.size() + (c.written < 0 ? 1 : 0));
+        const qsizetype at = c.written < 0 ? after.size() - 1 : c.written;
+        if (c.written >= 0) {
+            EXPECT_EQ(after[at][0], before[at][0]) << "the row keeps its id";
+        }
+        EXPECT_EQ(after[at][1].toLongLong(), 9);
+        EXPECT_EQ(after[at][2].toString(), "U9");
+        EXPECT_TRUE(PasswordHash::Verify(after[at][3].toString(), "another"));
+        EXPECT_EQ(after[at][4].toString(), typed.name);
+        for (qsizetype i = 0; i < before.size(); ++i) {
+            if (i != at) {
+                EXPECT_EQ(after[i], before[i]);
+            }
+        }
+        // Registered anew, 9 works under its row.
+        EXPECT_EQ(App::Login.LocalQiyeId, after[at][0].toLongLong());
+    }
 }
 
 TEST_F(RegistrationTest, TheSiteRowGetsTheWizardsColumnsAndKeepsTheOthers) {
@@ -483,7 +506,7 @@ TEST_F(RegistrationTest, TheWindowsSetWritesOnlyWhatIsNotEmptyAndIdsAsNumbers) {
     f.area_id = "110x";
     f.area = "海淀";
     f.yhly = "留言";
-    LocalEnterprise::SaveLocalEnterprise(f, Set::Window);
+    LocalEnterprise::SaveLocalEnterprise(f, Set::Window, App::Login);
     const QList<QVariantList> rows =
         siteRows("id, SHJI, CHZH, guji_id, typeof(guji_id), Guji, shen_id, area_id, typeof(area_id), area, JISH, FUZH");
     ASSERT_EQ(rows.size(), 1);

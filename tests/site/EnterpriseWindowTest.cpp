@@ -341,7 +341,8 @@ TEST_P(EnterpriseOutcomeTest, OnlyAnAcceptedRowSavesPostsAndCloses) {
     EXPECT_EQ(login.UserNo, userNo);
     EXPECT_EQ(login.QiyeName, name);
     EXPECT_EQ(login.LoggedIn, change);
-    EXPECT_EQ(login.LocalQiyeId, change ? 4 : 0);
+    // A new registration's enterprise works under the login row written for it.
+    EXPECT_EQ(login.LocalQiyeId, change ? 4 : accepted ? loginRows().value(0).value(0).toLongLong() : 0);
 
     if (accepted) {
         // The introduction, then the user message, as typed, line breaks as "<br>".

@@ -7,5 +7,6 @@ hemushop_test(test_site
   site/SiteEndToEndTest.cpp
   site/EnterpriseRegistrationTest.cpp
   site/EnterpriseWindowTest.cpp
+  site/OneEnterpriseTest.cpp
   site/HostPlanPickerTest.cpp
 )
