@@ -283,9 +283,11 @@ StandInService::Answer StandInService::answer(const Request& r) {
         a.contentType = p.contentType;
         for (const Choice& c : p.choices) {
             // An empty value chooses only the requests that carry the parameter (empty).
-            const bool carried = !c.value.isEmpty() || r.names().contains(c.name) ||
-                                 std::any_of(r.form.cbegin(), r.form.cend(), [&c](const auto& f) { return f.first == c.name; });
-            if (carried && (r.value(c.name) == c.value || r.formValue(c.name) == c.value)) {
+            const bool inQuery = c.value.isEmpty() ? r.names().contains(c.name) : r.value(c.name) == c.value;
+            const bool inForm = c.value.isEmpty()
+                                    ? std::any_of(r.form.cbegin(), r.form.cend(), [&c](const auto& f) { return f.first == c.name; })
+                                    : r.formValue(c.name) == c.value;
+            if ((inQuery && r.value(c.name) == c.value) || (inForm && r.formValue(c.name) == c.value)) {
                 a.kind = Answer::Text;
                 a.body = c.body;
                 a.status = c.status;
