@@ -3,6 +3,7 @@
 #include "catalogue/PickerPictures.h"
 #include "catalogue/PickerSearch.h"
 #include "core/AppState.h"
+#include "editor/FieldBoxes.h"
 #include "editor/ListColumns.h"
 #include "editor/PagedListPane.h"
 #include "platform/KeyedListView.h"
@@ -74,8 +75,8 @@ void PagedPicker::addRow(GetHtml& html, KeyedListView* list) {
 void PagedPicker::search() { PickerSearch::run(ListView1, Text1->text(), current_); }
 
 void PagedPicker::confirm() {
-    resultKey_->setText(current_ ? KeyedItems::key(current_) : QString());
-    resultText_->setText(current_ ? current_->text(0) : QString());
+    FieldBoxes::setTextOf(resultKey_, current_ ? KeyedItems::key(current_) : QString());
+    FieldBoxes::setTextOf(resultText_, current_ ? current_->text(0) : QString());
     done(current_ ? Accepted : Rejected);
 }
 

@@ -6,6 +6,7 @@
 #include "core/net/CellValue.h"
 #include "core/net/FieldsQuery.h"
 #include "core/net/RowFilter.h"
+#include "editor/FieldBoxes.h"
 #include "platform/KeyedListView.h"
 #include "platform/Twips.h"
 
@@ -90,7 +91,7 @@ void frmGetSHXI::openEditor() {
         txtSelect->parentWidget(), QPoint(ListView1->header()->sectionViewportPosition(ValueColumn), cell.top()));
     txtSelect->setGeometry(at.x() + Twips::pixels(30), at.y(), ListView1->columnWidth(ValueColumn) - Twips::pixels(16 + 80),
                            cell.height() - Twips::pixels(16));
-    txtSelect->setText(target_->text(ValueColumn));
+    FieldBoxes::setTextOf(txtSelect, target_->text(ValueColumn));
     editing_ = true;
     txtSelect->show();
     txtSelect->raise();

@@ -28,10 +28,10 @@ rptXIMU::rptXIMU() {
     Section& detail = addSection(SectionKind::Detail, QStringLiteral("Detail"), 255);
     detail.controls = {
         rectangle(QStringLiteral("Shape2"), QRect(0, 0, 10200, 255)),
-        field(QStringLiteral("Text2"), QRect(15, 30, 1590, 195), QStringLiteral("XIMU_NO")),
-        field(QStringLiteral("txtXIMU"), QRect(1650, 30, 2940, 195), QStringLiteral("XIMU")),
-        field(QStringLiteral("txtJIGE"), QRect(4665, 25, 570, 195), QStringLiteral("JIGEX")),
-        field(QStringLiteral("Text1"), QRect(5295, 30, 570, 195), QStringLiteral("GESH")),
+        field(QStringLiteral("Text2"), QRect(15, 30, 1590, 195), QStringLiteral("XIMU_NO"), Value::Text),
+        field(QStringLiteral("txtXIMU"), QRect(1650, 30, 2940, 195), QStringLiteral("XIMU"), Value::Text),
+        field(QStringLiteral("txtJIGE"), QRect(4665, 25, 570, 195), QStringLiteral("JIGEX"), Value::Figure),
+        field(QStringLiteral("Text1"), QRect(5295, 30, 570, 195), QStringLiteral("GESH"), Value::Figure),
     };
 
     Section& footer = addSection(SectionKind::PageFooter, QStringLiteral("PageFooter"), 480);

@@ -7,6 +7,7 @@
 #include "core/net/RowFilter.h"
 #include "core/net/UrlEncode.h"
 #include "editor/DetailTabs.h"
+#include "editor/FieldBoxes.h"
 #include "editor/ListColumns.h"
 #include "platform/KeyedListView.h"
 #include "platform/Twips.h"
@@ -114,7 +115,7 @@ bool FrmYHXX_WEB::LoadCustomerDetail(qint64 id, bool* arrived) {
     const bool ok = ServerRequest(this, address, [this, &found](GetHtml& html) {
         found = false;
         for (int i = 0; i < ListView2->count(); ++i) ListView2->itemAt(i)->setText(1, html.GetRowItem());
-        Combo1->setEditText(html.GetRowItem());
+        FieldBoxes::setTextOf(Combo1, html.GetRowItem());
         found = true;
     });
     if (arrived) *arrived = ok && found;

@@ -8,6 +8,7 @@
 #include "core/frmLOGIN_WEB.h"
 #include "core/net/CellValue.h"
 #include "platform/Dialogs.h"
+#include "platform/FilledBox.h"
 #include "platform/Settings.h"
 #include "platform/Twips.h"
 
@@ -290,8 +291,8 @@ void FrmSetting::LoadSettings() {
         if (QStringLiteral("http://") + option->property("host").toString() == App::Addressing.ActiveServerUrl)
             option->setChecked(true);
 
-    if (!ftp.isEmpty()) txtHost->setText(ftp);
-    if (!ftpUser.isEmpty()) txtUserName->setText(ftpUser);
+    if (!ftp.isEmpty()) FilledBox::set(txtHost, ftp);
+    if (!ftpUser.isEmpty()) FilledBox::set(txtUserName, ftpUser);
     if (!autoDial.isEmpty()) CheckAutoDial->setChecked(SettingNumberOf(autoDial) != 0);
     if (!autoPeer.isEmpty()) CheckAutoPeer->setChecked(SettingNumberOf(autoPeer) != 0);
 
@@ -304,11 +305,11 @@ void FrmSetting::LoadSettings() {
     for (int i = 0; i < 3; ++i)
         if (OptionAccessTYPE[i]->isChecked()) OptionAccessTYPE_Click(i);
 
-    TextHttpProxyIP->setText(stored.HttpProxyIP);
-    TextHttpProxyPORT->setText(stored.HttpProxyPORT);
-    TextFtpProxyIP->setText(stored.FtpProxyIP);
-    TextFtpProxyPORT->setText(stored.FtpProxyPORT);
-    if (!pageSize.isEmpty()) TextPage->setText(pageSize);
+    FilledBox::set(TextHttpProxyIP, stored.HttpProxyIP);
+    FilledBox::set(TextHttpProxyPORT, stored.HttpProxyPORT);
+    FilledBox::set(TextFtpProxyIP, stored.FtpProxyIP);
+    FilledBox::set(TextFtpProxyPORT, stored.FtpProxyPORT);
+    if (!pageSize.isEmpty()) FilledBox::set(TextPage, pageSize);
     if (!viewPict.isEmpty()) CheckViewPict->setChecked(SettingNumberOf(viewPict) != 0);
 
     if (staticSite == QLatin1String("0")) OptionSTATIC[0]->setChecked(true);

@@ -13,6 +13,7 @@
 #include "platform/BusyPointer.h"
 #include "platform/DbError.h"
 #include "platform/Dialogs.h"
+#include "platform/FilledBox.h"
 #include "platform/Gbk.h"
 #include "platform/Settings.h"
 #include "platform/Twips.h"
@@ -149,7 +150,7 @@ bool frmLOGIN_WEB::FillUserList() {
         while (!rs.Eof()) {
             const QString userNo = rs.value(QStringLiteral("user_no")).toString();
             cmbUser_no->addItem(userNo);
-            cmbUser_no->setEditText(userNo);
+            FilledBox::set(cmbUser_no, userNo);
             rs.MoveNext();
         }
         return true;

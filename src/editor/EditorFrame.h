@@ -148,6 +148,8 @@ protected:
     virtual void saveEnded(SaveCause cause, SaveRunner::Result result);
     // Runs a plan the editor made itself (a delete, or a save the editor starts), as a save.
     SaveRunner::Result runPlan(const SavePlan& plan);
+    // The runner of the saves, for what the last one came to (SaveRunner::failure).
+    const SaveRunner& saveRunner() const { return *runner_; }
 
     void closeEvent(QCloseEvent* event) override;
     void showEvent(QShowEvent* event) override;

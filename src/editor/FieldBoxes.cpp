@@ -3,6 +3,7 @@
 #include "core/net/CellValue.h"
 #include "core/net/GetHtml.h"
 #include "platform/Dialogs.h"
+#include "platform/FilledBox.h"
 #include "platform/Twips.h"
 
 #include <QApplication>
@@ -79,8 +80,9 @@ QString FieldBoxes::textOf(const QWidget* box) {
 }
 
 void FieldBoxes::setTextOf(QWidget* box, const QString& value) {
-    if (auto* line = qobject_cast<QLineEdit*>(box)) line->setText(value);
-    else if (auto* text = qobject_cast<QPlainTextEdit*>(box)) {
+    // A one-line box the program fills shows its text from the start (FilledBox).
+    if (FilledBox::set(box, value)) return;
+    if (auto* text = qobject_cast<QPlainTextEdit*>(box)) {
         // Only a different text is set: setPlainText reports a change even for the same text,
         // where a one-line box reports none.
         const QString plain = QString(value).replace(QLatin1String("\r\n"), QLatin1String("\n"));

@@ -49,7 +49,9 @@ public:
     static void setTagOf(QWidget* box, const QString& tag);
     // The text of any one-line or multi-line box, line breaks as text() gives them.
     static QString textOf(const QWidget* box);
-    // Sets the text of any box; the same text again changes nothing and reports no edit.
+    // Sets the text of any box (a one-line box, the text of an editable drop-down, a multi-line
+    // box); the same text again changes nothing and reports no edit. Every box the program
+    // fills is filled here: a one-line box then shows its text from the start.
     static void setTextOf(QWidget* box, const QString& text);
     QString label(int box) const;
 

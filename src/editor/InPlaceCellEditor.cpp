@@ -81,13 +81,13 @@ void InPlaceCellEditor::released(QMouseEvent* event) {
         emit rightReleased(line, event->globalPosition().toPoint());
         return;
     }
-    if (event->button() != Qt::LeftButton || (locked_ && locked_())) return;
+    if (event->button() != Qt::LeftButton) return;
     const int x = event->position().toPoint().x();
     const QHeaderView* header = list_->header();
     for (const Editor& e : editors_) {
         const int left = header->sectionViewportPosition(e.column);
         if (left < x && x < left + header->sectionSize(e.column)) {
-            open(e, line);
+            if (!locked_ || !locked_(e.column, line)) open(e, line);
             return;
         }
     }

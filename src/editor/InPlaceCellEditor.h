@@ -18,9 +18,9 @@ class QWidget;
 // box per editable column.
 // - A mouse-button press on the list remembers the line under the pointer (the pointed line,
 //   none when the press hit no line).
-// - A release with a pointed line makes it the edited line. A left release, unless the editors
-//   are locked, opens the editor of the column whose left and right edges the pointer lies
-//   strictly between; a right release is told (rightReleased) whatever the lock.
+// - A release with a pointed line makes it the edited line. A left release opens the editor of
+//   the column whose left and right edges the pointer lies strictly between, unless that editor
+//   is locked on that line; a right release is told (rightReleased) whatever the lock.
 // - An opening editor is placed over its cell (left: the column's left + 60 twips, top: the
 //   line's top + 60, width: the column's width - 16, height: the first line's height - 20; the
 //   top and height may be given otherwise, see Placement), shows the cell's text, takes the
@@ -51,8 +51,10 @@ public:
     // The editor of `column`, with its object name.
     QLineEdit* addEditor(int column, const QString& name, Check check);
     QLineEdit* addEditor(int column, const QString& name, Check check, Placement placement);
-    // While `locked` says so, left releases open no editor.
-    void setLocked(std::function<bool()> locked) { locked_ = std::move(locked); }
+    // Whether the editor of `column` stays closed on `line`: asked at every left release that
+    // would open it.
+    using Lock = std::function<bool(int column, QTreeWidgetItem* line)>;
+    void setLocked(Lock locked) { locked_ = std::move(locked); }
 
     QTreeWidgetItem* pointedLine() const;
     QTreeWidgetItem* editedLine() const;
@@ -91,7 +93,7 @@ private:
     KeyedListView* list_;
     QWidget* host_;
     QList<Editor> editors_;
-    std::function<bool()> locked_;
+    Lock locked_;
     QPersistentModelIndex pointed_;
     QPersistentModelIndex edited_;
     bool telling_ = false; // a refusal's box shows, or the editors are hidden: no leaving checked

@@ -66,6 +66,6 @@ template <class Picker>
 bool pickInto(QLineEdit* box, PickerLife life) {
     return pickChoice<Picker>(box, life, [box](const QString& tag, const QString& text) {
         FieldBoxes::setTagOf(box, tag);
-        box->setText(text);
+        FieldBoxes::setTextOf(box, text);
     });
 }

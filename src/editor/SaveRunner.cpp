@@ -38,12 +38,12 @@ void removeRow(QTreeWidgetItem* row) {
 // The update: true with the record's id when every reply row gives an id above 0 (the last
 // one counts); a table without rows keeps `written` as it is where the step allows it.
 bool sendUpdate(QObject* window, const SavePlan& plan, const SavePlan::Update& step, bool rowOptional,
-                const QString& condition, const SavePlan::Ids& ids, qint64& written) {
+                const QString& condition, const SavePlan::Ids& ids, qint64& written, QString& failure) {
     RequestParams fields;
     for (const SavePlan::Field& f : step.fields)
         fields.append({f.name, f.idOf.isEmpty() ? f.value : QVariant(ids.value(f.idOf))});
     const UpdateRequest update{step.table, step.structn, condition, fields, step.plainNaming};
-    return update.runStored(window, plan.serverUrl() + plan.linkPath(), written, rowOptional);
+    return update.runStored(window, plan.serverUrl() + plan.linkPath(), written, rowOptional, &failure);
 }
 
 // Where a step's new id goes besides the record's id: false when it could not go there.
@@ -87,6 +87,7 @@ SaveRunner::Result SaveRunner::run(const SavePlan& plan, const SavePlan::StatusT
     const QPointer<QObject> window(parent());
     running_ = true;
     handedBack_.reset();
+    failure_.reset();
     fieldsStored_ = false;
     const auto reset = qScopeGuard([&self] {
         if (self) self->running_ = false;
@@ -98,10 +99,13 @@ SaveRunner::Result SaveRunner::run(const SavePlan& plan, const SavePlan::StatusT
     auto tell = [&self, &show](const std::optional<QString>& text) {
         if (self && show && text) show(*text);
     };
-    auto fail = [&](int group) {
-        tell(textsOf(group).failed);
+    bool stepStored = false; // a step of this run has succeeded
+    auto failWith = [&](const SavePlan::Step& step, const QString& reason) {
+        if (self) failure_ = Failure{plan.records()[step.record].name, reason, stepStored};
+        tell(textsOf(step.group).failed);
         return self ? Result::Failed : Result::Gone;
     };
+    auto fail = [&](const SavePlan::Step& step) { return failWith(step, QString()); };
 
     SavePlan::Ids ids = plan.ids();
     const QList<SavePlan::Step>& steps = plan.steps();
@@ -119,7 +123,7 @@ SaveRunner::Result SaveRunner::run(const SavePlan& plan, const SavePlan::StatusT
             checked = true;
             if (App::Login.QiyeId == 0) {
                 Dialogs::MsgBox(LoginAtOpening::nobodyMessage(), Dialogs::OkOnly);
-                return fail(step.group);
+                return fail(step);
             }
             if (const auto bad = plan.unsendable()) {
                 const QString text = bad->field.value.toString();
@@ -128,7 +132,7 @@ SaveRunner::Result SaveRunner::run(const SavePlan& plan, const SavePlan::StatusT
                 label.remove(QLatin1Char(' '));
                 Dialogs::MsgBox(unsendableMessage(label, text.mid(bad->at, length)),
                                 Dialogs::OkOnly | Dialogs::Exclamation);
-                return fail(step.group);
+                return fail(step);
             }
         }
 
@@ -138,14 +142,15 @@ SaveRunner::Result SaveRunner::run(const SavePlan& plan, const SavePlan::StatusT
             const QString condition =
                 UpdateRequest::RowCondition(ids.value(name), update->ownerCondition.resolve(ids));
             qint64 written = ids.value(name);
-            if (!sendUpdate(window, plan, *update, step.replyRowOptional, condition, ids, written))
-                return fail(step.group);
+            QString reason;
+            if (!sendUpdate(window, plan, *update, step.replyRowOptional, condition, ids, written, reason))
+                return failWith(step, reason);
             given = written;
         } else if (const auto* post = std::get_if<SavePlan::Post>(&step.action)) {
             const LongTextPost request{post->table,
                                        UpdateRequest::RowCondition(ids.value(name), post->ownerCondition.resolve(ids)),
                                        post->text.name, post->text.value.toString()};
-            if (!LongTextPost::wait(request.send(window, plan.serverUrl(), plan.linkPath()))) return fail(step.group);
+            if (!LongTextPost::wait(request.send(window, plan.serverUrl(), plan.linkPath()))) return fail(step);
         } else if (const auto* local = std::get_if<SavePlan::Local>(&step.action)) {
             try {
                 GetData data;
@@ -158,9 +163,9 @@ SaveRunner::Result SaveRunner::run(const SavePlan& plan, const SavePlan::StatusT
                     break;
                 case SavePlan::LocalFailure::HandedBack:
                     if (self) handedBack_ = e;
-                    return fail(step.group);
+                    return fail(step);
                 case SavePlan::LocalFailure::FailsSave:
-                    return fail(step.group);
+                    return fail(step);
                 }
             }
         } else if (const auto* remove = std::get_if<SavePlan::Delete>(&step.action)) {
@@ -168,18 +173,19 @@ SaveRunner::Result SaveRunner::run(const SavePlan& plan, const SavePlan::StatusT
                                         UpdateRequest::RowCondition(ids.value(name), remove->ownerCondition.resolve(ids))};
             // A delete the server does not confirm (no reply row reads 0) has failed: the row stays.
             bool gone = false;
-            if (!request.run(window, plan.serverUrl() + plan.linkPath(), gone) || !gone) return fail(step.group);
+            if (!request.run(window, plan.serverUrl() + plan.linkPath(), gone) || !gone) return fail(step);
             if (QTreeWidgetItem* row = plan.row(step.record)) removeRow(row);
         }
 
         if (done) {
             if (given) {
                 ids.set(name, *given);
-                if (!placeId(plan, step, *given, ids)) return fail(step.group);
+                if (!placeId(plan, step, *given, ids)) return fail(step);
             }
             if (QTreeWidgetItem* row = plan.row(step.record); row && step.rowText) row->setText(0, *step.rowText);
             if (given && step.onReplyId && window) step.onReplyId(*given);
             if (step.storesFields && self) fieldsStored_ = true;
+            stepStored = true;
         }
         if (i + 1 == steps.size() || steps[i + 1].group != step.group) tell(textsOf(step.group).saved);
     }

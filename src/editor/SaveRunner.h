@@ -50,6 +50,15 @@ public:
     // stores the fields succeeded (also when a later step failed).
     const std::optional<DbError>& handedBack() const { return handedBack_; }
     bool fieldsStored() const { return fieldsStored_; }
+    // Of the last run: the step that ended it by failing (none when none did), by the name of the
+    // record it wrote, whether an earlier step of the run had succeeded, and, for an update, why
+    // in the user's words (the request layer's text; empty where no reason is known).
+    struct Failure {
+        QString record;
+        QString reason;
+        bool afterStoredStep = false;
+    };
+    const std::optional<Failure>& failure() const { return failure_; }
 
     // The messages of a refused save.
     static QString unsendableMessage(const QString& label, const QString& character);
@@ -58,5 +67,6 @@ public:
 private:
     bool running_ = false;
     std::optional<DbError> handedBack_;
+    std::optional<Failure> failure_;
     bool fieldsStored_ = false;
 };

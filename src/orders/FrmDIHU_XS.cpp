@@ -105,10 +105,22 @@ QHash<qint64, QList<qsizetype>> FrmDIHU_XS::ProductPositions(const QString& prod
     return positions;
 }
 
+qsizetype FrmDIHU_XS::PieceCount(const QString& list) {
+    QStringList pieces = list.split(QLatin1Char(','));
+    while (!pieces.isEmpty() && CellValue::TrimBlanks(pieces.last()).isEmpty()) pieces.removeLast();
+    return pieces.size();
+}
+
 bool FrmDIHU_XS::LoadOrderLines() {
     cellEditors->forgetLines();
     ListView1->clearItems();
     const QHash<qint64, QList<qsizetype>> positions = ProductPositions(header->productIds());
+    const QStringList quantities = header->quantities().split(QLatin1Char(','));
+    // A quantity past the last piece of the product list belongs to no product: read as a
+    // missing quantity is, the lines are not read and the order cannot be saved. Blank pieces
+    // there (trailing commas in either list) are no quantity.
+    for (qsizetype at = PieceCount(header->productIds()); at < quantities.size(); ++at)
+        if (!CellValue::TrimBlanks(quantities[at]).isEmpty()) return false;
     // An order without products has no lines to ask for.
     if (positions.isEmpty()) return true;
     QList<qint64> ids = positions.keys();
@@ -116,7 +128,6 @@ bool FrmDIHU_XS::LoadOrderLines() {
               [&positions](qint64 a, qint64 b) { return positions[a].first() < positions[b].first(); });
     QStringList written;
     for (qint64 id : ids) written << RowFilter::Number(id);
-    const QStringList quantities = header->quantities().split(QLatin1Char(','));
     QSet<qint64> returned;
 
     const FieldsQuery query{QStringLiteral("XIMU"), QStringLiteral("id,ximu,jigex,"),
@@ -165,7 +176,7 @@ bool FrmDIHU_XS::LoadOrderLines() {
     return read && returned.size() == positions.size();
 }
 
-bool FrmDIHU_XS::editorsLocked() const { return header->CheckXSHS->isChecked(); }
+bool FrmDIHU_XS::editorLocked(int, const QStringList&) const { return header->CheckXSHS->isChecked(); }
 
 QString FrmDIHU_XS::otherCharges() const { return header->txtFields->text(4); }
 

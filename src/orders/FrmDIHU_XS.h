@@ -15,7 +15,8 @@ class OrderHeaderPane;
 // the lines stay the web shop's. Every edit, the order date and a discount included, makes
 // closing ask. An order whose header or lines did not arrive whole cannot be saved (OrderEditor:
 // 保存 is disabled and the status bar says why): no partial header and no totals of missing
-// lines replace the stored ones.
+// lines replace the stored ones. A quantity that no product of the list stands at (a quantity
+// list longer than the product list, but for blank pieces) leaves the lines unread too.
 class FrmDIHU_XS : public OrderEditor {
     Q_OBJECT
 public:
@@ -30,6 +31,9 @@ public:
     // its pieces in the list, in list order (more than one for an id listed more than once);
     // other pieces are left out.
     static QHash<qint64, QList<qsizetype>> ProductPositions(const QString& productIds);
+    // The pieces of a comma list up to its last one that is not blank (a trailing "," ends the
+    // list, it adds no piece).
+    static qsizetype PieceCount(const QString& list);
 
     // 商品, 数量, 单价, 金额, 折扣, 应收.
     static const QList<OrderLinesList::Column> LineColumns;
@@ -37,7 +41,7 @@ public:
 protected:
     std::optional<SavePlan> planSave(SaveCause cause) override;
     void toolClicked(const QString& key) override;
-    bool editorsLocked() const override;
+    bool editorLocked(int column, const QStringList& line) const override;
     QString otherCharges() const override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 

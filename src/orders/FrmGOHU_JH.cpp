@@ -98,8 +98,6 @@ void FrmGOHU_JH::applyLocks() {
     mnuList->setEnabled(open);
 }
 
-bool FrmGOHU_JH::editorsLocked() const { return header->CheckXSHS->isChecked() || header->CheckJHHS->isChecked(); }
-
 void FrmGOHU_JH::lineMenu(QTreeWidgetItem* line, const QPoint& globalPos) {
     App::Selection.SelXimuId = OrderMath::RoundEven(OrderMath::Val(line->text(OrderMath::ProductId)));
     mnuGohu->popup(globalPos);

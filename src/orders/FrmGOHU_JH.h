@@ -41,7 +41,6 @@ protected:
     void planHeader(SavePlan& plan, const QStringList& totals) override;
     void toolClicked(const QString& key) override;
     void applyLocks() override;
-    bool editorsLocked() const override;
 
 private:
     void lineMenu(QTreeWidgetItem* line, const QPoint& globalPos);

@@ -56,12 +56,13 @@ bool FrmGOHU_XS::eventFilter(QObject* watched, QEvent* event) {
 void FrmGOHU_XS::applyLocks() {
     const bool unconfirmed = !header->CheckXSHS->isChecked() && !header->CheckJHHS->isChecked();
     const bool unshipped = !header->CheckFH->isChecked() && !header->CheckSH->isChecked();
-    header->txtFields->box(4)->setEnabled(unconfirmed);
+    // Other charges that are no number keep the order from being saved: the supplier, whose
+    // value they are, can correct them whatever the confirmations; once they are a number the
+    // confirmations lock them again.
+    header->txtFields->box(4)->setEnabled(unconfirmed || OrderMath::NoNumber(otherCharges()));
     header->DTPicker2->setEnabled(unshipped);
     header->ComboFHFS->setEnabled(unshipped);
 }
-
-bool FrmGOHU_XS::editorsLocked() const { return header->CheckXSHS->isChecked() || header->CheckJHHS->isChecked(); }
 
 void FrmGOHU_XS::planHeader(SavePlan& plan, const QStringList& totals) {
     using M = OrderMath;

@@ -23,6 +23,5 @@ public:
 protected:
     void planHeader(SavePlan& plan, const QStringList& totals) override;
     void applyLocks() override;
-    bool editorsLocked() const override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 };

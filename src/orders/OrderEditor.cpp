@@ -39,7 +39,8 @@ OrderEditor::OrderEditor(QWidget* parent, QWidget* header, const QList<OrderLine
     resize(Twips::size(9570, 6885));
 
     cellEditors = new InPlaceCellEditor(ListView1, body);
-    cellEditors->setLocked([this] { return editorsLocked(); });
+    cellEditors->setLocked(
+        [this](int column, QTreeWidgetItem* line) { return editorLocked(column, ListView1->texts(line)); });
     connect(cellEditors, &InPlaceCellEditor::edited, this, &OrderEditor::markModified);
 }
 
@@ -108,7 +109,7 @@ QString OrderEditor::unsavableReason() const {
     if (!inRange_) return AmountOutOfRange;
     // Other charges that are no number ("1,5", "１２", "12元") count nothing in the totals: they
     // are not sent either. Blank ones count 0.
-    if (OrderMath::NoNumber(otherCharges())) return OtherChargesNoNumber;
+    if (OrderMath::NoNumber(otherCharges())) return otherChargesReason();
     return {};
 }
 

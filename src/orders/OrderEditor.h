@@ -72,13 +72,21 @@ protected:
 
     // The window's locks, applied by RecalcTotals.
     virtual void applyLocks() {}
-    // Whether the in-place editors stay closed (tested at every release).
-    virtual bool editorsLocked() const { return false; }
+    // Whether the in-place editor of `column` stays closed on the line whose texts are `line`
+    // (tested at every release).
+    virtual bool editorLocked(int column, const QStringList& line) const {
+        Q_UNUSED(column);
+        Q_UNUSED(line);
+        return false;
+    }
     // The other charges that the grand total adds.
     virtual QString otherCharges() const { return {}; }
     // Why the window's lines do not let the order be saved (a value there that is no number);
     // empty when they do.
     virtual QString linesReason() const { return {}; }
+    // Why other charges that are no number keep the order from being saved, as this window says
+    // it (by default OtherChargesNoNumber).
+    virtual QString otherChargesReason() const { return OtherChargesNoNumber; }
 
     // After each load of a stored order: whether the header arrived whole (`dateUnreadable`: its
     // read stopped at a date cell) and the lines did. A new order, never loaded, counts as whole.

@@ -160,7 +160,7 @@ void OrderHeaderPane::readWebShopRow(GetHtml& html) {
     readDate(html, DTPicker2);
     readFlag(html, CheckXSHS);
     readFlag(html, CheckFH);
-    ComboFHFS->setEditText(html.GetRowItem());
+    FieldBoxes::setTextOf(ComboFHFS, html.GetRowItem());
     ximus_ = html.GetRowItem();
     shlis_ = html.GetRowItem();
 }
@@ -174,7 +174,7 @@ void OrderHeaderPane::readRow(GetHtml& html) {
     readFlag(html, CheckXSHS);
     readFlag(html, CheckSH);
     readFlag(html, CheckFH);
-    ComboFHFS->setEditText(html.GetRowItem());
+    FieldBoxes::setTextOf(ComboFHFS, html.GetRowItem());
 }
 
 void OrderHeaderPane::readDate(GetHtml& html, QDateEdit* picker) {

@@ -160,7 +160,13 @@ void OrderMath::NewPrice(QStringList& line) {
 
 void OrderMath::NewDiscount(QStringList& line) { StepReceivable(line); }
 
+void OrderMath::ZeroForBlank(QStringList& line) {
+    for (const int cell : {Price, PiecesPerBox})
+        if (Blank(line[cell])) line[cell] = QStringLiteral("0");
+}
+
 void OrderMath::FromPicker(QStringList& line) {
+    ZeroForBlank(line);
     // A picked value: empty counts as 0, anything else must be a number.
     const auto picked = [](const QString& text) -> std::optional<double> {
         if (Blank(text)) return 0.0;

@@ -128,11 +128,16 @@ public:
     static void NewQuantity(QStringList& line);
     static void NewPrice(QStringList& line);
     static void NewDiscount(QStringList& line);
+    // A blank price or pieces per box counts 0, and the cell then says "0", so that what is
+    // sent, the local copy and the document hold what was counted (a line from the picker or
+    // the service).
+    static void ZeroForBlank(QStringList& line);
     // A line filled from the product picker: all three steps, the line keeping the picked
-    // texts. An empty quantity, price or discount counts as 0, an empty pieces per box as no
-    // boxes ("0" and "0"). A value that is no number (NoNumber) forms nothing: the amount and
-    // the receivable it would make, or the boxes and loose pieces, are left empty, and the
-    // window does not save the order until a number stands there.
+    // texts but a blank price or pieces per box, which becomes "0" (ZeroForBlank). An empty
+    // quantity or discount counts as 0, pieces per box of 0 give no boxes ("0" and "0"). A
+    // value that is no number (NoNumber) forms nothing: the amount and the receivable it would
+    // make, or the boxes and loose pieces, are left empty, and the window does not save the
+    // order until a number stands there.
     static void FromPicker(QStringList& line);
 
     // The totals pane.

@@ -234,7 +234,7 @@ void OrderQueryWindow::released(KeyedListView* view, QMouseEvent* event) {
     const bool orderRow = view == ListView1;
     if (orderRow && kind.releaseWritesOrder) writeOrderSelection(row);
     if (!orderRow && event->button() == Qt::LeftButton) {
-        TxtFields->setText(row->text(0));
+        FieldBoxes::setTextOf(TxtFields, row->text(0));
         FieldBoxes::setTagOf(TxtFields, KeyedItems::key(row));
     }
     if (kind.webShop) {

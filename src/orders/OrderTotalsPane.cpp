@@ -1,5 +1,6 @@
 #include "orders/OrderTotalsPane.h"
 
+#include "editor/FieldBoxes.h"
 #include "platform/Twips.h"
 
 #include <QHBoxLayout>
@@ -27,7 +28,7 @@ OrderTotalsPane::OrderTotalsPane(QWidget* parent) : QWidget(parent) {
 
 void OrderTotalsPane::setTotals(const OrderMath::Totals& totals) {
     const QStringList texts = totals.texts();
-    for (qsizetype i = 0; i < TxtCounts.size(); ++i) TxtCounts[i]->setText(texts[i]);
+    for (qsizetype i = 0; i < TxtCounts.size(); ++i) FieldBoxes::setTextOf(TxtCounts[i], texts[i]);
 }
 
 QString OrderTotalsPane::text(int box) const { return TxtCounts.value(box) ? TxtCounts[box]->text() : QString(); }

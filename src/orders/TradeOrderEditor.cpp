@@ -22,6 +22,7 @@
 
 const QString TradeOrderEditor::OrderRecord = QStringLiteral("gohu");
 const QString TradeOrderEditor::SaveBeforePrinting = QStringLiteral("订单尚未在本机保存，请先保存再打印");
+const QString TradeOrderEditor::OtherChargesForSupplier = QStringLiteral("其它费用不是数值，本单不能保存，请供商修改");
 
 namespace {
 const QString LocalHeader = QStringLiteral("localGohu");
@@ -83,6 +84,8 @@ bool TradeOrderEditor::LoadOrderLines(qint64 id) {
             if (!CellValue::TrimBlanks(text).isEmpty() && !M::NumberOrOverflow(text))
                 throw RequestError("a number cell that holds no number");
         }
+        // A blank price or pieces per box counts 0: the line says so.
+        M::ZeroForBlank(texts);
         ListView1->addLine(key, texts);
     }, TableRule::Required); // no table is no answer: the emptied list is not the order's lines
 }
@@ -101,12 +104,34 @@ QString TradeOrderEditor::PiecesNoNumber(const QString& product) {
     return QStringLiteral("“%1”的每箱个数不是数值，本单不能保存").arg(product);
 }
 
+QString TradeOrderEditor::PriceNoNumberForCustomer(const QString& product) {
+    return PriceNoNumber(product) + QStringLiteral("，请客户修改");
+}
+
+QString TradeOrderEditor::LineNotSaved(const QString& product, const QString& reason) {
+    return QStringLiteral("订单表头已保存，明细“%1”未能保存：%2").arg(product, reason);
+}
+
+QString TradeOrderEditor::otherChargesReason() const {
+    // The other charges are the supplier's to correct.
+    return side_ == Side::Supplier ? OtherChargesNoNumber : OtherChargesForSupplier;
+}
+
+bool TradeOrderEditor::editorLocked(int column, const QStringList& line) const {
+    if (!header->CheckXSHS->isChecked() && !header->CheckJHHS->isChecked()) return false;
+    // A confirmed order's lines are locked, but for a price that is no number: it keeps the
+    // order from being saved, and the customer, whose value it is, can correct it until it is a
+    // number.
+    return !(column == OrderMath::Price && OrderMath::NoNumber(line.value(OrderMath::Price)));
+}
+
 QString TradeOrderEditor::linesReason() const {
     using M = OrderMath;
     for (const QStringList& line : ListView1->lines()) {
         // The price makes the line's amount; a price that is no number would go out beside an
-        // amount that does not follow from it.
-        if (M::NoNumber(line[M::Price])) return PriceNoNumber(line[M::Name]);
+        // amount that does not follow from it. It is the customer's to correct.
+        if (M::NoNumber(line[M::Price]))
+            return side_ == Side::Customer ? PriceNoNumber(line[M::Name]) : PriceNoNumberForCustomer(line[M::Name]);
         if (M::NoNumber(line[M::PiecesPerBox])) return PiecesNoNumber(line[M::Name]);
         // Pieces per box too large for a double divide no box: out of range like an amount.
         if (M::Overflows(line[M::PiecesPerBox])) return AmountOutOfRange;
@@ -182,7 +207,20 @@ void TradeOrderEditor::printDocument() {
     rptGOHU::Show(rows, window());
 }
 
+void TradeOrderEditor::saveEnded(SaveCause cause, SaveRunner::Result result) {
+    OrderEditor::saveEnded(cause, result);
+    // A line refused after the header was stored: the service holds the new header beside the
+    // lines it had; the user is told which line and why.
+    const std::optional<SaveRunner::Failure>& failure = saveRunner().failure();
+    // (A local copy that failed is told by its own boxes.)
+    if (result != SaveRunner::Result::Failed || !failure || !failure->afterStoredStep || failure->reason.isEmpty())
+        return;
+    const auto line = plannedLines_.constFind(failure->record);
+    if (line != plannedLines_.constEnd()) setStatus(LineNotSaved(*line, failure->reason));
+}
+
 std::optional<SavePlan> TradeOrderEditor::planSave(SaveCause) {
+    plannedLines_.clear();
     if (!savable()) return std::nullopt;
     using M = OrderMath;
     const FieldBoxes* boxes = header->txtFields;
@@ -207,6 +245,7 @@ std::optional<SavePlan> TradeOrderEditor::planSave(SaveCause) {
                                    QStringLiteral("XIMU_ID"), QStringLiteral("BAZH"), QStringLiteral("GESH"),
                                    QStringLiteral("XIMU_NO"), QStringLiteral("LEBI")};
         for (int cell = M::Code; cell <= M::Category; ++cell) fields.append({names[cell], line[cell]});
+        plannedLines_.insert(QStringLiteral("goku%1").arg(i), line[M::Name]);
         plan.record(QStringLiteral("goku%1").arg(i), ListView1, ListView1->itemAt(i))
             .update(QStringLiteral("goku"), SavePlan::Condition(QStringLiteral("gohu_id="), OrderRecord), fields, 17);
     }

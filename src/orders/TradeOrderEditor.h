@@ -3,6 +3,8 @@
 #include "orders/OrderEditor.h"
 #include "orders/OrderMirror.h"
 
+#include <QHash>
+
 #include <memory>
 
 class GetData;
@@ -27,8 +29,16 @@ class OrderHeaderPane;
 //   is not a number ("1,000") leaves the lines not read: the local copy keeps those as numbers.
 //   A line (served or picked) whose price or pieces per box is neither blank nor a number
 //   ("1,000", "面议") is shown, but the order is not saved until a number stands there (the
-//   customer can type one over the price); the status bar names the product. A local database
-//   error shows both boxes and closes the window (asking first when it is modified).
+//   customer can type one over the price); the status bar names the product. A blank price or
+//   pieces per box counts 0 and its cell says "0" (sent, copied and printed so). A local
+//   database error shows both boxes and closes the window (asking first when it is modified).
+// - A value that is no number and keeps the order from being saved can always be corrected by
+//   the side whose value it is, whatever the confirmations: the customer's price editor opens
+//   on a price that is no number, the supplier's other-charges box on other charges that are no
+//   number; once a number stands there, the confirmations lock them again. The other side's
+//   status bar says who can correct it.
+// - A line the service refuses after the order's header was stored: the status bar names the
+//   line with the reason and says the header was saved.
 class TradeOrderEditor : public OrderEditor {
     Q_OBJECT
 public:
@@ -59,6 +69,12 @@ public:
     // number (blank counts as 0), named with the line's product.
     static QString PriceNoNumber(const QString& product);  // "“…”的单价不是数值，本单不能保存"
     static QString PiecesNoNumber(const QString& product); // "“…”的每箱个数不是数值，本单不能保存"
+    // The same on the side that cannot correct it, naming the side that can.
+    static QString PriceNoNumberForCustomer(const QString& product); // "…本单不能保存，请客户修改"
+    static const QString OtherChargesForSupplier; // "其它费用不是数值，本单不能保存，请供商修改"
+    // A line the service did not store after the order's header was stored, with the reason:
+    // "订单表头已保存，明细“…”未能保存：…".
+    static QString LineNotSaved(const QString& product, const QString& reason);
 
 protected:
     TradeOrderEditor(QWidget* parent, Side side);
@@ -80,6 +96,9 @@ protected:
     void toolClicked(const QString& key) override;
     QString otherCharges() const override;
     QString linesReason() const override;
+    QString otherChargesReason() const override;
+    bool editorLocked(int column, const QStringList& line) const override;
+    void saveEnded(SaveCause cause, SaveRunner::Result result) override;
 
     // Loads the header and the lines of order `id` and recomputes the totals; false when the
     // window went meanwhile.
@@ -95,4 +114,5 @@ private:
     OrderDocument::CompanyBlock supplierBlock_;
     OrderDocument::CompanyBlock customerBlock_;
     std::unique_ptr<GetData> printData_; // kept until the next print
+    QHash<QString, QString> plannedLines_; // the product of each line record of the last save
 };

@@ -8,6 +8,7 @@
 #include "core/net/CellValue.h"
 #include "core/net/FieldsQuery.h"
 #include "core/net/RowFilter.h"
+#include "editor/FieldBoxes.h"
 #include "platform/KeyedListView.h"
 #include "platform/Modal.h"
 #include "platform/Twips.h"
@@ -95,8 +96,8 @@ bool frmGetXIMUX::LoadXimuDetail() {
                             QStringLiteral("id=") + RowFilter::Number(App::Selection.SelXimuId), QString()};
     return query.run(this, base(), [this](GetHtml& html) {
         for (int row = 0; row < FixedRows; ++row) ListView1->itemAt(row)->setText(1, html.GetRowItem());
-        Text2->setText(html.GetRowItem());
-        Text1->setText(html.GetRowItem());
+        FieldBoxes::setTextOf(Text2, html.GetRowItem());
+        FieldBoxes::setTextOf(Text1, html.GetRowItem());
     });
 }
 

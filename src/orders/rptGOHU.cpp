@@ -50,24 +50,25 @@ rptGOHU::rptGOHU() {
         const int left = QByteArray(line.supplier) == "GSKH" ? 0 : 30;
         group.controls << label(QStringLiteral("lbl") + n, QRect(left, line.top, 1305, 240),
                                 line.caption ? text(line.caption) : QStringLiteral("供商名称:"))
-                       << field(QStringLiteral("txt") + n, QRect(1575, line.top, 3375, 240), n)
+                       << field(QStringLiteral("txt") + n, QRect(1575, line.top, 3375, 240), n, Value::Text)
                        << label(QStringLiteral("lbl") + QString::fromLatin1(line.customer), QRect(5250, line.top, 1305, 240),
                                 line.caption ? text(line.caption) : QStringLiteral("客户名称:"))
                        << field(QStringLiteral("txt") + QString::fromLatin1(line.customer), QRect(6735, line.top, 3375, 240),
-                                QString::fromLatin1(line.customer));
+                                QString::fromLatin1(line.customer), Value::Text);
     }
     const auto lbl = [](const char* caption, int top, int left, int width, int height = 240) {
         return label(QStringLiteral("lbl%1_%2").arg(top).arg(left), QRect(left, top, width, height), text(caption));
     };
-    const auto fld = [](const char* column, int top, int left, int width) {
+    // The order number and the ship method are texts; dates, quantities, amounts and tax figures.
+    const auto fld = [](const char* column, int top, int left, int width, Value value = Value::Figure) {
         return field(QStringLiteral("txt") + QString::fromLatin1(column), QRect(left, top, width, 240),
-                     QString::fromLatin1(column));
+                     QString::fromLatin1(column), value);
     };
     group.controls << rectangle(QStringLiteral("Line2"), QRect(0, 2985, 10185, 15), Qt::black)
-                   << lbl("订货单号:", 3075, 105, 900) << fld("GOHU_NO", 3060, 1050, 2520)
+                   << lbl("订货单号:", 3075, 105, 900) << fld("GOHU_NO", 3060, 1050, 2520, Value::Text)
                    << lbl("销售日期:", 3075, 3630, 855) << fld("GHRQ", 3075, 4530, 1110)
                    << lbl("发货日期:", 3075, 5655, 870) << fld("FHRQ", 3075, 6570, 1260)
-                   << lbl("发货方式:", 3075, 7845, 1290) << fld("FHFS", 3075, 9210, 900)
+                   << lbl("发货方式:", 3075, 7845, 1290) << fld("FHFS", 3075, 9210, 900, Value::Text)
                    << lbl("数量合计:", 3405, 105, 915) << fld("SHLI", 3405, 1080, 1260)
                    << lbl("码洋合计:", 3405, 2430, 915) << fld("JINE", 3405, 3390, 1260)
                    << lbl("折扣合计:", 3405, 4725, 915) << fld("ZHKO", 3405, 5730, 1260)
@@ -84,16 +85,20 @@ rptGOHU::rptGOHU() {
 
     Section& detail = addSection(SectionKind::Detail, QStringLiteral("Detail"), 255);
     detail.controls = {rectangle(QStringLiteral("Shape2"), QRect(0, 0, 10200, 255))};
+    // The code, the product number and the name are texts (a code of digits too); the quantity,
+    // price, amount, discount factor, receivable, boxes and loose pieces figures.
     const struct {
         const char* column;
         int top, left, width;
-    } lineFields[] = {{"XIMU_BH", 30, 0, 795},  {"XIMU_NO", 30, 810, 1800}, {"XIMU", 30, 2625, 2025},
-                      {"SHLI", 25, 4680, 555},  {"JIGE", 25, 5295, 570},    {"JINE", 25, 6015, 1140},
-                      {"ZHKO", 25, 7215, 570},  {"YNSH", 25, 7860, 1125},   {"BAXI", 25, 9000, 570},
-                      {"LING", 25, 9570, 570}};
+        Value value;
+    } lineFields[] = {{"XIMU_BH", 30, 0, 795, Value::Text},     {"XIMU_NO", 30, 810, 1800, Value::Text},
+                      {"XIMU", 30, 2625, 2025, Value::Text},    {"SHLI", 25, 4680, 555, Value::Figure},
+                      {"JIGE", 25, 5295, 570, Value::Figure},   {"JINE", 25, 6015, 1140, Value::Figure},
+                      {"ZHKO", 25, 7215, 570, Value::Figure},   {"YNSH", 25, 7860, 1125, Value::Figure},
+                      {"BAXI", 25, 9000, 570, Value::Figure},   {"LING", 25, 9570, 570, Value::Figure}};
     for (const auto& f : lineFields)
         detail.controls << field(QStringLiteral("txtL") + QString::fromLatin1(f.column), QRect(f.left, f.top, f.width, 195),
-                                 QStringLiteral("Cmd_goku"), QString::fromLatin1(f.column), QString());
+                                 QStringLiteral("Cmd_goku"), QString::fromLatin1(f.column), QString(), f.value);
 
     addSection(SectionKind::GroupFooter, QStringLiteral("GroupFooter"), DefaultSectionHeightTwips, 1);
 

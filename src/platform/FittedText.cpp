@@ -1,7 +1,6 @@
 #include "platform/FittedText.h"
 
 #include <QFontMetricsF>
-#include <QRegularExpression>
 #include <QTextBoundaryFinder>
 
 #include <algorithm>
@@ -76,11 +75,6 @@ bool onlyMarksBefore(const QString& text, qsizetype at) {
     return std::none_of(text.cbegin(), text.cbegin() + at, [](QChar c) { return c.isLetterOrNumber(); });
 }
 } // namespace
-
-bool FittedText::isFigure(const QString& text) {
-    static const QRegularExpression figure(QStringLiteral("^[-+ .,:/eE%0-9]*[0-9][-+ .,:/eE%0-9]*$"));
-    return figure.match(text).hasMatch();
-}
 
 FittedText FittedText::fit(const QString& text, Kind kind, const QFont& font, double width, QPaintDevice* device) {
     if (advance(font, text, device) <= width) return {text, font};

@@ -42,15 +42,19 @@ Report::Control Report::label(const QString& name, const QRect& twips, const QSt
     return control(Control::Kind::Label, name, twips, text, align);
 }
 
-Report::Control Report::field(const QString& name, const QRect& twips, const QString& column, Qt::Alignment align) {
-    return control(Control::Kind::Field, name, twips, column, align);
+Report::Control Report::field(const QString& name, const QRect& twips, const QString& column, Value value,
+                              Qt::Alignment align) {
+    Control c = control(Control::Kind::Field, name, twips, column, align);
+    c.value = value;
+    return c;
 }
 
 Report::Control Report::field(const QString& name, const QRect& twips, const QString& level, const QString& column,
-                              const QString& format, Qt::Alignment align) {
+                              const QString& format, Value value, Qt::Alignment align) {
     Control c = control(Control::Kind::Field, name, twips, column, align);
     c.level = level;
     c.format = format;
+    c.value = value;
     return c;
 }
 
@@ -300,18 +304,18 @@ QString formatted(const QVariant& value, const QString& format) {
     return fixedText(v, point < 0 ? 0 : static_cast<int>(format.size() - point - 1));
 }
 
-// How a control's text is fitted to its box: values that are figures, page numbers, the date
+// How a control's text is fitted to its box, by what the control holds (never by the look of
+// the value: a code of digits is a text): fields declared figures, sums, page numbers, the date
 // and labels with the runtime's placeholders are drawn smaller (and never shown in part); the
-// layout's own captions are drawn smaller, then cut; any other value is drawn smaller, then cut
-// at a whole character with "…" after it.
-FittedText::Kind fitting(const Report::Control& c, const QString& text) {
+// layout's own captions are drawn smaller, then cut; fields declared texts are drawn smaller,
+// then cut at a whole character with "…" after it.
+FittedText::Kind fitting(const Report::Control& c) {
     using Kind = Report::Control::Kind;
     switch (c.kind) {
     case Kind::Label:
         return c.text.contains(QLatin1Char('%')) ? FittedText::Kind::Figure : FittedText::Kind::Caption;
     case Kind::Field:
-    case Kind::Sum:
-        return FittedText::isFigure(text) ? FittedText::Kind::Figure : FittedText::Kind::Words;
+        return c.value == Report::Value::Text ? FittedText::Kind::Words : FittedText::Kind::Figure;
     default:
         return FittedText::Kind::Figure;
     }
@@ -396,7 +400,7 @@ void Report::drawBand(QPainter& painter, const Band& band, double dpiX, double d
         const double inset = TextInsetTwips * dpiX / TwipsPerInch;
         const QRectF box = r.adjusted(inset, 0, -inset, 0);
         const FittedText fitted =
-            FittedText::fit(text, fitting(c, text), c.font.value_or(font_), box.width(), painter.device());
+            FittedText::fit(text, fitting(c), c.font.value_or(font_), box.width(), painter.device());
         if (fitted.text.isEmpty()) continue;
         painter.setFont(fitted.font);
         painter.drawText(box, static_cast<int>(c.align | Qt::AlignVCenter | Qt::TextSingleLine | Qt::TextDontClip),

@@ -51,20 +51,27 @@ class ShapedRecordset;
 // significant decimal digits); without one a floating-point number shows in its general form
 // with 15 significant digits (a whole number without ".0") and any other value as its text.
 // Texts stand on one line, a little in from both sides of their control, and never run past
-// it (see FittedText): a figure (a number, a date, a page number, a label with a placeholder)
-// too wide is drawn smaller, down to 5 points, and shows "###" when it still does not fit; a
-// caption of the layout is drawn smaller, then cut (never inside a number); any other text of
-// the data (a name, a code) is drawn smaller, down to 5 points, then cut after its last whole
-// character that fits, digits included, with "…" marking the cut.
+// it (see FittedText). A field is a figure or a text by what it holds, as its layout declares
+// it, never by what its value looks like: a figure (an amount, a price, a quantity, boxes, tax,
+// a date; and every sum, page number and label with a placeholder) too wide is drawn smaller,
+// down to 5 points, and shows "###" when it still does not fit; a text (a code, an order or
+// product number, a name, a postcode, a telephone, an account or tax number, a ship method),
+// digits only or not, is drawn smaller, down to 5 points, then cut after its last whole
+// character that fits with "…" marking the cut; a caption of the layout is drawn smaller, then
+// cut (never inside a number).
 //
 // A report may be copied, bound or not: the copy reads its own sections.
 class Report {
 public:
     enum class SectionKind { ReportHeader, PageHeader, GroupHeader, Detail, GroupFooter, PageFooter, ReportFooter };
 
+    // What a field holds, which decides how its value is fitted to its box.
+    enum class Value { Figure, Text };
+
     struct Control {
         enum class Kind { Label, Field, Sum, Picture, Rectangle, PageNumber, PageCount, Date };
         Kind kind = Kind::Label;
+        Value value = Value::Figure;   // a field's: a figure or a text
         QString name;
         QRect twips;                   // left, top, width, height within the section
         QString text;                  // a label's text; a field's or a sum's column
@@ -87,10 +94,10 @@ public:
     // Controls, as the layouts name them.
     static Control label(const QString& name, const QRect& twips, const QString& text,
                          Qt::Alignment align = Qt::AlignLeft);
-    static Control field(const QString& name, const QRect& twips, const QString& column,
+    static Control field(const QString& name, const QRect& twips, const QString& column, Value value,
                          Qt::Alignment align = Qt::AlignLeft);
     static Control field(const QString& name, const QRect& twips, const QString& level, const QString& column,
-                         const QString& format, Qt::Alignment align = Qt::AlignLeft);
+                         const QString& format, Value value, Qt::Alignment align = Qt::AlignLeft);
     static Control sum(const QString& name, const QRect& twips, const QString& column, const QString& format = {},
                        Qt::Alignment align = Qt::AlignLeft);
     static Control picture(const QString& name, const QRect& twips, const QIcon& picture);

@@ -18,6 +18,7 @@ list(APPEND HEMUSHOP_SERVICES
 )
 list(APPEND HEMUSHOP_WINDOWS
   platform/WidgetDialogs.cpp
+  platform/FilledBox.cpp
 )
 list(APPEND HEMUSHOP_WINDOWS
   platform/KeyedItems.cpp

@@ -36,18 +36,18 @@ GroupedStatisticsReport::GroupedStatisticsReport(const Differences& d) {
     Section& detail = addSection(SectionKind::Detail, QStringLiteral("Detail"), d.detailHeightTwips);
     detail.controls = {
         rectangle(QStringLiteral("Shape3"), QRect(0, 0, width, d.detailHeightTwips)),
-        field(QStringLiteral("txtSHLI"), row(1695, 1140), lines, QStringLiteral("shli"), {}),
-        field(QStringLiteral("txtJINE"), row(2841, 1692), lines, QStringLiteral("jine"), Amounts),
-        field(QStringLiteral("txtYNSH"), row(4535, 1695), lines, QStringLiteral("ynsh"), Amounts),
-        field(QStringLiteral("txtTHSL"), row(6234, 1140), lines, QStringLiteral("thsl"), {}),
-        field(QStringLiteral("txtTHJE"), row(7365, 1707), lines, QStringLiteral("thje"), Amounts),
-        field(QStringLiteral("txtTHYS"), row(9071, 1710), lines, QStringLiteral("thys"), Amounts),
+        field(QStringLiteral("txtSHLI"), row(1695, 1140), lines, QStringLiteral("shli"), {}, Value::Figure),
+        field(QStringLiteral("txtJINE"), row(2841, 1692), lines, QStringLiteral("jine"), Amounts, Value::Figure),
+        field(QStringLiteral("txtYNSH"), row(4535, 1695), lines, QStringLiteral("ynsh"), Amounts, Value::Figure),
+        field(QStringLiteral("txtTHSL"), row(6234, 1140), lines, QStringLiteral("thsl"), {}, Value::Figure),
+        field(QStringLiteral("txtTHJE"), row(7365, 1707), lines, QStringLiteral("thje"), Amounts, Value::Figure),
+        field(QStringLiteral("txtTHYS"), row(9071, 1710), lines, QStringLiteral("thys"), Amounts, Value::Figure),
     };
 
     Section& product = addSection(SectionKind::GroupFooter, QStringLiteral("GroupFooter2"), 270, 2);
     product.controls = {
         rectangle(QStringLiteral("Shape4"), QRect(0, 0, width, 270)),
-        field(QStringLiteral("txtXIMU"), row(30, 1665), d.levels[1], QStringLiteral("ximu"), {}),
+        field(QStringLiteral("txtXIMU"), row(30, 1665), d.levels[1], QStringLiteral("ximu"), {}, Value::Text),
         sum(QStringLiteral("sumSHLI2"), row(1695, 1155), QStringLiteral("SHLI")),
         sum(QStringLiteral("sumJINE2"), row(2841, 1692), QStringLiteral("JINE"), Amounts),
         sum(QStringLiteral("sumYNSH2"), row(4535, 1695), QStringLiteral("YNSH"), Amounts),
@@ -59,7 +59,7 @@ GroupedStatisticsReport::GroupedStatisticsReport(const Differences& d) {
     Section& group = addSection(SectionKind::GroupFooter, QStringLiteral("GroupFooter1"), 270, 1);
     group.controls = {
         rectangle(QStringLiteral("Shape5"), QRect(0, 0, width, 270), StatisticsReportStyle::LightCyan),
-        field(QStringLiteral("txtGroup"), d.groupNameTwips, d.levels[0], d.groupNameColumn, {}),
+        field(QStringLiteral("txtGroup"), d.groupNameTwips, d.levels[0], d.groupNameColumn, {}, d.groupNameValue),
         sum(QStringLiteral("sumJINE1"), row(2834, 1701), QStringLiteral("JINE"), Amounts),
         sum(QStringLiteral("sumYNSH1"), row(4535, 1695), QStringLiteral("YNSH"), Amounts),
         sum(QStringLiteral("sumTHJE1"), row(7365, 1707), QStringLiteral("THJE"), Amounts),

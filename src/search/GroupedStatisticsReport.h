@@ -15,6 +15,7 @@ public:
         int widthTwips;
         QStringList levels;       // top level first
         QString groupNameColumn;  // the top level's column named in its footer
+        Value groupNameValue;     // a text (category, partner) or a figure (month)
         QRect groupNameTwips;
         int detailHeightTwips;
         int reportFooterHeightTwips;

@@ -37,21 +37,21 @@ rptXIMU_GOKU::rptXIMU_GOKU() {
     Section& detail = addSection(SectionKind::Detail, QStringLiteral("Detail"), 285);
     detail.controls = {
         rectangle(QStringLiteral("Shape2"), QRect(0, 0, Width, 285)),
-        field(QStringLiteral("txtGOHU_NO"), row(27, 1674), lines, QStringLiteral("GOHU_NO"), {}),
-        field(QStringLiteral("txtGHRQ"), row(1701, 1134), lines, QStringLiteral("GHRQ"), {}),
-        field(QStringLiteral("txtDAWE"), row(2835, 2267), lines, QStringLiteral("DAWE"), {}),
-        field(QStringLiteral("txtSHLI"), row(5106, 849), lines, QStringLiteral("SHLI"), {}),
-        field(QStringLiteral("txtJIGE"), row(5970, 840), lines, QStringLiteral("JIGE"), {}),
-        field(QStringLiteral("txtJINE"), row(6803, 1701), lines, QStringLiteral("JINE"), {}),
-        field(QStringLiteral("txtYNSH"), row(8504, 1501), lines, QStringLiteral("YNSH"), {}),
-        field(QStringLiteral("txtBAXI"), row(10020, 450), lines, QStringLiteral("BAXI"), {}),
-        field(QStringLiteral("txtLING"), row(10485, 285), lines, QStringLiteral("LING"), {}),
+        field(QStringLiteral("txtGOHU_NO"), row(27, 1674), lines, QStringLiteral("GOHU_NO"), {}, Value::Text),
+        field(QStringLiteral("txtGHRQ"), row(1701, 1134), lines, QStringLiteral("GHRQ"), {}, Value::Figure),
+        field(QStringLiteral("txtDAWE"), row(2835, 2267), lines, QStringLiteral("DAWE"), {}, Value::Text),
+        field(QStringLiteral("txtSHLI"), row(5106, 849), lines, QStringLiteral("SHLI"), {}, Value::Figure),
+        field(QStringLiteral("txtJIGE"), row(5970, 840), lines, QStringLiteral("JIGE"), {}, Value::Figure),
+        field(QStringLiteral("txtJINE"), row(6803, 1701), lines, QStringLiteral("JINE"), {}, Value::Figure),
+        field(QStringLiteral("txtYNSH"), row(8504, 1501), lines, QStringLiteral("YNSH"), {}, Value::Figure),
+        field(QStringLiteral("txtBAXI"), row(10020, 450), lines, QStringLiteral("BAXI"), {}, Value::Figure),
+        field(QStringLiteral("txtLING"), row(10485, 285), lines, QStringLiteral("LING"), {}, Value::Figure),
     };
 
     Section& product = addSection(SectionKind::GroupFooter, QStringLiteral("GroupFooter1"), 285, 1);
     product.controls = {
         rectangle(QStringLiteral("Shape3"), QRect(0, 0, Width, 285), StatisticsReportStyle::LightCyan),
-        field(QStringLiteral("txtXIMU"), QRect(25, 30, 2250, 225), products, QStringLiteral("XIMU"), {}),
+        field(QStringLiteral("txtXIMU"), QRect(25, 30, 2250, 225), products, QStringLiteral("XIMU"), {}, Value::Text),
         sum(QStringLiteral("sumSHLI"), row(5127, 858), QStringLiteral("SHLI")),
         sum(QStringLiteral("sumJINE"), row(6810, 1707), QStringLiteral("JINE")),
         sum(QStringLiteral("sumYNSH"), row(8504, 1501), QStringLiteral("YNSH")),

@@ -116,7 +116,7 @@ FrmRegister_WEB::FrmRegister_WEB(QWidget* parent) : QWidget(parent) {
             [this] { pickInto<frmGetHAYE>(TxtField0[8], PickerLife::UnloadAfterUse); });
     connect(Command3, &QToolButton::clicked, this, [this] {
         FieldBoxes::setTagOf(TxtField1[7], QStringLiteral("1"));
-        TxtField1[7]->setText(QStringLiteral("中国"));
+        FieldBoxes::setTextOf(TxtField1[7], QStringLiteral("中国"));
     });
     connect(Command4, &QToolButton::clicked, this, &FrmRegister_WEB::Command4_Click);
     connect(Command5, &QToolButton::clicked, this,

@@ -10,6 +10,7 @@
 #include "core/SettingNumber.h"
 #include "core/WindowParts.h"
 #include "core/net/GetFtp.h"
+#include "editor/FieldBoxes.h"
 #include "platform/Dialogs.h"
 #include "platform/Pictures.h"
 #include "platform/Settings.h"
@@ -214,14 +215,14 @@ void FrmSave::LoadConnectionSettings() {
     const ConfigSettings stored = ConfigSettings::Read(QString());
     if (stored.Static == QLatin1String("0")) OptionSTATIC[0]->setChecked(true);
     else if (stored.Static == QLatin1String("1")) OptionSTATIC[1]->setChecked(true);
-    if (!stored.FtpServer.isEmpty()) txtHost->setText(stored.FtpServer);
-    if (!stored.FtpUser.isEmpty()) txtUserName->setText(stored.FtpUser);
+    if (!stored.FtpServer.isEmpty()) FieldBoxes::setTextOf(txtHost, stored.FtpServer);
+    if (!stored.FtpUser.isEmpty()) FieldBoxes::setTextOf(txtUserName, stored.FtpUser);
     for (int i = 0; i < 3; ++i)
         if (stored.AccessType == QString::number(i)) OptionAccessTYPE[i]->setChecked(true);
-    TextHttpProxyIP->setText(stored.HttpProxyIP);
-    TextHttpProxyPORT->setText(stored.HttpProxyPORT);
-    TextFtpProxyIP->setText(stored.FtpProxyIP);
-    TextFtpProxyPORT->setText(stored.FtpProxyPORT);
+    FieldBoxes::setTextOf(TextHttpProxyIP, stored.HttpProxyIP);
+    FieldBoxes::setTextOf(TextHttpProxyPORT, stored.HttpProxyPORT);
+    FieldBoxes::setTextOf(TextFtpProxyIP, stored.FtpProxyIP);
+    FieldBoxes::setTextOf(TextFtpProxyPORT, stored.FtpProxyPORT);
 }
 
 void FrmSave::SaveConnectionSettings() {

@@ -166,8 +166,8 @@ FrmWebWizard::FrmWebWizard(QWidget* parent) : QWidget(parent) {
     chkPassive->setChecked(true);
     optBin->setChecked(true);
     TransferType = BinaryTransfer;
-    TxtQYLK->setText(QStringLiteral("名称,地址,邮编,电话"));
-    TxtPTLK->setText(QStringLiteral("图片,名称,价格,介绍"));
+    FieldBoxes::setTextOf(TxtQYLK, QStringLiteral("名称,地址,邮编,电话"));
+    FieldBoxes::setTextOf(TxtPTLK, QStringLiteral("图片,名称,价格,介绍"));
     SetStep(0);
 }
 
@@ -848,9 +848,9 @@ void FrmWebWizard::LoadSettings() {
     const ConfigSettings stored = ConfigSettings::Read(QStringLiteral("10"));
 
     FieldBoxes::setTagOf(TxtLOGO, setting(QStringLiteral("LOGOF")));
-    TxtLOGO->setText(setting(QStringLiteral("LOGOP")));
+    FieldBoxes::setTextOf(TxtLOGO, setting(QStringLiteral("LOGOP")));
     FieldBoxes::setTagOf(TxtBANNER, setting(QStringLiteral("BANNERF")));
-    TxtBANNER->setText(setting(QStringLiteral("BANNERP")));
+    FieldBoxes::setTextOf(TxtBANNER, setting(QStringLiteral("BANNERP")));
 
     setHostCaption(OptionServer[0], stored.WebServer);
     setHostCaption(OptionServer[1], stored.FtpServer);
@@ -863,20 +863,20 @@ void FrmWebWizard::LoadSettings() {
         OptionServer[0]->setChecked(true);
     }
 
-    if (!stored.FtpServer.isEmpty()) txtHost->setText(stored.FtpServer);
-    if (!stored.FtpUser.isEmpty()) txtUserName->setText(stored.FtpUser);
+    if (!stored.FtpServer.isEmpty()) FieldBoxes::setTextOf(txtHost, stored.FtpServer);
+    if (!stored.FtpUser.isEmpty()) FieldBoxes::setTextOf(txtUserName, stored.FtpUser);
     if (!stored.AutoDial.isEmpty()) CheckAutoDial->setChecked(SettingNumberOf(stored.AutoDial) != 0);
     if (!stored.AutoPeer.isEmpty()) CheckAutoPeer->setChecked(SettingNumberOf(stored.AutoPeer) != 0);
 
     for (int i = 0; i < 3; ++i)
         if (stored.AccessType == QString::number(i)) OptionAccessTYPE[i]->setChecked(true);
 
-    TextHttpProxyIP->setText(stored.HttpProxyIP);
-    TextHttpProxyPORT->setText(stored.HttpProxyPORT);
-    TextFtpProxyIP->setText(stored.FtpProxyIP);
-    TextFtpProxyPORT->setText(stored.FtpProxyPORT);
+    FieldBoxes::setTextOf(TextHttpProxyIP, stored.HttpProxyIP);
+    FieldBoxes::setTextOf(TextHttpProxyPORT, stored.HttpProxyPORT);
+    FieldBoxes::setTextOf(TextFtpProxyIP, stored.FtpProxyIP);
+    FieldBoxes::setTextOf(TextFtpProxyPORT, stored.FtpProxyPORT);
 
-    if (!stored.PageSize.isEmpty()) TextPage->setText(stored.PageSize);
+    if (!stored.PageSize.isEmpty()) FieldBoxes::setTextOf(TextPage, stored.PageSize);
     if (!stored.ViewPict.isEmpty()) CheckViewPict->setChecked(SettingNumberOf(stored.ViewPict) != 0);
 }
 

@@ -26,7 +26,7 @@ void BrowsePicture(CommonDialog& dialog, QLineEdit* box, const QString& filter) 
     dialog.FileName = QStringLiteral("*.jpg");
     dialog.Filter = filter;
     if (!dialog.ShowOpen()) return;
-    box->setText(dialog.FileName);
+    FieldBoxes::setTextOf(box, dialog.FileName);
     FieldBoxes::setTagOf(box, dialog.FileTitle);
 }
 

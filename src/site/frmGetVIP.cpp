@@ -2,6 +2,7 @@
 
 #include "catalogue/PickerPictures.h"
 #include "core/net/ServerRequest.h"
+#include "editor/FieldBoxes.h"
 #include "editor/PickInto.h"
 #include "platform/KeyedItems.h"
 #include "platform/KeyedListView.h"
@@ -88,5 +89,5 @@ bool frmGetVIP::eventFilter(QObject* watched, QEvent* event) {
 
 bool frmGetVIP::ChooseInto(QLineEdit* siteBox) {
     return pickItem<frmGetVIP>(siteBox, PickerLife::UnloadAfterUse,
-                               [siteBox](QTreeWidgetItem* item) { siteBox->setText(KeyedItems::tag(item)); });
+                               [siteBox](QTreeWidgetItem* item) { FieldBoxes::setTextOf(siteBox, KeyedItems::tag(item)); });
 }

@@ -208,9 +208,9 @@ void frmPlumacraft::buildListFieldStep() {
     TxtPTLK = lineEdit(QStringLiteral("TxtPTLK"), f);
     TxtSVLK = lineEdit(QStringLiteral("TxtSVLK"), f);
     TextPage = lineEdit(QStringLiteral("TextPage"), f);
-    TxtQYLK->setText(QStringLiteral("名称,地址,邮编,电话"));
-    TxtPTLK->setText(QStringLiteral("名称,图片,价格,介绍,浏览"));
-    TxtSVLK->setText(QStringLiteral("名称,价格,介绍,浏览"));
+    FieldBoxes::setTextOf(TxtQYLK, QStringLiteral("名称,地址,邮编,电话"));
+    FieldBoxes::setTextOf(TxtPTLK, QStringLiteral("名称,图片,价格,介绍,浏览"));
+    FieldBoxes::setTextOf(TxtSVLK, QStringLiteral("名称,价格,介绍,浏览"));
     auto* page = new QHBoxLayout;
     page->addWidget(new QLabel(QStringLiteral("分页显示行数："), f));
     page->addWidget(TextPage);
@@ -416,9 +416,9 @@ void frmPlumacraft::LoadBuildSettings() {
     FtpUserSetting = setting(QStringLiteral("FtpUser"));
     PageSizeSetting = setting(QStringLiteral("PageSize"), QStringLiteral("20"));
     StaticSetting = setting(QStringLiteral("Static"));
-    if (!FtpServerSetting.isEmpty()) txtHost->setText(FtpServerSetting);
-    if (!FtpUserSetting.isEmpty()) txtUserName->setText(FtpUserSetting);
-    if (!PageSizeSetting.isEmpty()) TextPage->setText(PageSizeSetting);
+    if (!FtpServerSetting.isEmpty()) FieldBoxes::setTextOf(txtHost, FtpServerSetting);
+    if (!FtpUserSetting.isEmpty()) FieldBoxes::setTextOf(txtUserName, FtpUserSetting);
+    if (!PageSizeSetting.isEmpty()) FieldBoxes::setTextOf(TextPage, PageSizeSetting);
     if (StaticSetting == QLatin1String("0")) checkSTATIC->setChecked(true);
     else if (StaticSetting == QLatin1String("1")) checkSTATIC->setChecked(false);
 }

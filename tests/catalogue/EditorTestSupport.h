@@ -277,9 +277,11 @@ protected:
             else QTest::sendKeyEvent(QTest::Click, w, Qt::Key_unknown, QString(c), Qt::NoModifier);
         }
     }
-    // Commits text through the input method, as a user enters a character beyond the keyboard.
+    // Commits text through the input method, as a user enters a character beyond the keyboard,
+    // after the box's text (as type() does).
     static void commit(QWidget* w, const QString& s) {
         w->setFocus();
+        if (auto* l = qobject_cast<QLineEdit*>(w)) l->end(false);
         QInputMethodEvent event;
         event.setCommitString(s);
         QApplication::sendEvent(w, &event);

@@ -125,11 +125,14 @@ TEST_F(ProductListReportTest, LongValuesAreDrawnInsideTheirColumnsAndNeverAsOthe
         QVariant price;
         QVariant pieces;
         const char* priceShown; // as drawn: the whole price, or "###"
+        DrawnWords::Shown numberShown = DrawnWords::Shown::Whole;
     } rows[] = {
         {"P-0001", "白瓷茶杯", 9999.99, 24, "9999.99"},
         {"P-0002", "白瓷茶杯", 12345.67, 123456, "12345.67"},
         {"P-0003", "白瓷茶杯", 123456.789, 999999, "123456.789"},
         {"P-2026-0000000000000000004", "青花瓷茶具礼盒装二十四件套配紫砂壶及茶盘茶巾茶夹", 1234567890.125, 24, "###"},
+        // A product number of digits only is a text: cut with "…", never "###".
+        {"69012345678928000000000000000000000000000005", "红茶", 10, 24, "10", DrawnWords::Shown::Cut},
     };
     {
         GetData data;
@@ -156,7 +159,7 @@ TEST_F(ProductListReportTest, LongValuesAreDrawnInsideTheirColumnsAndNeverAsOthe
         const QString price = QString::fromUtf8(r.priceShown);
         const bool overflow = price == FittedText::Overflow;
         drawn.expectSection(layout, Report::SectionKind::Detail, 0,
-                            {{"Text2", number},
+                            {{"Text2", number, r.numberShown},
                              {"txtXIMU", name},
                              {"txtJIGE", overflow ? r.price.toString() : price, overflow ? S::Overflow : S::Whole},
                              {"Text1", r.pieces.toString()}});

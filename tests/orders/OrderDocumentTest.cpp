@@ -305,3 +305,57 @@ TEST_F(OrderDocumentTest, LongValuesAreDrawnInsideTheirBoxesAndNeighboursStayApa
         }
     EXPECT_EQ(dates, 1);
 }
+
+TEST_F(OrderDocumentTest, CodesAndNumbersOfDigitsPrintAsTextsWholeOrCutNeverAsHashes) {
+    // "69012345678928" (a GTIN-14 as cartons carry it) and "6901-2345-6789-2" once both printed
+    // "###": the codes lost on paper, the lines alike. A field is a text or a figure by what it
+    // holds, not by how its value looks.
+    const qint64 local = addOrder(77, 0);
+    const QString gtin = QStringLiteral("69012345678928");
+    const QString dashed = QStringLiteral("6901-2345-6789-2");
+    const QString barCode = QStringLiteral("690123456789280000000000000000000000");
+    const QString number = QStringLiteral("2026121500000000").repeated(4) + QStringLiteral("1");
+    {
+        GetData data;
+        const QString line = QStringLiteral("INSERT INTO GOKU (R_ID, GOHU_ID, XIMU, XIMU_BH, XIMU_NO, shli, jige, jine, "
+                                            "ZHKO, ynsh, BAXI, LING, XIMU_ID) VALUES (77, ?, ?, ?, ?, 2, 10, 20, 1, 20, "
+                                            "0, 2, ?)");
+        data.DBExec(line, {local, QStringLiteral("普洱"), gtin, barCode, 31});
+        data.DBExec(line, {local, QStringLiteral("龙井"), dashed, QStringLiteral("6901234567892"), 32});
+        data.DBExec(QStringLiteral("UPDATE GOHU SET GOHU_NO = ? WHERE R_ID = 77"), {number});
+    }
+    // Postcode, telephone, account and tax number of digits only, too long for their boxes.
+    OrderDocument::CompanyBlock supplier = Supplier;
+    supplier[2] = QStringLiteral("650000").repeated(16);
+    supplier[3] = QStringLiteral("08711234567").repeated(12);
+    supplier[6] = QStringLiteral("6228480012").repeated(12);
+    supplier[7] = QStringLiteral("9153010012").repeated(12);
+    ASSERT_EQ(printed(77, supplier, Customer).size(), 1);
+    const rptGOHU layout;
+    const DrawnWords drawn(dir.filePath(QStringLiteral("order.pdf")));
+    drawn.expectInsideTheLayout(layout);
+    using K = Report::SectionKind;
+    using S = DrawnWords::Shown;
+    drawn.expectSection(layout, K::Detail, 0,
+                        {{"txtLXIMU", "普洱"}, {"txtLXIMU_BH", gtin, S::WholeOrCut}, {"txtLXIMU_NO", barCode, S::Cut},
+                         {"txtLSHLI", "2"}});
+    drawn.expectSection(layout, K::Detail, 0,
+                        {{"txtLXIMU", "龙井"}, {"txtLXIMU_BH", dashed, S::WholeOrCut},
+                         {"txtLXIMU_NO", "6901234567892"}});
+    drawn.expectSection(layout, K::GroupHeader, 1,
+                        {{"txtGOHU_NO", number, S::Cut},
+                         {"txtGSYB", supplier[2], S::Cut},
+                         {"txtGSDH", supplier[3], S::Cut},
+                         {"txtGSZH", supplier[6], S::Cut},
+                         {"txtGSSH", supplier[7], S::Cut},
+                         {"txtKHYB", Customer[2]}});
+    // No "###" anywhere, and the two codes told apart.
+    for (const DrawnWords::Word& w : drawn.all()) EXPECT_FALSE(w.text.startsWith(u'#')) << w.text.toStdString();
+    QStringList codes;
+    for (const DrawnWords::Word& w : drawn.all())
+        if (DrawnWords::within(w, DrawnWords::span(layout, K::Detail, QStringLiteral("txtLXIMU_BH"))) &&
+            w.text.startsWith(QStringLiteral("6901")))
+            codes << w.text;
+    EXPECT_EQ(codes.size(), 2);
+    EXPECT_NE(codes.value(0), codes.value(1));
+}

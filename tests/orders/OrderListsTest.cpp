@@ -227,6 +227,8 @@ TEST_F(OrderListsTest, TheSearchConditionFollowsTheDatesAndThePartnerBox) {
              w->DTPickerTo->box->click();
              listPartners(w);
              clickRow(w->ListView2, 0);
+             // After the name the list filled in (the box shows it from its start).
+             QTest::keyClick(w->TxtFields, Qt::Key_End);
              QTest::keyClicks(w->TxtFields, "2");
          },
          "kehu_id=12 and gosh like '%云南茶厂2%'"},

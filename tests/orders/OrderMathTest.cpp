@@ -320,7 +320,10 @@ TEST(OrderMathTest, APickedLineFormsNoValueFromATextThatIsNoNumber) {
         QStringList l = line(QStringLiteral("12"), QString::fromUtf8(c.price), QStringLiteral("0.5"),
                              QString::fromUtf8(c.pieces));
         M::FromPicker(l);
-        EXPECT_EQ(l[M::Price], QString::fromUtf8(c.price)) << "the picked text stays";
+        // The picked text stays; a blank price or pieces per box says the 0 it counts.
+        const auto kept = [](const char* text) { return *text ? QString::fromUtf8(text) : QStringLiteral("0"); };
+        EXPECT_EQ(l[M::Price], kept(c.price));
+        EXPECT_EQ(l[M::PiecesPerBox], kept(c.pieces));
         EXPECT_EQ(l[M::Amount], QString::fromUtf8(c.amount));
         EXPECT_EQ(l[M::Receivable], QString::fromUtf8(c.receivable));
         EXPECT_EQ(l[M::Boxes], QString::fromUtf8(c.boxes));

@@ -36,6 +36,8 @@
 #include <QRegularExpression>
 #include <QStatusBar>
 #include <QTemporaryDir>
+
+#include <tuple>
 #include <QTest>
 
 namespace {
@@ -112,7 +114,8 @@ protected:
                                                        QStringLiteral("10"), QStringLiteral("1"), QStringLiteral("5"),
                                                        QString::number(31 + i)));
         w->RecalcTotals();
-        // The user completes the order number.
+        // The user completes the order number, after the number the window filled in.
+        QTest::keyClick(w->header->txtFields->box(1), Qt::Key_End);
         QTest::keyClicks(w->header->txtFields->box(1), "7");
         return w;
     }
@@ -192,7 +195,7 @@ protected:
         FrmGOHU_JH* w = pickSixOf(QString(), QString());
         if (w->ListView1->count() != 1) return;
         EXPECT_EQ(w->ListView1->texts(w->ListView1->itemAt(0)),
-                  QStringList({"散茶", "BH41", "6", "", "0", "1", "0", "0", "0", "41", "八折", "", "NO41", "茶叶"}));
+                  QStringList({"散茶", "BH41", "6", "0", "0", "1", "0", "0", "0", "41", "八折", "0", "NO41", "茶叶"}));
         EXPECT_EQ(w->totalsPane->texts(), QStringList({"1", "6", "0", "0", "0", "0", "0"}));
         EXPECT_TRUE(w->toolbar()->isEnabled("Save"));
 
@@ -200,12 +203,13 @@ protected:
         clickTool(w, "Save");
         EXPECT_EQ(w->statusBar()->currentMessage(), "订单保存成功！！！");
         EXPECT_EQ(updates().value(0).value("JINE"), "0");
-        EXPECT_EQ(updates().value(1).value("JIGE"), "");
+        EXPECT_EQ(updates().value(1).value("JIGE"), "0");
+        EXPECT_EQ(updates().value(1).value("GESH"), "0");
         EXPECT_EQ(updates().value(1).value("JINE"), "0");
         const auto lines = rows(QStringLiteral("SELECT jige, GESH, jine, BAXI FROM GOKU"));
         EXPECT_EQ(lines.size(), 1);
         if (lines.size() == 1) {
-            EXPECT_EQ(lines[0], QVariantList({"", "", 0.0, 0.0}));
+            EXPECT_EQ(lines[0], QVariantList({0.0, 0.0, 0.0, 0.0}));
         }
     }
 };
@@ -503,19 +507,35 @@ TEST_F(PurchaseOrderTest, ARefusedHeaderSendsNoLineAndKeepsTheOrdersId) {
     EXPECT_EQ(w->statusBar()->currentMessage(), "订单保存成功！！！");
 }
 
-TEST_F(PurchaseOrderTest, ARefusedLineStopsTheLinesAfterItAndNothingIsCopied) {
-    for (const QString& refusal : {StandInService::tableHtml({{"0"}}), QStringLiteral("<table></table>")}) {
+TEST_F(PurchaseOrderTest, ARefusedLineStopsTheLinesAfterItNothingIsCopiedAndTheStatusNamesItWithItsReason) {
+    // The service stores the header and the first line and refuses the second: the status bar
+    // once said only "订单保存失败！！！", while the service held the new header.
+    const struct {
+        int status;
+        QString reply;
+        QString reason;
+    } refusals[] = {
+        {200, StandInService::tableHtml({{"0"}}), QStringLiteral("中心服务器拒绝保存")},
+        {200, QStringLiteral("<table></table>"), QStringLiteral("中心服务器拒绝保存")},
+        {200, QStringLiteral("<html><body>错误</body></html>"), QStringLiteral("中心服务器没有给出结果")},
+        {500, QStringLiteral("<html><body>Microsoft VBScript 运行时错误 '800a000d' 类型不匹配</body></html>"),
+         QStringLiteral("中心服务器拒绝了请求（HTTP 500）")},
+    };
+    service.replyTableWhen(UpdatePage, "stable", "gohu", {{"900"}});
+    service.replyTableWhen(UpdatePage, "XIMU_ID", "31", {{"901"}});
+    for (const auto& r : refusals) {
+        SCOPED_TRACE(r.reason.toStdString());
         FrmGOHU_JH* w = openNewWithLines(3);
         service.clearRequests();
-        service.queueTable(UpdatePage, {{"900"}});
-        service.queueTable(UpdatePage, {{"901"}});
-        service.queueReply(UpdatePage, refusal);
+        service.replyWithStatusWhen(UpdatePage, "XIMU_ID", "32", r.status, r.reply);
         clickTool(w, "Save");
         EXPECT_EQ(updates().size(), 3) << "the third line is not sent";
         EXPECT_EQ(KeyedItems::key(w->ListView1->itemAt(0)), "901 ID");
         EXPECT_EQ(KeyedItems::key(w->ListView1->itemAt(1)), "");
         EXPECT_EQ(KeyedItems::key(w->ListView1->itemAt(2)), "");
-        EXPECT_EQ(w->statusBar()->currentMessage(), "订单保存失败！！！");
+        EXPECT_EQ(w->statusBar()->currentMessage(), TradeOrderEditor::LineNotSaved(QStringLiteral("茶1"), r.reason));
+        EXPECT_EQ(w->statusBar()->currentMessage(),
+                  QStringLiteral("订单表头已保存，明细“茶1”未能保存：") + r.reason);
         EXPECT_TRUE(w->isModified());
         EXPECT_TRUE(rows(QStringLiteral("SELECT id FROM GOHU")).isEmpty());
         EXPECT_TRUE(rows(QStringLiteral("SELECT id FROM GOKU")).isEmpty());
@@ -1611,7 +1631,8 @@ TEST_F(PurchaseOrderTest, ServedOtherChargesThatAreNoNumberKeepTheOrderUnsaved) 
         EXPECT_EQ(w->header->txtFields->text(4), QString::fromUtf8(text));
         EXPECT_EQ(w->totalsPane->text(5), "124") << "no number counts nothing";
         w->header->CheckJHHS->click();
-        expectNoPathSaves(w, QStringLiteral("其它费用不是数值，本单不能保存"));
+        // The other charges are the supplier's to correct: the status bar says so.
+        expectNoPathSaves(w, QStringLiteral("其它费用不是数值，本单不能保存，请供商修改"));
         DialogScript::expect(Dialogs::No);
         WindowRegistry::frameOf(w)->close();
         settle();
@@ -1673,4 +1694,119 @@ TEST_F(PurchaseOrderTest, TheDocumentPrintsEachCodeWholeOrCutWithAMarkAfterItsDi
     }
     EXPECT_EQ(shown.size(), 3) << shown.join(QLatin1Char(' ')).toStdString();
     EXPECT_EQ(QSet<QString>(shown.begin(), shown.end()).size(), 3) << "each line shows its own code";
+}
+
+TEST_F(PurchaseOrderTest, BlankPricesAndPiecesPerBoxAreSavedAsTheZeroTheyCountForToAServiceThatTakesOnlyNumbers) {
+    // A service that takes only numbers there once refused the line sent with JIGE "" or GESH ""
+    // after it had stored the header (金额 beside lines that did not add up to it).
+    const QString mismatch = QStringLiteral("<html><body>Microsoft VBScript 运行时错误 '800a000d' 类型不匹配</body></html>");
+    for (const char* field : {"JIGE", "GESH"}) service.replyWithStatusWhen(UpdatePage, field, "", 500, mismatch);
+    service.replyTableWhen(UpdatePage, "stable", "gohu", {{"950"}});
+    service.replyTableWhen(UpdatePage, "XIMU_ID", "41", {{"951"}});
+    service.replyTableWhen(UpdatePage, "XIMU_ID", "42", {{"952"}});
+
+    FrmGOHU_JH* w = openNewWithLines(0);
+    servePicker({catalogueProduct("41", "散茶", QString(), "5"), catalogueProduct("42", "红茶", "10", QString())});
+    expectPicker([](frmGetXIMU* p) {
+        pickQuantity(p, 0, "12");
+        pickQuantity(p, 1, "12");
+        QTest::mouseClick(p->commandC, Qt::LeftButton);
+    });
+    clickTool(w, "Ximu");
+    area.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&area));
+    ASSERT_EQ(w->ListView1->count(), 2);
+    // What the window counts stands in the cells.
+    EXPECT_EQ(w->ListView1->texts(w->ListView1->itemAt(0)).mid(M::Quantity, 7),
+              QStringList({"12", "0", "0", "1", "0", "2", "2"}));
+    EXPECT_EQ(w->ListView1->itemAt(1)->text(M::PiecesPerBox), "0");
+    EXPECT_EQ(w->ListView1->texts(w->ListView1->itemAt(1)).mid(M::Quantity, 7),
+              QStringList({"12", "10", "120", "1", "120", "0", "0"}));
+    EXPECT_EQ(w->totalsPane->text(2), "120");
+
+    clickTool(w, "Save");
+    EXPECT_EQ(w->statusBar()->currentMessage(), "订单保存成功！！！");
+    const auto ups = updates();
+    ASSERT_EQ(ups.size(), 3);
+    EXPECT_EQ(ups[1].value("JIGE"), "0");
+    EXPECT_EQ(ups[1].value("GESH"), "5");
+    EXPECT_EQ(ups[2].value("JIGE"), "10");
+    EXPECT_EQ(ups[2].value("GESH"), "0");
+    EXPECT_EQ(ups[0].value("JINE"), "120");
+    // The stored lines say 0, and the stored header's 金额 is the sum of its stored lines.
+    EXPECT_EQ(rows(QStringLiteral("SELECT XIMU, jige, GESH, jine FROM GOKU ORDER BY XIMU_ID")),
+              QList<QVariantList>({{"散茶", 0.0, 5.0, 0.0}, {"红茶", 10.0, 0.0, 120.0}}));
+    EXPECT_EQ(rows(QStringLiteral("SELECT h.jine, (SELECT sum(jine) FROM GOKU) FROM GOHU AS h")),
+              QList<QVariantList>({{120.0, 120.0}}));
+}
+
+TEST_F(PurchaseOrderTest, AServedBlankPriceOrPiecesPerBoxOpensAsTheZeroItCountsForAndIsSavedSo) {
+    QStringList line = {"501", "31", "普洱", "P-31", "12", "", "0", "1", "0", "0", "0", "九折", "", "NO-31", "茶叶"};
+    FrmGOHU_JH* w = openWithServedLine(line);
+    ASSERT_EQ(w->ListView1->count(), 1);
+    EXPECT_EQ(w->ListView1->itemAt(0)->text(M::Price), "0");
+    EXPECT_EQ(w->ListView1->itemAt(0)->text(M::PiecesPerBox), "0");
+    EXPECT_FALSE(w->isModified());
+    w->header->CheckJHHS->click();
+    acceptSave({"77", "501"});
+    clickTool(w, "Save");
+    ASSERT_EQ(updates().size(), 2);
+    EXPECT_EQ(updates()[1].value("JIGE"), "0");
+    EXPECT_EQ(updates()[1].value("GESH"), "0");
+    EXPECT_EQ(rows(QStringLiteral("SELECT jige, GESH FROM GOKU")), QList<QVariantList>({{0.0, 0.0}}));
+}
+
+TEST_F(PurchaseOrderTest, AConfirmedOrderWhosePriceIsNoNumberOpensThePriceEditorToTheCustomerUntilANumber) {
+    // With 供商确认 ticked every in-place editor stayed closed, and the supplier has no price
+    // editor: neither side could ever save the order.
+    for (const char* price : {"12元", "1,000"}) {
+        SCOPED_TRACE(price);
+        service.replyTableWhen(FieldsPage, "STABLE", "GOHU",
+                               {{"77", "G2002305-1", "2002-03-05", "88", "云南茶厂", "4711", "绿叶茶庄", "10",
+                                 "2002/3/6", "False", "True", "False", "False", "快件"}});
+        service.replyTableWhen(FieldsPage, "STABLE", "GOKU",
+                               {{"501", "31", "普洱", "P-31", "12", QString::fromUtf8(price), "", "0.8", "", "2", "2",
+                                 "九折", "5", "NO-31", "茶叶"},
+                                {"502", "32", "龙井", "L-32", "1", "100", "100", "1", "100", "0", "0", "", "0", "NO-32",
+                                 "绿茶"}});
+        service.clearRequests();
+        App::Selection.SelGohuId = 77;
+        FrmGOHU_JH* w = open();
+        ASSERT_TRUE(w->header->CheckXSHS->isChecked());
+        EXPECT_EQ(w->statusBar()->currentMessage(), TradeOrderEditor::PriceNoNumber(QStringLiteral("普洱")));
+        // The other cells and the other line stay locked; the price that is no number opens.
+        for (const auto& [row, column, name] : {std::tuple{0, int(M::Quantity), "TxtInputSL"},
+                                                std::tuple{0, int(M::Discount), "TxtInputZK"},
+                                                std::tuple{1, int(M::Price), "TxtInputJG"}}) {
+            click(w, row, column);
+            EXPECT_FALSE(editor(w, name)->isVisible()) << row << " " << name;
+        }
+        typeIntoCell(w, 0, M::Price, "TxtInputJG", QStringLiteral("1000"));
+        EXPECT_EQ(w->ListView1->texts(w->ListView1->itemAt(0)).mid(M::Quantity, 5),
+                  QStringList({"12", "1000", "12000", "0.8", "9600"}));
+        // A number now: the confirmation locks the price again.
+        click(w, 0, M::Price);
+        EXPECT_FALSE(editor(w, "TxtInputJG")->isVisible());
+        EXPECT_TRUE(w->toolbar()->isEnabled("Save"));
+        EXPECT_EQ(w->statusBar()->currentMessage(), "请务必用传统方式加以最终确认");
+
+        w->header->CheckSH->click();
+        acceptSave({"77", "501", "502"});
+        clickTool(w, "Save");
+        EXPECT_EQ(w->statusBar()->currentMessage(), "订单保存成功！！！");
+        const auto ups = updates();
+        ASSERT_EQ(ups.size(), 3);
+        EXPECT_EQ(ups[0].value("SH"), "1");
+        EXPECT_EQ(ups[1].value("JIGE"), "1000");
+        // The stored header's totals are those of its lines.
+        EXPECT_EQ(ups[0].value("JINE"), "12100");
+        EXPECT_EQ(ups[0].value("YNSH"), "9700");
+        EXPECT_EQ(rows(QStringLiteral("SELECT h.jine, h.ynsh, (SELECT sum(jine) FROM GOKU), (SELECT sum(ynsh) FROM GOKU) "
+                                      "FROM GOHU AS h")),
+                  QList<QVariantList>({{12100.0, 9700.0, 12100.0, 9700.0}}));
+        WindowRegistry::unloadAll();
+        settle();
+        GetData().DBExec(QStringLiteral("DELETE FROM GOKU"));
+        GetData().DBExec(QStringLiteral("DELETE FROM GOHU"));
+    }
 }

@@ -551,7 +551,9 @@ TEST_F(SalesOrderTest, AServedPriceThatIsNoNumberKeepsTheOrderUnsaved) {
         FrmGOHU_XS* w = open();
         ASSERT_EQ(w->ListView1->count(), 1);
         EXPECT_EQ(w->ListView1->itemAt(0)->text(M::Price), QString::fromUtf8(price));
-        const QString reason = TradeOrderEditor::PriceNoNumber(QStringLiteral("普洱"));
+        // The price is the customer's to correct: the status bar says so.
+        const QString reason = TradeOrderEditor::PriceNoNumberForCustomer(QStringLiteral("普洱"));
+        EXPECT_EQ(reason, QStringLiteral("“普洱”的单价不是数值，本单不能保存，请客户修改"));
         EXPECT_EQ(w->statusBar()->currentMessage(), reason);
         EXPECT_FALSE(w->toolbar()->isEnabled("Save"));
         typeIntoCell(w, 0, M::Discount, "TxtInputZK", QStringLiteral("0.5"), w->header->DTPicker2);
@@ -570,4 +572,86 @@ TEST_F(SalesOrderTest, AServedPriceThatIsNoNumberKeepsTheOrderUnsaved) {
         closeFrame(w);
         EXPECT_FALSE(alive);
     }
+}
+
+TEST_F(SalesOrderTest, AConfirmedOrderWhoseOtherChargesAreNoNumberOpensTheirBoxToTheSupplierUntilANumber) {
+    // With 客户确认 ticked the box stayed disabled, and the customer has no box for them: neither
+    // side could ever record 已经发货 or 已收到货.
+    for (const char* text : {"12元", "1,000"}) {
+        SCOPED_TRACE(text);
+        serveOrder(QStringLiteral("True"));
+        service.replyTableWhen(FieldsPage, "STABLE", "GOHU",
+                               {{"77", "G2002305-1", "2002-03-05", "4711", "绿叶茶庄", "88", "云南茶厂",
+                                 QString::fromUtf8(text), "2002/3/6", "True", "False", "False", "False", "慢件"}});
+        service.clearRequests();
+        FrmGOHU_XS* w = open();
+        ASSERT_TRUE(w->header->CheckJHHS->isChecked());
+        EXPECT_EQ(w->statusBar()->currentMessage(), "其它费用不是数值，本单不能保存");
+        EXPECT_TRUE(charges(w)->isEnabled());
+        // The confirmation still locks the discount.
+        click(w, 0, M::Discount);
+        EXPECT_FALSE(editor(w, "TxtInputZK")->isVisible());
+
+        typeCharges(w, QStringLiteral("12"));
+        EXPECT_FALSE(charges(w)->isEnabled()) << "a number: the confirmation locks it again";
+        EXPECT_EQ(w->statusBar()->currentMessage(), "请务必用传统方式加以最终确认");
+        EXPECT_EQ(w->totalsPane->text(5), "212");
+
+        w->header->CheckFH->click();
+        acceptSave({"77", "501"});
+        clickTool(w, "Save");
+        EXPECT_EQ(w->statusBar()->currentMessage(), "订单保存成功！！！");
+        const auto ups = updates();
+        ASSERT_EQ(ups.size(), 2);
+        EXPECT_EQ(ups[0].value("FH"), "1");
+        EXPECT_EQ(ups[0].value("FEYO"), "12");
+        // The stored header's totals are those of its lines and the other charges.
+        EXPECT_EQ(ups[0].value("JINE"), ups[1].value("JINE"));
+        EXPECT_EQ(ups[0].value("YNSH"), ups[1].value("YNSH"));
+        EXPECT_EQ(ups[0].value("HEJI"), "212");
+        EXPECT_EQ(rows(QStringLiteral("SELECT h.FEYO, h.HEJI, h.jine, (SELECT sum(jine) FROM GOKU) FROM GOHU AS h")),
+                  QList<QVariantList>({{"12", 212.0, 200.0, 200.0}}));
+        WindowRegistry::unloadAll();
+        settle();
+        GetData().DBExec(QStringLiteral("DELETE FROM GOKU"));
+        GetData().DBExec(QStringLiteral("DELETE FROM GOHU"));
+    }
+}
+
+TEST_F(SalesOrderTest, BoxesTheWindowFillsShowTheirTextFromTheStart) {
+    // The disabled order-number box once showed "…20261215-001" for "WS20261215-001…": the end
+    // of a text too wide for it, and no way to see its start.
+    const QString number = QStringLiteral("WS20261215-001-云南茶厂-普洱-二〇二六年十二月");
+    const QString customer = QStringLiteral("云南茶厂普洱茶叶加工销售有限责任公司西双版纳勐海分公司");
+    const QString method = QStringLiteral("特快专递加急送货上门服务（下午五点以前）");
+    // Shipped: the ship method's box is disabled too.
+    service.replyTableWhen(FieldsPage, "STABLE", "GOHU",
+                           {{"77", number, "2002-03-05", "4711", "绿叶茶庄", "88", customer, "0", "2002/3/6", "False",
+                             "False", "False", "True", method}});
+    service.replyTableWhen(FieldsPage, "STABLE", "GOKU",
+                           {{"501", "31", "普洱", "P-31", "10", "20", "200", "1", "200", "2", "0", "九折", "5", "NO-31",
+                             "茶叶"}});
+    FrmGOHU_XS* w = open();
+    const struct {
+        const char* what;
+        QLineEdit* box;
+        QString text;
+    } boxes[] = {
+        {"订货单号", qobject_cast<QLineEdit*>(w->header->txtFields->box(1)), number},
+        {"客户", qobject_cast<QLineEdit*>(w->header->txtFields->box(3)), customer},
+        {"发货方式", w->header->ComboFHFS->lineEdit(), method},
+    };
+    for (const auto& b : boxes) {
+        SCOPED_TRACE(b.what);
+        ASSERT_NE(b.box, nullptr);
+        EXPECT_EQ(b.box->text(), b.text);
+        EXPECT_GT(b.box->fontMetrics().horizontalAdvance(b.text), b.box->width()) << "wider than its box";
+        EXPECT_EQ(b.box->cursorPosition(), 0);
+    }
+    for (QWidget* box : {w->header->txtFields->box(1), w->header->txtFields->box(3),
+                         static_cast<QWidget*>(w->header->ComboFHFS)})
+        EXPECT_FALSE(box->isEnabled()) << box->objectName().toStdString();
+    // Filled again by 刷新, from the start again.
+    clickTool(w, "Refresh");
+    for (const auto& b : boxes) EXPECT_EQ(b.box->cursorPosition(), 0) << b.what;
 }

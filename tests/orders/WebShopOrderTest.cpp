@@ -24,6 +24,9 @@
 #include <QAbstractItemView>
 #include <QTest>
 
+#include <string>
+#include <utility>
+
 namespace {
 using M = OrderMath;
 const QString FieldsPage = QStringLiteral("/link/select_fields.asp");
@@ -265,6 +268,13 @@ TEST_F(WebShopOrderTest, AReadThatDidNotCompleteCannotBeSaved) {
          StandInService::tableHtml({{"7", "红楼梦", "100"}, {"12", "水浒传", "2.5"}}), 0},
         {"a product listed twice whose second quantity is no number", headerRow("12,7,12", "2,1,两"),
          StandInService::tableHtml({{"7", "红楼梦", "100"}, {"12", "水浒传", "2.5"}}), 1},
+        // A quantity no product stands at once went unread and the order saved with success.
+        {"more quantities than products", headerRow("7,12", "2,1,3"),
+         StandInService::tableHtml({{"7", "红楼梦", "100"}, {"12", "水浒传", "2.5"}}), 0},
+        {"a quantity past the product list's trailing comma", headerRow("7,12,", "2,1,3"),
+         StandInService::tableHtml({{"7", "红楼梦", "100"}, {"12", "水浒传", "2.5"}}), 0},
+        {"a quantity past the product list and a blank one", headerRow("7,12", "2,1, ,3"),
+         StandInService::tableHtml({{"7", "红楼梦", "100"}, {"12", "水浒传", "2.5"}}), 0},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -686,4 +696,22 @@ TEST_F(WebShopOrderTest, TheProductListKeepsEveryPlaceOfAProduct) {
     EXPECT_EQ(positions.value(1), QList<qsizetype>({0, 3}));
     EXPECT_EQ(positions.value(8), QList<qsizetype>({1, 6}));
     EXPECT_EQ(positions.value(12), QList<qsizetype>({2}));
+}
+
+TEST_F(WebShopOrderTest, TrailingCommasInEitherListAreNoQuantity) {
+    for (const auto& [ximus, shlis] : {std::pair{"7,12,", "1,2"}, std::pair{"7,12", "1,2,"}, std::pair{"7,12,", "1,2, ,"},
+                                       std::pair{"7,12,,", "1,2,,"}}) {
+        SCOPED_TRACE(std::string(ximus) + " / " + shlis);
+        serveHeader(headerRow(QString::fromLatin1(ximus), QString::fromLatin1(shlis)));
+        serveProducts({{"7", "红楼梦", "100"}, {"12", "水浒传", "2.5"}});
+        App::Selection.SelDihuId = 55;
+        FrmDIHU_XS* w = open();
+        ASSERT_EQ(w->ListView1->count(), 2);
+        EXPECT_EQ(lineTexts(w, 0).mid(0, 2), QStringList({"红楼梦", "1"}));
+        EXPECT_EQ(lineTexts(w, 1).mid(0, 2), QStringList({"水浒传", "2"}));
+        EXPECT_TRUE(w->toolbar()->isEnabled("Save"));
+        EXPECT_EQ(w->statusBar()->currentMessage(), Notice);
+        WindowRegistry::unloadAll();
+        settle();
+    }
 }

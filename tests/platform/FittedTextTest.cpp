@@ -42,13 +42,6 @@ bool endsAtAWholeCharacter(const QString& part, const QString& whole) {
 }
 } // namespace
 
-TEST(FittedTextTest, FiguresAreNumbersDatesAndTimes) {
-    for (const char* figure : {"0", "-12.5", "1e+20", "9999.99", "2002-03-05", "2002-03-05 10:15:00", "1,234", "3/4", "12%"})
-        EXPECT_TRUE(FittedText::isFigure(QString::fromUtf8(figure))) << figure;
-    for (const char* text : {"", "-", "e", "P-0001", "12元", "白瓷茶杯", "inf", "1 2 a"})
-        EXPECT_FALSE(FittedText::isFigure(QString::fromUtf8(text))) << text;
-}
-
 TEST(FittedTextTest, AFigureTooWideIsDrawnSmallerDownToFivePointsThenAsHashes) {
     QImage on = device();
     const QFont font = Report::songTi(9);
@@ -245,9 +238,12 @@ TEST_F(FittedReportTest, EveryTextIsDrawnInsideItsControl) {
     report.setWidthTwips(4000);
     report.setFont(Report::songTi(9));
     Report::Section& line = report.addSection(Report::SectionKind::Detail, QStringLiteral("Detail"), 255);
-    line.controls = {Report::field(QStringLiteral("narrow"), QRect(0, 30, 570, 195), QStringLiteral("narrow")),
-                     Report::field(QStringLiteral("next"), QRect(570, 30, 570, 195), QStringLiteral("next")),
-                     Report::field(QStringLiteral("name"), QRect(1200, 30, 1500, 195), QStringLiteral("name"))};
+    line.controls = {Report::field(QStringLiteral("narrow"), QRect(0, 30, 570, 195), QStringLiteral("narrow"),
+                                   Report::Value::Figure),
+                     Report::field(QStringLiteral("next"), QRect(570, 30, 570, 195), QStringLiteral("next"),
+                                   Report::Value::Figure),
+                     Report::field(QStringLiteral("name"), QRect(1200, 30, 1500, 195), QStringLiteral("name"),
+                                   Report::Value::Text)};
     Report::Section& footer = report.addSection(Report::SectionKind::PageFooter, QStringLiteral("Footer"), 400);
     footer.controls = {Report::date(QStringLiteral("date"), QRect(2700, 90, 1200, 240)),
                        Report::label(QStringLiteral("caption"), QRect(0, 90, 500, 240), QStringLiteral("页码合计:")),

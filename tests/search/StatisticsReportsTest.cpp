@@ -197,10 +197,11 @@ TEST_F(StatisticsReportsTest, NumbersPrintWith15SignificantDigitsAndThreeDecimal
     auto layout = std::make_unique<Report>();
     layout->setWidthTwips(9000);
     Report::Section& line = layout->addSection(Report::SectionKind::Detail, QStringLiteral("Detail"), 300);
-    line.controls = {Report::field(QStringLiteral("k"), QRect(0, 0, 1500, 300), QStringLiteral("k")),
-                     Report::field(QStringLiteral("v"), QRect(2000, 0, 2500, 300), QStringLiteral("v")),
+    line.controls = {Report::field(QStringLiteral("k"), QRect(0, 0, 1500, 300), QStringLiteral("k"), Report::Value::Text),
+                     Report::field(QStringLiteral("v"), QRect(2000, 0, 2500, 300), QStringLiteral("v"),
+                                   Report::Value::Figure),
                      Report::field(QStringLiteral("v3"), QRect(5000, 0, 2500, 300), {}, QStringLiteral("v"),
-                                   QStringLiteral("0.000"))};
+                                   QStringLiteral("0.000"), Report::Value::Figure)};
     Report::Section& end = layout->addSection(Report::SectionKind::ReportFooter, QStringLiteral("End"), 300);
     end.controls = {Report::label(QStringLiteral("total"), QRect(0, 0, 1500, 300), QStringLiteral("total")),
                     Report::sum(QStringLiteral("sum"), QRect(2000, 0, 2500, 300), QStringLiteral("w"))};
@@ -448,4 +449,34 @@ TEST_F(StatisticsReportsTest, TheDetailListPrintsEachOrderNumberWholeOrCutWithAM
     }
     EXPECT_EQ(shown.size(), 3) << shown.join(QLatin1Char(' ')).toStdString();
     EXPECT_EQ(QSet<QString>(shown.begin(), shown.end()).size(), 3) << "each line shows its own number";
+}
+
+TEST_F(StatisticsReportsTest, OrderNumbersOfDigitsOnlyPrintAsTextsNeverAsHashes) {
+    // An order number of digits only once printed "###" when it did not fit at 5 points: the
+    // field is an order number, a text, whatever its value looks like.
+    const QStringList numbers = {QStringLiteral("20260820000000000001"),
+                                 QStringLiteral("2026082100000000000000000000000000000000000000000000002")};
+    {
+        GetData data;
+        for (int i = 0; i < numbers.size(); ++i) {
+            const qint64 order = StatisticsOrders::addOrder(data, 13, QStringLiteral("丁供应商"), StatisticsOrders::Own,
+                                                            QStringLiteral("本店"), numbers[i],
+                                                            QStringLiteral("2002-08-%1").arg(20 + i));
+            StatisticsOrders::addLine(data, order, QStringLiteral("茶叶"), 104, QStringLiteral("龙井"), i + 1, 10,
+                                      10 * (i + 1));
+        }
+    }
+    StatisticsChoices august = june();
+    august.DateFrom = QDate(2002, 8, 1);
+    august.DateTo = QDate(2002, 8, 31);
+    const rptXIMU_GOKU detail;
+    printed(detail, august, Kind::Detail);
+    const DrawnWords drawn(dir.filePath(QStringLiteral("report.pdf")));
+    drawn.expectInsideTheLayout(detail);
+    using K = Report::SectionKind;
+    using S = DrawnWords::Shown;
+    drawn.expectSection(detail, K::Detail, 0, {{"txtGOHU_NO", numbers[0]}, {"txtGHRQ", "2002-08-20"}, {"txtSHLI", "1"}});
+    drawn.expectSection(detail, K::Detail, 0,
+                        {{"txtGOHU_NO", numbers[1], S::Cut}, {"txtGHRQ", "2002-08-21"}, {"txtSHLI", "2"}});
+    for (const DrawnWords::Word& w : drawn.all()) EXPECT_FALSE(w.text.startsWith(u'#')) << w.text.toStdString();
 }

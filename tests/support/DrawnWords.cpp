@@ -109,14 +109,18 @@ void DrawnWords::expectSection(const Report& report, Report::SectionKind kind, i
         QStringList texts;
         for (const Word& w : inside) texts << w.text;
         const QString text = read = texts.join(QLatin1Char(' '));
-        switch (f.shown) {
-        case Shown::Whole:
-            return text == f.value.simplified();
-        case Shown::Cut: {
+        const auto cut = [&text, &f] {
             if (!text.endsWith(FittedText::Ellipsis)) return false;
             const QString kept = text.chopped(FittedText::Ellipsis.size());
             return kept.size() < f.value.simplified().size() && f.value.simplified().startsWith(kept);
-        }
+        };
+        switch (f.shown) {
+        case Shown::Whole:
+            return text == f.value.simplified();
+        case Shown::Cut:
+            return cut();
+        case Shown::WholeOrCut:
+            return text == f.value.simplified() || cut();
         case Shown::Overflow:
             return !text.isEmpty() && FittedText::Overflow.startsWith(text);
         }

@@ -29,9 +29,10 @@ public:
     static bool within(const Word& word, const QPair<double, double>& span);
 
     // A field's value as its control must show it: whole (drawn smaller where it is wider than
-    // the box), cut (a beginning of it, up to a whole character, with "…" after it) or as "###"
-    // (or the marks of it that fit).
-    enum class Shown { Whole, Cut, Overflow };
+    // the box), cut (a beginning of it, up to a whole character, with "…" after it), either of
+    // the two (a text whose fit depends on the font's widths), or as "###" (or the marks of it
+    // that fit).
+    enum class Shown { Whole, Cut, WholeOrCut, Overflow };
     struct Field {
         QString control;
         QString value;

@@ -5,6 +5,7 @@
 #include "platform/Gbk.h"
 #include "platform/HttpTransfer.h"
 
+#include <algorithm>
 #include <httplib.h>
 
 #include <QByteArray>
@@ -181,10 +182,15 @@ void StandInService::refuse(const QString& path, const QString& method) {
 }
 
 void StandInService::replyWhen(const QString& path, const QString& name, const QString& value, const QString& html) {
+    replyWithStatusWhen(path, name, value, 200, html);
+}
+
+void StandInService::replyWithStatusWhen(const QString& path, const QString& name, const QString& value, int status,
+                                         const QString& html) {
     std::lock_guard guard(lock_);
     QList<Choice>& choices = pages_[path].choices;
     choices.removeIf([&](const Choice& c) { return c.name == name && c.value == value; });
-    choices.append({name, value, Gbk::fromUnicode(html)});
+    choices.append({name, value, Gbk::fromUnicode(html), status});
 }
 
 void StandInService::replyTableWhen(const QString& path, const QString& name, const QString& value,
@@ -276,10 +282,15 @@ StandInService::Answer StandInService::answer(const Request& r) {
         a.status = p.status;
         a.contentType = p.contentType;
         for (const Choice& c : p.choices) {
-            if (r.value(c.name) == c.value || r.formValue(c.name) == c.value) {
+            // An empty value chooses only the requests that carry the parameter (empty).
+            const bool inQuery = c.value.isEmpty() ? r.names().contains(c.name) : r.value(c.name) == c.value;
+            const bool inForm = c.value.isEmpty()
+                                    ? std::any_of(r.form.cbegin(), r.form.cend(), [&c](const auto& f) { return f.first == c.name; })
+                                    : r.formValue(c.name) == c.value;
+            if ((inQuery && r.value(c.name) == c.value) || (inForm && r.formValue(c.name) == c.value)) {
                 a.kind = Answer::Text;
                 a.body = c.body;
-                a.status = 200;
+                a.status = c.status;
                 break;
             }
         }

@@ -93,6 +93,10 @@ public:
     void releaseAll();
     // The page answers with this status and text (sent as GBK).
     void replyWithStatus(const QString& path, int status, const QString& html);
+    // Requests to the page whose parameter `name` has the value `value` get this status and text,
+    // as replyWhen chooses.
+    void replyWithStatusWhen(const QString& path, const QString& name, const QString& value, int status,
+                             const QString& html);
     // The page answers with these bytes as they are, under this Content-Type.
     void replyBytes(const QString& path, const QByteArray& body,
                     const QByteArray& contentType = DefaultContentType);
@@ -120,6 +124,7 @@ private:
         QString name;
         QString value;
         QByteArray body;
+        int status = 200;
     };
     struct Page {
         QByteArray body;

@@ -1,6 +1,7 @@
 #include "core/net/ServerRequest.h"
 
 #include "core/AppState.h"
+#include "core/net/TransferFailure.h"
 #include "core/net/UrlEncode.h"
 #include "platform/BusyPointer.h"
 
@@ -28,12 +29,15 @@ void fetchTable(GetHtml& html, const QString& address) {
 } // namespace
 
 bool ServerRequest(QObject* window, const QString& address, const RowReader& onRow, TableRule rule,
-                   QString* transferFailure) {
+                   QString* transferFailure, QString* failure) {
     BusyPointer busy(window);
     try {
         GetHtml html;
         fetchTable(html, address);
-        if (rule == TableRule::Required && ResponseText.isEmpty()) return false;
+        if (rule == TableRule::Required && ResponseText.isEmpty()) {
+            if (failure) *failure = ReplyWithoutTable;
+            return false;
+        }
         for (;;) {
             ResponseText = html.GetRow(ResponseText);
             if (ResponseText.isEmpty()) break;
@@ -46,10 +50,12 @@ bool ServerRequest(QObject* window, const QString& address, const RowReader& onR
         return true;
     } catch (const TransferError& e) {
         if (transferFailure) *transferFailure = QString::fromUtf8(e.what());
+        if (failure) *failure = TransferFailureText(QString::fromUtf8(e.what()));
         return false;
-    } catch (const std::exception&) {
+    } catch (const std::exception& e) {
         // Reads past the last cell and failed conversions end the request as failed without a
         // message, as transfer errors do; the caller decides what the user sees.
+        if (failure) *failure = TransferFailureText(e);
         return false;
     }
 }

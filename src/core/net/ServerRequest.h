@@ -34,9 +34,12 @@ QString RequestAddress(const QString& base, const QString& page, const RequestPa
 // or, with TableRule::Required, when the reply has no table. The pointer is restored on every
 // way out. When the transfer itself failed (no connection, no answer in time, an error status),
 // `transferFailure` (when given) receives the transfer's reason, which never holds the address;
-// it is left alone on every other way out.
+// it is left alone on every other way out. `failure` (when given) receives, on every way out
+// with false, the reason in the user's words (TransferFailureText; a reply without a table where
+// one is required: ReplyWithoutTable).
 bool ServerRequest(QObject* window, const QString& address, const RowReader& onRow,
-                   TableRule rule = TableRule::Optional, QString* transferFailure = nullptr);
+                   TableRule rule = TableRule::Optional, QString* transferFailure = nullptr,
+                   QString* failure = nullptr);
 
 // As ServerRequest, but reads the whole table at once into `grid` (GetHtml::GetARRAY, `columns`
 // cells a row) before the caller sees any of it: a reply that cannot be read whole gives false

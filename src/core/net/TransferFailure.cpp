@@ -8,6 +8,9 @@
 #include <new>
 #include <utility>
 
+const QString ReplyWithoutTable = QStringLiteral("中心服务器没有给出结果");
+const QString SaveRefused = QStringLiteral("中心服务器拒绝保存");
+
 namespace {
 
 // What a failure that no text below names is called.

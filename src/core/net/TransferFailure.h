@@ -14,3 +14,10 @@ QString TransferFailureText(const QString& what);
 // The same for a failure raised on the way to a reply: a reply that cannot be read (the request
 // layer's errors) gets a text of its own.
 QString TransferFailureText(const std::exception& failure);
+
+// Why a request whose reply must hold a table failed when the reply holds none (the page wrote
+// an error instead of its answer): "中心服务器没有给出结果".
+extern const QString ReplyWithoutTable;
+// Why an update failed when the service answered with no row of the record written, or with an
+// id of 0 or less: "中心服务器拒绝保存".
+extern const QString SaveRefused;

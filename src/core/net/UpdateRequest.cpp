@@ -2,6 +2,7 @@
 
 #include "core/net/CellValue.h"
 #include "core/net/RowFilter.h"
+#include "core/net/TransferFailure.h"
 
 QString UpdateRequest::RowCondition(qint64 id, const QString& ownerCondition) {
     QString c = QStringLiteral("id=") + RowFilter::Number(id);
@@ -30,15 +31,20 @@ bool UpdateRequest::run(QObject* window, const QString& base, qint64& id) const 
     return ok;
 }
 
-bool UpdateRequest::runStored(QObject* window, const QString& base, qint64& id, bool rowOptional) const {
+bool UpdateRequest::runStored(QObject* window, const QString& base, qint64& id, bool rowOptional,
+                              QString* failure) const {
     QList<qint64> replied;
     const bool ok = ServerRequest(
         window, address(base), [&replied](GetHtml& html) { replied.append(CellValue::WholeNumber(html.GetRowItem())); },
-        TableRule::Required);
+        TableRule::Required, nullptr, failure);
     if (!ok) return false;
-    if (replied.isEmpty()) return rowOptional;
+    const auto refused = [failure] {
+        if (failure) *failure = SaveRefused;
+        return false;
+    };
+    if (replied.isEmpty()) return rowOptional || refused();
     for (const qint64 stored : replied)
-        if (stored <= 0) return false;
+        if (stored <= 0) return refused();
     id = replied.last();
     return true;
 }

@@ -24,6 +24,9 @@ struct UpdateRequest {
     bool run(QObject* window, const QString& base, qint64& id) const;
     // The update as a store reads its reply: true with `id` from the last row when every row's
     // cell 1 is an id above 0; no table, a cell that is no number, or an id of 0 or less fails.
-    // A table without rows succeeds, with `id` as it was, only where `rowOptional`.
-    bool runStored(QObject* window, const QString& base, qint64& id, bool rowOptional) const;
+    // A table without rows succeeds, with `id` as it was, only where `rowOptional`. `failure`
+    // (when given) receives the reason of a failure in the user's words: the request layer's
+    // (ServerRequest), or SaveRefused for a reply that names no row written.
+    bool runStored(QObject* window, const QString& base, qint64& id, bool rowOptional,
+                   QString* failure = nullptr) const;
 };
