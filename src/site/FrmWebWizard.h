@@ -200,9 +200,6 @@ private:
     // The generator parameters that name the style, the page class and the pictures.
     GeneratorPages::Parameters StyleParameters() const;
 
-    // True while the box that refuses a close during a build is up.
-    bool refusingClose_ = false;
-
     // The stage of the build running now, as its log line names it ("上传数据").
     QString Stage;
     // The files the build's uploads left on the host because they could not be deleted; each is
