@@ -505,6 +505,7 @@ bool FtpSession::getFile(const QString& remote, const QString& local, TransferTy
 }
 
 bool FtpSession::putFile(const QString& remote, const QString& local, TransferType type) {
+    d->roomForBothRefused = false;
     if (!d->connected) return (d->lastError = InvalidHandle), false;
     const QString target = absolutePath(remote);
     const QString folder = target.section(QLatin1Char('/'), 0, -2);
@@ -546,7 +547,6 @@ bool FtpSession::putFile(const QString& remote, const QString& local, TransferTy
         return false;
     };
 
-    d->roomForBothRefused = false;
     if (send(partPath) != NoError) {
         const State::Outcome refused = d->outcome();
         fail(refused);

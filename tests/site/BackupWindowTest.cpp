@@ -640,10 +640,10 @@ TEST_F(BackupWindowTest, AClosingAskedDuringARestoreIsAnsweredByOneBoxAndNothing
         std::function<void(FrmSave*)> close;
     };
     const Way ways[] = {
-        {"the program's 退出", [exit](FrmSave*) { WindowSystemInput::queueClick(exit, exit->rect().center()); }},
-        {"the window system's close of the program", [this](FrmSave*) { WindowSystemInput::queueClose(main); }},
         {"the window's 退出",
          [](FrmSave* w) { WindowSystemInput::queueClick(w->cmdNav[1], QPoint(4, w->cmdNav[1]->height() / 2)); }},
+        {"the program's 退出", [exit](FrmSave*) { WindowSystemInput::queueClick(exit, exit->rect().center()); }},
+        {"the window system's close of the program", [this](FrmSave*) { WindowSystemInput::queueClose(main); }},
     };
     for (const Way& way : ways) {
         SCOPED_TRACE(way.what);
