@@ -2,9 +2,12 @@
 
 #include "core/FixedBorder.h"
 #include "core/WindowRegistry.h"
+#include "platform/Dialogs.h"
 #include "platform/Twips.h"
 
 #include <QApplication>
+#include <QCloseEvent>
+#include <QPointer>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -84,5 +87,20 @@ QString anyWorkUnderWay() {
             if (const QString why = workUnderWay(window); !why.isEmpty()) return why;
     return {};
 }
+
+bool refuseCloseDuringWork(QWidget* window, QCloseEvent* event) {
+    const QString why = workUnderWay(window);
+    if (why.isEmpty()) return false;
+    event->ignore();
+    constexpr const char* refusing = "refusingCloseDuringWork";
+    if (window->property(refusing).toBool()) return true;
+    window->setProperty(refusing, true);
+    const QPointer<QWidget> self(window);
+    Dialogs::MsgBox(why, int(Dialogs::OkOnly) | int(Dialogs::Exclamation));
+    if (self) self->setProperty(refusing, false);
+    return true;
+}
+
+void letHeldInputIn() { QCoreApplication::processEvents(); }
 
 } // namespace WindowParts

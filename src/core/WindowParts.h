@@ -3,6 +3,7 @@
 #include <QString>
 #include <QStyle>
 
+class QCloseEvent;
 class QLabel;
 class QLayout;
 class QLineEdit;
@@ -45,5 +46,12 @@ void setWorkUnderWay(QWidget* window, const QString& why);
 QString workUnderWay(const QWidget* window);
 // The text of the first loaded window with work under way; empty when there is none.
 QString anyWorkUnderWay();
+// A close of `window` while its work is under way: refused, with one box that says why (a close
+// asked while that box is up is refused without another). False, and nothing done, when no work
+// is under way.
+bool refuseCloseDuringWork(QWidget* window, QCloseEvent* event);
+// Lets the user's input, held while the work waited for a transfer, reach the program now, while
+// the work is still under way: a close asked meanwhile shows the work's box instead of closing.
+void letHeldInputIn();
 
 } // namespace WindowParts

@@ -9,6 +9,9 @@
 
 #include <curl/curl.h>
 
+#include <poll.h>
+#include <sys/socket.h>
+
 #include <cctype>
 #include <exception>
 #include <functional>
@@ -98,6 +101,16 @@ struct FtpSession::State {
     QString cwd = QStringLiteral("/");
     int lastError = NoError;
 
+    // Names and replies in UTF-8: the host lists UTF8 in its FEAT reply. Otherwise the ANSI code
+    // page (GBK).
+    bool utf8 = false;
+    // The connection kept since the last request has UTF-8 switched on (OPTS UTF8 ON); every
+    // other connection gets the command before any name goes out on it.
+    bool switched = false;
+    // The logins sent so far: each new connection logs in (USER) before anything else.
+    int logins = 0;
+    QByteArray featReply; // the lines of the FEAT reply, as they came
+
     // True while an operation runs: the windows repaint meanwhile, and no other operation of
     // this session may start from there.
     bool busy = false;
@@ -108,8 +121,14 @@ struct FtpSession::State {
     QByteArray lastReply;
     int lastReplyCode = 0;
     QByteArray lastCommand;
-    // The code of the last reply that arrived during the operation running now (0: none yet).
+    // The code of the last reply that arrived during the operation running now (0: none yet), and
+    // that of its first reply.
     int callReplyCode = 0;
+    int firstReplyCode = 0;
+
+    // The last upload failed because the host refused its temporary copy for lack of room (452 or
+    // 552) while the earlier file was still there: both would have had to fit for a moment.
+    bool roomForBothRefused = false;
 
     // Files that uploads left on the host and could not delete, not yet handed over.
     QStringList leftFiles;
@@ -139,6 +158,7 @@ struct FtpSession::State {
         QByteArray line(data, qsizetype(size));
         const qsizetype end = line.indexOf(' ');
         pendingVerb = (end < 0 ? line.trimmed() : line.left(end)).toUpper();
+        if (pendingVerb == "USER") ++logins;
     }
 
     void replyReceived(const char* data, size_t size) {
@@ -157,6 +177,8 @@ struct FtpSession::State {
                 lastReplyCode = line.left(3).toInt();
                 lastCommand = pendingVerb;
                 callReplyCode = lastReplyCode;
+                if (firstReplyCode == 0) firstReplyCode = lastReplyCode;
+                if (pendingVerb == "FEAT") featReply = replyLines;
             }
             replyLines.clear();
         }
@@ -170,6 +192,33 @@ struct FtpSession::State {
     }
 
     QByteArray baseUrl() const { return "ftp://" + host.toUtf8() + "/"; }
+
+    // A name or path as the host takes it, and a reply or path as the host sends it.
+    QByteArray encode(const QString& text) const { return utf8 ? text.toUtf8() : Gbk::fromUnicode(text); }
+    QString decode(const QByteArray& bytes) const { return utf8 ? QString::fromUtf8(bytes) : Gbk::toUnicode(bytes); }
+
+    // Whether the host's FEAT reply lists UTF8 (one feature a line, after a blank).
+    bool featListsUtf8() const {
+        const QList<QByteArray> lines = featReply.split('\n');
+        for (qsizetype i = 1; i + 1 < lines.size(); ++i)
+            if (lines[i].trimmed().toUpper() == "UTF8") return true;
+        return false;
+    }
+
+    // The control connection libcurl keeps for the next request (CURL_SOCKET_BAD: none), and
+    // whether the host has closed it: libcurl then opens a new one for the request.
+    curl_socket_t keptSocket() const {
+        curl_socket_t socket = CURL_SOCKET_BAD;
+        if (!curl || curl_easy_getinfo(curl, CURLINFO_ACTIVESOCKET, &socket) != CURLE_OK) return CURL_SOCKET_BAD;
+        return socket;
+    }
+    static bool closedByPeer(curl_socket_t socket) {
+        pollfd p{socket, POLLIN, 0};
+        if (::poll(&p, 1, 0) <= 0) return false;
+        if (p.revents & (POLLERR | POLLHUP | POLLNVAL)) return true;
+        char c;
+        return ::recv(socket, &c, 1, MSG_PEEK | MSG_DONTWAIT) == 0;
+    }
 
     // The address of an absolute path: "%2F" makes the server see the path from its root.
     QByteArray pathUrl(const QByteArray& absolute) const {
@@ -193,11 +242,40 @@ struct FtpSession::State {
     }
 
     // One request on the connection (reused while it stays open, made anew when the server has
-    // dropped it). Returns the error code.
-    int perform(const QByteArray& url, const std::function<void(CURL*)>& setup, bool fresh = false) {
+    // dropped it), with `commands` sent before its transfer. Returns the error code.
+    //
+    // A connection kept from an earlier request that the host has closed meanwhile is tried
+    // once more on a new connection: the host's first reply is 421 (the usual line of a host
+    // that closes an idle connection, left waiting on the connection), or the connection is found
+    // closed before any reply. The host has then done nothing of the request.
+    int perform(const QByteArray& url, const std::function<void(CURL*)>& setup, bool fresh = false,
+                const QList<QByteArray>& commands = {}) {
         if (busy) return lastError = InternalError;
+        // A handle that has been used holds the connection of its last request, unless the
+        // host or a time-out ended it.
+        const bool kept = curl != nullptr;
         if (!curl) curl = curl_easy_init();
         if (!curl) return lastError = InternalError;
+        const int loginsBefore = logins;
+        attempt(url, setup, fresh, commands);
+        const bool reused = kept && !fresh && logins == loginsBefore;
+        const bool closedMeanwhile =
+            firstReplyCode == 421 || (firstReplyCode == 0 && lastError == ConnectionAborted);
+        if (lastError != NoError && reused && closedMeanwhile) attempt(url, setup, true, commands);
+        return lastError;
+    }
+
+    int attempt(const QByteArray& url, const std::function<void(CURL*)>& setup, bool fresh,
+                const QList<QByteArray>& commands) {
+        // Where names go in UTF-8, a connection that may be new has UTF-8 switched on before
+        // anything else; a host that lists UTF8 and refuses the command takes UTF-8 as it is.
+        const curl_socket_t kept = keptSocket();
+        const bool switchOn = utf8 && (fresh || !switched || kept == CURL_SOCKET_BAD || closedByPeer(kept));
+        const int loginsBefore = logins;
+        curl_slist* list = nullptr;
+        if (switchOn) list = curl_slist_append(list, "*OPTS UTF8 ON");
+        for (const QByteArray& c : commands) list = curl_slist_append(list, c.constData());
+
         curl_easy_reset(curl); // options only; the open connection stays
         curl_easy_setopt(curl, CURLOPT_URL, url.constData());
         curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "ftp");
@@ -216,12 +294,14 @@ struct FtpSession::State {
         curl_easy_setopt(curl, CURLOPT_FTP_FILEMETHOD, long(CURLFTPMETHOD_NOCWD));
         if (mode == Mode::Active) curl_easy_setopt(curl, CURLOPT_FTPPORT, "-");
         if (fresh) curl_easy_setopt(curl, CURLOPT_FRESH_CONNECT, 1L);
+        if (list) curl_easy_setopt(curl, CURLOPT_QUOTE, list);
         curl_easy_setopt(curl, CURLOPT_DEBUGFUNCTION, &State::debug);
         curl_easy_setopt(curl, CURLOPT_DEBUGDATA, this);
         curl_easy_setopt(curl, CURLOPT_VERBOSE, 1L);
         if (setup) setup(curl);
         CURLcode result = CURLE_OK;
         callReplyCode = 0;
+        firstReplyCode = 0;
         busy = true;
         try {
             WaitScope::runAside([this, &result] { result = curl_easy_perform(curl); });
@@ -229,28 +309,24 @@ struct FtpSession::State {
             result = CURLE_FAILED_INIT; // no thread to run it on
         }
         busy = false;
+        curl_slist_free_all(list);
         replyLines.clear();
         lastError = platformError(result);
         // A transfer that the server ended with an error reply ("452" part-way through an
         // upload) was refused by the server, not cut off: its reply says why.
         if (lastError == ConnectionAborted && callReplyCode >= 400) lastError = ExtendedError;
+        // The connection now kept has UTF-8 on when this request switched it on, or when it is
+        // the one switched before (no new login). After a failure it may be gone.
+        if (lastError != NoError) switched = false;
+        else if (switchOn) switched = true;
+        else if (logins != loginsBefore) switched = false;
         return lastError;
     }
 
     // Commands without a transfer (CWD, MKD, RNFR/RNTO), each with absolute paths.
     // With `fresh`, on a new connection (after a time-out the old one may hang).
     int quote(const QList<QByteArray>& commands, bool fresh = false) {
-        curl_slist* list = nullptr;
-        for (const QByteArray& c : commands) list = curl_slist_append(list, c.constData());
-        const int error = perform(
-            baseUrl(),
-            [&](CURL* c) {
-                curl_easy_setopt(c, CURLOPT_QUOTE, list);
-                curl_easy_setopt(c, CURLOPT_NOBODY, 1L);
-            },
-            fresh);
-        curl_slist_free_all(list);
-        return error;
+        return perform(baseUrl(), [](CURL* c) { curl_easy_setopt(c, CURLOPT_NOBODY, 1L); }, fresh, commands);
     }
 
     // Whether a file is there, asked as its modification time: the server gives it for a file
@@ -265,7 +341,7 @@ struct FtpSession::State {
     // way when the server says it is there. The last outcome stays as it was.
     void removeLeftover(const QString& path, bool made, bool fresh = false) {
         const Outcome before = outcome();
-        const QByteArray bytes = Gbk::fromUnicode(path);
+        const QByteArray bytes = encode(path);
         if (quote({"DELE " + bytes}, fresh) == NoError) {
             leftFiles.removeAll(path);
         } else {
@@ -278,7 +354,7 @@ struct FtpSession::State {
     // Keeps a file the upload made in leftFiles unless the server says there is none; false when
     // the server did not answer.
     bool keepIfThere(const QString& path, bool fresh = false) {
-        const Presence there = presence(Gbk::fromUnicode(path), fresh);
+        const Presence there = presence(encode(path), fresh);
         if (there != Presence::Absent) keepLeftover(path);
         return there != Presence::Unknown || lastError == ExtendedError;
     }
@@ -307,6 +383,7 @@ FtpSession::~FtpSession() = default;
 bool FtpSession::connect(const QString& host, const QString& user, const QString& password, Mode mode) {
     if (d->connected) return false;
     d->host = host;
+    // The account goes in the ANSI code page: it is sent before the host says what it takes.
     d->user = Gbk::fromUnicode(user);
     d->password = Gbk::fromUnicode(password);
     d->mode = mode;
@@ -316,14 +393,20 @@ bool FtpSession::connect(const QString& host, const QString& user, const QString
         return false;
     }
     d->close();
-    // A request without a file: the connection and the login, nothing more.
-    if (d->perform(d->baseUrl(), [](CURL* c) { curl_easy_setopt(c, CURLOPT_NOBODY, 1L); }) != NoError) {
+    d->utf8 = false;
+    d->switched = false;
+    d->featReply.clear();
+    // A request without a file: the connection and the login, and the host's list of features
+    // (a host that knows no FEAT takes the code page).
+    if (d->perform(d->baseUrl(), [](CURL* c) { curl_easy_setopt(c, CURLOPT_NOBODY, 1L); }, false, {"*FEAT"}) !=
+        NoError) {
         d->close();
         return false;
     }
+    d->utf8 = d->featListsUtf8();
     char* entry = nullptr;
     if (curl_easy_getinfo(d->curl, CURLINFO_FTP_ENTRY_PATH, &entry) == CURLE_OK && entry && entry[0] == '/')
-        d->cwd = QDir::cleanPath(Gbk::toUnicode(QByteArray(entry)));
+        d->cwd = QDir::cleanPath(d->decode(QByteArray(entry)));
     d->connected = true;
     return true;
 }
@@ -349,7 +432,7 @@ QString FtpSession::absolutePath(const QString& path) const {
 bool FtpSession::setDirectory(const QString& path) {
     if (!d->connected) return (d->lastError = InvalidHandle), false;
     const QString target = absolutePath(path);
-    const QByteArray bytes = Gbk::fromUnicode(target);
+    const QByteArray bytes = d->encode(target);
     if (!safeText(bytes)) return (d->lastError = InvalidParameter), false;
     if (d->quote({"CWD " + bytes}) != NoError) return false;
     d->cwd = target;
@@ -359,7 +442,7 @@ bool FtpSession::setDirectory(const QString& path) {
 bool FtpSession::createDirectory(const QString& path) {
     if (!d->connected) return (d->lastError = InvalidHandle), false;
     const QString target = absolutePath(path);
-    const QByteArray bytes = Gbk::fromUnicode(target);
+    const QByteArray bytes = d->encode(target);
     if (!safeText(bytes)) return (d->lastError = InvalidParameter), false;
     if (d->quote({"MKD " + bytes}) == NoError) return true;
     if (d->lastError != ExtendedError) return false;
@@ -377,28 +460,28 @@ bool FtpSession::createDirectory(const QString& path) {
     }
     QString parent = target.section(QLatin1Char('/'), 0, -2);
     if (parent.isEmpty()) parent = QStringLiteral("/");
-    if (d->quote({"CWD " + Gbk::fromUnicode(parent)}) == NoError) d->restore(refusal);
+    if (d->quote({"CWD " + d->encode(parent)}) == NoError) d->restore(refusal);
     return false;
 }
 
 FtpSession::Presence FtpSession::filePresence(const QString& path) {
     if (!d->connected) return (d->lastError = InvalidHandle), Presence::Unknown;
-    const QByteArray bytes = Gbk::fromUnicode(absolutePath(path));
+    const QByteArray bytes = d->encode(absolutePath(path));
     if (!safeText(bytes)) return (d->lastError = InvalidParameter), Presence::Unknown;
     return d->presence(bytes);
 }
 
 bool FtpSession::rename(const QString& from, const QString& to) {
     if (!d->connected) return (d->lastError = InvalidHandle), false;
-    const QByteArray a = Gbk::fromUnicode(absolutePath(from));
-    const QByteArray b = Gbk::fromUnicode(absolutePath(to));
+    const QByteArray a = d->encode(absolutePath(from));
+    const QByteArray b = d->encode(absolutePath(to));
     if (!safeText(a) || !safeText(b)) return (d->lastError = InvalidParameter), false;
     return d->quote({"RNFR " + a, "RNTO " + b}) == NoError;
 }
 
 bool FtpSession::getFile(const QString& remote, const QString& local, TransferType type) {
     if (!d->connected) return (d->lastError = InvalidHandle), false;
-    const QByteArray path = Gbk::fromUnicode(absolutePath(remote));
+    const QByteArray path = d->encode(absolutePath(remote));
     if (!safeText(path) || local.isEmpty()) return (d->lastError = InvalidParameter), false;
     QSaveFile file(local);
     if (!file.open(QIODevice::WriteOnly)) return (d->lastError = WriteFault), false;
@@ -422,15 +505,16 @@ bool FtpSession::getFile(const QString& remote, const QString& local, TransferTy
 }
 
 bool FtpSession::putFile(const QString& remote, const QString& local, TransferType type) {
+    d->roomForBothRefused = false;
     if (!d->connected) return (d->lastError = InvalidHandle), false;
     const QString target = absolutePath(remote);
     const QString folder = target.section(QLatin1Char('/'), 0, -2);
     const QString name = target.section(QLatin1Char('/'), -1);
     const QString part = folder + QLatin1Char('/') + QLatin1String(UploadPrefix) + name;
     const QString aside = folder + QLatin1Char('/') + QLatin1String(AsidePrefix) + name;
-    const QByteArray finalPath = Gbk::fromUnicode(target);
-    const QByteArray partPath = Gbk::fromUnicode(part);
-    const QByteArray asidePath = Gbk::fromUnicode(aside);
+    const QByteArray finalPath = d->encode(target);
+    const QByteArray partPath = d->encode(part);
+    const QByteArray asidePath = d->encode(aside);
     if (name.isEmpty() || !safeText(finalPath)) return (d->lastError = InvalidParameter), false;
     QFile file(local);
     if (local.isEmpty() || !file.open(QIODevice::ReadOnly)) return (d->lastError = FileNotFound), false;
@@ -463,7 +547,16 @@ bool FtpSession::putFile(const QString& remote, const QString& local, TransferTy
         return false;
     };
 
-    if (send(partPath) != NoError) return fail(d->outcome());
+    if (send(partPath) != NoError) {
+        const State::Outcome refused = d->outcome();
+        fail(refused);
+        // Refused for room while the earlier file is still there: the host cannot hold both.
+        if (refused.error == ExtendedError && (refused.replyCode == 452 || refused.replyCode == 552) &&
+            d->presence(finalPath) == Presence::Present)
+            d->roomForBothRefused = true;
+        d->restore(refused);
+        return false;
+    }
     // Complete: into place.
     if (d->quote({"RNFR " + partPath, "RNTO " + finalPath}) == NoError) return true;
     if (d->lastError != ExtendedError) return fail(d->outcome());
@@ -502,9 +595,13 @@ bool FtpSession::putFile(const QString& remote, const QString& local, TransferTy
     return true;
 }
 
+bool FtpSession::uploadLackedRoomBesideEarlier() const { return d->roomForBothRefused; }
+
+bool FtpSession::namesInUtf8() const { return d->utf8; }
+
 QStringList FtpSession::takeLeftFiles() { return std::exchange(d->leftFiles, {}); }
 
 int FtpSession::lastError() const { return d->lastError; }
-QString FtpSession::lastResponse() const { return Gbk::toUnicode(d->lastReply); }
+QString FtpSession::lastResponse() const { return d->decode(d->lastReply); }
 int FtpSession::lastReplyCode() const { return d->lastReplyCode; }
 QString FtpSession::lastCommand() const { return QString::fromLatin1(d->lastCommand); }

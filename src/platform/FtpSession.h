@@ -12,8 +12,15 @@
 // system's FTP functions in lastError(): ExtendedError when the server refused, Timeout when
 // it stopped answering.
 //
-// Names and paths go to the server as bytes of the ANSI code page (GBK). A path that holds a
-// line break or a NUL is refused before anything is sent (it would end the command early).
+// Names and paths go to the server as bytes of the ANSI code page (GBK), and its replies are read
+// so, unless the host lists UTF8 among its features (FEAT, asked at the login): then every
+// connection of the session has UTF-8 switched on (OPTS UTF8 ON) before any name goes out on it,
+// names go in UTF-8 and replies and the login folder are read as UTF-8. The account's name and
+// password, sent before the host has said what it takes, stay in the code page. A path that holds
+// a line break or a NUL is refused before anything is sent (it would end the command early).
+//
+// A host that has closed the connection kept since the last operation (an idle host, usually with
+// a "421" line first) has the operation tried once more on a new connection; it did nothing of it.
 //
 // Called on the thread of the application's event loop, every operation (the login, a change of
 // folder, a transfer, a rename) runs on a thread of its own while the windows go on repainting,
@@ -90,12 +97,19 @@ public:
     // its error and last reply are those of the step that failed. A temporary or aside file that
     // could not be deleted stays on the host and is listed by takeLeftFiles().
     bool putFile(const QString& remote, const QString& local, TransferType type);
+    // The last putFile() failed because the host refused the temporary file for lack of room
+    // (452 or 552) while the earlier file under the name was there: the host has to hold both
+    // for a moment.
+    bool uploadLackedRoomBesideEarlier() const;
     static constexpr const char* UploadPrefix = "~upload.";
     static constexpr const char* AsidePrefix = "~replaced.";
 
     // The files on the host (absolute paths) that uploads of this session left behind because
     // they could not be deleted, in the order they were left; handed over once.
     QStringList takeLeftFiles();
+
+    // Whether names go to this host in UTF-8 (it lists UTF8 among its features).
+    bool namesInUtf8() const;
 
     // The current folder, absolute ("/" after the login unless the server names another).
     QString currentDirectory() const;

@@ -18,6 +18,7 @@
 
 #include <QApplication>
 #include <QButtonGroup>
+#include <QCloseEvent>
 #include <QCheckBox>
 #include <QDate>
 #include <QFrame>
@@ -26,8 +27,10 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScopeGuard>
 #include <QShortcut>
 #include <QVBoxLayout>
 
@@ -172,6 +175,7 @@ void FrmSave::buildConnectionFrame() {
     Command5->setGeometry(Twips::rect(2985, 3765, 1185, 330));
 
     connect(Command5, &QPushButton::clicked, this, [this] {
+        if (Transferring) return;
         SaveConnectionSettings();
         FraStep[8]->hide();
     });
@@ -195,14 +199,17 @@ void FrmSave::buildBar() {
     connect(escape, &QShortcut::activated, cmdNav[1], &QPushButton::click);
 
     connect(Command8, &QPushButton::clicked, this, [this] {
+        if (Transferring) return;
         FraStep[8]->show();
         FraStep[8]->raise();
     });
     connect(cmdNav[2], &QPushButton::clicked, this, [this] {
+        if (Transferring) return; // the buttons wait while a transfer runs
         const QString path = ChooseBackupFile();
         if (!path.isEmpty()) BackupSiteDatabase(path);
     });
     connect(cmdNav[3], &QPushButton::clicked, this, [this] {
+        if (Transferring) return;
         const QString path = ChooseRestoreFile();
         if (!path.isEmpty()) RestoreSiteDatabase(path);
     });
@@ -271,15 +278,42 @@ QString FrmSave::ChooseRestoreFile() { return ChooseFile(QString(), false); }
 // --- Transfers ---
 
 void FrmSave::BackupSiteDatabase(const QString& localPath) {
-    TransferSiteDatabase(&GetFtp::cmdGetFile, localPath, QStringLiteral("数据备份完毕"), QStringLiteral("数据备份失败"));
+    TransferSiteDatabase(&GetFtp::cmdGetFile, localPath, QStringLiteral("数据备份完毕"), QStringLiteral("数据备份失败"),
+                         QStringLiteral("正在备份数据，请在备份结束后再关闭"));
 }
 
 void FrmSave::RestoreSiteDatabase(const QString& localPath) {
     if (Dialogs::MsgBox(QStringLiteral("恢复将覆盖网站现有的数据库，是否继续？"), Dialogs::YesNo) != Dialogs::Yes) return;
-    TransferSiteDatabase(&GetFtp::cmdPutFile, localPath, QStringLiteral("数据恢复完毕"), QStringLiteral("数据恢复失败"));
+    TransferSiteDatabase(&GetFtp::cmdPutFile, localPath, QStringLiteral("数据恢复完毕"), QStringLiteral("数据恢复失败"),
+                         QStringLiteral("正在恢复数据，请在恢复结束后再关闭"));
 }
 
-void FrmSave::TransferSiteDatabase(Transfer transfer, const QString& localPath, const QString& done, const QString& failed) {
+void FrmSave::closeEvent(QCloseEvent* event) {
+    // A transfer holds the window's session until it ends: a close waits, with one box.
+    if (WindowParts::refuseCloseDuringWork(this, event)) return;
+    QWidget::closeEvent(event);
+}
+
+void FrmSave::TransferSiteDatabase(Transfer transfer, const QString& localPath, const QString& done, const QString& failed,
+                                   const QString& underWay) {
+    if (Transferring) return;
+    Transferring = true;
+    // The window's close and the program's exit wait for the transfer; the user's input held
+    // while the host is waited for is let in after each step, while the transfer is still under
+    // way, so that a close asked meanwhile is answered by that box and changes nothing.
+    WindowParts::setWorkUnderWay(this, underWay);
+    const QPointer<FrmSave> self(this);
+    const auto ended = qScopeGuard([self] {
+        if (!self) return;
+        self->Transferring = false;
+        WindowParts::setWorkUnderWay(self, QString());
+    });
+    // Nothing the held input does closes the window (its close is refused), but nothing of it is
+    // touched should it be gone all the same.
+    const auto letInputIn = [&self] {
+        WindowParts::letHeldInputIn();
+        return !self.isNull();
+    };
     try {
         const SiteBuildCommon::Account account = SiteBuildCommon::ChooseAccount(txtUserName, txtPassword);
         const qint32 flags = chkPassive->isChecked() ? GetFtp::INTERNET_FLAG_PASSIVE : 0;
@@ -287,20 +321,25 @@ void FrmSave::TransferSiteDatabase(Transfer transfer, const QString& localPath, 
         Ftp = std::make_unique<GetFtp>();
         Ftp->cmdInternetOpen();
         Ftp->cmdConnect(txtHost->text(), account.user, account.password, flags);
+        if (!letInputIn()) return;
         if (!Ftp->ActiveSession) {
-            Dialogs::MsgBox(QStringLiteral("连接失败"), Dialogs::OkOnly);
+            // Why, as the host said it or as the connection ended.
+            Dialogs::MsgBox(QStringLiteral("连接失败\n") + SiteBuildCommon::FtpFailure(*Ftp), Dialogs::OkOnly);
             return;
         }
         const QString name = App::Login.UserNo.isEmpty() ? QString()
                                                          : Settings::GetSetting(App::Login.UserNo, QStringLiteral("AutoREG"));
         if (!name.isEmpty()) {
             Ftp->SetDirectory(App::Addressing.SiteDataFolder);
+            if (!letInputIn()) return;
             // Outside the data folder nothing moves: a backup would overwrite the local file with
             // whatever lies in the login folder, a restore would upload into it.
             const bool moved = !Ftp->hError &&
                                ((*Ftp).*transfer)(name + QStringLiteral(".dat"), localPath, TransferType) && !Ftp->hError;
-            // A file the upload could not delete from the host is named in the same box.
-            QString told = moved ? done : failed;
+            if (!letInputIn()) return;
+            // A failure says why, as the build's box does; a file the upload could not delete
+            // from the host is named in the same box.
+            QString told = moved ? done : failed + QLatin1Char('\n') + SiteBuildCommon::FtpFailure(*Ftp);
             if (!Ftp->LeftFiles().isEmpty()) told += QLatin1Char('\n') + SiteBuildCommon::LeftFilesText(Ftp->LeftFiles());
             Dialogs::MsgBox(told, Dialogs::OkOnly);
         }

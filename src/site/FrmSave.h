@@ -58,6 +58,9 @@ public:
     QPushButton* Command8;                   // 连接设置
     std::array<QPushButton*, 4> cmdNav{};    // 1 退出, 2 备份, 3 恢复; 0 unused
 
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
 private:
     void buildAccountFrame();
     void buildConnectionFrame();
@@ -67,11 +70,15 @@ private:
     // path, transfer type; true when it succeeded.
     using Transfer = bool (GetFtp::*)(const QString&, const QString&, qint32);
     // Connects, transfers the site database named by "AutoREG" and tells the outcome.
-    void TransferSiteDatabase(Transfer transfer, const QString& localPath, const QString& done, const QString& failed);
+    // While it runs, the window and the program close only after it (`underWay` says so).
+    void TransferSiteDatabase(Transfer transfer, const QString& localPath, const QString& done, const QString& failed,
+                              const QString& underWay);
     // The main window's file dialog with `proposed` as the name: a save dialog (which takes a new
     // name) or an open dialog (an existing file only).
     QString ChooseFile(const QString& proposed, bool save);
 
     // The session of the last transfer, replaced by the next one.
     std::unique_ptr<GetFtp> Ftp;
+    // True while a transfer runs: another one does not start meanwhile.
+    bool Transferring = false;
 };

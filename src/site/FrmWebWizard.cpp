@@ -572,14 +572,7 @@ void FrmWebWizard::LoadEnterprise() {
 void FrmWebWizard::closeEvent(QCloseEvent* event) {
     // A build holds the window's session and controls until it ends: a close is refused with
     // one box (and a close asked while that box is up, with none).
-    if (Building) {
-        event->ignore();
-        if (refusingClose_) return;
-        refusingClose_ = true;
-        const auto told = qScopeGuard([this] { refusingClose_ = false; });
-        Dialogs::MsgBox(WindowParts::workUnderWay(this), int(Dialogs::OkOnly) | int(Dialogs::Exclamation));
-        return;
-    }
+    if (WindowParts::refuseCloseDuringWork(this, event)) return;
     QWidget::closeEvent(event);
 }
 
@@ -655,7 +648,7 @@ void FrmWebWizard::startStage(const QString& logLine) {
 
 void FrmWebWizard::TellFailure() {
     const QString reason = !StageFailure.isEmpty() ? StageFailure
-                           : Ftp                  ? SiteBuildCommon::FtpFailure(Ftp->LastError(), Ftp->LastReply())
+                           : Ftp                  ? SiteBuildCommon::FtpFailure(*Ftp)
                                                   : QString();
     SiteBuildCommon::TellFailure(QStringLiteral("建站失败"), Stage, reason, HostLeftovers);
 }
@@ -668,13 +661,14 @@ bool FrmWebWizard::BuildPictures() {
     for (const auto& [box, start, nameKey, pathKey, done] : pictures) {
         if (box->text().isEmpty()) continue;
         startStage(QString::fromUtf8(start));
-        // The picture keeps its file name on the host, in the site folder and nowhere else.
-        const QString remote = FieldBoxes::tagOf(box);
-        if (!GeneratorPages::IsPlainFileName(remote)) StageFailure = QStringLiteral("图片的文件名不能用在主机上");
-        const bool uploaded = StageFailure.isEmpty() && PutFile(remote, box->text());
+        // The picture goes into the site folder and nowhere else, under the name the pages give
+        // it; the settings keep the name as chosen.
+        const QString chosen = FieldBoxes::tagOf(box);
+        if (!GeneratorPages::IsPlainFileName(chosen)) StageFailure = QStringLiteral("图片的文件名不能用在主机上");
+        const bool uploaded = StageFailure.isEmpty() && PutFile(GeneratorPages::NameInPages(chosen), box->text());
         StepProgress();
         if (!uploaded) return false;
-        save(QString::fromLatin1(nameKey), remote);
+        save(QString::fromLatin1(nameKey), chosen);
         save(QString::fromLatin1(pathKey), box->text());
         AddLogLine(QString::fromUtf8(done));
     }
@@ -749,9 +743,10 @@ bool FrmWebWizard::BuildPagesAndPictures() {
                                                 std::tuple{site.SiteDataFolder, "tefa/", &FrontPageNames}}) {
         Ftp->SetDirectory(folder);
         for (int row = 1; row <= names->rowBound(); ++row) {
+            // Fetched as the service spells it, uploaded under the name the pages use.
             const QString name = names->at(1, row);
             const bool uploaded = PutPage(GeneratorPages::Address(QString::fromLatin1(source), name + QStringLiteral(".htm")),
-                                          name + QStringLiteral(".asp"));
+                                          GeneratorPages::NameInPages(name) + QStringLiteral(".asp"));
             StepProgress();
             if (!uploaded) return false;
         }
@@ -762,7 +757,7 @@ bool FrmWebWizard::BuildPagesAndPictures() {
     for (int row = 1; row <= PictureNames.rowBound(); ++row) {
         const QString name = PictureNames.at(1, row);
         GeneratorPages::DownloadBinary(GeneratorPages::Address(QStringLiteral("view/"), name), AppPaths::WorkFile());
-        const bool uploaded = PutFile(name, AppPaths::WorkFile());
+        const bool uploaded = PutFile(GeneratorPages::NameInPages(name), AppPaths::WorkFile());
         StepProgress();
         if (!uploaded) return false;
     }

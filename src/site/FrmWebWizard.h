@@ -201,9 +201,6 @@ private:
     // The generator parameters that name the style, the page class and the pictures.
     GeneratorPages::Parameters StyleParameters() const;
 
-    // True while the box that refuses a close during a build is up.
-    bool refusingClose_ = false;
-
     // The login the wizard was opened under, or the one its registration made: 下一步 after
     // another login (or a refused one) registers, builds and stores nothing, and says why.
     LoginAtOpening openedUnder_;

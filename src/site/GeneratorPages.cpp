@@ -31,12 +31,14 @@ QString preparePage(QString text, GeneratorPages::PageRewrite rewrite) {
         text.replace(QStringLiteral("<>"), QStringLiteral("="));
     }
     text.replace(QStringLiteral("\r\n"), QStringLiteral("\r"));
-    return text.toLower();
+    return GeneratorPages::NameInPages(text);
 }
 
 } // namespace
 
 namespace GeneratorPages {
+
+QString NameInPages(const QString& name) { return name.toLower(); }
 
 QString Address(const QString& page) { return AddressUnder(App::Addressing.WebViewPath, page); }
 

@@ -60,6 +60,11 @@ bool LoadStyleList(QObject* window, KeyedListView* list, QString& styleKey);
 // the list's first item once every row is read.
 bool LoadKeyedList(QObject* window, const QString& page, KeyedListView* list, QString& key);
 
+// The name under which a generated page names a file of the site (the logo, a picture, a page):
+// a generated page is lower-cased whole (see DownloadPage), its links included, so the file goes
+// onto the host under the lower-cased name; a host that tells case apart serves it then.
+QString NameInPages(const QString& name);
+
 // Whether a downloaded page is rewritten for a host in a private network (see DownloadPage).
 enum class PageRewrite { PrivateHosts, None };
 

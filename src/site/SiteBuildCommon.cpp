@@ -4,6 +4,7 @@
 #include "core/AppState.h"
 #include "core/ConfigSettings.h"
 #include "core/SiteAddress.h"
+#include "core/net/GetFtp.h"
 #include "core/net/CellValue.h"
 #include "editor/FieldBoxes.h"
 #include "platform/CommonDialog.h"
@@ -59,6 +60,13 @@ QString FtpFailure(int error, const QString& reply) {
     }
     if (!said.isEmpty()) return QStringLiteral("服务器回答：") + said;
     return QStringLiteral("主机拒绝了操作");
+}
+
+QString FtpFailure(const GetFtp& ftp) {
+    QString text = FtpFailure(ftp.LastError(), ftp.LastReply());
+    if (ftp.LackedRoomBesideEarlier())
+        text += QStringLiteral("\n替换文件时主机须暂时同时存放新旧两份，空间不够；请在主机上腾出空间后再试");
+    return text;
 }
 
 QString LeftFilesText(const QStringList& files) {

@@ -4,6 +4,7 @@
 #include <QStringList>
 
 class CommonDialog;
+class GetFtp;
 class QLineEdit;
 
 // What the two site wizards and the backup window do alike: the FTP account they log in with,
@@ -35,6 +36,9 @@ QString SentPageSize(const QString& typed, const QString& pageSizeDefault);
 // Why an FTP operation failed, in the user's words: the server's reply when it gave one, else
 // what became of the connection. `error` is an FtpSession::Error.
 QString FtpFailure(int error, const QString& reply);
+// The same for the last failure of a session; an upload whose temporary file the host refused
+// for room beside the earlier file also says that the host has to hold both for a moment.
+QString FtpFailure(const GetFtp& ftp);
 
 // The files an upload left on the host because they could not be deleted (a temporary name, an
 // earlier file set aside), in the user's words: a line that says so, then one file a line.

@@ -21,6 +21,7 @@
 #include "site/SiteBuildCommon.h"
 
 #include <QCheckBox>
+#include <QCloseEvent>
 #include <QEvent>
 #include <QFrame>
 #include <QGridLayout>
@@ -29,9 +30,11 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScopeGuard>
 #include <QShortcut>
 #include <QStringList>
 #include <QStyle>
@@ -359,7 +362,16 @@ void frmPlumacraft::ShowWizardStep(int step) {
     else if (!txtHost->text().isEmpty()) cmdNav[4]->setEnabled(true);
 }
 
+void frmPlumacraft::closeEvent(QCloseEvent* event) {
+    // A build holds the window's session and controls until it ends: a close is refused with
+    // one box.
+    if (WindowParts::refuseCloseDuringWork(this, event)) return;
+    QWidget::closeEvent(event);
+}
+
 void frmPlumacraft::cmdNav_Click(int index) {
+    // The buttons wait while a build runs; 退出 is refused by the close itself, with its box.
+    if (Building && index != 1) return;
     switch (index) {
     case 1:
         WindowParts::closeWindow(this);
@@ -438,6 +450,9 @@ void frmPlumacraft::AppendBuildLog(const QString& line) {
     // Every line begins on a new line: a log that was empty begins with an empty line.
     txtResults->setPlainText(txtResults->toPlainText() + QLatin1Char('\n') + line);
     txtResults->moveCursor(QTextCursor::End);
+    // During a build the user's input held while the service or the host was waited for comes
+    // in here, so that a close asked meanwhile is answered now, by the build's box.
+    if (Building) WindowParts::letHeldInputIn();
 }
 
 void frmPlumacraft::TickProgress() {
@@ -459,6 +474,16 @@ int frmPlumacraft::CountBuildSteps() const {
 }
 
 void frmPlumacraft::BuildSite() {
+    if (Building) return;
+    Building = true;
+    // The window's close and the program's exit wait for the build.
+    WindowParts::setWorkUnderWay(this, QStringLiteral("正在建站，请在建站结束后再关闭"));
+    const QPointer<frmPlumacraft> self(this);
+    const auto ended = qScopeGuard([self] {
+        if (!self) return;
+        self->Building = false;
+        WindowParts::setWorkUnderWay(self, QString());
+    });
     ProgressCount = 0;
     ProgressBar1->setMinimum(0);
     ProgressBar1->setMaximum(CountBuildSteps());
@@ -488,10 +513,11 @@ void frmPlumacraft::BuildSite() {
             if (CheckHTML->isChecked() && !BuildPagesAndPictures()) return FailBuild();
             if (CheckDefault->isChecked() && !BuildHomePage()) return FailBuild();
         }
-    } catch (const std::exception&) {
+    } catch (const std::exception& e) {
         // A failure outside FTP (a picture that could not be fetched or written) ends the build
         // at once; the log keeps what it had and the bar stays.
-        QString told = QStringLiteral("连接失败");
+        // Why, in the user's words, as the wizard's box says it.
+        QString told = QStringLiteral("连接失败\n") + GeneratorPages::FailureText(e);
         if (!HostLeftovers.isEmpty()) told += QLatin1Char('\n') + SiteBuildCommon::LeftFilesText(HostLeftovers);
         Dialogs::MsgBox(told, Dialogs::OkOnly);
         CloseFtpSession();
@@ -560,9 +586,11 @@ bool frmPlumacraft::BuildPictures() {
     for (const auto& [box, start, done] : pictures) {
         if (box->text().isEmpty()) continue;
         AppendBuildLog(QString::fromUtf8(start));
-        // The picture keeps its file name on the host, in the root folder and nowhere else.
-        const QString remote = FieldBoxes::tagOf(box);
-        const bool uploaded = GeneratorPages::IsPlainFileName(remote) && PutFile(remote, box->text());
+        // The picture goes into the root folder and nowhere else, under the name the pages give
+        // it.
+        const QString chosen = FieldBoxes::tagOf(box);
+        const bool uploaded =
+            GeneratorPages::IsPlainFileName(chosen) && PutFile(GeneratorPages::NameInPages(chosen), box->text());
         TickProgress();
         if (!uploaded) return false;
         AppendBuildLog(QString::fromUtf8(done));
@@ -648,10 +676,11 @@ bool frmPlumacraft::BuildPagesAndPictures() {
          {std::tuple{LinkFolder, "link/", &LinkPageNames}, std::tuple{DataFolder, "tefa/", &FrontPageNames}}) {
         SetSiteDirectory(folder);
         for (int row = 1; row <= names->rowBound(); ++row) {
+            // Fetched as the service spells it, uploaded under the name the pages use.
             const QString name = names->at(1, row);
             const bool uploaded = PutPage(
                 GeneratorPages::AddressUnder(view, QString::fromLatin1(source), name + QStringLiteral(".htm")),
-                name + QStringLiteral(".asp"));
+                GeneratorPages::NameInPages(name) + QStringLiteral(".asp"));
             TickProgress();
             if (!uploaded) return false;
         }
@@ -663,7 +692,7 @@ bool frmPlumacraft::BuildPagesAndPictures() {
     for (int row = 1; row <= PictureNames.rowBound(); ++row) {
         const QString name = PictureNames.at(1, row);
         GeneratorPages::DownloadBinary(GeneratorPages::AddressUnder(view, QStringLiteral("view/"), name), AppPaths::WorkFile());
-        const bool uploaded = PutFile(name, AppPaths::WorkFile());
+        const bool uploaded = PutFile(GeneratorPages::NameInPages(name), AppPaths::WorkFile());
         TickProgress();
         if (!uploaded) return false;
     }

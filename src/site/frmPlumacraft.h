@@ -136,8 +136,12 @@ public:
     std::array<QPushButton*, 5> cmdNav{};    // 1 退出, 2 上一步, 3 下一步, 4 建站; 0 unused
     CommonDialog dlgFindDB;
 
+    // True while a build runs: the window then neither closes nor starts another build.
+    bool Building = false;
+
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
 
 private:
     QFrame* newStep(int step);

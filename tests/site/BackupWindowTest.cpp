@@ -30,6 +30,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTcpServer>
+#include <QToolButton>
 #include <QTest>
 
 #include <atomic>
@@ -283,7 +284,8 @@ TEST_F(BackupWindowTest, FailuresAreTold) {
     const auto none = [] {};
     const auto typed = [](FrmSave*) {};
     const Case cases[] = {
-        {"wrong password", none, [](FrmSave* w) { setText(w->txtPassword, "wrong"); }, 2, {"连接失败"}},
+        {"wrong password", none, [](FrmSave* w) { setText(w->txtPassword, "wrong"); }, 2,
+         {"连接失败\n服务器回答：530 Authentication failed."}},
         {"unreachable host",
          [] {
              // A port nobody listens on: that of a listener that has closed.
@@ -293,10 +295,11 @@ TEST_F(BackupWindowTest, FailuresAreTold) {
              closed.close();
              Settings::SaveSetting("config", "FtpServer", QStringLiteral("127.0.0.1:%1").arg(port));
          },
-         typed, 2, {"连接失败"}},
-        {"missing host file", [] { Settings::SaveSetting("u100", "AutoREG", "999"); }, typed, 2, {"数据备份失败"}},
+         typed, 2, {"连接失败\n无法连接主机"}},
+        {"missing host file", [] { Settings::SaveSetting("u100", "AutoREG", "999"); }, typed, 2,
+         {"数据备份失败\n服务器回答：550 /shop/999.dat is not retrievable."}},
         {"refused restore", none, [](FrmSave* w) { setText(w->txtUserName, FtpServerFixture::readOnlyUser()); }, 3,
-         {"恢复将覆盖网站现有的数据库，是否继续？", "数据恢复失败"}},
+         {"恢复将覆盖网站现有的数据库，是否继续？", "数据恢复失败\n服务器回答：550 Not enough privileges."}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -313,7 +316,7 @@ TEST_F(BackupWindowTest, FailuresAreTold) {
         if (c.button == 3) DialogScript::expect(Dialogs::Yes);
         DialogScript::expect(Dialogs::Ok);
         click(w->cmdNav[c.button]);
-        EXPECT_EQ(DialogScript::shownTexts(), c.texts);
+        EXPECT_EQ(DialogScript::shownTexts(), c.texts) << DialogScript::shownTexts().join('|').toStdString();
         EXPECT_EQ(readAll(path), "kept");
         EXPECT_EQ(hostFile(), onHost);
     }
@@ -336,7 +339,8 @@ TEST_F(BackupWindowTest, AMissingDataFolderMovesNothing) {
         DialogScript::expect(Dialogs::Ok);
         DialogScript::expect(Dialogs::Ok);
         click(w->cmdNav[button]);
-        QStringList texts = {"系统找不到指定的目录", button == 2 ? "数据备份失败" : "数据恢复失败"};
+        const QString why = "\n服务器回答：550 No such file or directory.";
+        QStringList texts = {"系统找不到指定的目录", (button == 2 ? "数据备份失败" : "数据恢复失败") + why};
         if (button == 3) texts.prepend("恢复将覆盖网站现有的数据库，是否继续？");
         EXPECT_EQ(DialogScript::shownTexts(), texts);
         EXPECT_EQ(readAll(path), "kept");
@@ -395,14 +399,19 @@ TEST_F(BackupWindowTest, ARestoreThatBreaksOffLeavesTheSitesDatabaseWhole) {
         const char* what;
         FtpServerFixture::Mode mode;
         bool leftover; // the cut-off copy stays on the host
+        QString why;
     };
     const QString part = QString::fromLatin1(FtpSession::UploadPrefix) + "12345.dat";
+    const QString room = "\n替换文件时主机须暂时同时存放新旧两份，空间不够；请在主机上腾出空间后再试";
     const Case cases[] = {
-        {"the connection drops", {.dropAfter = 128 * 1024}, false},
-        {"the host refuses past a byte count", {.refuseAfter = 128 * 1024}, false},
-        {"the host answers 452 part-way", {.refuseAfter = 128 * 1024, .refuseReply = "452 Insufficient storage space."}, false},
+        {"the connection drops", {.dropAfter = 128 * 1024}, false, "与主机的连接中断"},
+        {"the host refuses past a byte count", {.refuseAfter = 128 * 1024}, false,
+         "服务器回答：552 Requested file action aborted. Exceeded storage allocation." + room},
+        {"the host answers 452 part-way", {.refuseAfter = 128 * 1024, .refuseReply = "452 Insufficient storage space."}, false,
+         "服务器回答：452 Insufficient storage space." + room},
         {"the host answers 452 part-way and deletes nothing",
-         {.refuseAfter = 128 * 1024, .refuseReply = "452 Insufficient storage space.", .deletes = false}, true},
+         {.refuseAfter = 128 * 1024, .refuseReply = "452 Insufficient storage space.", .deletes = false}, true,
+         "服务器回答：452 Insufficient storage space." + room},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -415,7 +424,8 @@ TEST_F(BackupWindowTest, ARestoreThatBreaksOffLeavesTheSitesDatabaseWhole) {
         DialogScript::expect(Dialogs::Ok);
         click(w->cmdNav[3]);
         server.setMode({});
-        const QString told = c.leftover ? "数据恢复失败\n主机上留有未能删除的文件：\n/shop/" + part : "数据恢复失败";
+        QString told = "数据恢复失败\n" + c.why;
+        if (c.leftover) told += "\n主机上留有未能删除的文件：\n/shop/" + part;
         EXPECT_EQ(DialogScript::shownTexts(), QStringList({"恢复将覆盖网站现有的数据库，是否继续？", told}));
         // The site keeps its database, byte for byte, and nothing cut off lies beside it unnamed.
         EXPECT_EQ(hostFile(), onHost);
@@ -560,7 +570,7 @@ TEST_F(BackupWindowTest, AStalledRestoreDeletesItsTemporaryFileOrNamesIt) {
         if (watcher.joinable()) watcher.join();
         server.resume();
         server.setMode({});
-        const QString told = answers ? "数据恢复失败" : "数据恢复失败\n主机上留有未能删除的文件：\n" + part;
+        const QString told = answers ? "数据恢复失败\n主机没有回答" : "数据恢复失败\n主机没有回答\n主机上留有未能删除的文件：\n" + part;
         EXPECT_EQ(DialogScript::shownTexts(),
                   QStringList({"恢复将覆盖网站现有的数据库，是否继续？", "网络连接错误是否退出?", told}));
         EXPECT_EQ(hostFile(), onHost);
@@ -593,6 +603,7 @@ TEST_F(BackupWindowTest, WhileTheDatabaseMovesTheWindowsPaintAndTheUsersInputWai
     const QString path = local("slow.bak");
     DialogScript::expectFile(path);
     DialogScript::expect(Dialogs::Ok);
+    DialogScript::expect(Dialogs::Ok);
     // Once the transfer waits (the first turn of its event processing): the user presses 退出,
     // and a repaint is asked for.
     QTimer::singleShot(0, w, [w] {
@@ -604,13 +615,110 @@ TEST_F(BackupWindowTest, WhileTheDatabaseMovesTheWindowsPaintAndTheUsersInputWai
     click(w->cmdNav[2]);
     meter.stop();
     EXPECT_EQ(readAll(path), large);
-    EXPECT_EQ(DialogScript::shownTexts(), QStringList({"数据备份完毕"}));
+    // The click waited for the host, and came in while the backup was still under way: it was
+    // answered by the box that asks to wait, and the window stays.
+    EXPECT_EQ(DialogScript::shownTexts(), QStringList({"正在备份数据，请在备份结束后再关闭", "数据备份完毕"}));
     EXPECT_LT(meter.longestMs(), EventGapMeter::KeptPaintingMs) << "over " << meter.turns() << " turns";
     EXPECT_GT(paints, 0);
-    // The click waited for the transfer and the box: only now does it close the window.
+    QCoreApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     ASSERT_FALSE(guard.isNull());
-    EXPECT_TRUE(QTest::qWaitFor([&] {
+    EXPECT_TRUE(WindowRegistry::frameOf(w)->isVisible());
+}
+
+TEST_F(BackupWindowTest, AClosingAskedDuringARestoreIsAnsweredByOneBoxAndNothingElse) {
+    // A database that takes the slowed host about two seconds.
+    const QString path = local("restore.bak");
+    QByteArray restored;
+    while (restored.size() < 256 * 1024) restored += QByteArray::number(restored.size()) + " restored row\r\n";
+    writeAll(path, restored);
+    auto* exit = main->findChild<QToolButton*>("Exit");
+    ASSERT_NE(exit, nullptr);
+    ASSERT_TRUE(exit->isVisible() && exit->isEnabled());
+    struct Way {
+        const char* what;
+        std::function<void(FrmSave*)> close;
+    };
+    const Way ways[] = {
+        {"the window's 退出",
+         [](FrmSave* w) { WindowSystemInput::queueClick(w->cmdNav[1], QPoint(4, w->cmdNav[1]->height() / 2)); }},
+        {"the program's 退出", [exit](FrmSave*) { WindowSystemInput::queueClick(exit, exit->rect().center()); }},
+        {"the window system's close of the program", [this](FrmSave*) { WindowSystemInput::queueClose(main); }},
+    };
+    for (const Way& way : ways) {
+        SCOPED_TRACE(way.what);
+        WindowRegistry::unloadAll();
+        writeAll(server.localPath("/shop/12345.dat"), onHost);
+        server.setMode({.bytesPerSecond = 128 * 1024});
+        FrmSave* w = open();
+        QPointer<FrmSave> guard(w);
+        DialogScript::expectFile(path);
+        // 是 to the restore's question, 否 to any other.
+        QStringList boxes;
+        Dialogs::setBoxPresenter([&](const Dialogs::Box& box) {
+            boxes.append(box.text);
+            return int(boxes.size() == 1 ? Dialogs::Yes : Dialogs::No);
+        });
+        // The user closes once the restore waits for the host (the first turn of its event
+        // processing).
+        bool closed = false;
+        QTimer::singleShot(0, w, [&] {
+            way.close(w);
+            closed = true;
+        });
+        click(w->cmdNav[3]);
+        QCoreApplication::processEvents();
+        DialogScript::install();
+        server.setMode({});
+        // The close came while the restore waited for the host, and was answered before the
+        // restore ended.
+        EXPECT_TRUE(closed);
+        EXPECT_EQ(boxes, QStringList({"恢复将覆盖网站现有的数据库，是否继续？", "正在恢复数据，请在恢复结束后再关闭",
+                                      "数据恢复完毕"}))
+            << boxes.join('|').toStdString();
+        // Nothing else happened: the restore is complete, the window and the program are there.
+        EXPECT_EQ(hostFile(), restored);
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        return guard.isNull();
-    }, 5000));
+        ASSERT_FALSE(guard.isNull());
+        EXPECT_TRUE(WindowRegistry::frameOf(w)->isVisible());
+        EXPECT_TRUE(main->isVisible());
+    }
+}
+
+TEST_F(BackupWindowTest, ARestoreTheHostRefusesSaysWhyAndLeavesTheDatabaseWhole) {
+    const QString path = local("restore.bak");
+    QByteArray restored;
+    while (restored.size() < 64 * 1024) restored += QByteArray::number(restored.size()) + " restored row\r\n";
+    writeAll(path, restored);
+    const qint64 both = onHost.size() + restored.size();
+    struct Case {
+        const char* what;
+        FtpServerFixture::Mode mode;
+        QString told;
+    };
+    const Case cases[] = {
+        {"the database in use", {.inUse = "12345.dat"},
+         "数据恢复失败\n服务器回答：550 The process cannot access the file because it is being used by another process."},
+        {"a quota that holds one copy", {.quota = both - 1},
+         "数据恢复失败\n服务器回答：552 Requested file action aborted. Exceeded storage allocation.\n"
+         "替换文件时主机须暂时同时存放新旧两份，空间不够；请在主机上腾出空间后再试"},
+        {"a quota that holds both copies", {.quota = both}, "数据恢复完毕"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        WindowRegistry::unloadAll();
+        DialogScript::reset();
+        writeAll(server.localPath("/shop/12345.dat"), onHost);
+        server.setMode(c.mode);
+        FrmSave* w = open();
+        DialogScript::expectFile(path);
+        DialogScript::expect(Dialogs::Yes);
+        DialogScript::expect(Dialogs::Ok);
+        click(w->cmdNav[3]);
+        server.setMode({});
+        EXPECT_EQ(DialogScript::shownTexts(), QStringList({"恢复将覆盖网站现有的数据库，是否继续？", c.told}));
+        // Refused, the live database is whole and nothing lies beside it.
+        EXPECT_EQ(hostFile(), c.told == "数据恢复完毕" ? restored : onHost);
+        EXPECT_EQ(QDir(server.localPath("/shop")).entryList(QDir::Files | QDir::Hidden), QStringList({"12345.dat"}));
+    }
 }

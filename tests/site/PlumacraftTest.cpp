@@ -25,6 +25,9 @@
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QTest>
+#include <QToolButton>
+
+#include <functional>
 
 namespace {
 
@@ -802,7 +805,13 @@ TEST_F(PlumacraftBuildTest, APictureThatCannotBeFetchedEndsTheBuildWithABox) {
         goTo(w, 6);
         DialogScript::expect(Dialogs::Ok);
         build(w);
-        EXPECT_EQ(DialogScript::shownTexts(), QStringList({"连接失败"}));
+        // The box says why, in the user's words, without the address.
+        ASSERT_EQ(DialogScript::shownTexts().size(), 1);
+        const QStringList told = DialogScript::shownTexts()[0].split('\n');
+        ASSERT_EQ(told.size(), 2) << told.join('|').toStdString();
+        EXPECT_EQ(told[0], "连接失败");
+        EXPECT_TRUE(told[1].startsWith("中心服务器")) << told[1].toStdString();
+        EXPECT_FALSE(told[1].contains("://")) << told[1].toStdString();
         EXPECT_EQ(DialogScript::shown().value(0).buttons(), Dialogs::OkOnly);
         const QStringList lines = log(w);
         EXPECT_EQ(lines.last(), ">上传图片");
@@ -957,29 +966,83 @@ TEST_F(PlumacraftBuildTest, AnUploadEndedByAnErrorReplyIsLoggedWithTheReply) {
     EXPECT_EQ(QDir(onHost("/shop")).entryList({"*4321.dat*"}, QDir::Files | QDir::Hidden), QStringList({"4321.dat"}));
 }
 
-TEST_F(PlumacraftBuildTest, TheWindowManagersCloseOfTheProgramDuringABuildAsksOnlyOnceTheBuildHasEnded) {
-    frmPlumacraft* w = toStepSix(false);
-    QPointer<frmPlumacraft> guard(w);
-    service.hold("/view/static.asp");
-    service.whenHeld("/view/static.asp", [&] {
-        // The title bar's close of the program while the home page is fetched.
-        WindowSystemInput::queueClose(main);
-        service.release("/view/static.asp");
-    });
-    QList<std::pair<QString, QString>> boxes; // each box's text, and the log's last line meanwhile
-    Dialogs::setBoxPresenter([&](const Dialogs::Box& box) {
-        boxes.append({box.text, w->txtResults->toPlainText().section('\n', -1)});
-        return int(Dialogs::No);
-    });
+TEST_F(PlumacraftBuildTest, AClosingAskedDuringABuildIsAnsweredByTheBuildsBoxAndNothingElse) {
+    auto* exit = main->findChild<QToolButton*>("Exit");
+    ASSERT_NE(exit, nullptr);
+    ASSERT_TRUE(exit->isVisible() && exit->isEnabled());
+    struct Way {
+        const char* what;
+        std::function<void(frmPlumacraft*)> close;
+    };
+    const Way ways[] = {
+        {"the window system's close of the program", [this](frmPlumacraft*) { WindowSystemInput::queueClose(main); }},
+        {"the program's 退出", [exit](frmPlumacraft*) { WindowSystemInput::queueClick(exit, exit->rect().center()); }},
+        {"the window's 退出",
+         [](frmPlumacraft* w) { WindowSystemInput::queueClick(w->cmdNav[1], QPoint(4, w->cmdNav[1]->height() / 2)); }},
+    };
+    for (const Way& way : ways) {
+        SCOPED_TRACE(way.what);
+        WindowRegistry::unloadAll();
+        service.clearRequests();
+        frmPlumacraft* w = toStepSix(false);
+        QPointer<frmPlumacraft> guard(w);
+        service.hold("/view/static.asp");
+        service.whenHeld("/view/static.asp", [&] {
+            // While the home page is fetched.
+            way.close(w);
+            service.release("/view/static.asp");
+        });
+        QList<std::pair<QString, bool>> boxes; // each box's text, and whether the build ran meanwhile
+        Dialogs::setBoxPresenter([&](const Dialogs::Box& box) {
+            boxes.append({box.text, w->Building});
+            return int(Dialogs::No);
+        });
+        build(w);
+        QCoreApplication::processEvents();
+        DialogScript::install();
+        // One box, during the build; nothing else.
+        ASSERT_EQ(boxes.size(), 1);
+        EXPECT_EQ(boxes[0].first, "正在建站，请在建站结束后再关闭");
+        EXPECT_TRUE(boxes[0].second);
+        // The build went on to its end.
+        EXPECT_EQ(log(w).last(), EndLine);
+        EXPECT_TRUE(QFile::exists(onHost("/shop/qylk.htm")));
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        ASSERT_FALSE(guard.isNull());
+        EXPECT_TRUE(WindowRegistry::frameOf(w)->isVisible());
+        EXPECT_TRUE(main->isVisible());
+    }
+}
+
+TEST_F(PlumacraftBuildTest, PicturesAndPagesGoUpUnderTheNamesThePagesUse) {
+    const QString logo = QDir(folder.path()).filePath("LOGO.JPG");
+    const QString banner = QDir(folder.path()).filePath("Banner.Gif");
+    writeAll(logo, binaryContent(1));
+    writeAll(banner, binaryContent(2));
+    service.replyTable("/view/link.htm", {{"About"}});
+    service.replyTable("/view/tefa.htm", {{"Shop"}});
+    service.replyTable("/view/images.htm", {{"Pic.GIF"}});
+    service.reply("/view/link/About.htm", "<A HREF=\"Shop.asp\"><IMG SRC=\"Pic.GIF\"></A>");
+    service.reply("/view/tefa/Shop.htm", "Shop");
+    service.replyBytes("/view/view/Pic.GIF", binaryContent(4));
+    frmPlumacraft* w = toStepSix(true);
+    goTo(w, 1);
+    w->TxtLOGO->setText(logo);
+    w->TxtLOGO->setProperty("Tag", "LOGO.JPG");
+    w->TxtBANNER->setText(banner);
+    w->TxtBANNER->setProperty("Tag", "Banner.Gif");
+    goTo(w, 6);
     build(w);
-    QCoreApplication::processEvents();
-    DialogScript::install();
-    ASSERT_EQ(boxes.size(), 1);
-    EXPECT_EQ(boxes[0].first, "是否要退出本系统！！！");
-    EXPECT_EQ(boxes[0].second, EndLine);
-    // The build went on to its end.
-    EXPECT_EQ(log(w).last(), EndLine);
-    EXPECT_TRUE(QFile::exists(onHost("/shop/qylk.htm")));
-    EXPECT_FALSE(guard.isNull());
-    EXPECT_TRUE(main->isVisible());
+    ASSERT_EQ(log(w).last(), EndLine);
+    // Each under the lower-cased name the pages give it.
+    EXPECT_EQ(hostFile("/shop/logo.jpg"), binaryContent(1));
+    EXPECT_EQ(hostFile("/shop/banner.gif"), binaryContent(2));
+    EXPECT_EQ(hostFile("/shop/pic.gif"), binaryContent(4));
+    EXPECT_EQ(hostFile("/shop/link/about.asp"), page("<A HREF=\"Shop.asp\"><IMG SRC=\"Pic.GIF\"></A>"));
+    EXPECT_EQ(hostFile("/shop/shop.asp"), page("Shop"));
+    for (const QString& name : hostFiles("/shop") + hostFiles("/shop/link"))
+        EXPECT_EQ(name, name.toLower()) << name.toStdString();
+    // The local files keep their names, and the generators are sent the names as chosen.
+    EXPECT_EQ(readAll(logo), binaryContent(1));
+    EXPECT_EQ(service.requestsTo("/view/default.asp").value(0).value("stlogo"), "LOGO.JPG");
 }

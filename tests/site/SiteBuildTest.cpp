@@ -4,6 +4,7 @@
 #include "core/AppPaths.h"
 #include "core/AppState.h"
 #include "platform/FtpSession.h"
+#include "platform/Gbk.h"
 
 #include "EventGapMeter.h"
 #include "FtpServerFixture.h"
@@ -22,7 +23,9 @@
 #include <QScopeGuard>
 #include <QToolButton>
 
+#include <atomic>
 #include <functional>
+#include <thread>
 
 namespace {
 
@@ -32,6 +35,9 @@ QByteArray binaryContent(int seed) {
     for (int b = 0; b < 2048; ++b) bytes.append(char((b * 7 + seed) & 0xFF));
     return bytes + QByteArray("\r\n\n\r\0\0", 6);
 }
+
+// The line of a failure box when the host had no room for a new file beside the earlier one.
+const QString Room = QStringLiteral("替换文件时主机须暂时同时存放新旧两份，空间不够；请在主机上腾出空间后再试");
 
 // The site build of the wizard against a real FTP server, with the generator pages of the
 // central service played by the stand-in. The enterprise "u100" has its site in "/shop" on the
@@ -115,8 +121,11 @@ protected:
     static QByteArray page(const QByteArray& text) { return text.toLower() + "\r\n"; }
 
     // The one box of a failed build: its headline and stage, and no address of a request.
+    // A database that could not take the place of the earlier one for room says so on a line of
+    // its own.
     void expectFailureBox(const QString& text, const QString& headline, const QString& stage) const {
-        const QStringList lines = text.split('\n');
+        QStringList lines = text.split('\n');
+        if (lines.last() == Room) lines.removeLast();
         ASSERT_EQ(lines.size(), 3) << text.toStdString();
         EXPECT_EQ(lines[0], headline);
         EXPECT_EQ(lines[1], "阶段：" + stage);
@@ -629,7 +638,11 @@ TEST_F(SiteBuildTest, AFailedBuildIsToldInOneBoxNamingTheStageAndTheReplyBeforeT
         server.setMode({});
         ASSERT_EQ(boxes.size(), 1);
         expectFailureBox(boxes[0].first, "建站失败", c.stage);
-        EXPECT_TRUE(boxes[0].first.split('\n').last().startsWith(c.reason)) << boxes[0].first.toStdString();
+        EXPECT_TRUE(boxes[0].first.split('\n').value(2).startsWith(c.reason)) << boxes[0].first.toStdString();
+        // Refused for room while the earlier database was there, the box says that both copies
+        // have to fit.
+        const bool forRoom = c.reason.startsWith("服务器回答：552") || c.reason.startsWith("服务器回答：452");
+        EXPECT_EQ(boxes[0].first.endsWith("\n" + Room), forRoom) << boxes[0].first.toStdString();
         EXPECT_EQ(boxes[0].second, 6);
         EXPECT_EQ(log(w), c.log);
         // The host's database is the earlier one or the new one, byte for byte, and nothing was
@@ -697,6 +710,126 @@ TEST_F(SiteBuildTest, WhileTheDatabaseMovesSlowlyTheProgramKeepsPainting) {
     EXPECT_EQ(log(w).last(), ">建站完成");
     EXPECT_EQ(hostFile("/shop/" + flag("AutoREG") + ".dat"), bigger);
     EXPECT_LT(meter.longestMs(), EventGapMeter::KeptPaintingMs) << "over " << meter.turns() << " turns";
+}
+
+TEST_F(SiteBuildTest, PicturesAndPagesGoUpUnderTheNamesThePagesUse) {
+    // The pictures as the user named them, in capitals; the service spells its lists' names so.
+    logoPath = QDir(folder.path()).filePath("LOGO.JPG");
+    bannerPath = QDir(folder.path()).filePath("Banner.Gif");
+    writeAll(logoPath, binaryContent(1));
+    writeAll(bannerPath, binaryContent(2));
+    service.reply("/view/static.asp", "<IMG SRC=\"LOGO.JPG\"><IMG SRC=\"Banner.Gif\">");
+    service.replyTable("/view/link.asp", {{"About"}});
+    service.replyTable("/view/tefa.asp", {{"Shop"}});
+    service.replyTable("/view/images.asp", {{"Pic.GIF"}});
+    service.reply("/view/link/About.htm", "<A HREF=\"Shop.asp\"><IMG SRC=\"Pic.GIF\"></A>");
+    service.reply("/view/tefa/Shop.htm", "Shop");
+    service.replyBytes("/view/view/Pic.GIF", binaryContent(4));
+    for (const bool staticSite : {true, false}) {
+        SCOPED_TRACE(staticSite ? "a static site" : "a dynamic site");
+        WindowRegistry::unloadAll();
+        ASSERT_TRUE(QDir(onHost("/shop")).removeRecursively());
+        Settings::DeleteSetting("config", "LOGOF");
+        Settings::DeleteSetting("config", "BANNERF");
+        clearFlags();
+        service.clearRequests();
+        FrmWebWizard* w = toStepSix({.pictures = true, .staticSite = staticSite});
+        build(w);
+        ASSERT_EQ(log(w).last(), ">建站完成");
+
+        // The host keeps each file under the lower-cased name the pages give it.
+        QStringList expected = {"banner.gif", "logo.jpg", "style.css"};
+        if (staticSite) {
+            expected += {"dilk.htm", "index.htm", "ptlk.htm", "qylk.htm", "svlk.htm", "uslk.htm"};
+            EXPECT_EQ(hostFile("/shop/index.htm"), page("<img src=\"logo.jpg\"><img src=\"banner.gif\">"));
+        } else {
+            expected += {flag("AutoREG") + ".dat", "conn.asp", "default.asp", "pic.gif", "shop.asp"};
+            EXPECT_EQ(hostFile("/shop/link/about.asp"), page("<a href=\"shop.asp\"><img src=\"pic.gif\"></a>"));
+            EXPECT_EQ(hostFile("/shop/shop.asp"), page("Shop"));
+            EXPECT_EQ(hostFile("/shop/pic.gif"), binaryContent(4));
+            EXPECT_EQ(QDir(onHost("/shop/link")).entryList(QDir::Files), QStringList({"about.asp"}));
+        }
+        expected.sort();
+        QStringList files = QDir(onHost("/shop")).entryList(QDir::Files);
+        files.sort();
+        EXPECT_EQ(files, expected);
+        EXPECT_EQ(hostFile("/shop/logo.jpg"), binaryContent(1));
+        EXPECT_EQ(hostFile("/shop/banner.gif"), binaryContent(2));
+        // The local files and the settings keep the names as chosen.
+        EXPECT_EQ(readAll(logoPath), binaryContent(1));
+        EXPECT_EQ(setting("LOGOF"), "LOGO.JPG");
+        EXPECT_EQ(setting("LOGOP"), logoPath);
+        EXPECT_EQ(setting("BANNERF"), "Banner.Gif");
+        // The generators are sent the names as chosen: their pages lower-case them.
+        EXPECT_EQ(service.requestsTo(staticSite ? "/view/static.asp" : "/view/defaulta.asp").value(0).value("stlogo"),
+                  "LOGO.JPG");
+    }
+}
+
+TEST_F(SiteBuildTest, AChineseLogoNameArrivesInTheEncodingOfTheHost) {
+    logoPath = QDir(folder.path()).filePath("公司标志.jpg");
+    writeAll(logoPath, binaryContent(1));
+    const QString name = QStringLiteral("公司标志.jpg");
+    for (const bool utf8 : {false, true}) {
+        SCOPED_TRACE(utf8 ? "a host that lists UTF8" : "a host that does not");
+        WindowRegistry::unloadAll();
+        ASSERT_TRUE(QDir(onHost("/shop")).removeRecursively());
+        server.setMode({.utf8 = utf8});
+        Settings::DeleteSetting("config", "LOGOF");
+        Settings::DeleteSetting("config", "BANNERF");
+        const qsizetype before = server.commands().size();
+        FrmWebWizard* w = toStepSix({.pictures = true, .staticSite = true});
+        build(w);
+        server.setMode({});
+        ASSERT_EQ(log(w).last(), ">建站完成");
+        // On the host under the name the page gives it, as the host spells names.
+        EXPECT_EQ(hostFile("/shop/" + name), binaryContent(1));
+        const QByteArray sent = utf8 ? name.toUtf8() : Gbk::fromUnicode(name);
+        const QByteArray other = utf8 ? Gbk::fromUnicode(name) : name.toUtf8();
+        bool named = false, switched = false;
+        for (const FtpServerFixture::Command& c : server.commands().mid(before)) {
+            if (c.line == "OPTS UTF8 ON") switched = true;
+            if (c.line.contains(sent)) {
+                named = true;
+                EXPECT_EQ(switched, utf8);
+            }
+            EXPECT_FALSE(c.line.contains(other)) << c.line.toStdString();
+        }
+        EXPECT_TRUE(named);
+        EXPECT_EQ(switched, utf8);
+    }
+}
+
+TEST_F(SiteBuildTest, AHostThatClosesIdleConnectionsGetsEveryFileWhole) {
+    // The host closes a connection that says nothing for a few seconds, with "421" first. The
+    // build pauses longer on the style sheet, which the service is slow to send.
+    server.setMode({.idleSeconds = 3});
+    FrmWebWizard* w = toStepSix({.pictures = true, .staticSite = true});
+    std::thread watcher;
+    std::atomic<bool> stop = false;
+    service.hold("/view/view/blue.htm");
+    service.whenHeld("/view/view/blue.htm", [&] {
+        watcher = std::thread([&] {
+            while (!stop && server.idleClosings() < 1) std::this_thread::yield();
+            service.release("/view/view/blue.htm");
+        });
+    });
+    const auto ended = qScopeGuard([&] {
+        stop = true;
+        if (watcher.joinable()) watcher.join();
+    });
+    build(w);
+    EXPECT_GE(server.idleClosings(), 1);
+    EXPECT_EQ(log(w), QStringList({Start, ">建立目录", ">上传LOGO图片", ">LOGO图片上传完毕", ">上传BANNER图片",
+                                   ">BANNER图片上传完毕", ">上传样式单", ">样式单上传完毕", ">上传静态网站", ">建站完成"}));
+    EXPECT_TRUE(DialogScript::shown().isEmpty()) << DialogScript::shownTexts().join('|').toStdString();
+    EXPECT_EQ(hostFile("/shop/style.css"), page("BODY { Color: Red }"));
+    EXPECT_EQ(hostFile("/shop/index.htm"), page("<html>Home</html>"));
+    for (const char* key : {"ptlk", "svlk", "uslk", "dilk", "qylk"})
+        EXPECT_EQ(hostFile(QStringLiteral("/shop/%1.htm").arg(key)), page(QStringLiteral("<html>List %1</html>").arg(key).toUtf8()));
+    EXPECT_EQ(hostFile("/shop/logo.gif"), binaryContent(1));
+    EXPECT_EQ(hostFile("/shop/banner.jpg"), binaryContent(2));
+    EXPECT_EQ(flag("CSS"), "1");
 }
 
 namespace {
@@ -863,8 +996,8 @@ TEST_F(SiteRebuildTest, AnUploadEndedByAnErrorReplyIsToldWithTheReplyAndItsLefto
     DialogScript::expect(Dialogs::Ok);
     build(w);
     ASSERT_EQ(DialogScript::shownTexts().size(), 1);
-    EXPECT_EQ(DialogScript::shownTexts()[0], "建站失败\n阶段：上传数据\n服务器回答：452 Insufficient storage space.\n"
-                                             "主机上留有未能删除的文件：\n/shop/~upload.4321.dat");
+    EXPECT_EQ(DialogScript::shownTexts()[0], "建站失败\n阶段：上传数据\n服务器回答：452 Insufficient storage space.\n" +
+                                                 Room + "\n主机上留有未能删除的文件：\n/shop/~upload.4321.dat");
     EXPECT_EQ(log(w), QStringList({Start, ">建立目录", ">上传样式单", ">样式单上传完毕", ">上传数据",
                                    "主机上留有未能删除的文件：/shop/~upload.4321.dat", ">建站失败"}));
     // The site's database is the earlier one; what arrived lies under the name told.

@@ -20,7 +20,7 @@ warnings.simplefilter("ignore")
 from pyftpdlib.authorizers import DummyAuthorizer
 from pyftpdlib.handlers import FTPHandler, ThrottledDTPHandler
 from pyftpdlib.servers import FTPServer
-root, user, reader, password, received, modefile = sys.argv[1:7]
+root, user, reader, password, received, modefile, commandlog, idlelog = sys.argv[1:9]
 logging.basicConfig(level=logging.ERROR)
 authorizer = DummyAuthorizer()
 authorizer.add_user(user, password, root, perm="elradfmwMT")
@@ -42,17 +42,31 @@ class Transfer(ThrottledDTPHandler):
         self.refuse_after = int(m.get("refuse", 0))
         self.refuse_reply = m.get("refuseReply") or "552 Requested file action aborted. Exceeded storage allocation."
         self.stall_after = int(m.get("stall", 0))
+        self.quota = int(m.get("quota", 0))
+        self.room = None
         self.refusing = False
     def handle_read(self):
+        if self.quota and self.room is None and self.file_obj is not None:
+            # What the quota leaves for this file: the files already there count, this one (new
+            # or emptied by the upload) does not.
+            mine = os.path.realpath(self.file_obj.name)
+            used = 0
+            for folder, _, names in os.walk(root):
+                for name in names:
+                    path = os.path.join(folder, name)
+                    if os.path.realpath(path) != mine:
+                        used += os.path.getsize(path)
+            self.room = self.quota - used
         super().handle_read()
         if not self.receive or self._closed:
             return
+        over_quota = self.room is not None and self.tot_bytes_received > self.room
         if self.drop_after and self.tot_bytes_received >= self.drop_after:
             # The connection breaks: what arrived stays in the file, nothing is answered.
             if self.file_obj is not None:
                 self.file_obj.flush()
             self.cmd_channel.close()
-        elif self.refuse_after and self.tot_bytes_received >= self.refuse_after and not self.refusing:
+        elif (over_quota or (self.refuse_after and self.tot_bytes_received >= self.refuse_after)) and not self.refusing:
             # The storage is full: the rest is read and dropped, and the end is refused.
             self.refusing = True
             self._data_wrapper = lambda chunk: b""
@@ -71,21 +85,80 @@ class Transfer(ThrottledDTPHandler):
             self.close()
             return
         super().handle_close()
+IN_USE = "550 The process cannot access the file because it is being used by another process."
+def in_use(path):
+    return os.path.basename(path) in [n for n in mode().get("inUse", "").split("|") if n]
+connections = [0]
 class Handler(FTPHandler):
     dtp_handler = Transfer
+    def __init__(self, conn, server, ioloop=None):
+        m = mode()
+        # The host's kind is fixed for the connection's life: its code page, its idle time.
+        self.utf8_host = bool(m.get("utf8", False))
+        self.idle = float(m.get("idle", 0)) > 0
+        if self.idle:
+            self.timeout = float(m.get("idle", 0))
+        connections[0] += 1
+        self.number = connections[0]
+        super().__init__(conn, server, ioloop)
+    # Every command line as it came, with its connection's number (the password hidden).
+    def found_terminator(self):
+        line = b"".join(self._in_buffer)
+        if line[:5].upper() == b"PASS ":
+            line = b"PASS ***"
+        with open(commandlog, "a", encoding="ascii") as log:
+            log.write("%d %s\n" % (self.number, line.hex()))
+        result = super().found_terminator()
+        # The idle time counts anew from each command (the base's own reset of its timer does
+        # not reschedule it).
+        if self.idle and self._idler is not None and not self._idler.cancelled:
+            self._idler.cancel()
+            self._idler = self.ioloop.call_later(self.timeout, self.handle_timeout, _errback=self.handle_error)
+        return result
+    def handle_timeout(self):
+        with open(idlelog, "a", encoding="ascii") as log:
+            log.write("%d\n" % self.number)
+        return super().handle_timeout()
+    def ftp_FEAT(self, line):
+        # The base lists UTF8 always; a host of the code page does not.
+        self.hide_utf8 = not self.utf8_host
+        try:
+            return super().ftp_FEAT(line)
+        finally:
+            self.hide_utf8 = False
+    def ftp_OPTS(self, line):
+        if self.utf8_host and line.upper() == "UTF8 ON":
+            self.respond("200 Always in UTF8 mode.")
+            return
+        return super().ftp_OPTS(line)
+    def ftp_STOR(self, file, mode="w"):
+        if in_use(file):
+            self.respond(IN_USE)
+            return
+        return super().ftp_STOR(file, mode)
     def ftp_RNFR(self, path):
         if not mode().get("renames", True):
             self.respond("550 Renaming not allowed.")
+            return
+        if in_use(path):
+            self.respond(IN_USE)
             return
         return super().ftp_RNFR(path)
     def ftp_DELE(self, path):
         if not mode().get("deletes", True):
             self.respond("550 Deleting not allowed.")
             return
+        if in_use(path):
+            self.respond(IN_USE)
+            return
         return super().ftp_DELE(path)
     def ftp_RNTO(self, path):
         m = mode()
         source = self._rnfr
+        if source and in_use(path):
+            self._rnfr = None
+            self.respond(IN_USE)
+            return
         refused = [p for p in m.get("refuseRenameFrom", "").split("|") if p]
         if source and any(os.path.basename(source).startswith(p) for p in refused):
             self._rnfr = None
@@ -101,12 +174,21 @@ class Handler(FTPHandler):
             self.respond("502 Command not implemented.")
             return
         return super().ftp_MDTM(path)
-    # Commands and replies in GBK.
+    # Commands and replies in GBK; on a host of UTF-8 in UTF-8, where bytes that are no UTF-8
+    # name a file by those very bytes (as such a host keeps them). The login is read in GBK on
+    # every host: the program sends it before it knows what the host takes.
     def decode(self, data):
+        if self.utf8_host and data[:5].upper() not in (b"USER ", b"PASS "):
+            return data.decode("utf-8", "surrogateescape")
         return data.decode("gbk", self.unicode_errors)
     def push(self, s):
         # The channel below FTPHandler sends bytes; FTPHandler itself would encode in UTF-8.
-        super(FTPHandler, self).push(s.encode("gbk", self.unicode_errors))
+        if getattr(self, "hide_utf8", False):
+            s = s.replace(" UTF8\r\n", "")
+        if self.utf8_host:
+            super(FTPHandler, self).push(s.encode("utf-8", "surrogateescape"))
+        else:
+            super(FTPHandler, self).push(s.encode("gbk", self.unicode_errors))
     # Every upload that completed, in the order they completed, one path a line.
     def on_file_received(self, file):
         with open(received, "a", encoding="utf-8") as log:
@@ -152,7 +234,7 @@ FtpServerFixture::FtpServerFixture() {
     process_ = std::make_unique<QProcess>();
     process_->setProcessChannelMode(QProcess::ForwardedErrorChannel);
     process_->start(python, {QStringLiteral("-c"), QString::fromUtf8(serverScript), dir_.path(), user(),
-                             readOnlyUser(), password(), receivedLog(), modeFile()});
+                             readOnlyUser(), password(), receivedLog(), modeFile(), commandLog(), idleLog()});
     if (!process_->waitForStarted(startLimitMs)) {
         error_ = QStringLiteral("pyftpdlib did not start: ") + process_->errorString();
         return;
@@ -182,6 +264,28 @@ QString FtpServerFixture::receivedLog() const { return logDir_.filePath(QStringL
 
 QString FtpServerFixture::modeFile() const { return logDir_.filePath(QStringLiteral("mode.json")); }
 
+QString FtpServerFixture::commandLog() const { return logDir_.filePath(QStringLiteral("commands.log")); }
+
+QString FtpServerFixture::idleLog() const { return logDir_.filePath(QStringLiteral("idle.log")); }
+
+QList<FtpServerFixture::Command> FtpServerFixture::commands() const {
+    QList<Command> commands;
+    QFile log(commandLog());
+    if (!log.open(QIODevice::ReadOnly)) return commands;
+    for (const QByteArray& line : log.readAll().split('\n')) {
+        const qsizetype blank = line.indexOf(' ');
+        if (blank < 0) continue;
+        commands.append({line.left(blank).toInt(), QByteArray::fromHex(line.mid(blank + 1))});
+    }
+    return commands;
+}
+
+int FtpServerFixture::idleClosings() const {
+    QFile log(idleLog());
+    if (!log.open(QIODevice::ReadOnly)) return 0;
+    return int(log.readAll().count('\n'));
+}
+
 void FtpServerFixture::setMode(const Mode& mode) {
     QJsonObject o;
     o.insert(QStringLiteral("rate"), mode.bytesPerSecond);
@@ -194,6 +298,10 @@ void FtpServerFixture::setMode(const Mode& mode) {
     o.insert(QStringLiteral("stall"), mode.stallAfter);
     o.insert(QStringLiteral("renames"), mode.renames);
     o.insert(QStringLiteral("deletes"), mode.deletes);
+    o.insert(QStringLiteral("utf8"), mode.utf8);
+    o.insert(QStringLiteral("idle"), mode.idleSeconds);
+    o.insert(QStringLiteral("inUse"), mode.inUse);
+    o.insert(QStringLiteral("quota"), mode.quota);
     // Written aside and moved in, so that the server never reads half a file.
     QSaveFile file(modeFile());
     if (file.open(QIODevice::WriteOnly)) {

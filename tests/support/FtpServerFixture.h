@@ -1,5 +1,6 @@
 #pragma once
 #include <QString>
+#include <QList>
 #include <QStringList>
 #include <QTemporaryDir>
 
@@ -8,7 +9,8 @@
 class QProcess;
 
 // A real FTP server (pyftpdlib) on a free loopback port, serving a temporary folder, for as
-// long as the object lives. Names on the wire are GBK, as on the hosts the program talks to.
+// long as the object lives. Names on the wire are GBK, as on the hosts the program talks to, and
+// its FEAT reply does not list UTF8; a host of UTF-8 can be asked for (Mode::utf8).
 // Accounts: user() with every right, readOnlyUser() that may list and download only; both
 // with password().
 class FtpServerFixture {
@@ -50,8 +52,32 @@ public:
                                          // (the server still answers everything else)
         bool renames = true;             // false: every RNFR is refused ("550")
         bool deletes = true;             // false: every DELE is refused ("550")
+        // For connections made from now on:
+        bool utf8 = false;               // FEAT lists UTF8, OPTS UTF8 ON is answered 200, names
+                                         // are read and replies sent in UTF-8 (a name in other
+                                         // bytes is kept under those bytes); the login is read
+                                         // in GBK
+        double idleSeconds = 0;          // a connection that sends nothing this long gets
+                                         // "421 Control connection timed out." and is closed
+        QString inUse = {};              // names of files (several apart by "|") that cannot be
+                                         // written, renamed or deleted: "550 The process cannot
+                                         // access the file because it is being used by another
+                                         // process."
+        qint64 quota = 0;                // the bytes all files together may take: an upload past
+                                         // it is refused as refuseAfter is (a file the upload
+                                         // replaces does not count)
     };
     void setMode(const Mode& mode);
+
+    // Every command line the server got, as its bytes came (without the line end; a password
+    // reads "PASS ***"), with the number of its connection (1 for the first), in order.
+    struct Command {
+        int connection;
+        QByteArray line;
+    };
+    QList<Command> commands() const;
+    // How many connections the server has closed for sending nothing for the idle time.
+    int idleClosings() const;
 
     // The server stops answering (its process is stopped) and answers again.
     void pause();
@@ -64,6 +90,8 @@ public:
 private:
     QString receivedLog() const;
     QString modeFile() const;
+    QString commandLog() const;
+    QString idleLog() const;
 
     QTemporaryDir dir_;
     QTemporaryDir logDir_; // outside the served folder

@@ -80,6 +80,7 @@ bool GetFtp::cmdPutFile(const QString& szFileRemote, const QString& szFileLocal,
     const bool put = hOpen->putFile(szFileRemote, szFileLocal, transferType(dwtype));
     for (const QString& left : hOpen->takeLeftFiles())
         if (!leftFiles_.contains(left)) leftFiles_.append(left);
+    lackedRoom_ = !put && hOpen->uploadLackedRoomBesideEarlier();
     if (put) return true;
     ErrorOut(hOpen->lastError(), QStringLiteral("FtpPutFile"));
     hError = true;

@@ -60,6 +60,9 @@ public:
     // they could not be deleted (a temporary name, an earlier file set aside), in the order they
     // were left. Kept after the session has closed.
     QStringList LeftFiles() const { return leftFiles_; }
+    // The last failed upload's temporary file was refused for lack of room while the earlier file
+    // was still on the host (see FtpSession::uploadLackedRoomBesideEarlier).
+    bool LackedRoomBesideEarlier() const { return lackedRoom_; }
 
 private:
     void closeHandles();
@@ -71,4 +74,5 @@ private:
     qint32 lastError_ = 0;
     QString lastReply_;
     QStringList leftFiles_;
+    bool lackedRoom_ = false;
 };

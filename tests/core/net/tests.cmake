@@ -8,4 +8,5 @@ hemushop_test(test_net
 hemushop_test(test_ftp
   core/net/FtpTest.cpp
   core/net/FtpUploadTest.cpp
+  core/net/FtpHostKindsTest.cpp
 )
