@@ -25,39 +25,70 @@ QList<Row> makeRows(int count) {
     return rows;
 }
 
-void fillKeyed(const QList<Row>& rows) {
-    KeyedListView list;
+void fillKeyed(KeyedListView& list, const QList<Row>& rows) {
     list.setColumns({QStringLiteral("商品名称"), QStringLiteral("浏览")});
     list.setCheckBoxes(true);
     for (const Row& r : rows) list.setChecked(list.addItem(r.key, r.texts), r.ticked);
-    benchmark::DoNotOptimize(list.count());
 }
 
-void fillPlain(const QList<Row>& rows) {
-    QTreeWidget tree;
+void fillPlain(QTreeWidget& tree, const QList<Row>& rows) {
     tree.setColumnCount(2);
     tree.setHeaderLabels({QStringLiteral("商品名称"), QStringLiteral("浏览")});
     for (const Row& r : rows) {
         auto* item = new QTreeWidgetItem(r.texts);
         item->setData(0, KeyedItems::KeyRole, r.key);
         item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
-        item->setCheckState(0, Qt::Unchecked);
-        tree.addTopLevelItem(item);
         item->setCheckState(0, r.ticked ? Qt::Checked : Qt::Unchecked);
+        tree.addTopLevelItem(item);
     }
-    benchmark::DoNotOptimize(tree.topLevelItemCount());
+}
+
+// Every row's key, texts and tick, as the list shows them.
+QStringList shown(const QTreeWidget& tree) {
+    QStringList rows;
+    for (int i = 0; i < tree.topLevelItemCount(); ++i) {
+        const QTreeWidgetItem* item = tree.topLevelItem(i);
+        rows << KeyedItems::key(item) + QLatin1Char('|') + item->text(0) + QLatin1Char('|') + item->text(1) +
+                    QLatin1Char('|') + QString::number(item->checkState(0)) + QLatin1Char('|') +
+                    QString::number(int(item->flags() & Qt::ItemIsUserCheckable));
+    }
+    return rows;
 }
 
 void FillKeyedList(benchmark::State& state) {
     const QList<Row> rows = makeRows(static_cast<int>(state.range(0)));
+    {
+        KeyedListView list;
+        QTreeWidget tree;
+        fillKeyed(list, rows);
+        fillPlain(tree, rows);
+        if (shown(list) != shown(tree)) {
+            state.SkipWithError("the keyed list and the plain tree show different rows");
+            return;
+        }
+    }
     state.counters["times_plain"] = timedInTurns( // the goal: flat from 1,000 to 20,000 rows
-        state, [&] { fillKeyed(rows); }, [&] { fillPlain(rows); });
+        state,
+        [&] {
+            KeyedListView list;
+            fillKeyed(list, rows);
+            benchmark::DoNotOptimize(list.count());
+        },
+        [&] {
+            QTreeWidget tree;
+            fillPlain(tree, rows);
+            benchmark::DoNotOptimize(tree.topLevelItemCount());
+        });
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 
 void FillPlainTree(benchmark::State& state) {
     const QList<Row> rows = makeRows(static_cast<int>(state.range(0)));
-    for (auto _ : state) fillPlain(rows);
+    for (auto _ : state) {
+        QTreeWidget tree;
+        fillPlain(tree, rows);
+        benchmark::DoNotOptimize(tree.topLevelItemCount());
+    }
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 } // namespace

@@ -2,11 +2,11 @@
 // "<td", the floor any parser must pay. The parser must stay linear in the reply's length, on
 // plain cells (read as spans of the reply) and on cells as the data pages write them: text with
 // tags, line breaks as "<br>", "&lt;"/"&gt;" and blanks around (read as copies).
+#include "ScanFloor.h"
 #include "TimedInTurns.h"
 #include "core/net/GetHtml.h"
 
 #include <benchmark/benchmark.h>
-
 
 namespace {
 QString plainRow(int r) {
@@ -35,13 +35,6 @@ QString makeReply(int rows, QString (*row)(int)) {
     for (int r = 0; r < rows; ++r) reply += row(r);
     reply += QStringLiteral("</table></body></html>");
     return reply;
-}
-
-qsizetype scanForCells(const QString& reply) {
-    qsizetype count = 0;
-    for (qsizetype at = reply.indexOf(QLatin1String("<td")); at >= 0; at = reply.indexOf(QLatin1String("<td"), at + 3))
-        ++count;
-    return count;
 }
 
 // The parser's time over the floor's, measured in the same iterations.

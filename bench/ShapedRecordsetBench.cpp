@@ -1,8 +1,9 @@
 // Walking every chapter of a shaped record set (orders and their lines: the parents, and for
-// each of them its ten child rows) beside reading the same rows with one plain join of the
-// orders to their lines on the SQLite API itself (one statement prepared for the run, stepped
-// through), in the same run. The chapters are found through the child rows grouped once, so the
-// ratio stays the same from 1,000 to 10,000 parents.
+// each of them its ten child rows) beside the same walk done plainly on the SQLite API itself,
+// in the same run: the lines and the orders each read by one statement prepared for the run,
+// the lines kept by their order's id, then every order walked with its lines. The chapters are
+// found through the child rows grouped once, so the ratio stays the same from 1,000 to 10,000
+// parents.
 #include "RawStatement.h"
 #include "TimedInTurns.h"
 #include "platform/ShapedRecordset.h"
@@ -12,6 +13,9 @@
 #include <sqlite3.h>
 
 #include <QTemporaryDir>
+
+#include <unordered_map>
+#include <vector>
 
 namespace {
 constexpr int kLinesPerOrder = 10;
@@ -79,27 +83,47 @@ Sum walkChapters(const Connection& connection) {
     return sum;
 }
 
-const char* const kJoin = "SELECT GOHU.NO, GOKU.XIMU, GOKU.SHLI, GOKU.JIGE FROM GOHU JOIN GOKU ON GOKU.GOHU_ID = GOHU.id "
-                          "ORDER BY GOHU.id, GOKU.id";
+// The same walk done plainly: the lines read once and kept by their order's id, then the orders
+// read in their order, each with its lines.
+class PlainWalk {
+public:
+    explicit PlainWalk(sqlite3* db)
+        : orders_(db, "SELECT id, NO FROM GOHU ORDER BY id"), lines_(db, "SELECT GOHU_ID, XIMU, SHLI, JIGE FROM GOKU ORDER BY id") {}
 
-Sum walkJoin(RawStatement& join) {
-    Sum sum;
-    while (join.next()) sum.add(join.text(0), join.text(1), join.integer(2), join.real(3));
-    return sum;
-}
+    Sum operator()() {
+        struct Line {
+            QString item;
+            qint64 pieces;
+            double price;
+        };
+        std::unordered_map<sqlite3_int64, std::vector<Line>> linesOf;
+        while (lines_.next()) linesOf[lines_.integer(0)].push_back({lines_.text(1), lines_.integer(2), lines_.real(3)});
+        Sum sum;
+        while (orders_.next()) {
+            const auto lines = linesOf.find(orders_.integer(0));
+            if (lines == linesOf.end()) continue;
+            const QString order = orders_.text(1);
+            for (const Line& line : lines->second) sum.add(order, line.item, line.pieces, line.price);
+        }
+        return sum;
+    }
 
-// The shaped walk's time over the join's, measured in the same iterations.
+private:
+    RawStatement orders_, lines_;
+};
+
+// The shaped walk's time over the plain one's, measured in the same iterations.
 void WalkChapters(benchmark::State& state) {
     const Orders orders(static_cast<int>(state.range(0)));
-    RawStatement join(orders.connection->handle(), kJoin);
-    const Sum a = walkChapters(orders.connection), b = walkJoin(join);
+    PlainWalk plain(orders.connection->handle());
+    const Sum a = walkChapters(orders.connection), b = plain();
     if (a.count != b.count || a.amount != b.amount || a.text != b.text) {
         state.SkipWithError("the two walks read different rows");
         return;
     }
     state.counters["times_plain"] = timedInTurns( // the goal: the same for 1,000 and 10,000 parents
         state, [&] { benchmark::DoNotOptimize(walkChapters(orders.connection)); },
-        [&] { benchmark::DoNotOptimize(walkJoin(join)); });
+        [&] { benchmark::DoNotOptimize(plain()); });
     state.SetItemsProcessed(state.iterations() * state.range(0) * kLinesPerOrder);
 }
 } // namespace

@@ -1,9 +1,9 @@
 // The order statistics by category and the detail list over 10,000 and 100,000 order lines:
 // building the command, opening it and walking every chapter with the sums of its lines (what
-// the reports print in their footers), beside the same sums done as one plain grouped query
-// over the same join on the SQLite API itself (prepared once for the run, stepped through) in
-// the same run. The chapters are grouped once when the command opens, so the ratio stays the
-// same from 10,000 to 100,000 lines.
+// the reports print in their footers), beside the same sums done plainly on the SQLite API
+// itself in the same run: the lines of the same join read by one statement prepared for the
+// run, their figures added up by group in a hash. The chapters are grouped once when the
+// command opens, so the ratio stays the same from 10,000 to 100,000 lines.
 #include "RawStatement.h"
 #include "TimedInTurns.h"
 #include "platform/Database.h"
@@ -13,6 +13,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <QHash>
 #include <QTemporaryDir>
 
 #include <array>
@@ -59,7 +60,7 @@ struct LocalOrders {
 };
 
 // The sums of the six figures the grouped reports print (the detail list has no return
-// columns: its three figures and zeros), and how many groups carried them.
+// columns: its three figures and zeros), and how many groups of lines carried them.
 struct Sums {
     std::array<double, 6> figures{};
     qint64 groups = 0;
@@ -80,7 +81,7 @@ std::array<double, 6> walk(ShapedRecordset rows, const QStringList& levels, int 
             continue;
         }
         const std::array<double, 6> group = walk(rows.chapter(levels[depth + 1]), levels, depth + 1, total);
-        ++total.groups;
+        if (depth + 2 == levels.size()) ++total.groups; // a group of lines
         for (int i = 0; i < 6; ++i) sums[i] += group[i];
     }
     return sums;
@@ -99,43 +100,79 @@ Sums statistics(const Connection& connection, Kind kind) {
     return total;
 }
 
-// The same sums, grouped by the same columns, as one plain query over the same join; its one
-// parameter is the own enterprise.
-QByteArray groupedSql(Kind kind) {
-    const QString returns = QStringLiteral(", sum(CASE WHEN GOKU.SHLI<0 THEN GOKU.SHLI ELSE 0 END), "
-                                           "sum(CASE WHEN GOKU.SHLI<0 THEN GOKU.JINE ELSE 0 END), "
-                                           "sum(CASE WHEN GOKU.SHLI<0 THEN GOKU.YNSH ELSE 0 END)");
-    return QStringLiteral("SELECT sum(GOKU.SHLI) AS s0, sum(GOKU.JINE) AS s1, sum(GOKU.YNSH) AS s2%1 FROM GOHU, GOKU "
-                          "WHERE GOHU.id=GOKU.GOHU_ID AND GOHU.kehu_id=? GROUP BY %2")
-        .arg(kind == Kind::ByCategory ? returns : QStringLiteral(", 0, 0, 0"),
-             kind == Kind::ByCategory ? QStringLiteral("GOKU.LEBI, GOHU.GOSH_ID, GOKU.XIMU_ID, GOKU.XIMU")
-                                      : QStringLiteral("GOHU.GOSH_ID, GOKU.XIMU_ID, GOKU.XIMU"))
-        .toUtf8();
+// A group of lines: by category, the category, the supplier and the product; in the detail
+// list, the supplier and the product.
+struct Group {
+    QString category;
+    qint64 supplier = 0;
+    qint64 product = 0;
+    QString name;
+    bool operator==(const Group& other) const {
+        return supplier == other.supplier && product == other.product && category == other.category && name == other.name;
+    }
+};
+
+size_t qHash(const Group& group, size_t seed = 0) {
+    return qHashMulti(seed, group.category, group.supplier, group.product, group.name);
 }
 
-Sums groupedQuery(RawStatement& grouped) {
-    grouped.bind(1, Own);
-    Sums total;
-    while (grouped.next()) {
-        ++total.groups;
-        for (int i = 0; i < 6; ++i) total.figures[static_cast<size_t>(i)] += grouped.real(i);
+// The same sums done plainly: the lines of the same join read by one statement prepared for
+// the run (its one parameter the own enterprise), their figures added up by group in a hash.
+class PlainSums {
+public:
+    PlainSums(sqlite3* db, Kind kind)
+        : returns_(kind == Kind::ByCategory),
+          lines_(db, QStringLiteral("SELECT %1, GOHU.GOSH_ID, GOKU.XIMU_ID, GOKU.XIMU, GOKU.SHLI, GOKU.JINE, GOKU.YNSH "
+                                    "FROM GOHU, GOKU WHERE GOHU.id=GOKU.GOHU_ID AND GOHU.kehu_id=?")
+                         .arg(returns_ ? QStringLiteral("GOKU.LEBI") : QStringLiteral("''"))
+                         .toUtf8()
+                         .constData()) {}
+
+    Sums operator()() {
+        QHash<Group, std::array<double, 6>> groups;
+        lines_.bind(1, Own);
+        while (lines_.next()) {
+            std::array<double, 6>& sums = groups[{lines_.text(0), lines_.integer(1), lines_.integer(2), lines_.text(3)}];
+            const double pieces = lines_.real(4), amount = lines_.real(5), due = lines_.real(6);
+            sums[0] += pieces;
+            sums[1] += amount;
+            sums[2] += due;
+            if (returns_ && pieces < 0) { // the detail list has no return columns
+                sums[3] += pieces;
+                sums[4] += amount;
+                sums[5] += due;
+            }
+        }
+        Sums total;
+        for (const std::array<double, 6>& sums : std::as_const(groups)) {
+            ++total.groups;
+            for (size_t i = 0; i < 6; ++i) total.figures[i] += sums[i];
+        }
+        return total;
     }
-    return total;
-}
+
+private:
+    bool returns_;
+    RawStatement lines_;
+};
 
 void Statistics(benchmark::State& state) {
     const LocalOrders orders(static_cast<int>(state.range(1)));
     const Kind kind = state.range(0) == 0 ? Kind::ByCategory : Kind::Detail;
-    RawStatement query(orders.connection->handle(), groupedSql(kind).constData());
-    const Sums walked = statistics(orders.connection, kind), grouped = groupedQuery(query);
-    for (int i = 0; i < 6; ++i)
-        if (std::abs(walked.figures[static_cast<size_t>(i)] - grouped.figures[static_cast<size_t>(i)]) > 1e-6) {
-            state.SkipWithError("the walk and the grouped query give different sums");
+    PlainSums plain(orders.connection->handle(), kind);
+    const Sums walked = statistics(orders.connection, kind), summed = plain();
+    if (walked.groups != summed.groups) {
+        state.SkipWithError("the walk and the plain sums give different groups");
+        return;
+    }
+    for (size_t i = 0; i < 6; ++i)
+        if (std::abs(walked.figures[i] - summed.figures[i]) > 1e-6) {
+            state.SkipWithError("the walk and the plain sums give different sums");
             return;
         }
     state.counters["times_floor"] = timedInTurns( // the goal: flat from 10,000 to 100,000 lines
         state, [&] { benchmark::DoNotOptimize(statistics(orders.connection, kind)); },
-        [&] { benchmark::DoNotOptimize(groupedQuery(query)); });
+        [&] { benchmark::DoNotOptimize(plain()); });
     state.SetItemsProcessed(state.iterations() * state.range(1));
 }
 } // namespace
