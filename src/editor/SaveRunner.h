@@ -52,7 +52,6 @@ public:
     bool fieldsStored() const { return fieldsStored_; }
 
     // The messages of a refused save.
-    static QString unsendableMessage(const QString& label, const QString& character);
     static QString localCopyMessage(const QString& databaseError);
 
 private:

@@ -1,4 +1,5 @@
 #pragma once
+#include "core/net/SendCheck.h"
 #include "core/net/GetFtp.h"
 #include "core/net/ReplyGrid.h"
 #include "site/GeneratorPages.h"
@@ -199,6 +200,9 @@ private:
     bool PutPage(const QString& address, const QString& remote);
     // The generator parameters that name the style, the page class and the pictures.
     GeneratorPages::Parameters StyleParameters() const;
+    // The texts the build's generator requests carry, each with its field, for the check that
+    // GBK carries them all.
+    TextsToSend GeneratorTexts() const;
 
     // True while the box that refuses a close during a build is up.
     bool refusingClose_ = false;
