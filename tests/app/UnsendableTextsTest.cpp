@@ -257,10 +257,12 @@ TEST_F(UnsendableTextsTest, EverySenderRefusesATextGbkCannotCarryAndSendsAndStor
         c.start();
 
         const auto boxes = DialogScript::shown();
-        ASSERT_EQ(boxes.size(), 1);
-        EXPECT_EQ(boxes[0].text, SendCheck::Message(c.field, c.character, c.action));
-        EXPECT_TRUE(boxes[0].text.startsWith("“" + c.field + "”中的字符“" + c.character + "”无法"))
-            << boxes[0].text.toStdString();
+        EXPECT_EQ(boxes.size(), 1);
+        if (!boxes.isEmpty()) {
+            EXPECT_EQ(boxes[0].text, SendCheck::Message(c.field, c.character, c.action));
+            EXPECT_TRUE(boxes[0].text.startsWith("“" + c.field + "”中的字符“" + c.character + "”无法"))
+                << boxes[0].text.toStdString();
+        }
         waitForTransfers();
         EXPECT_TRUE(service.requests().isEmpty()) << service.requests().first().path.toStdString();
         EXPECT_EQ(localCopies(), before);
