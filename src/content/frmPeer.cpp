@@ -7,6 +7,7 @@
 #include "core/net/FieldsQuery.h"
 #include "core/net/RequestError.h"
 #include "core/net/ServerRequest.h"
+#include "core/net/SendCheck.h"
 #include "platform/Dialogs.h"
 #include "platform/HeldEvents.h"
 #include "platform/PeerSocket.h"
@@ -790,7 +791,17 @@ void frmPeer::command1_Click() {
     PeerInfo peer = Peers[index];
     peer.QyxxName = shownName(index);
 
-    if (TcpPeer[index]->state() == PeerSocket::Connected) {
+    // What goes out, directly or through the server, must be carried by GBK: otherwise nothing
+    // is sent, shown or logged, and the text stays in the box. (A message to a counterpart not
+    // yet confirmed is not sent at all.)
+    const bool direct = TcpPeer[index]->state() == PeerSocket::Connected;
+    if (direct || !unconfirmed_.contains(index)) {
+        TextsToSend texts{{QStringLiteral("用户名称"), App::Login.QiyeName}, {QStringLiteral("消息"), text}};
+        if (!direct) texts.prepend({QStringLiteral("对方名称"), Peers[index].QyxxName});
+        if (!SendCheck::Sendable(texts, SendCheck::Action::Send)) return;
+    }
+
+    if (direct) {
         TcpPeer[index]->SendData(PeerMessage{App::Login.QiyeId, App::Login.QiyeName, text}.Text());
         putEntry(index, PaneEntry(QStringLiteral("发送："), peer.QyxxName, now(), text));
         log_.WriteSent(peer, text);

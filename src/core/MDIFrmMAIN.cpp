@@ -66,10 +66,19 @@ std::chrono::seconds& probeLimit() {
 
 // A caption shown as it is: "&" in a host or template name is no access key.
 QString plainCaption(QString text) { return text.replace(QLatin1Char('&'), QStringLiteral("&&")); }
+
+// The window's caption: the fixed title and the version ("V2.7").
+QString mainCaption() {
+    return QStringLiteral("禾木云集Plumacraft澄湖建站坊之网上商店") +
+           QStringLiteral("V%1.%2").arg(AppInfo::VersionMajor()).arg(AppInfo::VersionMinor());
+}
 } // namespace
 
 MDIFrmMAIN::MDIFrmMAIN(QWidget* parent) : QMainWindow(parent), rows_(programRows()), mdiArea_(new QMdiArea(this)) {
     setObjectName(QStringLiteral("MDIFrmMAIN"));
+    // The caption is there from the first paint: the start-up probe of a server that does not
+    // answer holds the window for seconds before the load ends.
+    setWindowTitle(mainCaption());
     setWindowIcon(TrayIcon::pictureIcon(TrayIcon::Normal));
     // The workspace: a quiet blue-grey ground behind the child windows.
     QLinearGradient ground(0, 0, 0, 900);
@@ -328,9 +337,7 @@ bool MDIFrmMAIN::Load() {
     }
 
     StatusPanel = panel(QStringLiteral("UserNo"));
-    setWindowTitle(QStringLiteral("禾木云集Plumacraft澄湖建站坊之网上商店") + QStringLiteral("V%1.%2")
-                                                                                 .arg(AppInfo::VersionMajor())
-                                                                                 .arg(AppInfo::VersionMinor()));
+    setWindowTitle(mainCaption());
     MakeSetting(); // the panel "Link" now shows what the probe found
     Timer1->start();
     // The menus are not enabled again here: they stay offline until a login succeeds.

@@ -8,6 +8,7 @@
 #include "core/localdb/DatabaseFailure.h"
 #include "core/localdb/GetData.h"
 #include "core/net/LoginReplyRow.h"
+#include "core/net/SendCheck.h"
 #include "core/net/ServerRequest.h"
 #include "core/net/TransferFailure.h"
 #include "platform/BusyPointer.h"
@@ -209,6 +210,13 @@ bool frmLOGIN_WEB::LoginServer(const QString& address, LoginState& login, QStrin
 
 void frmLOGIN_WEB::cmdOK_Click() {
     LoginState& login = App::Login;
+    // An attempt that asks the server sends the user number and the password: one GBK cannot
+    // carry is refused before anything happens, and the window stays as it is.
+    if (login.OnlineMode != 0 &&
+        !SendCheck::Sendable({{SendCheck::FieldName(lblLabels[0]->text()), cmbUser_no->currentText()},
+                              {SendCheck::FieldName(lblLabels[1]->text()), txtPassword->text()}},
+                             SendCheck::Action::Login))
+        return;
     // The attempt works on a copy: the program's login state changes only by its outcome.
     LoginState attempt = login;
     bool ok = false;

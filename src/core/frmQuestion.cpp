@@ -6,6 +6,7 @@
 #include "core/net/CellValue.h"
 #include "core/ShellUtilities.h"
 #include "core/frmMsgBox.h"
+#include "core/net/SendCheck.h"
 #include "core/net/UpdateRequest.h"
 #include "platform/Modal.h"
 #include "platform/Twips.h"
@@ -90,6 +91,12 @@ void frmQuestion::ShowResult(const QString& message) {
 }
 
 void frmQuestion::CmdOK_Click() {
+    // A question GBK cannot carry is not sent: the window stays open with the user's text.
+    if (!SendCheck::Sendable({{QStringLiteral("用户名称"), App::Login.QiyeName},
+                              {QStringLiteral("问题"), TxtFields0->text()},
+                              {QStringLiteral("内容"), TxtFields1->toPlainText()}},
+                             SendCheck::Action::Submit))
+        return;
     const bool sent = SubmitQuestion();
     ShowResult(sent ? QStringLiteral("消息发送成功！！！") : QStringLiteral("消息发送失败！！！"));
     if (sent) accept();

@@ -2,7 +2,6 @@
 
 #include "core/AppState.h"
 #include "core/net/RowFilter.h"
-#include "platform/Gbk.h"
 #include "platform/KeyedItems.h"
 
 SavePlan::Field SavePlan::idField(const QString& name, const QString& idName) { return {name, {}, {}, idName}; }
@@ -165,20 +164,18 @@ bool SavePlan::sendsToServer() const {
     return false;
 }
 
-std::optional<SavePlan::Unsendable> SavePlan::unsendable() const {
-    auto check = [](const Field& field) -> std::optional<Unsendable> {
-        if (!field.idOf.isEmpty() || field.value.typeId() != QMetaType::QString) return std::nullopt;
-        const qsizetype at = Gbk::unencodableAt(field.value.toString());
-        if (at < 0) return std::nullopt;
-        return Unsendable{field, at};
+TextsToSend SavePlan::texts() const {
+    TextsToSend texts;
+    auto add = [&texts](const Field& field) {
+        if (!field.idOf.isEmpty() || field.value.typeId() != QMetaType::QString) return;
+        texts.append({SendCheck::FieldName(field.label.isEmpty() ? field.name : field.label), field.value.toString()});
     };
     for (const Step& step : steps_) {
         if (const auto* update = std::get_if<Update>(&step.action)) {
-            for (const Field& field : update->fields)
-                if (auto bad = check(field)) return bad;
+            for (const Field& field : update->fields) add(field);
         } else if (const auto* post = std::get_if<Post>(&step.action)) {
-            if (auto bad = check(post->text)) return bad;
+            add(post->text);
         }
     }
-    return std::nullopt;
+    return texts;
 }

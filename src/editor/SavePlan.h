@@ -1,4 +1,5 @@
 #pragma once
+#include "core/net/SendCheck.h"
 #include <QHash>
 #include <QList>
 #include <QPersistentModelIndex>
@@ -214,12 +215,9 @@ public:
     std::optional<StatusTexts> groupTexts(int group) const { return groups_.value(group); }
     bool sendsToServer() const;
 
-    // The first text value that GBK cannot carry: the field and the position of the character.
-    struct Unsendable {
-        Field field;
-        qsizetype at = -1;
-    };
-    std::optional<Unsendable> unsendable() const;
+    // The texts the plan sends (the updates' text values and the posts), each with its field's
+    // label (its name where it has none), in the order they go.
+    TextsToSend texts() const;
 
 private:
     int recordNamed(const QString& name);

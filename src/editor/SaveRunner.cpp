@@ -73,10 +73,6 @@ bool placeId(const SavePlan& plan, const SavePlan::Step& step, qint64 id, const 
 
 SaveRunner::SaveRunner(QWidget* window) : QObject(window) {}
 
-QString SaveRunner::unsendableMessage(const QString& label, const QString& character) {
-    return QStringLiteral("“%1”中的字符“%2”无法保存到服务器，请修改后再保存。").arg(label, character);
-}
-
 QString SaveRunner::localCopyMessage(const QString& databaseError) {
     return QStringLiteral("已保存到服务器，但本地副本未能保存：\n%1").arg(databaseError);
 }
@@ -125,15 +121,7 @@ SaveRunner::Result SaveRunner::run(const SavePlan& plan, const SavePlan::StatusT
                 Dialogs::MsgBox(LoginAtOpening::nobodyMessage(), Dialogs::OkOnly);
                 return fail(step);
             }
-            if (const auto bad = plan.unsendable()) {
-                const QString text = bad->field.value.toString();
-                const qsizetype length = text[bad->at].isHighSurrogate() && bad->at + 1 < text.size() ? 2 : 1;
-                QString label = bad->field.label.isEmpty() ? bad->field.name : bad->field.label;
-                label.remove(QLatin1Char(' '));
-                Dialogs::MsgBox(unsendableMessage(label, text.mid(bad->at, length)),
-                                Dialogs::OkOnly | Dialogs::Exclamation);
-                return fail(step);
-            }
+            if (!SendCheck::Sendable(plan.texts(), SendCheck::Action::Save)) return fail(step);
         }
 
         std::optional<qint64> given; // the id the step gave the record

@@ -61,7 +61,6 @@ public:
     const std::optional<Failure>& failure() const { return failure_; }
 
     // The messages of a refused save.
-    static QString unsendableMessage(const QString& label, const QString& character);
     static QString localCopyMessage(const QString& databaseError);
 
 private:

@@ -8,6 +8,7 @@
 #include "core/net/CellValue.h"
 #include "core/net/FieldsQuery.h"
 #include "core/net/RowFilter.h"
+#include "core/net/SendCheck.h"
 #include "editor/EditorToolbar.h"
 #include "editor/FieldBoxes.h"
 #include "orders/CheckedDatePicker.h"
@@ -164,6 +165,9 @@ bool OrderQueryWindow::LoadPartnerList() {
 
 void OrderQueryWindow::Search() {
     if (!openedUnder_.confirm()) return;
+    // A partner name GBK cannot carry is refused before anything is sent; the list stays.
+    if (!SendCheck::Sendable({{SendCheck::FieldName(kind.partnerLabel), TxtFields->text()}}, SendCheck::Action::Search))
+        return;
     const QString condition =
         kind.searchCondition(DTPickerFrom->date(), DTPickerTo->date(), FieldBoxes::tagOf(TxtFields), TxtFields->text());
     ListView1->clearItems();

@@ -142,7 +142,7 @@ namespace {
 std::atomic<quint64> changeGeneration{1};
 
 DbError openFailure(DbError::FileProblem problem, const QString& what, const QString& path) {
-    return DbError(DbError::EFail, QStringLiteral("%1: %2").arg(what, path), problem);
+    return DbError(DbError::EFail, QStringLiteral("%1: %2").arg(what, path), problem, path);
 }
 
 } // namespace
@@ -242,7 +242,7 @@ DbError copyFailure(int code, sqlite3* db, const QString& from) {
     const DbError cause = DbError::fromSqlite(db, code);
     DbError::FileProblem problem = cause.problem();
     if (problem == DbError::FileProblem::None) problem = DbError::FileProblem::Unusable;
-    return DbError(DbError::EFail, QStringLiteral("%1: %2").arg(cause.text(), from), problem);
+    return DbError(DbError::EFail, QStringLiteral("%1: %2").arg(cause.detail(), from), problem, from);
 }
 } // namespace
 

@@ -4,9 +4,114 @@
 
 #include <cerrno>
 
-DbError::DbError(int number, QString text, FileProblem problem)
-    : number_(number), text_(std::move(text)), problem_(problem) {
+DbError::DbError(int number, QString detail, FileProblem problem, QString subject)
+    : number_(number), detail_(std::move(detail)), problem_(problem) {
+    QString text = reasonFor(number_, problem_, 0);
+    if (!subject.isEmpty()) text += QStringLiteral("：") + subject;
+    setText(text);
+}
+
+DbError DbError::inUserWords(int number, QString text, FileProblem problem) {
+    DbError error(number, text, problem);
+    error.setText(std::move(text));
+    return error;
+}
+
+void DbError::setText(QString text) {
+    text_ = std::move(text);
     utf8_ = QStringLiteral("%1: %2").arg(number_).arg(text_).toStdString();
+}
+
+QString DbError::reasonFor(int number, FileProblem problem, int engineCode) {
+    switch (engineCode) {
+    case 0:
+        break;
+    case SQLITE_ERROR:
+        return QStringLiteral("SQL语句有误，或其中的表、字段不存在");
+    case SQLITE_PERM:
+        return QStringLiteral("没有访问数据库文件的权限");
+    case SQLITE_ABORT:
+    case SQLITE_INTERRUPT:
+        return QStringLiteral("数据库操作被中断");
+    case SQLITE_BUSY:
+        return QStringLiteral("数据库正被另一个程序锁定");
+    case SQLITE_LOCKED:
+        return QStringLiteral("数据表正被锁定");
+    case SQLITE_NOMEM:
+        return QStringLiteral("内存不足");
+    case SQLITE_READONLY:
+        return QStringLiteral("数据库文件是只读的，无法写入");
+    case SQLITE_IOERR:
+        return QStringLiteral("读写磁盘出错");
+    case SQLITE_CORRUPT:
+        return QStringLiteral("数据库文件已损坏");
+    case SQLITE_FULL:
+        return QStringLiteral("磁盘空间不足");
+    case SQLITE_CANTOPEN:
+        return QStringLiteral("无法打开数据库文件");
+    case SQLITE_SCHEMA:
+        return QStringLiteral("数据库的结构已改变");
+    case SQLITE_TOOBIG:
+        return QStringLiteral("数据太大，数据库无法保存");
+    case SQLITE_CONSTRAINT:
+        return QStringLiteral("数据不符合数据库的规定（重复的键或缺少必需的值）");
+    case SQLITE_MISMATCH:
+        return QStringLiteral("数据的类型不符");
+    case SQLITE_RANGE:
+        return QStringLiteral("参数的序号超出范围");
+    case SQLITE_NOTADB:
+        return QStringLiteral("该文件不是数据库文件");
+    default:
+        return QStringLiteral("数据库出错（代码%1）").arg(engineCode);
+    }
+    switch (problem) {
+    case FileProblem::None:
+        break;
+    case FileProblem::Missing:
+        return QStringLiteral("找不到数据库文件");
+    case FileProblem::Damaged:
+        return QStringLiteral("数据库文件已损坏");
+    case FileProblem::ReadOnly:
+        return QStringLiteral("数据库文件是只读的，无法写入");
+    case FileProblem::Locked:
+        return QStringLiteral("数据库文件正被另一个程序使用");
+    case FileProblem::Unusable:
+        return QStringLiteral("无法打开数据库文件");
+    case FileProblem::DiskFull:
+        return QStringLiteral("磁盘空间不足");
+    case FileProblem::IoError:
+        return QStringLiteral("读写磁盘出错");
+    }
+    switch (number) {
+    case ObjectClosed:
+        return QStringLiteral("记录集已关闭，不能进行此操作");
+    case NoCurrentRow:
+        return QStringLiteral("没有当前记录");
+    case RowNotFound:
+        return QStringLiteral("要写入的记录已被另一个用户删除");
+    case NotUpdatable:
+        return QStringLiteral("记录集不能修改");
+    case ItemNotFound:
+        return QStringLiteral("找不到对应名称的项目");
+    case InvalidArgument:
+        return QStringLiteral("参数或条件无效");
+    case ConnectionClosed:
+        return QStringLiteral("数据库连接没有打开，不能进行此操作");
+    case ErrorsInCommand:
+        return QStringLiteral("SQL语句有误");
+    case IntegrityViolation:
+        return QStringLiteral("数据不符合数据库的规定");
+    case Overflow:
+        return QStringLiteral("溢出");
+    case TypeMismatch:
+        return QStringLiteral("类型不匹配");
+    case InvalidUseOfNull:
+        return QStringLiteral("无效使用空值");
+    case EFail:
+        return QStringLiteral("数据库操作失败");
+    default:
+        return QStringLiteral("应用程序定义或对象定义的错误");
+    }
 }
 
 DbError DbError::fromSqlite(sqlite3* db, int code, const QString& what) {
@@ -27,8 +132,8 @@ DbError DbError::fromSqlite(sqlite3* db, int code, const QString& what) {
         number = EFail;
         break;
     }
-    QString text = db ? QString::fromUtf8(sqlite3_errmsg(db)) : QString::fromUtf8(sqlite3_errstr(code));
-    if (!what.isEmpty()) text = what + QStringLiteral(": ") + text;
+    QString detail = db ? QString::fromUtf8(sqlite3_errmsg(db)) : QString::fromUtf8(sqlite3_errstr(code));
+    if (!what.isEmpty()) detail = what + QStringLiteral(": ") + detail;
     FileProblem problem = problemOf(code);
     // A write the system refused for want of room (the disk or the user's quota full, or the
     // file grown to the largest size the user may write) is a full disk, whatever SQLite calls it.
@@ -40,16 +145,18 @@ DbError DbError::fromSqlite(sqlite3* db, int code, const QString& what) {
         for (const int cause : {sqlite3_system_errno(db), fileCause})
             if (cause == ENOSPC || cause == EFBIG || cause == EDQUOT) problem = FileProblem::DiskFull;
     }
+    DbError error(number, detail, problem);
+    error.engineCode_ = code & 0xFF;
     if (problem == FileProblem::DiskFull || problem == FileProblem::IoError) {
-        // The user reads this one: what happened and to which file, the engine's words after.
+        // What happened and to which file.
         const char* name = db ? sqlite3_db_filename(db, "main") : nullptr;
         const QString file = name && *name ? QString::fromUtf8(name) : QStringLiteral("（内存）");
-        text = (problem == FileProblem::DiskFull ? QStringLiteral("磁盘空间不足，无法写入数据库：%1（%2）")
-                                                 : QStringLiteral("读写磁盘出错，数据库未能读写：%1（%2）"))
-                   .arg(file, text);
+        error.setText((problem == FileProblem::DiskFull ? QStringLiteral("磁盘空间不足，无法写入数据库：%1")
+                                                        : QStringLiteral("读写磁盘出错，数据库未能读写：%1"))
+                          .arg(file));
+    } else {
+        error.setText(reasonFor(number, problem, error.engineCode_));
     }
-    DbError error(number, text, problem);
-    error.engineCode_ = code & 0xFF;
     return error;
 }
 

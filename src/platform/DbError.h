@@ -7,7 +7,9 @@
 struct sqlite3;
 
 // An error of the local database layer: a number and a text, as the callers show them
-// ("number: text"). Numbers follow the data-access errors the program was written against:
+// ("number: text"). The text is the reason in the user's words (Chinese), made here for every
+// error whatever raised it, so that every window that shows one gives its reason alike; the
+// engine's or the layer's own words are kept as the detail. Numbers follow the data-access errors the program was written against:
 // engine errors are 32-bit result codes (written as signed decimals), errors of the record-set
 // object itself are small numbers.
 class DbError : public std::exception {
@@ -45,7 +47,11 @@ public:
     // disk itself (an I/O error) are told as such wherever they are met.
     enum class FileProblem { None, Missing, Damaged, ReadOnly, Locked, Unusable, DiskFull, IoError };
 
-    DbError(int number, QString text, FileProblem problem = FileProblem::None);
+    // An error with the layer's own words (`detail`), told to the user by its engine code,
+    // problem and number; `subject` (a file's path) is named after the reason.
+    DbError(int number, QString detail, FileProblem problem = FileProblem::None, QString subject = {});
+    // An error whose text is already in the user's words (a box the program wrote).
+    static DbError inUserWords(int number, QString text, FileProblem problem = FileProblem::None);
     // An error of the values read (Overflow, TypeMismatch, InvalidUseOfNull), with its text.
     static DbError ofValue(int number);
 
@@ -60,7 +66,10 @@ public:
     static FileProblem problemOf(int code);
 
     int number() const { return number_; }
+    // The reason in the user's words.
     QString text() const { return text_; }
+    // The engine's or the layer's own words.
+    QString detail() const { return detail_; }
     FileProblem problem() const { return problem_; }
     // The primary SQLite result code of an error the engine reported (SQLITE_BUSY, ...); 0 for
     // errors of another origin.
@@ -80,8 +89,13 @@ public:
     }
 
 private:
+    // The reason the user reads, by the engine's code, the file's problem or the number.
+    static QString reasonFor(int number, FileProblem problem, int engineCode);
+    void setText(QString text);
+
     int number_;
     QString text_;
+    QString detail_;
     FileProblem problem_ = FileProblem::None;
     bool reported_ = false;
     int engineCode_ = 0;

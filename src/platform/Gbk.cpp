@@ -91,6 +91,14 @@ qsizetype unencodableAt(const QString& text) {
     return i;
 }
 
+QString characterAt(const QString& text, qsizetype at) {
+    if (at < 0 || at >= text.size()) return {};
+    const qsizetype length = text[at].isHighSurrogate() && at + 1 < text.size() ? 2 : 1;
+    return text.mid(at, length);
+}
+
+bool holdsUnsendableMark(const QString& text) { return text.contains(QChar(UnsendableMark)); }
+
 qsizetype wholeLength(const QByteArray& bytes) {
     qsizetype i = 0;
     const qsizetype n = bytes.size();

@@ -257,6 +257,7 @@ QByteArray HttpTransfer::perform(const Request& r, std::chrono::seconds timeout,
 QByteArray HttpTransfer::OpenURL(const QString& url, QByteArray* contentType) {
     // A GET issued while an earlier transfer still runs waits for it, so it never reads an
     // empty reply in place of the real one.
+    if (Gbk::holdsUnsendableMark(url)) throw TransferError(UnsendableTextFailure);
     const auto earlier = std::chrono::duration_cast<std::chrono::milliseconds>(ExecuteTimeout + ConnectTimeout);
     Request r;
     r.url = url.toUtf8();
@@ -294,6 +295,11 @@ std::shared_ptr<const HttpTransfer::Outcome> HttpTransfer::Execute(const QString
     auto outcome = std::make_shared<Outcome>();
     if (operation.compare(QLatin1String("CLOSE"), Qt::CaseInsensitive) == 0) {
         closeConnections();
+        outcome->ended = true;
+        return outcome;
+    }
+    if (Gbk::holdsUnsendableMark(url)) {
+        outcome->failed = true;
         outcome->ended = true;
         return outcome;
     }

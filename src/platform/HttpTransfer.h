@@ -20,6 +20,10 @@ public:
     using std::runtime_error::runtime_error;
 };
 
+// The text of the TransferError of a request that was not sent because a text in it cannot go
+// out in GBK.
+inline constexpr const char* UnsendableTextFailure = "a text GBK cannot carry was not sent";
+
 // The one HTTP transfer control of the program (InetQuotes): a blocking GET on the calling
 // thread, and a transfer started on a worker thread whose reply is never read.
 // Only http and https are spoken.
@@ -67,6 +71,8 @@ public:
     // transfer has ended.
     // With `contentType`, it receives the reply's Content-Type header (of the last answer after
     // redirects; empty when the answer has none).
+    // An address that holds Gbk::UnsendableMark (a value GBK cannot carry) is not sent: it
+    // raises TransferError ("a text GBK cannot carry"), so that "?" never goes in its place.
     QByteArray OpenURL(const QString& url, QByteArray* contentType = nullptr);
 
     // The time a GET of the control waits for its answer now: GetTimeout, or the limit of the
@@ -91,7 +97,8 @@ public:
     // thread and returns at once with its outcome, which ends when the transfer does. Operation
     // "CLOSE" sends nothing: it closes the connections the control keeps open between transfers
     // (after a transfer that still runs has ended) and returns with its outcome ended without
-    // failure; the next transfer opens a new connection.
+    // failure; the next transfer opens a new connection. An address that holds
+    // Gbk::UnsendableMark is not sent: the outcome is ended and failed at once.
     std::shared_ptr<const Outcome> Execute(const QString& url, const QString& operation, const QByteArray& body = {},
                  const QStringList& headers = {});
 

@@ -2,6 +2,8 @@
 
 #include "platform/Gbk.h"
 
+#include <QStringDecoder>
+
 #include <iconv.h>
 
 #include <cerrno>
@@ -42,13 +44,19 @@ QByteArray metaCharset(const QByteArray& body) {
     return {};
 }
 
-bool isGbkFamily(const QByteArray& name) {
+// The labels browsers read with the gb18030 decoder: those of GBK (GB2312 among them) and
+// gb18030 itself.
+bool isGb18030Family(const QByteArray& name) {
     return name == "gbk" || name == "gb2312" || name == "x-gbk" || name == "cp936" || name == "windows-936" ||
-           name == "csgb2312" || name == "gb_2312-80" || name == "chinese" || name == "iso-ir-58";
+           name == "csgb2312" || name == "gb_2312" || name == "gb_2312-80" || name == "csiso58gb231280" ||
+           name == "chinese" || name == "iso-ir-58" || name == "gb18030";
 }
 
 // `bytes` in the character set `name` as text; nothing when the system does not know the name.
-std::optional<QString> convert(const QByteArray& bytes, const QByteArray& name) {
+// `single` reads a byte that the set does not begin a character with, where it has a meaning of
+// its own (U+FFFD where it has none).
+std::optional<QString> convert(const QByteArray& bytes, const QByteArray& name,
+                               const char* (*single)(unsigned char) = nullptr) {
     const iconv_t cd = iconv_open("UTF-8", name.constData());
     if (cd == reinterpret_cast<iconv_t>(-1)) return std::nullopt;
     QByteArray out;
@@ -64,13 +72,35 @@ std::optional<QString> convert(const QByteArray& bytes, const QByteArray& name) 
         if (r != static_cast<size_t>(-1)) break;
         if (errno == E2BIG) continue;
         // A byte that starts no character of the set (or a character cut short at the end).
-        out.append("\xEF\xBF\xBD");
+        const char* own = single ? single(static_cast<unsigned char>(*in)) : nullptr;
+        out.append(own ? own : "\xEF\xBF\xBD");
         ++in;
         --inLeft;
         iconv(cd, nullptr, nullptr, nullptr, nullptr);
     }
     iconv_close(cd);
     return QString::fromUtf8(out);
+}
+
+// The gb18030 decoder of the WHATWG Encoding standard: the system's GB18030 (a superset of GBK),
+// where the single byte 0x80 is the euro sign.
+QString gb18030(const QByteArray& bytes) {
+    const auto euro = [](unsigned char b) -> const char* { return b == 0x80 ? "\xE2\x82\xAC" : nullptr; };
+    if (std::optional<QString> text = convert(bytes, "GB18030", euro)) return *text;
+    return Gbk::toUnicode(bytes);
+}
+
+// The encoding a byte-order mark at the page's start names, and the mark's length; browsers
+// take it before any declaration.
+struct Bom {
+    QStringDecoder::Encoding encoding;
+    qsizetype length;
+};
+std::optional<Bom> byteOrderMark(const QByteArray& body) {
+    if (body.startsWith("\xEF\xBB\xBF")) return Bom{QStringDecoder::Utf8, 3};
+    if (body.startsWith("\xFE\xFF")) return Bom{QStringDecoder::Utf16BE, 2};
+    if (body.startsWith("\xFF\xFE")) return Bom{QStringDecoder::Utf16LE, 2};
+    return std::nullopt;
 }
 
 } // namespace
@@ -87,8 +117,14 @@ QByteArray declaredCharset(const QByteArray& body, const QByteArray& contentType
 }
 
 QString decode(const QByteArray& body, const QByteArray& contentType) {
+    if (const std::optional<Bom> bom = byteOrderMark(body)) {
+        // The mark is the page's alone: a second one would be text.
+        QStringDecoder decoder(bom->encoding, QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom);
+        return decoder.decode(QByteArrayView(body).sliced(bom->length));
+    }
     const QByteArray charset = declaredCharset(body, contentType);
-    if (charset.isEmpty() || isGbkFamily(charset)) return Gbk::toUnicode(body);
+    if (charset.isEmpty()) return Gbk::toUnicode(body);
+    if (isGb18030Family(charset)) return gb18030(body);
     if (charset == "utf-8" || charset == "utf8") return QString::fromUtf8(body);
     if (std::optional<QString> text = convert(body, charset)) return *text;
     return Gbk::toUnicode(body);

@@ -261,6 +261,8 @@ quint16 PeerSocket::RemotePort() const {
 
 bool PeerSocket::SendData(const QString& text) {
     if (state() != Connected) return false;
+    // A text GBK cannot carry whole is not sent: "?" never goes in place of a character.
+    if (Gbk::unencodableAt(text) >= 0) return false;
     const QByteArray bytes = Gbk::fromUnicode(text);
     if (socket_->write(bytes) != bytes.size()) return false;
     socket_->flush();

@@ -81,6 +81,7 @@ public:
     quint16 RemotePort() const;
 
     // Sends the text as GBK bytes on a connected socket and hands them to the system at once.
+    // A text GBK cannot carry whole is not sent (false).
     // False when not connected.
     bool SendData(const QString& text);
     // Takes the bytes of the reads delivered so far (the read of the DataArrival being handled)

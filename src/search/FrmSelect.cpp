@@ -1,5 +1,7 @@
 #include "search/FrmSelect.h"
 
+#include "core/net/SendCheck.h"
+
 #include "catalogue/PickerPictures.h"
 #include "core/AppState.h"
 #include "core/FixedBorder.h"
@@ -8,12 +10,12 @@
 #include "core/net/CellValue.h"
 #include "core/net/FieldsQuery.h"
 #include "core/net/RowFilter.h"
+#include "core/net/SendCheck.h"
 #include "editor/EditorToolbar.h"
 #include "editor/PagedListPane.h"
 #include "orders/FrmGOHU_JH.h"
 #include "orders/frmGetXIMUX.h"
 #include "platform/Dialogs.h"
-#include "platform/Gbk.h"
 #include "platform/KeyedItems.h"
 #include "platform/KeyedListView.h"
 #include "platform/KeyedTreeView.h"
@@ -83,20 +85,13 @@ QString FrmSelect::ContainsCondition(const QStringList& columns, const QList<QLi
 }
 
 bool FrmSelect::Sendable(const QList<QLineEdit*>& boxes) {
-    for (const QLineEdit* box : boxes) {
-        const QString typed = box->text();
-        const qsizetype at = Gbk::unencodableAt(typed);
-        if (at < 0) continue;
-        const qsizetype length = typed[at].isHighSurrogate() && at + 1 < typed.size() ? 2 : 1;
-        const QString field = box->property("label").toString().remove(QLatin1Char(' '));
-        Dialogs::MsgBox(UnsendableMessage(field, typed.mid(at, length)), Dialogs::OkOnly | Dialogs::Exclamation);
-        return false;
-    }
-    return true;
+    TextsToSend texts;
+    for (const QLineEdit* box : boxes) texts.append({SendCheck::FieldName(box->property("label").toString()), box->text()});
+    return SendCheck::Sendable(texts, SendCheck::Action::Search);
 }
 
 QString FrmSelect::UnsendableMessage(const QString& field, const QString& character) {
-    return QStringLiteral("“%1”中的字符“%2”无法发送到服务器，请修改后再查找。").arg(field, character);
+    return SendCheck::Message(field, character, SendCheck::Action::Search);
 }
 
 void FrmSelect::setProductDetails(DetailWindow window) { productDetailsHook() = std::move(window); }

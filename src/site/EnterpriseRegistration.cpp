@@ -5,6 +5,7 @@
 #include "core/SiteAddress.h"
 #include "core/net/CellValue.h"
 #include "core/net/FieldsQuery.h"
+#include "core/net/SendCheck.h"
 #include "core/net/ServerRequest.h"
 #include "editor/FieldBoxes.h"
 #include "platform/DbError.h"
@@ -49,6 +50,26 @@ const Parameter Parameters[] = {
 
 bool isIdName(const QString& name) { return name.endsWith(QLatin1String("_id")); }
 
+// The texts of the fields as the user reads their boxes' names, in the order the boxes stand.
+struct NamedText {
+    const char* field;
+    QString EnterpriseFields::*source;
+    bool wizard; // also sent by the wizard
+};
+const NamedText NamedTexts[] = {
+    {"口令", &EnterpriseFields::user_pass, true}, {"名称", &EnterpriseFields::qiye, true},
+    {"地址", &EnterpriseFields::dizh, true},      {"邮编", &EnterpriseFields::yobi, true},
+    {"电话", &EnterpriseFields::dihu, true},      {"网站", &EnterpriseFields::zhye, true},
+    {"邮箱", &EnterpriseFields::email, true},     {"手机", &EnterpriseFields::shji, false},
+    {"行业", &EnterpriseFields::haye, true},      {"传真", &EnterpriseFields::chzh, false},
+    {"负责人", &EnterpriseFields::fuzh, false},   {"联系人", &EnterpriseFields::lixi, false},
+    {"呼机", &EnterpriseFields::huji, false},     {"开户银行", &EnterpriseFields::khyh, false},
+    {"帐户号", &EnterpriseFields::yhzh, false},   {"税号", &EnterpriseFields::shha, false},
+    {"国家", &EnterpriseFields::guji, false},     {"省份", &EnterpriseFields::shen, false},
+    {"城市", &EnterpriseFields::area, false},     {"简介", &EnterpriseFields::jish, false},
+    {"用户留言", &EnterpriseFields::yhly, false},
+};
+
 // A local write after an accepted registration: a failure is told in one box ("number: text"),
 // unless the database layer has told it already (a "data.mdb" that cannot be opened). Any other
 // failure (the password's hash could not be made) is told in plain words, once for all the writes
@@ -91,6 +112,13 @@ bool CheckEnterpriseFields(const EnterpriseFields& fields) {
     return false;
 }
 
+TextsToSend SentTexts(const EnterpriseFields& fields, Set set) {
+    TextsToSend texts;
+    for (const NamedText& t : NamedTexts)
+        if (set == Set::Window || t.wizard) texts.append({QString::fromUtf8(t.field), fields.*t.source});
+    return texts;
+}
+
 QString RequestAddress(const QString& base, const EnterpriseFields& fields, Set set) {
     const qint64 qiyeId = App::Login.QiyeId;
     auto text = [](const QString& value) { return CellValue::TrimBlanks(value); };
@@ -126,6 +154,7 @@ LoginReplyRow::Outcome SendEnterprise(QObject* window, const QString& base, cons
 
 bool RegisterStep(QObject* window, const EnterpriseFields& fields) {
     if (!CheckEnterpriseFields(fields)) return false;
+    if (!SendCheck::Sendable(SentTexts(fields, Set::Wizard), SendCheck::Action::Save)) return false;
     const ServerAddressing& at = App::Addressing;
     if (SendEnterprise(window, at.WebServerUrl + at.WebLinkPath, fields, Set::Wizard) !=
         LoginReplyRow::Outcome::Accepted) {

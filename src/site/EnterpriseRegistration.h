@@ -1,6 +1,7 @@
 #pragma once
 #include "core/AppState.h"
 #include "core/net/LoginReplyRow.h"
+#include "core/net/SendCheck.h"
 #include "site/EnterpriseFields.h"
 
 #include <QString>
@@ -26,6 +27,12 @@ QString FirstFailedCheck(const EnterpriseFields& fields);
 // Shows the message of the first failed check in a box with an OK button; true when all pass.
 bool CheckEnterpriseFields(const EnterpriseFields& fields);
 
+// The texts a registration sends, each with its box's name: the request's and, for the
+// enterprise window, the introduction and the user message it posts after it. A save checks
+// them all before its first request (SendCheck), so that none goes out with "?" in place of a
+// character GBK cannot carry.
+TextsToSend SentTexts(const EnterpriseFields& fields, EnterpriseFields::Set set);
+
 // The registration request: base + "update_login.asp" with the set's parameters in order, texts
 // with their blanks trimmed, ids as the number their text begins with.
 QString RequestAddress(const QString& base, const EnterpriseFields& fields, EnterpriseFields::Set set);
@@ -39,9 +46,10 @@ LoginReplyRow::Outcome SendEnterprise(QObject* window, const QString& base, cons
 // The wizard's registration step, run by 下一步 on its first step: the checks, the request to the
 // central service and, once accepted, the local login row, the site database's enterprise row and
 // owner, and the site's host and folder ("FtpServer", "FtpFolder") from the web-site field. True
-// when the wizard may go on. A request that is not accepted shows "用户注册(修改)失败！！！" and
-// writes nothing. A local write that fails is told in a box ("number: text"); the registration
-// stays done.
+// when the wizard may go on. Fields GBK cannot carry are refused before anything is sent (the box
+// names the field and the character), and nothing is written. A request that is not accepted
+// shows "用户注册(修改)失败！！！" and writes nothing. A local write that fails is told in a box
+// ("number: text"); the registration stays done.
 bool RegisterStep(QObject* window, const EnterpriseFields& fields);
 
 // Where one cell of the registered data goes: the text or the tag of a box.

@@ -9,6 +9,7 @@
 #include "core/WindowParts.h"
 #include "core/net/CellValue.h"
 #include "core/net/LongTextPost.h"
+#include "core/net/SendCheck.h"
 #include "editor/EditorPictures.h"
 #include "editor/FieldBoxes.h"
 #include "editor/LoginAtOpening.h"
@@ -249,6 +250,11 @@ bool FrmRegister_WEB::SaveEnterprise() {
     if (!openedUnder_.confirm()) return false;
     // The values are taken before anything is sent: the window may close while a post waits.
     const EnterpriseFields fields = Fields();
+    // The request and both posts go only when GBK carries every text: nothing is sent nor
+    // stored when one cannot go.
+    if (!SendCheck::Sendable(EnterpriseRegistration::SentTexts(fields, EnterpriseFields::Set::Window),
+                             SendCheck::Action::Save))
+        return false;
     const QPointer<FrmRegister_WEB> self(this);
     saving_ = true;
     const auto ended = qScopeGuard([&self] {

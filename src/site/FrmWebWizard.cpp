@@ -12,6 +12,7 @@
 #include "core/WindowParts.h"
 #include "core/WindowRegistry.h"
 #include "core/frmLOGIN_WEB.h"
+#include "core/net/SendCheck.h"
 #include "editor/EditorPictures.h"
 #include "editor/FieldBoxes.h"
 #include "editor/PickInto.h"
@@ -528,7 +529,12 @@ void FrmWebWizard::cmdNav_Click(int index) {
             // Its own registration is the wizard's login from now on.
             openedUnder_ = LoginAtOpening();
         }
-        if (CurrentStep == 6) BuildSite();
+        if (CurrentStep == 6) {
+            // Nothing is asked of the generator, uploaded or stored when one of the texts its
+            // requests carry cannot go in GBK: the wizard stays on step 6.
+            if (!Building && !SendCheck::Sendable(GeneratorTexts(), SendCheck::Action::Build)) return;
+            BuildSite();
+        }
         if (!self) return;
         SetStep(CurrentStep + 1);
         break;
@@ -574,6 +580,22 @@ void FrmWebWizard::closeEvent(QCloseEvent* event) {
     // one box (and a close asked while that box is up, with none).
     if (WindowParts::refuseCloseDuringWork(this, event)) return;
     QWidget::closeEvent(event);
+}
+
+TextsToSend FrmWebWizard::GeneratorTexts() const {
+    // The texts of the generator requests the ticked parts of the build make; the pictures'
+    // file names are also their names on the host.
+    const TextsToSend style = {{QStringLiteral("风格"), StyleKey},
+                               {QStringLiteral("BANNER"), FieldBoxes::tagOf(TxtLOGO)},
+                               {QStringLiteral("底图"), FieldBoxes::tagOf(TxtBANNER)}};
+    const TextToSend user{QStringLiteral("用户编号"), App::Login.UserNo};
+    TextsToSend texts;
+    if (CheckCSS->isChecked()) texts.append(style.front());
+    if (OptionSTATIC[1]->isChecked()) return texts + TextsToSend{user} + style;
+    if (CheckDefault->isChecked())
+        texts += TextsToSend{user, {QStringLiteral("企业信息"), TxtQYLK->text()}, {QStringLiteral("商品信息"), TxtPTLK->text()}} +
+                 style;
+    return texts;
 }
 
 void FrmWebWizard::BuildSite() {

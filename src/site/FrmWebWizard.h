@@ -1,4 +1,5 @@
 #pragma once
+#include "core/net/SendCheck.h"
 #include "core/net/GetFtp.h"
 #include "core/net/ReplyGrid.h"
 #include "editor/LoginAtOpening.h"
@@ -200,6 +201,9 @@ private:
     bool PutPage(const QString& address, const QString& remote);
     // The generator parameters that name the style, the page class and the pictures.
     GeneratorPages::Parameters StyleParameters() const;
+    // The texts the build's generator requests carry, each with its field, for the check that
+    // GBK carries them all.
+    TextsToSend GeneratorTexts() const;
 
     // The login the wizard was opened under, or the one its registration made: 下一步 after
     // another login (or a refused one) registers, builds and stores nothing, and says why.

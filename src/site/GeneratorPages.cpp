@@ -34,6 +34,14 @@ QString preparePage(QString text, GeneratorPages::PageRewrite rewrite) {
     return GeneratorPages::NameInPages(text);
 }
 
+// A name or value as it goes into a generator address: the percent-encoded bytes of its GBK text.
+// A text GBK cannot carry whole is marked instead, which the transfer refuses to send: the
+// request fails rather than ask for a page with "?" in place of the character.
+QString encoded(const QString& text) {
+    if (Gbk::unencodableAt(text) >= 0) return QString(QChar(Gbk::UnsendableMark));
+    return QString::fromLatin1(Gbk::fromUnicode(text).toPercentEncoding());
+}
+
 } // namespace
 
 namespace GeneratorPages {
@@ -49,7 +57,7 @@ QString Address(const QString& folder, const QString& name) {
 }
 
 QString AddressUnder(const QString& viewPath, const QString& folder, const QString& name) {
-    return AddressUnder(viewPath, folder + QString::fromLatin1(Gbk::fromUnicode(name).toPercentEncoding()));
+    return AddressUnder(viewPath, folder + encoded(name));
 }
 
 QString GeneratorRequest(const QString& page, const Parameters& parameters) {
@@ -59,7 +67,7 @@ QString GeneratorRequest(const QString& page, const Parameters& parameters) {
 QString GeneratorRequestUnder(const QString& viewPath, const QString& page, const Parameters& parameters) {
     QStringList pairs;
     for (const auto& [name, value] : parameters)
-        pairs << name + QLatin1Char('=') + QString::fromLatin1(Gbk::fromUnicode(value).toPercentEncoding());
+        pairs << name + QLatin1Char('=') + encoded(value);
     return AddressUnder(viewPath, page) + QLatin1Char('?') + pairs.join(QLatin1Char('&'));
 }
 

@@ -3,6 +3,7 @@
 #include "core/AppPaths.h"
 #include "core/AppState.h"
 #include "core/PasswordHash.h"
+#include "core/localdb/DatabaseFailure.h"
 #include "core/localdb/GetData.h"
 #include "core/localdb/LocalLoginRow.h"
 #include "core/net/CellValue.h"
@@ -84,7 +85,7 @@ void SaveLocalEnterprise(const EnterpriseFields& fields, EnterpriseFields::Set s
     }
 
     Database db;
-    db.Open(AppPaths::SiteDatabase());
+    OpenDataFile(db, AppPaths::SiteDatabase());
     QVariant first;
     {
         SqlStatement query(db.handle(), QStringLiteral("SELECT rowid FROM QYXX ORDER BY rowid LIMIT 1"));
@@ -107,7 +108,7 @@ void SaveLocalEnterprise(const EnterpriseFields& fields, EnterpriseFields::Set s
 
 void RekeyLocalCatalogue(qint64 owner) {
     Database db;
-    db.Open(AppPaths::SiteDatabase());
+    OpenDataFile(db, AppPaths::SiteDatabase());
     db.BeginTrans();
     try {
         for (const char* table : ContentTables)

@@ -8,6 +8,7 @@
 #include "core/SettingNumber.h"
 #include "core/SiteAddress.h"
 #include "core/WindowParts.h"
+#include "core/net/SendCheck.h"
 #include "editor/FieldBoxes.h"
 #include "platform/Dialogs.h"
 #include "platform/FtpSession.h"
@@ -383,6 +384,9 @@ void frmPlumacraft::cmdNav_Click(int index) {
         if (CurrentStep < 6) ShowWizardStep(CurrentStep + 1);
         break;
     case 4:
+        // Nothing is asked of the generator, uploaded or stored when one of the texts its
+        // requests carry cannot go in GBK.
+        if (!SendCheck::Sendable(GeneratorTexts(), SendCheck::Action::Build)) break;
         cmdNav[4]->setEnabled(false);
         BuildSite();
         SaveBuildSettings();
@@ -471,6 +475,26 @@ int frmPlumacraft::CountBuildSteps() const {
     if (CheckHTML->isChecked()) steps += LinkPageNames.rowBound() + FrontPageNames.rowBound() + PictureNames.rowBound();
     if (CheckDefault->isChecked()) ++steps;
     return steps;
+}
+
+TextsToSend frmPlumacraft::GeneratorTexts() const {
+    // The texts of the generator requests the ticked parts of the build make; the pictures'
+    // file names are also their names on the host.
+    const TextsToSend style = {{QStringLiteral("风格"), StyleKey},
+                               {QStringLiteral("类型"), ClassKey},
+                               {QStringLiteral("LOGO"), FieldBoxes::tagOf(TxtLOGO)},
+                               {QStringLiteral("BANNER"), FieldBoxes::tagOf(TxtBANNER)}};
+    const TextToSend user{QStringLiteral("用户编号"), App::Login.UserNo};
+    TextsToSend texts;
+    if (CheckCSS->isChecked()) texts.append(style.front());
+    if (!checkSTATIC->isChecked()) return texts + TextsToSend{user} + style;
+    if (CheckDB->isChecked())
+        texts += TextsToSend{user,
+                             {QStringLiteral("企业信息"), TxtQYLK->text()},
+                             {QStringLiteral("商品信息"), TxtPTLK->text()},
+                             {QStringLiteral("服务信息"), TxtSVLK->text()}};
+    if (CheckDefault->isChecked()) texts += style;
+    return texts;
 }
 
 void frmPlumacraft::BuildSite() {

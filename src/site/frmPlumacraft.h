@@ -1,4 +1,5 @@
 #pragma once
+#include "core/net/SendCheck.h"
 #include "core/net/ReplyGrid.h"
 #include "platform/CommonDialog.h"
 
@@ -179,6 +180,9 @@ private:
     bool PutFile(const QString& remote, const QString& local);
     // The parameters that name the style, the class and the pictures.
     QList<std::pair<QString, QString>> StyleParameters() const;
+    // The texts the build's generator requests carry, each with its field, for the check that
+    // GBK carries them all.
+    TextsToSend GeneratorTexts() const;
     QObject* busyWindow();
 
     bool FtpFailed = false;

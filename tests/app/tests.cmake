@@ -1,3 +1,4 @@
 hemushop_test(test_program
   app/ProgramTest.cpp
+  app/UnsendableTextsTest.cpp
 )

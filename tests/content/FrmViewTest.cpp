@@ -340,3 +340,32 @@ TEST_F(FrmViewTest, AViewThatCannotGiveRowsShowsItsColumnsOnly) {
         EXPECT_TRUE(DialogScript::shown().isEmpty());
     });
 }
+
+// Outside pages are read as browsers read them: a UTF-8 page with a byte-order mark and no
+// declaration, and GB18030 bytes under the label gbk (a superset of GBK: "®" in four bytes, "䶮"
+// in two, "€" in the one byte 0x80), both show their rows.
+TEST_F(FrmViewTest, APageWithAMarkOrGb18030BytesUnderAGbkLabelShowsItsRows) {
+    const QString head = "<html><head></head><body><p>今日行情</p><table border=1><tr><td>";
+    const QString tail = "</td><td>每公斤1.8元</td></tr></table></body></html>";
+    struct Case {
+        QString what;
+        QByteArray body;
+        QByteArray contentType;
+        QList<QStringList> rows;
+    };
+    const QList<Case> cases = {
+        {"UTF-8 with a mark, nothing named", "\xEF\xBB\xBF" + (head + "大米" + tail).toUtf8(), "text/html",
+         {{"大米", "每公斤1.8元"}}},
+        {"GB18030 bytes, GBK named", Gbk::fromUnicode(head + "大米") + "\x81\x30\x85\x33" "\xFE\x9F\x80" + Gbk::fromUnicode(tail),
+         "text/html; charset=gbk", {{"大米®䶮€", "每公斤1.8元"}}},
+    };
+    QList<QStringList> views;
+    for (int i = 0; i < cases.size(); ++i) {
+        const QString path = QStringLiteral("/pages/read%1.htm").arg(i);
+        service.replyBytes(path, cases[i].body, cases[i].contentType);
+        views << view(QString::number(i + 1), cases[i].what, path, "今日行情", "1", "2");
+    }
+    auto* window = open<FrmView>(views);
+    ASSERT_EQ(window->ListView1->count(), cases.size());
+    clickEach(window, serveTwoColumns, [&](int i) { EXPECT_EQ(rows(window->ListView2), cases[i].rows); });
+}

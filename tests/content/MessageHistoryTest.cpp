@@ -6,6 +6,7 @@
 #include "core/localdb/GetData.h"
 #include "platform/Twips.h"
 
+#include "LockHolder.h"
 #include "MdiAreaTest.h"
 #include "ProgramFolder.h"
 
@@ -153,6 +154,19 @@ TEST_F(MessageHistoryTest, ALogThatCannotBeReadIsReportedAndTheWindowStays) {
     EXPECT_TRUE(DialogScript::shownTexts()[0].startsWith("无法读取消息记录：")) << DialogScript::shownTexts()[0].toStdString();
     EXPECT_EQ(WindowRegistry::find<frmXIXI>(), window);
     EXPECT_EQ(window->ListView1->count(), 0);
+}
+
+// Another program locks the log while the program runs (its connections open): the box gives
+// the reason in the user's words.
+TEST_F(MessageHistoryTest, ALogLockedByAnotherProgramIsReportedWithItsReasonInChinese) {
+    fillLog();
+    GetData held;
+    LockHolder other(folder.databasePath());
+    DialogScript::expect(Dialogs::Ok);
+    frmXIXI* window = open();
+    ASSERT_GE(DialogScript::shownTexts().size(), 1);
+    EXPECT_EQ(DialogScript::shownTexts()[0], "无法读取消息记录：数据库正被另一个程序锁定");
+    EXPECT_EQ(WindowRegistry::find<frmXIXI>(), window);
 }
 
 TEST_F(MessageHistoryTest, LoadsTheMessageWindowLast) {

@@ -287,8 +287,14 @@ TEST_F(MainWindowTest, StartUpAgainstAServerThatDoesNotAnswerGivesUpAfterItsShor
             return false;
         }
     } watch;
+    // The window carries its caption from the first paint, also while the probe waits.
+    const QString caption = QStringLiteral("禾木云集Plumacraft澄湖建站坊之网上商店V%1.%2")
+                                .arg(AppInfo::VersionMajor())
+                                .arg(AppInfo::VersionMinor());
+    QStringList titlesPainted;
     watch.onPaint = [&] {
         ++paints;
+        if (!titlesPainted.contains(w.windowTitle())) titlesPainted << w.windowTitle();
         if (w.cursor().shape() == Qt::WaitCursor) {
             hourglass = true;
             limits.append(HttpTransfer::shared().getLimit());
@@ -303,6 +309,7 @@ TEST_F(MainWindowTest, StartUpAgainstAServerThatDoesNotAnswerGivesUpAfterItsShor
     EXPECT_TRUE(w.toolButton("Http")->menu()->actions().isEmpty());
     EXPECT_TRUE(DialogScript::shown().isEmpty());
     EXPECT_GT(paints, 0);
+    EXPECT_EQ(titlesPainted, QStringList{caption});
     EXPECT_TRUE(hourglass);
     ASSERT_FALSE(limits.isEmpty());
     for (const std::chrono::seconds limit : limits) EXPECT_EQ(limit.count(), 1);
@@ -441,9 +448,10 @@ TEST_F(MainWindowTest, SecondInstanceEndsDuringItsLoad) {
         EXPECT_TRUE(second.isVisible());
         EXPECT_EQ(service.requestsTo("/link/logon.asp").size(), 1);
         EXPECT_EQ(service.requestsTo("/view/template.asp").size(), 1);
-        // It ends before its timer, caption and second settings run; its tray icon stays.
+        // It ends before its timer and second settings run (its window carried the caption from
+        // its first paint); its tray icon stays.
         EXPECT_FALSE(second.Timer1->isActive());
-        EXPECT_NE(second.windowTitle(), caption);
+        EXPECT_EQ(second.windowTitle(), caption);
         EXPECT_TRUE(TrayIcon::shared().isAdded());
         EXPECT_TRUE(DialogScript::shown().isEmpty());
         EXPECT_TRUE(service.requestsTo("/link/logout.asp").isEmpty());

@@ -138,7 +138,7 @@ TEST_F(ConsolidationTest, EmptyOpeningBalanceShowsTheErrorBoxAndStops) {
     Consolidation(data).rsKEHU_willChange();
     const auto boxes = DialogScript::shown();
     ASSERT_EQ(boxes.size(), 1);
-    EXPECT_EQ(boxes[0].text, QStringLiteral("Invalid use of Null -  94"));
+    EXPECT_EQ(boxes[0].text, QStringLiteral("无效使用空值 -  94"));
     EXPECT_EQ(boxes[0].title, QStringLiteral("加载窗体错误"));
     EXPECT_EQ(boxes[0].style, Dialogs::OkOnly | Dialogs::Exclamation);
     // Customer 1 is done; 2 and 3 keep what they had.
@@ -251,7 +251,7 @@ TEST_F(ConsolidationTest, LockHeldByAnotherConnectionIsShownAndTheStepRunsAgain)
 
     const auto boxes = whileAnotherProgramWrites([&] { Consolidation(data).rsGOSH_willChange(); });
     ASSERT_EQ(boxes.size(), 1);
-    EXPECT_EQ(boxes[0].text, QStringLiteral("网络锁定失败，请稍候再试541: database is locked"));
+    EXPECT_EQ(boxes[0].text, QStringLiteral("网络锁定失败，请稍候再试541: 数据库正被另一个程序锁定"));
     EXPECT_EQ(boxes[0].title, AppInfo::Title());
     EXPECT_EQ(boxes[0].style, Dialogs::OkOnly);
     EXPECT_EQ(rows("SELECT * FROM GOSH ORDER BY id"), unlocked);

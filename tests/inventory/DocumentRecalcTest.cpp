@@ -101,8 +101,8 @@ TEST_F(DocumentRecalcTest, PartnerWithoutAnyStoredDocumentOrWithoutIdStops) {
         const char* text;
     } cases[] = {
         // Supplier 2 exists but no stored document names it: the totals are absent.
-        {"totals absent", "gosh_id", n(2), "Either BOF or EOF is True, or the current record has been deleted. -  3021"},
-        {"no supplier", "gosh_id", QVariant(), "Invalid use of Null -  94"},
+        {"totals absent", "gosh_id", n(2), "没有当前记录 -  3021"},
+        {"no supplier", "gosh_id", QVariant(), "无效使用空值 -  94"},
     };
     const Rows before = derived();
     for (const auto& c : cases) {
@@ -128,7 +128,7 @@ TEST_F(DocumentRecalcTest, LockOnThePartnerRowAnsweredGivesTheSameResult) {
 
     const auto boxes = whileAnotherProgramWrites([&] { DocumentRecalc(data).rsDBJIHU_WillChange(purchase(1)); });
     ASSERT_EQ(boxes.size(), 1);
-    EXPECT_EQ(boxes[0].text, QStringLiteral("网络锁定失败，请稍候再试541: database is locked"));
+    EXPECT_EQ(boxes[0].text, QStringLiteral("网络锁定失败，请稍候再试541: 数据库正被另一个程序锁定"));
     EXPECT_EQ(boxes[0].title, AppInfo::Title());
     EXPECT_EQ(derived(), unlocked);
     EXPECT_EQ(panel.text(), text);
@@ -157,7 +157,7 @@ TEST_F(DocumentRecalcTest, TransferDocumentStopsWithItsLineAndPassesItsOwnErrors
     const Rows before = derived();
     DialogScript::expect(Dialogs::Ok);
     DocumentRecalc(data).rsDBZHHU_WillChange(transferDocument(1));
-    EXPECT_EQ(DialogScript::shownTexts(), QStringList{"Type mismatch -  13"});
+    EXPECT_EQ(DialogScript::shownTexts(), QStringList{"类型不匹配 -  13"});
     EXPECT_EQ(derived(), before);
 
     // An error of its own steps reaches the caller, without a box.
@@ -264,7 +264,7 @@ TEST_F(DocumentRecalcTest, ItemCostOfAMissingItemStops) {
     EXPECT_EQ(panel.text(), QStringLiteral("U001"));
     const auto boxes = DialogScript::shown();
     ASSERT_EQ(boxes.size(), 1);
-    EXPECT_EQ(boxes[0].text, QStringLiteral("Either BOF or EOF is True, or the current record has been deleted. -  3021"));
+    EXPECT_EQ(boxes[0].text, QStringLiteral("没有当前记录 -  3021"));
     EXPECT_EQ(boxes[0].title, QStringLiteral("加载窗体错误"));
 }
 } // namespace

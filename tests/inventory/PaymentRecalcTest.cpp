@@ -80,7 +80,7 @@ TEST_F(PaymentRecalcTest, SwitchedOffOrUnreadableSwitchChangesNothing) {
             // One box from each operation.
             ASSERT_EQ(boxes.size(), 3);
             for (const auto& box : boxes) {
-                EXPECT_EQ(box.text, QStringLiteral("Type mismatch -  13"));
+                EXPECT_EQ(box.text, QStringLiteral("类型不匹配 -  13"));
                 EXPECT_EQ(box.title, QStringLiteral("加载窗体错误"));
             }
         } else {
@@ -95,7 +95,7 @@ TEST_F(PaymentRecalcTest, AbsentTotalOrMissingRowStopsBeforeAnythingIsStored) {
     exec("INSERT INTO JHHS (id, gosh_id, yish) VALUES (7, 7, 1)");
     exec("INSERT INTO YWHS (id, yhxx_id, jine, ynsh) VALUES (8, 3, 1, 1)");
     const Rows before = derived();
-    const QString noRow = QStringLiteral("Either BOF or EOF is True, or the current record has been deleted. -  3021");
+    const QString noRow = QStringLiteral("没有当前记录 -  3021");
     DialogScript::expect(Dialogs::Ok);
     PaymentRecalc(data).rsDBJHHS_WillChange(supplierPayment(7));
     DialogScript::expect(Dialogs::Ok);

@@ -69,8 +69,8 @@ TEST_F(RecalcRulesTest, LockIsShownAndTheStepRunsAgainUntilItSucceeds) {
     EXPECT_EQ(tries, 3);
     const auto boxes = DialogScript::shown();
     ASSERT_EQ(boxes.size(), 2);
-    EXPECT_EQ(boxes[0].text, QStringLiteral("网络锁定失败，请稍候再试541: database is locked"));
-    EXPECT_EQ(boxes[1].text, QStringLiteral("网络锁定失败，请稍候再试536: database table is locked"));
+    EXPECT_EQ(boxes[0].text, QStringLiteral("网络锁定失败，请稍候再试541: 数据库正被另一个程序锁定"));
+    EXPECT_EQ(boxes[1].text, QStringLiteral("网络锁定失败，请稍候再试536: 数据表正被锁定"));
     for (const auto& box : boxes) {
         EXPECT_EQ(box.style, Dialogs::OkOnly);
         EXPECT_EQ(box.title, AppInfo::Title());
@@ -82,9 +82,9 @@ TEST_F(RecalcRulesTest, AnyOtherErrorIsShownAndStopsEveryCallingRecalculation) {
         DbError error;
         const char* text;
     } cases[] = {
-        {DbError::ofValue(DbError::Overflow), "Overflow -  6"},
-        {DbError(DbError::NoCurrentRow, "No current row"), "No current row -  3021"},
-        {DbError(DbError::ErrorsInCommand, "no such table: GOSH"), "no such table: GOSH - -2147217900"},
+        {DbError::ofValue(DbError::Overflow), "溢出 -  6"},
+        {DbError(DbError::NoCurrentRow, "No current row"), "没有当前记录 -  3021"},
+        {DbError(DbError::ErrorsInCommand, "no such table: GOSH"), "SQL语句有误 - -2147217900"},
     };
     for (const auto& c : cases) {
         DialogScript::reset();
@@ -141,7 +141,7 @@ TEST_F(RecalcRulesTest, CheckSwitchesAreReadAtEveryCall) {
     Settings::SaveSetting("check", "CheckSet3", "abc");
     DialogScript::expect(Dialogs::Ok);
     EXPECT_FALSE(RecalcErrorRule::run([] { RecalcErrorRule::step([] { return CheckSwitch::isOn(CheckSwitch::Payments); }); }));
-    EXPECT_EQ(DialogScript::shownTexts(), QStringList{"Type mismatch -  13"});
+    EXPECT_EQ(DialogScript::shownTexts(), QStringList{"类型不匹配 -  13"});
 }
 
 TEST_F(RecalcRulesTest, ProgressIsTheWholePercentOfTheRowsDone) {

@@ -108,7 +108,7 @@ TEST_F(StockLineRecalcTest, SwitchedOffOrUnreadableSwitchChangesNothing) {
             if (unreadable) {
                 const auto boxes = DialogScript::shown();
                 ASSERT_EQ(boxes.size(), 1);
-                EXPECT_EQ(boxes[0].text, QStringLiteral("Type mismatch -  13"));
+                EXPECT_EQ(boxes[0].text, QStringLiteral("类型不匹配 -  13"));
                 EXPECT_EQ(boxes[0].title, QStringLiteral("加载窗体错误"));
             } else {
                 EXPECT_TRUE(DialogScript::shown().isEmpty());

@@ -11,11 +11,13 @@
 #include "orders/frmGetXIMU.h"
 #include "orders/frmGetXIMUX.h"
 #include "orders/rptGOHU.h"
+#include "platform/DbError.h"
 #include "platform/FittedText.h"
 #include "platform/Modal.h"
 #include "platform/KeyedItems.h"
 
 #include "DrawnWords.h"
+#include "LockHolder.h"
 #include "OrderWindowTest.h"
 #include "ToolbarPictures.h"
 
@@ -557,6 +559,26 @@ TEST_F(PurchaseOrderTest, ALocalDatabaseErrorShowsBothBoxesAndClosesTheWindow) {
     ASSERT_EQ(shown.size(), 2);
     EXPECT_EQ(shown[0], "网络锁定失败，操作无效");
     EXPECT_TRUE(QRegularExpression(QStringLiteral("^-?\\d+: .+")).match(shown[1]).hasMatch()) << shown[1].toStdString();
+    EXPECT_FALSE(alive);
+}
+
+// Another program holds the local database's lock while the order is saved: the reason of the
+// second box is the user's words, not the engine's.
+TEST_F(PurchaseOrderTest, ALocalDatabaseLockedByAnotherProgramIsToldInChinese) {
+    FrmGOHU_JH* w = openNewWithLines(1);
+    const QPointer<FrmGOHU_JH> alive(w);
+    acceptSave({"900", "901"});
+    // The connections are open, as the running program keeps them, before the other program locks.
+    GetData held;
+    LockHolder other(folder.databasePath());
+    DialogScript::expect(Dialogs::Ok);
+    DialogScript::expect(Dialogs::Ok);
+    clickTool(w, "Save");
+    settle();
+    const QStringList shown = DialogScript::shownTexts();
+    ASSERT_EQ(shown.size(), 2);
+    EXPECT_EQ(shown[0], "网络锁定失败，操作无效");
+    EXPECT_EQ(shown[1], QString::number(DbError::EFail) + ": 数据库正被另一个程序锁定");
     EXPECT_FALSE(alive);
 }
 

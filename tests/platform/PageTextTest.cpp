@@ -77,3 +77,64 @@ TEST(PageText, TheTransferGivesTheContentTypeOfTheLastAnswer) {
     EXPECT_EQ(HttpTransfer::shared().OpenURL(service.url() + "/moved.htm", &type), "y");
     EXPECT_EQ(type, "text/plain");
 }
+
+// As browsers read pages (the WHATWG Encoding rules): a byte-order mark decides before anything
+// the page or its Content-Type declares, and the mark is no part of the text.
+TEST(PageText, AByteOrderMarkDecidesBeforeAnyDeclaration) {
+    const QByteArray utf8Bom = "\xEF\xBB\xBF";
+    const QByteArray body = page("", Chinese.toUtf8());
+    QByteArray utf16le = "\xFF\xFE", utf16be = "\xFE\xFF";
+    for (const QChar c : QString::fromLatin1(page("", "")) + Chinese) {
+        const char16_t u = c.unicode();
+        utf16le += char(u & 0xFF);
+        utf16le += char(u >> 8);
+        utf16be += char(u >> 8);
+        utf16be += char(u & 0xFF);
+    }
+    struct Case {
+        const char* what;
+        QByteArray body;
+        QByteArray contentType;
+    };
+    const Case cases[] = {
+        {"UTF-8 with a mark, nothing declared", utf8Bom + body, ""},
+        {"UTF-8 with a mark, GB2312 in the Content-Type", utf8Bom + body, "text/html; charset=gb2312"},
+        {"UTF-8 with a mark, GBK in the page", utf8Bom + page("<meta charset=gbk>", Chinese.toUtf8()), "text/html"},
+        {"UTF-16LE with a mark", utf16le, "text/html; charset=gbk"},
+        {"UTF-16BE with a mark", utf16be, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString text = PageText::decode(c.body, c.contentType);
+        EXPECT_TRUE(text.contains(Chinese)) << text.toStdString();
+        EXPECT_TRUE(text.startsWith("<html>")) << "the mark is no text";
+    }
+}
+
+// The labels of GBK (gbk, gb2312, ...) are read with the gb18030 decoder, a superset of GBK in
+// which the byte 0x80 is the euro sign; a page that declares nothing stays GBK.
+TEST(PageText, GbkLabelsAreReadAsGb18030) {
+    // "®" (four bytes), "䶮" (two bytes), "€" (0x80) and "中文" in GB18030.
+    const QByteArray bytes = "\x81\x30\x85\x33" "\xFE\x9F" "\x80" "\xD6\xD0\xCE\xC4";
+    const QString text = QStringLiteral("®䶮€中文");
+    struct Case {
+        const char* what;
+        QByteArray body;
+        QByteArray contentType;
+    };
+    const Case cases[] = {
+        {"gbk in the Content-Type", page("", bytes), "text/html; charset=gbk"},
+        {"gb2312 in the Content-Type", page("", bytes), "text/html; charset=GB2312"},
+        {"gb2312 in the page", page("<meta http-equiv=Content-Type content=\"text/html; charset=gb2312\">", bytes), ""},
+        {"x-gbk", page("", bytes), "text/html; charset=x-gbk"},
+        {"gb18030", page("", bytes), "text/html; charset=gb18030"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString read = PageText::decode(c.body, c.contentType);
+        EXPECT_TRUE(read.contains(text)) << read.toStdString();
+        EXPECT_FALSE(read.contains(QChar(0xFFFD)));
+    }
+    // Nothing declared: GBK, as before.
+    EXPECT_EQ(PageText::decode("\x80\xD6\xD0\xCE\xC4", ""), QStringLiteral("€中文"));
+}

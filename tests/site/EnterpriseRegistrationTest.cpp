@@ -539,7 +539,9 @@ TEST_F(RegistrationTest, AFaultInTheFourthReKeyLeavesEveryTableAsItWas) {
     ASSERT_EQ(DialogScript::shownTexts().size(), 1);
     EXPECT_TRUE(DialogScript::shownTexts()[0].startsWith(QString::number(DbError::ErrorsInCommand) + ": "))
         << DialogScript::shownTexts()[0].toStdString();
-    EXPECT_TRUE(DialogScript::shownTexts()[0].contains("DOCU")) << DialogScript::shownTexts()[0].toStdString();
+    // The reason in the user's words.
+    EXPECT_TRUE(DialogScript::shownTexts()[0].endsWith("SQL语句有误，或其中的表、字段不存在"))
+        << DialogScript::shownTexts()[0].toStdString();
     for (const char* table : {"XIMU", "FUWU", "QUST", "MUMU"})
         EXPECT_EQ(owners(table), QList<QVariantList>({{qint64(3)}})) << table;
     // The registration is done all the same: the enterprise row, the login row, the site's host.
@@ -690,7 +692,7 @@ TEST_F(RegistrationTest, AFailedLoginRowWriteIsToldAndTheRegistrationStands) {
     pressNext(w);
     // The DbError's number and text, and nothing else.
     EXPECT_EQ(DialogScript::shownTexts(),
-              QStringList({QString::number(DbError::IntegrityViolation) + ": no login rows"}));
+              QStringList({QString::number(DbError::IntegrityViolation) + ": 数据不符合数据库的规定（重复的键或缺少必需的值）"}));
     EXPECT_TRUE(loginRows().isEmpty());
     EXPECT_EQ(siteRows("id"), QList<QVariantList>({{qint64(9)}}));
     EXPECT_EQ(App::Login.QiyeId, 9);

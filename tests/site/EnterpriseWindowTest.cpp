@@ -8,6 +8,7 @@
 #include "catalogue/frmGetAREA.h"
 #include "catalogue/frmGetHAYE.h"
 #include "catalogue/frmGetSHEN.h"
+#include "core/AppPaths.h"
 #include "core/PasswordHash.h"
 #include "core/ShellUtilities.h"
 #include "core/WindowRegistry.h"
@@ -19,18 +20,21 @@
 #include "platform/TrayIcon.h"
 #include "site/FrmRegister_WEB.h"
 
+#include "OrdinaryUser.h"
 #include "TransferWait.h"
 #include "UserInput.h"
 
 #include <QAction>
 #include <QComboBox>
 #include <QFile>
+#include <QFileInfo>
 #include <QFrame>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
 #include <QTabBar>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
 #include <QTreeWidget>
@@ -635,10 +639,49 @@ TEST_F(EnterpriseWindowTest, AFailedLocalWriteIsToldOnceAndTheWindowStillCloses)
     const QStringList shown = DialogScript::shownTexts();
     ASSERT_EQ(shown.size(), 2);
     EXPECT_TRUE(shown[0].startsWith(Succeeded));
-    EXPECT_TRUE(shown[1].startsWith(QString::number(DbError::EFail) + ": ")) << shown[1].toStdString();
+    // The reason in the user's words, naming the file.
+    EXPECT_EQ(shown[1], QString::number(DbError::EFail) + ": 找不到数据库文件：" + folder.siteDatabasePath());
     EXPECT_FALSE(QFile::exists(folder.siteDatabasePath()));
     EXPECT_EQ(loginRows().size(), 1);
     EXPECT_EQ(setting("FtpServer"), "localhost");
+    EXPECT_TRUE(gone(w));
+}
+
+// The program's folder cannot be written, and the site database delivered with the program is
+// damaged: the user's copy cannot be made, which is told as for "data.mdb", in one box.
+TEST_F(EnterpriseWindowTest, ASiteDatabaseWhoseCopyCannotBeMadeIsToldAsTheLocalDatabasesIs) {
+    QPointer<FrmRegister_WEB> w = openAccepting();
+    QFile delivered(folder.siteDatabasePath());
+    ASSERT_TRUE(delivered.open(QIODevice::ReadWrite));
+    QByteArray bytes = delivered.readAll();
+    ASSERT_GT(bytes.size(), 2 * 4096);
+    for (qsizetype i = 4096 + 8; i < bytes.size(); ++i) bytes[i] = char(0xA5); // every page but the first
+    delivered.seek(0);
+    ASSERT_EQ(delivered.write(bytes), bytes.size());
+    delivered.close();
+    QTemporaryDir userData;
+    const QString dataFolder = userData.filePath("hemushop");
+    const QString previousDataFolder = AppPaths::UserDataFolder();
+    AppPaths::setUserDataFolder(dataFolder);
+    OrdinaryUser::setMode(userData.path(), 0777);
+    OrdinaryUser::setMode(folder.path(), 0555);
+    Settings::setFile(userData.filePath("settings.ini"));
+    const QString copy = dataFolder + "/" + QFileInfo(folder.siteDatabasePath()).fileName();
+    DialogScript::expect(Dialogs::Ok);
+    DialogScript::expect(Dialogs::Ok);
+    {
+        OrdinaryUser user;
+        click(w->cmdOK);
+        posts(2);
+    }
+    OrdinaryUser::setMode(folder.path(), 0700);
+    AppPaths::setUserDataFolder(previousDataFolder);
+    const QStringList shown = DialogScript::shownTexts();
+    ASSERT_EQ(shown.size(), 2);
+    EXPECT_TRUE(shown[0].startsWith(Succeeded));
+    EXPECT_TRUE(shown[1].startsWith("随程序提供的本地数据库文件无法完整地复制到：\n" + copy + "\n")) << shown[1].toStdString();
+    EXPECT_TRUE(shown[1].contains("已损坏"));
+    EXPECT_FALSE(QFile::exists(copy));
     EXPECT_TRUE(gone(w));
 }
 

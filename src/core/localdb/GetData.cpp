@@ -1,6 +1,7 @@
 #include "core/localdb/GetData.h"
 
 #include "core/AppPaths.h"
+#include "core/localdb/DatabaseFailure.h"
 #include "platform/DatabaseSchema.h"
 #include "platform/Dialogs.h"
 #include "platform/Settings.h"
@@ -59,26 +60,6 @@ QString openFailureText(const DbError& error, const QString& path) {
         break;
     }
     return QStringLiteral("无法打开本地数据库文件：\n%1").arg(path);
-}
-
-// What the user is told when the user's own copy of the delivered file (made where the program's
-// folder cannot be written) could not be made whole: no copy was kept.
-QString copyFailureText(const DbError& error, const QString& path) {
-    QString why;
-    switch (error.problem()) {
-    case DbError::FileProblem::Damaged:
-        why = QStringLiteral("随程序提供的数据库文件已损坏，请重新安装本系统。");
-        break;
-    case DbError::FileProblem::DiskFull:
-        why = QStringLiteral("磁盘空间不足，请腾出磁盘空间后重新启动本系统。");
-        break;
-    default:
-        // The copy's own reasons (a folder that cannot be written, a copy that cannot be put in
-        // place) are the program's words, not the user's: tell what can be done about them.
-        why = QStringLiteral("该文件夹不能写入，或文件无法复制，请检查该文件夹的权限和磁盘空间。");
-        break;
-    }
-    return QStringLiteral("随程序提供的本地数据库文件无法完整地复制到：\n%1\n%2").arg(path, why);
 }
 
 // What the user is told of a database file that opened but could not be brought up to date with
@@ -170,9 +151,10 @@ void GetData::openConnection(Connection& connection, const QString& fileName, bo
             // The connection stays unopened; the accessors on it fail in their callers.
             if (!openFailure_) {
                 const std::optional<DbError> copy = opened ? std::nullopt : AppPaths::CopyFailure(path);
-                openFailure_ = copy ? DbError(copy->number(), copyFailureText(*copy, path), copy->problem())
-                                    : DbError(e.number(), opened ? upgradeFailureText(e, path) : openFailureText(e, path),
-                                              e.problem());
+                openFailure_ = copy ? DbError::inUserWords(copy->number(), CopyFailureText(*copy, path), copy->problem())
+                                    : DbError::inUserWords(e.number(),
+                                                           opened ? upgradeFailureText(e, path) : openFailureText(e, path),
+                                                           e.problem());
             }
             upgradeFailed_ = opened;
             return;
@@ -199,7 +181,7 @@ DbError GetData::notOpenError() {
         told_ = true;
         Dialogs::MsgBox(openFailureBox);
     }
-    return DbError(DbError::ConnectionClosed, openFailureBox).markReported();
+    return DbError::inUserWords(DbError::ConnectionClosed, openFailureBox).markReported();
 }
 
 QByteArray GetData::Schema() {

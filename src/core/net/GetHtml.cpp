@@ -10,6 +10,7 @@
 #include <QCoreApplication>
 
 #include <algorithm>
+#include <memory>
 
 ResponseBuffer ResponseText;
 
@@ -102,6 +103,14 @@ QByteArray GetHtml::GetPic(int isChoice, const QString& strSql) {
 std::shared_ptr<const HttpTransfer::Outcome> GetHtml::PostUrl(const QString& strServer, const QString& strPath,
                                                               const QString& strData) {
     HttpTransfer& control = HttpTransfer::shared();
+    // A body with a value GBK cannot carry is not sent (its "?" would be stored in place of the
+    // character): the post fails at once.
+    if (Gbk::holdsUnsendableMark(strData)) {
+        auto refused = std::make_shared<HttpTransfer::Outcome>();
+        refused->failed = true;
+        refused->ended = true;
+        return refused;
+    }
     waitWhile([&control] { return control.StillExecuting(); });
     return control.Execute(QStringLiteral("http://") + strServer + strPath, QStringLiteral("POST"),
                     Gbk::fromUnicode(strData), {formHeader()});
@@ -299,6 +308,7 @@ QByteArray GetHtml::PutUrl(const QString& cPostData) {
 }
 
 void GetHtml::PutHtml(const QString& strData, const QString& strUrl) {
+    if (Gbk::holdsUnsendableMark(strData)) return;
     HttpTransfer& control = HttpTransfer::shared();
     control.Execute(strUrl, QStringLiteral("PUT"), PutUrl(strData), {formHeader()});
     waitWhile([&control] { return control.StillExecuting(); });

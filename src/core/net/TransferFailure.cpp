@@ -1,6 +1,7 @@
 #include "core/net/TransferFailure.h"
 
 #include "core/net/RequestError.h"
+#include "platform/HttpTransfer.h"
 
 #include <QRegularExpression>
 
@@ -53,6 +54,7 @@ QString TransferFailureText(const QString& what) {
         {"Login denied", "中心服务器拒绝了访问"},
         {"Out of memory", "内存不足"},
         {"the HTTP library could not start a transfer", "无法开始网络传输"},
+        {UnsendableTextFailure, "要发送的文字中有无法发送的字符，请求没有发出"},
     };
     for (const auto& [text, words] : known)
         if (what.contains(QLatin1String(text))) return QString::fromUtf8(words);

@@ -1,6 +1,7 @@
 list(APPEND HEMUSHOP_SERVICES
   core/net/CellValue.cpp
   core/net/UrlEncode.cpp
+  core/net/SendCheck.cpp
   core/net/GetHtml.cpp
   core/net/ServerRequest.cpp
   core/net/TransferFailure.cpp

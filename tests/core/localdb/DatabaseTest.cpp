@@ -11,6 +11,14 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
+
+namespace {
+bool inChinese(const QString& text) {
+    return std::any_of(text.cbegin(), text.cend(), [](QChar c) { return c.script() == QChar::Script_Han; });
+}
+} // namespace
+
 TEST(DatabaseTest, NewlyBuiltDatabaseHasTheSchemaAndNoRows) {
     // Built by the build's own code into a folder of the test's; the script itself, run on a
     // database in memory, says what the file must hold.
@@ -73,6 +81,7 @@ TEST(DatabaseTest, MissingOrDamagedFileFailsWithEFailAndIsNotCreated) {
             EXPECT_EQ(e.number(), DbError::EFail) << path.toStdString();
             EXPECT_EQ(e.number(), static_cast<int>(0x80004005u));
             EXPECT_TRUE(e.text().contains(path)) << e.text().toStdString();
+            EXPECT_TRUE(inChinese(e.text())) << e.text().toStdString();
         }
         EXPECT_FALSE(db.isOpen());
     }
@@ -93,7 +102,7 @@ TEST(DatabaseTest, ClosedConnectionAndBadStatementsFailWithTheirNumbers) {
         ADD_FAILURE();
     } catch (const DbError& e) {
         EXPECT_EQ(e.number(), DbError::ConnectionClosed);
-        EXPECT_FALSE(e.text().isEmpty());
+        EXPECT_TRUE(inChinese(e.text())) << e.text().toStdString();
     }
 
     db.Open(folder.databasePath());
@@ -110,8 +119,32 @@ TEST(DatabaseTest, ClosedConnectionAndBadStatementsFailWithTheirNumbers) {
             ADD_FAILURE() << c.sql.toStdString();
         } catch (const DbError& e) {
             EXPECT_EQ(e.number(), c.number) << c.sql.toStdString() << " " << e.what();
+            EXPECT_TRUE(inChinese(e.text())) << e.text().toStdString();
         }
     }
+}
+
+// Whatever raised them, the errors the user reads give their reason in Chinese; the number stays.
+TEST(DatabaseTest, EveryErrorTellsItsReasonInChinese) {
+    struct Case {
+        const char* what;
+        DbError error;
+        QString text;
+    };
+    const Case cases[] = {
+        {"another program's lock", DbError::fromSqlite(nullptr, SQLITE_BUSY), "数据库正被另一个程序锁定"},
+        {"a damaged file", DbError::fromSqlite(nullptr, SQLITE_CORRUPT), "数据库文件已损坏"},
+        {"a value of the wrong kind", DbError::ofValue(DbError::TypeMismatch), "类型不匹配"},
+        {"a missing value", DbError::ofValue(DbError::InvalidUseOfNull), "无效使用空值"},
+        {"a closed connection", DbError::connectionClosed(), "数据库连接没有打开，不能进行此操作"},
+        {"no current row", DbError(DbError::NoCurrentRow, "Either BOF or EOF is True"), "没有当前记录"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(c.error.text(), c.text);
+        EXPECT_EQ(QString::fromUtf8(c.error.what()), QString::number(c.error.number()) + ": " + c.text);
+    }
+    EXPECT_EQ(DbError::fromSqlite(nullptr, SQLITE_BUSY).number(), DbError::EFail);
 }
 
 TEST(DatabaseTest, ValuesAreBoundNotSpliced) {

@@ -597,7 +597,7 @@ TEST_F(GetDataTest, ErrorDuringCreationShowsTheCriticalBoxAndEndsTheProgram) {
     EXPECT_EQ(ended, 1);
     const auto boxes = DialogScript::shown();
     ASSERT_EQ(boxes.size(), 1);
-    EXPECT_EQ(boxes[0].text, "broken - " + QString::number(DbError::EFail));
+    EXPECT_EQ(boxes[0].text, "数据库操作失败 - " + QString::number(DbError::EFail)); // the reason in the user's words
     EXPECT_EQ(boxes[0].style, Dialogs::Critical);
     EXPECT_EQ(boxes[0].title, QStringLiteral("进销存服务器启动错误"));
 }

@@ -3,6 +3,9 @@
 #include "core/AppState.h"
 #include "core/net/CellValue.h"
 #include "core/net/LongTextPost.h"
+#include "core/net/TransferFailure.h"
+#include "platform/Gbk.h"
+#include "site/GeneratorPages.h"
 #include "platform/HeldEvents.h"
 #include "platform/HttpTransfer.h"
 #include "platform/PeerSocket.h"
@@ -11,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <QTcpSocket>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <QWidget>
@@ -24,6 +28,7 @@ protected:
     QString base() const { return service.url() + "/link/"; }
     StandInService service;
     QWidget window;
+    QTemporaryDir dir;
 };
 } // namespace
 
@@ -313,4 +318,60 @@ TEST_F(ServerRequestTest, PutAndPostWaitsHoldTheProgramsSocketEvents) {
         ASSERT_TRUE(QTest::qWaitFor([&] { return reads.size() == 1; }, 5000));
         EXPECT_EQ(reads, QStringList({c.what}));
     }
+}
+
+// A text GBK cannot carry that reaches the request layer unchecked fails its request: the layer
+// never sends "?" in place of the character, whichever way the text would go (a value of a
+// request, a long text's post, a name or value of a generator address, a direct message).
+TEST_F(ServerRequestTest, ATextGbkCannotCarryFailsItsRequestAndNothingIsSent) {
+    service.replyTable("/link/p.asp", {{"1"}});
+    service.reply("/link/update.asp", "ok");
+    service.reply("/view/static.asp", "<html>page</html>");
+    App::Addressing.WebServerUrl = service.url();
+    App::Addressing.WebViewPath = QStringLiteral("/view/");
+    const QString emoji = QStringLiteral("\U0001F600");
+    for (const QString& text : {QStringLiteral("演示商贸®有限公司"), "你好" + emoji, QStringLiteral("secret™")}) {
+        SCOPED_TRACE(text.toStdString());
+        service.clearRequests();
+        QString failure;
+        EXPECT_FALSE(ServerRequest(&window, RequestAddress(base(), "p.asp", {{"QIYE", text}}), {}, TableRule::Optional,
+                                   &failure));
+        EXPECT_EQ(TransferFailureText(failure), "要发送的文字中有无法发送的字符，请求没有发出");
+        const auto post = LongTextPost{"qyxx", "id=12", "YHLY", text}.send(&window, service.url(), "/link/");
+        EXPECT_FALSE(LongTextPost::wait(post));
+        QString why;
+        EXPECT_FALSE(GeneratorPages::DownloadPage(&window, GeneratorPages::GeneratorRequest("static.asp", {{"stqylk", text}}),
+                                                  dir.filePath("page.htm"), GeneratorPages::PageRewrite::None, &why));
+        EXPECT_FALSE(GeneratorPages::DownloadPage(&window, GeneratorPages::Address("view/", text + ".htm"),
+                                                  dir.filePath("page.htm"), GeneratorPages::PageRewrite::None, &why));
+        HttpTransfer::shared().waitIdle(std::chrono::seconds(10));
+        EXPECT_TRUE(service.requests().isEmpty());
+    }
+    // The same texts GBK carries go out whole.
+    EXPECT_TRUE(ServerRequest(&window, RequestAddress(base(), "p.asp", {{"QIYE", QStringLiteral("演示商贸有限公司€")}}), {}));
+    ASSERT_EQ(service.requestsTo("/link/p.asp").size(), 1);
+    EXPECT_EQ(service.requestsTo("/link/p.asp")[0].value("QIYE"), QStringLiteral("演示商贸有限公司€"));
+    App::resetState();
+}
+
+TEST_F(ServerRequestTest, ADirectMessageGbkCannotCarryIsNotSent) {
+    PeerSocket listener;
+    ASSERT_TRUE(listener.Listen(0));
+    PeerSocket accepted;
+    QObject::connect(&listener, &PeerSocket::ConnectionRequest, [&] { accepted.Accept(listener); });
+    QTcpSocket peer;
+    peer.connectToHost(QHostAddress::LocalHost, listener.LocalPort());
+    ASSERT_TRUE(peer.waitForConnected(5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return accepted.state() == PeerSocket::Connected; }, 5000));
+    EXPECT_FALSE(accepted.SendData(QStringLiteral("3@甲公司,你好\U0001F600")));
+    EXPECT_TRUE(accepted.SendData(QStringLiteral("3@甲公司,你好")));
+    const QByteArray sent = Gbk::fromUnicode(QStringLiteral("3@甲公司,你好"));
+    QByteArray received;
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            received += peer.readAll();
+            return received.size() >= sent.size();
+        },
+        5000));
+    EXPECT_EQ(received, sent);
 }
