@@ -83,33 +83,34 @@ private:
 };
 
 // A timer of the window's thread that ticks every 20 ms: the longest time between two ticks,
-// and the most sender checks the server got between two ticks.
+// and the most sender checks (`checks` counts them) the server got between two ticks.
 class TimerTurns {
 public:
-    explicit TimerTurns(StandInService& service, const QString& page) {
+    explicit TimerTurns(std::function<qsizetype()> checks) : count_(std::move(checks)) {
         clock_.start();
-        QObject::connect(&beat_, &QTimer::timeout, [this, &service, page] { mark(service, page); });
+        QObject::connect(&beat_, &QTimer::timeout, [this] { mark(); });
         beat_.start(Interval);
     }
     // Ends the ticks, counting the stretch since the last one.
-    void stop(StandInService& service, const QString& page) {
+    void stop() {
         beat_.stop();
-        mark(service, page);
+        mark();
     }
     static constexpr int Interval = 20;
     qint64 longestGap = 0;
     qsizetype mostChecksBetweenTicks = 0;
 
 private:
-    void mark(StandInService& service, const QString& page) {
+    void mark() {
         const qint64 now = clock_.elapsed();
         longestGap = std::max(longestGap, now - last_);
         last_ = now;
-        const qsizetype checks = service.requestsTo(page).size();
+        const qsizetype checks = count_();
         mostChecksBetweenTicks = std::max(mostChecksBetweenTicks, checks - checks_);
         checks_ = checks;
     }
 
+    std::function<qsizetype()> count_;
     QElapsedTimer clock_;
     qint64 last_ = 0;
     qsizetype checks_ = 0;
@@ -180,7 +181,7 @@ TEST_F(PeerWindowTest, ClosingDuringALookupShowsAndLogsEveryReadThatArrived) {
         ASSERT_EQ(rows.size(), 2);
         EXPECT_EQ(written(rows[0]), writtenAs(3, "甲公司", 0, "乙公司（未验证）", "慢1"));
         EXPECT_EQ(written(rows[1]), writtenAs(3, "甲公司", 0, "乙公司（未验证）", "慢2"));
-        EXPECT_EQ(service.requestsTo(FieldsPage).size(), 1) << "no request after the close";
+        EXPECT_EQ(addressRequests(), 1) << "no request after the close";
         EXPECT_EQ(asked, QStringList({"peer.example"}));
         wait.reset();
         if (!c.peerLeaves) {
@@ -232,18 +233,18 @@ TEST_F(PeerWindowTest, APeerThatKeepsSendingNeverHoldsTheTimersForLongerThanOneH
             return numbers;
         };
 
-        TimerTurns turns(service, FieldsPage);
+        TimerTurns turns([this] { return addressRequests(); });
         PeersOnAThread peers(listenPort(window), c.peers, script);
         const bool allLogged = QTest::qWaitFor([&] { return logged().size() == count || peers.failed(); }, 30000);
-        turns.stop(service, FieldsPage);
+        turns.stop();
         ASSERT_FALSE(peers.failed());
         QList<int> numbers = logged();
         ASSERT_TRUE(allLogged) << numbers.size() << " of " << count << " messages logged";
 
         // Every message checked and logged; one peer's messages in the order they were sent.
-        EXPECT_EQ(service.requestsTo(FieldsPage).size(), logRows().size()) << "a check for each";
+        EXPECT_EQ(addressRequests(), logRows().size()) << "a check for each";
         if (!c.oneClaimPerMessage) {
-            EXPECT_EQ(service.requestsTo(FieldsPage).size(), count);
+            EXPECT_EQ(addressRequests(), count);
             std::sort(numbers.begin(), numbers.end());
         }
         EXPECT_EQ(numbers, expected);
@@ -283,15 +284,15 @@ TEST_F(PeerWindowTest, WhatQueuedBehindALookupRunsOneStepPerTurnOnceTheAnswerIsI
         ASSERT_TRUE(QTest::qWaitFor([&] { return reads.size() == k; }, 5000));
     }
     EXPECT_TRUE(logRows().isEmpty()) << "nothing is shown while the check waits";
-    ASSERT_EQ(service.requestsTo(FieldsPage).size(), 1);
+    ASSERT_EQ(addressRequests(), 1);
 
-    TimerTurns turns(service, FieldsPage);
+    TimerTurns turns([this] { return addressRequests(); });
     answer({QHostAddress(QHostAddress::LocalHost)});
     // One more message once the first queued check is under way: it comes after the others.
-    ASSERT_TRUE(QTest::qWaitFor([&] { return service.requestsTo(FieldsPage).size() >= 2; }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return addressRequests() >= 2; }, 5000));
     link->send(QStringLiteral("%1@%2,第%3条").arg(100 + count + 1).arg(claimOf(count + 1)).arg(count + 1));
     ASSERT_TRUE(QTest::qWaitFor([&] { return logRows().size() == count + 1; }, 15000)) << logRows().size();
-    turns.stop(service, FieldsPage);
+    turns.stop();
 
     // Every message, in the order it was sent, each sender confirmed.
     const auto rows = logRows();
@@ -300,7 +301,7 @@ TEST_F(PeerWindowTest, WhatQueuedBehindALookupRunsOneStepPerTurnOnceTheAnswerIsI
         EXPECT_EQ(written(rows[k - 1]), writtenAs(3, "甲公司", 100 + k, claimOf(k), QStringLiteral("第%1条").arg(k)));
     const QString last = "^" + entry("接收：" + claimOf(count + 1), QStringLiteral("第%1条").arg(count + 1));
     EXPECT_TRUE(QRegularExpression(last).match(pane(window, element)).hasMatch()) << pane(window, element).left(80).toStdString();
-    EXPECT_EQ(service.requestsTo(FieldsPage).size(), count + 1) << "a check for each claim";
+    EXPECT_EQ(addressRequests(), count + 1) << "a check for each claim";
     // The queued steps take one turn each: the timer has its turn between every two checks.
     EXPECT_LE(turns.mostChecksBetweenTicks, 2);
     EXPECT_EQ(window->TcpPeer[element]->state(), PeerSocket::Connected);
@@ -354,7 +355,7 @@ TEST_F(PeerWindowTest, WhatElement0HeldIsHandledOneReadPerTurnBeforeItsLinkEnds)
         QObject::connect(window->TcpPeer[0], &PeerSocket::DataArrival, &watching, [&] {
             if (window->TcpPeer[0]->Link() == link) ++onTheEarlierLink;
         });
-        TimerTurns turns(service, FieldsPage);
+        TimerTurns turns([this] { return addressRequests(); });
         EventGapMeter meter;
         meter.start();
 
@@ -397,7 +398,7 @@ TEST_F(PeerWindowTest, WhatElement0HeldIsHandledOneReadPerTurnBeforeItsLinkEnds)
         ASSERT_TRUE(QTest::qWaitFor([&] { return logRows().size() >= count && HeldEvents::waiting() == 0; }, 30000))
             << logRows().size();
         ASSERT_TRUE(QTest::qWaitFor([&] { return earlier->socket->state() == QAbstractSocket::UnconnectedState; }, 5000));
-        turns.stop(service, FieldsPage);
+        turns.stop();
         meter.stop();
 
         // Every message, in order, its sender confirmed, handled on the link it came on.
@@ -420,7 +421,7 @@ TEST_F(PeerWindowTest, WhatElement0HeldIsHandledOneReadPerTurnBeforeItsLinkEnds)
         for (const auto& row : rows) logged << written(row);
         EXPECT_EQ(logged, expected);
         EXPECT_EQ(onTheEarlierLink, count);
-        EXPECT_EQ(service.requestsTo(FieldsPage).size(), count + (c.when == When::Activation ? 1 : 0));
+        EXPECT_EQ(addressRequests(), count + (c.when == When::Activation ? 1 : 0));
         // One read per turn of the event loop: the timer has its turn between every two checks
         // (two at most, should the next delivery come before the timer in a turn), instead of
         // waiting for all of them. The gaps themselves are recorded, not bounded.
@@ -503,13 +504,16 @@ TEST_F(PeerWindowTest, APeerThatSendsPastTheBoundWhileItsMessagesWaitLosesItsLin
         // The messages up to the bound, in order, then the word that the link ended. (A message
         // the network cut in two reads is two messages, the second without its sender: the
         // numbers still show the order.)
-        ASSERT_TRUE(QTest::qWaitFor(
+        // Each message takes a turn of its own: on a busy machine the whole takes a while, and
+        // the wait lasts as long as the messages keep being handled.
+        ASSERT_TRUE(waitWhileProgressing(
             [&] {
                 if (HeldEvents::waiting() > 0) return false; // read the log once all is delivered
                 const auto rows = logRows();
                 return !rows.isEmpty() && rows.last().content == frmPeer::CutOff;
             },
-            10000));
+            [&] { return qint64(logRows().size()) * (PeerSocket::HeldReadsLimit + 1) + HeldEvents::waiting(); }))
+            << logRows().size() << " rows, " << HeldEvents::waiting() << " events waiting";
         const auto rows = logRows();
         ASSERT_GE(rows.size(), 2);
         static const QRegularExpression number(QStringLiteral("第(\\d+)条"));

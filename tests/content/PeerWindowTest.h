@@ -13,6 +13,7 @@
 #include "StandInService.h"
 
 #include <QComboBox>
+#include <QElapsedTimer>
 #include <QMdiSubWindow>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -85,6 +86,35 @@ protected:
         frmPeer::ListenPort = 8088;
         frmPeer::RemotePort = 8088;
         Peers.clear();
+    }
+
+    // The requests for an enterprise's name, address and online flag: the activation's address
+    // fetch and the checks of claimed senders. The fetch of relayed messages, which goes to the
+    // same page five seconds after the load (or later on a busy machine), is not among them.
+    qsizetype addressRequests() const {
+        qsizetype n = 0;
+        for (const auto& request : service.requestsTo(FieldsPage))
+            if (request.value(QStringLiteral("STABLE")) == QLatin1String("QYXX")) ++n;
+        return n;
+    }
+
+    // Waits until `done` holds for as long as the window gets on with it: fails only once
+    // `progress` has stayed the same for `stall`, however long the whole takes on a busy machine.
+    static bool waitWhileProgressing(const std::function<bool()>& done, const std::function<qint64()>& progress,
+                                     std::chrono::milliseconds stall = std::chrono::seconds(10)) {
+        qint64 last = progress();
+        QElapsedTimer still;
+        still.start();
+        while (!QTest::qWaitFor(done, 500)) {
+            const qint64 now = progress();
+            if (now != last) {
+                last = now;
+                still.restart();
+            } else if (still.elapsed() > stall.count()) {
+                return false;
+            }
+        }
+        return true;
     }
 
     // The server's answer to an address request: name, "ipurl", online flag.
