@@ -388,8 +388,8 @@ void compare(benchmark::State& state, const Inventory& inventory, const QList<Wr
     state.counters["times_floor"] = timedInTurns(state, recalculation, plain, FreshWrites(connection, written, *stored));
 }
 
-// The goal: under 15 (the floor makes the same commits), within a factor of two from 10,000 to
-// 100,000 lines.
+// The goal, on a folder in memory: under 10 (the floor makes the same commits), within a factor
+// of two from 10,000 to 100,000 lines.
 void StockOfItemsAndWarehouses(benchmark::State& state) {
     const Inventory inventory(static_cast<int>(state.range(0)));
     GetData data;
@@ -398,7 +398,7 @@ void StockOfItemsAndWarehouses(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 
-// The goal: under 10, within a factor of two from 10,000 to 100,000 lines.
+// The goal, on a folder in memory: under 5, within a factor of two from 10,000 to 100,000 lines.
 void SupplierBalances(benchmark::State& state) {
     const Inventory inventory(static_cast<int>(state.range(0)));
     GetData data;
@@ -407,7 +407,8 @@ void SupplierBalances(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 
-// The goal: under 15 (201 commits in both), within a factor of two from 10,000 to 100,000 lines.
+// The goal, on a folder in memory: under 8 (201 commits in both), within a factor of two from
+// 10,000 to 100,000 lines.
 void PurchaseDocument(benchmark::State& state) {
     const Inventory inventory(static_cast<int>(state.range(0)));
     GetData data;
@@ -427,7 +428,7 @@ void PurchaseDocument(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * kLargeDocumentLines);
 }
 
-// The goal: under 10, within a factor of two from 10,000 to 100,000 lines.
+// The goal, on a folder in memory: under 5, within a factor of two from 10,000 to 100,000 lines.
 void SupplierPayment(benchmark::State& state) {
     const Inventory inventory(static_cast<int>(state.range(0)));
     GetData data;
