@@ -9,6 +9,13 @@
 // the same from 10,000 to 100,000 document lines. The same holds for the recalculation of one
 // purchase document of 100 lines (its supplier, then every line's item and warehouse) and of
 // one payment (its supplier's balance).
+//
+// Every run, of the recalculation and of the floor alike, writes what a recalculation after
+// changed documents writes: before it, outside the timing, the columns it writes are emptied in
+// the rows it writes, so each of its commits changes pages of the file. On a disk those commits
+// wait for the disk and are nearly the whole time; the database lies in the folder of temporary
+// files (TMPDIR), so that pointing TMPDIR at a file system in memory (/dev/shm) shows the
+// recalculations' own cost. The label of each result says which kind of folder it ran on.
 #include "RawStatement.h"
 #include "TimedInTurns.h"
 #include "core/AppPaths.h"
@@ -21,11 +28,15 @@
 
 #include <benchmark/benchmark.h>
 
+#include <QFile>
+#include <QHash>
 #include <QTemporaryDir>
 
-#include <QHash>
+#include <sys/vfs.h>
 
 #include <array>
+#include <optional>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -92,10 +103,12 @@ struct Inventory {
     }
 };
 
-// A table's columns that a recalculation writes.
+// A table's columns that a recalculation writes, and the rows it writes them in (an SQL
+// condition; empty: every row).
 struct Written {
     const char* table;
     QStringList columns;
+    QString rows;
 };
 
 // The written columns of every row, in the order of the rows' ids, each rounded to the four
@@ -114,15 +127,19 @@ QString writtenValues(sqlite3* db, const QList<Written>& written) {
     return values;
 }
 
-// Empties the written columns, so that what a run writes cannot be mistaken for what an earlier
-// one left.
-void emptyWritten(sqlite3* db, const QList<Written>& written) {
+enum class Rows { All, Written };
+
+// Empties the written columns, in every row or in the rows a run writes, so that what a run
+// writes cannot be mistaken for what an earlier one left, and so that its every save changes
+// the row it saves. The program's own connection makes the change, as another writer in the
+// program would.
+void emptyWritten(Database& connection, const QList<Written>& written, Rows rows) {
     for (const Written& w : written) {
         QStringList empty;
         for (const QString& column : w.columns) empty << column + QStringLiteral(" = NULL");
-        const QByteArray sql =
-            QStringLiteral("UPDATE %1 SET %2").arg(QString::fromLatin1(w.table), empty.join(QStringLiteral(", "))).toUtf8();
-        RawStatement(db, sql.constData()).run();
+        QString sql = QStringLiteral("UPDATE %1 SET %2").arg(QString::fromLatin1(w.table), empty.join(QStringLiteral(", ")));
+        if (rows == Rows::Written && !w.rows.isEmpty()) sql += QStringLiteral(" WHERE ") + w.rows;
+        connection.Execute(sql);
     }
 }
 
@@ -142,27 +159,68 @@ int commitsOf(sqlite3* db, const Work& work) {
     return commits;
 }
 
-// Runs the recalculation and the floor once each, on the written columns emptied, and compares
-// what they store and how many commits they make. Reports the commits of one run; false (the
-// benchmark skipped) when the two differ.
+// Runs the recalculation and the floor once each, on the written columns emptied in every row,
+// and compares what they store and how many commits they make. Reports the commits of one run
+// and returns the values both stored; nothing (the benchmark skipped) when the two differ.
 template <typename Recalculation, typename Floor>
-bool sameWrites(benchmark::State& state, sqlite3* db, const QList<Written>& written, const Recalculation& recalculation,
-                const Floor& floor) {
-    emptyWritten(db, written);
+std::optional<QString> sameWrites(benchmark::State& state, Database& connection, const QList<Written>& written,
+                                  const Recalculation& recalculation, const Floor& floor) {
+    sqlite3* db = connection.handle();
+    emptyWritten(connection, written, Rows::All);
+    const QString emptied = writtenValues(db, written);
     const int recalculationCommits = commitsOf(db, recalculation);
     const QString recalculated = writtenValues(db, written);
-    emptyWritten(db, written);
+    emptyWritten(connection, written, Rows::All);
     const int floorCommits = commitsOf(db, floor);
+    if (recalculated == emptied) {
+        state.SkipWithError("the recalculation stores nothing");
+        return std::nullopt;
+    }
     if (writtenValues(db, written) != recalculated) {
         state.SkipWithError("the recalculation and the plain writes store different values");
-        return false;
+        return std::nullopt;
     }
     if (floorCommits != recalculationCommits) {
         state.SkipWithError("the recalculation and the plain writes commit a different number of times");
-        return false;
+        return std::nullopt;
     }
     state.counters["commits"] = recalculationCommits;
-    return true;
+    return recalculated;
+}
+
+// Around every timed run, outside the timing: before it the written columns are emptied in the
+// rows the run writes; after it the run must have changed the stored values, into those the
+// check run stored.
+class FreshWrites {
+public:
+    FreshWrites(Database& connection, const QList<Written>& written, QString stored)
+        : connection_(connection), written_(written), stored_(std::move(stored)) {}
+
+    void before() const {
+        emptyWritten(connection_, written_, Rows::Written);
+        beforeRun_ = writtenValues(connection_.handle(), written_);
+    }
+    std::string after() const {
+        const QString now = writtenValues(connection_.handle(), written_);
+        if (now == beforeRun_) return "a timed run stored what was already stored";
+        if (now != stored_) return "a timed run stored other values than the check run";
+        return {};
+    }
+
+private:
+    Database& connection_;
+    QList<Written> written_;
+    QString stored_;
+    mutable QString beforeRun_;
+};
+
+// Which kind of folder the database lies in: one in memory (tmpfs), where a commit waits for
+// no disk, or another.
+std::string folderKind(const QString& folder) {
+    struct statfs about {};
+    if (statfs(QFile::encodeName(folder).constData(), &about) != 0) return "folder of unknown kind";
+    constexpr decltype(about.f_type) Tmpfs = 0x01021994, Ramfs = static_cast<decltype(about.f_type)>(0x858458f6);
+    return about.f_type == Tmpfs || about.f_type == Ramfs ? "tmpfs" : "disk";
 }
 
 using Key = std::pair<sqlite3_int64, sqlite3_int64>;
@@ -309,65 +367,74 @@ private:
     RawStatement paid_, row_;
 };
 
-const Written kItems{"XIMU", {QStringLiteral("rks"), QStringLiteral("cks"), QStringLiteral("jcs")}};
-const Written kStock{"KUCU", {QStringLiteral("rks"), QStringLiteral("cks"), QStringLiteral("zcs"), QStringLiteral("zrs"),
-                              QStringLiteral("jcs")}};
-const Written kSuppliers{"GOSH", {QStringLiteral("ynsh"), QStringLiteral("yish"), QStringLiteral("wesh")}};
+const Written kItems{"XIMU", {QStringLiteral("rks"), QStringLiteral("cks"), QStringLiteral("jcs")}, {}};
+const Written kStock{"KUCU",
+                     {QStringLiteral("rks"), QStringLiteral("cks"), QStringLiteral("zcs"), QStringLiteral("zrs"),
+                      QStringLiteral("jcs")},
+                     {}};
+const Written kSuppliers{"GOSH", {QStringLiteral("ynsh"), QStringLiteral("yish"), QStringLiteral("wesh")}, {}};
 
 // The recalculation's time over the floor's, measured in the same iterations, once both were
-// found to store the same values with as many commits.
+// found to store the same values with as many commits; every run of either writes its rows
+// afresh.
 template <typename Recalculation, typename Floor>
-void compare(benchmark::State& state, sqlite3* db, const QList<Written>& written, const Recalculation& recalculation,
-             Floor& floor) {
+void compare(benchmark::State& state, const Inventory& inventory, const QList<Written>& written,
+             const Recalculation& recalculation, Floor& floor) {
+    state.SetLabel(folderKind(inventory.dir.path()));
+    Database& connection = *GetData::LocalConnection();
     const auto plain = [&] { floor(); };
-    if (!sameWrites(state, db, written, recalculation, plain)) return;
-    state.counters["times_floor"] = timedInTurns(state, recalculation, plain);
+    const std::optional<QString> stored = sameWrites(state, connection, written, recalculation, plain);
+    if (!stored) return;
+    state.counters["times_floor"] = timedInTurns(state, recalculation, plain, FreshWrites(connection, written, *stored));
 }
 
-// The goal: under 25 (the floor makes the same commits), within a factor of two from 10,000 to
-// 100,000 lines.
+// The goal, on a folder in memory: under 10 (the floor makes the same commits), within a factor
+// of two from 10,000 to 100,000 lines.
 void StockOfItemsAndWarehouses(benchmark::State& state) {
     const Inventory inventory(static_cast<int>(state.range(0)));
     GetData data;
-    sqlite3* db = GetData::LocalConnection()->handle();
-    PlainStock plain(db);
-    compare(state, db, {kItems, kStock}, [&] { Consolidation(data).rsAll_willChange(); }, plain);
+    PlainStock plain(GetData::LocalConnection()->handle());
+    compare(state, inventory, {kItems, kStock}, [&] { Consolidation(data).rsAll_willChange(); }, plain);
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 
-// The goal: under 10, within a factor of two from 10,000 to 100,000 lines.
+// The goal, on a folder in memory: under 5, within a factor of two from 10,000 to 100,000 lines.
 void SupplierBalances(benchmark::State& state) {
     const Inventory inventory(static_cast<int>(state.range(0)));
     GetData data;
-    sqlite3* db = GetData::LocalConnection()->handle();
-    PlainBalances plain(db);
-    compare(state, db, {kSuppliers}, [&] { Consolidation(data).rsGOSH_willChange(); }, plain);
+    PlainBalances plain(GetData::LocalConnection()->handle());
+    compare(state, inventory, {kSuppliers}, [&] { Consolidation(data).rsGOSH_willChange(); }, plain);
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 
-// The goal: under 30 (201 commits in both), within a factor of two from 10,000 to 100,000 lines.
+// The goal, on a folder in memory: under 8 (201 commits in both), within a factor of two from
+// 10,000 to 100,000 lines.
 void PurchaseDocument(benchmark::State& state) {
     const Inventory inventory(static_cast<int>(state.range(0)));
     GetData data;
-    sqlite3* db = GetData::LocalConnection()->handle();
     const Recordset document = data.GetJIHU(QStringLiteral("SELECT * FROM JIHU WHERE id = ?"), {inventory.largeDocument});
-    PlainDocument plain(db, inventory.largeDocument);
-    compare(state, db,
-            {{"GOSH", {QStringLiteral("jine"), QStringLiteral("ynsh"), QStringLiteral("wesh")}},
-             {"XIMU", {QStringLiteral("rks"), QStringLiteral("jcs")}},
-             {"KUCU", {QStringLiteral("rks"), QStringLiteral("jcs")}}},
+    PlainDocument plain(GetData::LocalConnection()->handle(), inventory.largeDocument);
+    // The supplier of the document, the items of its lines and their stock in its warehouse.
+    const QString items = QStringLiteral("(SELECT ximu_id FROM RUKU WHERE jihu_id = %1)").arg(inventory.largeDocument);
+    compare(state, inventory,
+            {{"GOSH", {QStringLiteral("jine"), QStringLiteral("ynsh"), QStringLiteral("wesh")},
+              QStringLiteral("id = (SELECT gosh_id FROM JIHU WHERE id = %1)").arg(inventory.largeDocument)},
+             {"XIMU", {QStringLiteral("rks"), QStringLiteral("jcs")}, QStringLiteral("id IN ") + items},
+             {"KUCU", {QStringLiteral("rks"), QStringLiteral("jcs")},
+              QStringLiteral("kufa_id = (SELECT kufa_id FROM JIHU WHERE id = %1) AND ximu_id IN %2")
+                  .arg(inventory.largeDocument)
+                  .arg(items)}},
             [&] { DocumentRecalc(data).rsDBJIHU_WillChange(document); }, plain);
     state.SetItemsProcessed(state.iterations() * kLargeDocumentLines);
 }
 
-// The goal: under 10, within a factor of two from 10,000 to 100,000 lines.
+// The goal, on a folder in memory: under 5, within a factor of two from 10,000 to 100,000 lines.
 void SupplierPayment(benchmark::State& state) {
     const Inventory inventory(static_cast<int>(state.range(0)));
     GetData data;
-    sqlite3* db = GetData::LocalConnection()->handle();
     const Recordset payment = data.GetJHHS(QStringLiteral("SELECT * FROM JHHS WHERE gosh_id = 1"));
-    PlainPayment plain(db, 1);
-    compare(state, db, {{"GOSH", {QStringLiteral("yish"), QStringLiteral("wesh")}}},
+    PlainPayment plain(GetData::LocalConnection()->handle(), 1);
+    compare(state, inventory, {{"GOSH", {QStringLiteral("yish"), QStringLiteral("wesh")}, QStringLiteral("id = 1")}},
             [&] { PaymentRecalc(data).rsDBJHHS_WillChange(payment); }, plain);
 }
 } // namespace
