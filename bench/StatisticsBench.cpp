@@ -82,8 +82,8 @@ struct Figure {
     size_t sum = 0;
 };
 
-// The figures among the columns of the lines' level, decided once as a report binds a level
-// (the detail list carries three of the six).
+// The figures among the columns of a chapter of lines, decided once for the chapter as a report
+// binds its controls when it starts a section (the detail list carries three of the six).
 std::vector<Figure> figuresOf(const QStringList& columns) {
     std::vector<Figure> figures;
     for (size_t i = 0; i < 6; ++i)
@@ -93,16 +93,16 @@ std::vector<Figure> figuresOf(const QStringList& columns) {
 }
 
 // Sums every chapter below the current level, and adds each group's sums to the total.
-std::array<double, 6> walk(ShapedRecordset rows, const QStringList& levels, const std::vector<Figure>& figures, int depth,
-                           Sums& total) {
+std::array<double, 6> walk(ShapedRecordset rows, const QStringList& levels, int depth, Sums& total) {
     std::array<double, 6> sums{};
-    const bool lowest = depth + 1 == levels.size();
-    for (rows.MoveFirst(); !rows.Eof(); rows.MoveNext()) {
-        if (lowest) {
+    if (depth + 1 == levels.size()) {
+        const std::vector<Figure> figures = figuresOf(rows.fieldNames());
+        for (rows.MoveFirst(); !rows.Eof(); rows.MoveNext())
             for (const Figure& figure : figures) sums[figure.sum] += rows.value(figure.column).toDouble();
-            continue;
-        }
-        const std::array<double, 6> group = walk(rows.chapter(levels[depth + 1]), levels, figures, depth + 1, total);
+        return sums;
+    }
+    for (rows.MoveFirst(); !rows.Eof(); rows.MoveNext()) {
+        const std::array<double, 6> group = walk(rows.chapter(levels[depth + 1]), levels, depth + 1, total);
         if (depth + 2 == levels.size()) ++total.groups; // a group of lines
         for (size_t i = 0; i < 6; ++i) sums[i] += group[i];
     }
@@ -110,29 +110,14 @@ std::array<double, 6> walk(ShapedRecordset rows, const QStringList& levels, cons
 }
 
 // The statistics of a kind, opened and walked, the lines' figures summed.
-Sums statistics(const Connection& connection, Kind kind, const std::vector<Figure>& figures) {
+Sums statistics(const Connection& connection, Kind kind) {
     StatisticsChoices choices;
     choices.OwnId = Own;
     ShapedRecordset top;
     top.Open(BuildStatisticsCommand(choices, kind), connection);
     Sums total;
-    total.figures = walk(top, levelsOf(kind), figures, 0, total);
+    total.figures = walk(top, levelsOf(kind), 0, total);
     return total;
-}
-
-// The columns of the lines' level of a kind's statistics: those of its first chapter of lines.
-QStringList lineColumns(const Connection& connection, Kind kind) {
-    StatisticsChoices choices;
-    choices.OwnId = Own;
-    ShapedRecordset rows;
-    rows.Open(BuildStatisticsCommand(choices, kind), connection);
-    const QStringList levels = levelsOf(kind);
-    for (int depth = 1; depth < levels.size(); ++depth) {
-        rows.MoveFirst();
-        if (rows.Eof()) return {};
-        rows = rows.chapter(levels[depth]);
-    }
-    return rows.fieldNames();
 }
 
 // A group of lines: by category, the category, the supplier and the product; in the detail
@@ -195,9 +180,7 @@ void Statistics(benchmark::State& state) {
     const LocalOrders orders(static_cast<int>(state.range(1)));
     const Kind kind = state.range(0) == 0 ? Kind::ByCategory : Kind::Detail;
     PlainSums plain(orders.connection->handle(), kind);
-    // The lines' figures are found among the level's columns once, before the timed runs.
-    const std::vector<Figure> figures = figuresOf(lineColumns(orders.connection, kind));
-    const Sums walked = statistics(orders.connection, kind, figures), summed = plain();
+    const Sums walked = statistics(orders.connection, kind), summed = plain();
     if (walked.groups != summed.groups) {
         state.SkipWithError("the walk and the plain sums give different groups");
         return;
@@ -208,7 +191,7 @@ void Statistics(benchmark::State& state) {
             return;
         }
     state.counters["times_floor"] = timedInTurns( // the goal: flat from 10,000 to 100,000 lines
-        state, [&] { benchmark::DoNotOptimize(statistics(orders.connection, kind, figures)); },
+        state, [&] { benchmark::DoNotOptimize(statistics(orders.connection, kind)); },
         [&] { benchmark::DoNotOptimize(plain()); });
     state.SetItemsProcessed(state.iterations() * state.range(1));
 }
