@@ -522,16 +522,14 @@ void FrmWebWizard::cmdNav_Click(int index) {
             cmdNav[2]->setEnabled(false);
             cmdNav[3]->setEnabled(false);
             const bool registered = RegisterStep();
-            // The enterprise its request registered (input was held while it waited), before the
-            // input held back comes in: its own registration is the wizard's enterprise from now on.
-            const WindowEnterprise made;
             QCoreApplication::processEvents();
             if (!self) return;
             if (!registered) {
                 SetNavButtons(CurrentStep);
                 return;
             }
-            enterprise_ = made;
+            // Its own registration is the wizard's enterprise from now on.
+            enterprise_ = registered_;
         }
         if (CurrentStep == 6) {
             // Nothing is asked of the generator, uploaded or stored when one of the texts its
@@ -564,7 +562,11 @@ bool FrmWebWizard::RegisterStep() {
     fields.email = TxtField0[6]->text();
     fields.haye_id = FieldBoxes::tagOf(TxtField0[7]);
     fields.haye = TxtField0[7]->text();
-    return EnterpriseRegistration::RegisterStep(busyWindow(), fields);
+    const bool registered = EnterpriseRegistration::RegisterStep(busyWindow(), fields);
+    // The enterprise its request registered (input was held while it waited), taken before the
+    // input held back comes in.
+    if (registered) registered_ = WindowEnterprise();
+    return registered;
 }
 
 void FrmWebWizard::LoadEnterprise() {

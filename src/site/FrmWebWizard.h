@@ -216,6 +216,8 @@ private:
     // addressing as entering step 1 rebuilds it): 下一步 after another login (or a refused one)
     // registers, builds and stores nothing, and says why.
     WindowEnterprise enterprise_;
+    // The enterprise the last accepted registration of step 0 made.
+    WindowEnterprise registered_;
 
     // The stage of the build running now, as its log line names it ("上传数据").
     QString Stage;
