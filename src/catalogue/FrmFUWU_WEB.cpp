@@ -70,7 +70,7 @@ std::optional<SavePlan> FrmFUWU_WEB::planSave(SaveCause) {
 OnlineCatalogueEditor::LocalValues FrmFUWU_WEB::localValues(bool ticked) const {
     using CellValue::TrimBlanks;
     return {
-        {QStringLiteral("qiye"), App::Login.QiyeName},
+        {QStringLiteral("qiye"), enterprise().qiyeName()},
         {QStringLiteral("XIMU_NO"), TrimBlanks(boxes->text(1))},
         {QStringLiteral("XIMU"), TrimBlanks(boxes->text(2))},
         {QStringLiteral("JIGEX"), localNumber(boxes->text(3))},

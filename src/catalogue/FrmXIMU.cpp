@@ -61,7 +61,7 @@ void FrmXIMU::printList() {
     try {
         GetData data;
         const ShapedRecordset rows =
-            data.GetCmdXimu(QStringLiteral("select * from ximu where qiye_id=?"), {App::Login.LocalQiyeId});
+            data.GetCmdXimu(QStringLiteral("select * from ximu where qiye_id=?"), {enterprise().localQiyeId()});
         // One preview, bound anew at every print.
         preview_ = ShowReport(rptXIMU(), rows, window(), preview_);
     } catch (const DbError& error) {

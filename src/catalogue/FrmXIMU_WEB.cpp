@@ -78,7 +78,7 @@ std::optional<SavePlan> FrmXIMU_WEB::planSave(SaveCause) {
 OnlineCatalogueEditor::LocalValues FrmXIMU_WEB::localValues(bool ticked) const {
     using CellValue::TrimBlanks;
     return {
-        {QStringLiteral("qiye"), App::Login.QiyeName},
+        {QStringLiteral("qiye"), enterprise().qiyeName()},
         {QStringLiteral("LEBI_ID"), CellValue::ValInt(boxes->tag(6))},
         {QStringLiteral("CHYE_ID"), 0},
         {QStringLiteral("XIMU_NO"), TrimBlanks(boxes->text(1))},

@@ -127,7 +127,7 @@ void OfflineCatalogueEditor::LoadLocalList() {
     try {
         GetData data;
         rows_ = (data.*shape_.open)(QStringLiteral("SELECT * FROM %1 WHERE QIYE_ID=?").arg(shape_.table),
-                                    {App::Login.LocalQiyeId});
+                                    {enterprise().localQiyeId()});
         for (rows_.MoveFirst(); !rows_.Eof(); rows_.MoveNext()) {
             QTreeWidgetItem* item =
                 ListView1->addItem(QString::number(rows_.value(QStringLiteral("id")).toLongLong()) + QStringLiteral(" ID"),
@@ -213,7 +213,7 @@ void OfflineCatalogueEditor::printList() {}
 
 SavePlan OfflineCatalogueEditor::localSave(QTreeWidgetItem* row, const QString& saved, const QString& failed) const {
     // The values as they are now; the row is found by the item's key (none: a new row).
-    QList<QPair<QString, QVariant>> values{{QStringLiteral("qiye"), App::Login.QiyeName}};
+    QList<QPair<QString, QVariant>> values{{QStringLiteral("qiye"), enterprise().qiyeName()}};
     for (const Column& column : shape_.columns) {
         switch (column.saved) {
         case Column::Saved::Trimmed:
@@ -292,9 +292,9 @@ std::optional<SavePlan> OfflineCatalogueEditor::planSave(SaveCause cause) {
 
     // The upload: the server's row named by R_ID, whose reply id goes back into R_ID; then the
     // introduction. Box texts go as they stand.
-    const QString owner = QStringLiteral("qiye_id=") + RowFilter::Number(App::Login.QiyeId);
-    SavePlan::Fields fields{{QStringLiteral("QIYE_ID"), App::Login.QiyeId},
-                            {QStringLiteral("QIYE"), App::Login.QiyeName}};
+    const QString owner = QStringLiteral("qiye_id=") + RowFilter::Number(enterprise().qiyeId());
+    SavePlan::Fields fields{{QStringLiteral("QIYE_ID"), enterprise().qiyeId()},
+                            {QStringLiteral("QIYE"), enterprise().qiyeName()}};
     for (const Column& column : shape_.uploaded) {
         if (column.box >= TagOf(0))
             fields.append({column.name, CellValue::ValInt(boxes->tag(column.box - TagOf(0))), boxes->label(column.box - TagOf(0))});

@@ -41,7 +41,7 @@ OnlineCatalogueEditor::OnlineCatalogueEditor(const Shape& shape, QWidget* parent
 
     if (shape.paged) {
         const PagedList list{shape.table, shape.listFields,
-                             QStringLiteral("QIYE_ID=") + RowFilter::Number(App::Login.QiyeId),
+                             QStringLiteral("QIYE_ID=") + RowFilter::Number(enterprise().qiyeId()),
                              App::Settings.ListPageSize, QStringLiteral("NOTH,ID")};
         pages_ = new PagedListPane(
             list, base, [this](GetHtml& html, KeyedListView* view) { addListRow(html, view); }, this);
@@ -128,7 +128,7 @@ void OnlineCatalogueEditor::addListRow(GetHtml& html, KeyedListView* view) const
 
 bool OnlineCatalogueEditor::LoadItemList() {
     const FieldsQuery query{shape_.table, shape_.listFields,
-                            QStringLiteral("QIYE_ID=") + RowFilter::Number(App::Login.QiyeId),
+                            QStringLiteral("QIYE_ID=") + RowFilter::Number(enterprise().qiyeId()),
                             QStringLiteral("NOTH,ID")};
     return query.run(this, base(), [this](GetHtml& html) { addListRow(html, ListView1); });
 }
@@ -156,8 +156,8 @@ std::optional<SavePlan> OnlineCatalogueEditor::shownRecordPlan() const {
     return SavePlan(ListView1, row);
 }
 
-SavePlan::Fields OnlineCatalogueEditor::ownerFields() {
-    return {{QStringLiteral("QIYE_ID"), App::Login.QiyeId}, {QStringLiteral("QIYE"), App::Login.QiyeName}};
+SavePlan::Fields OnlineCatalogueEditor::ownerFields() const {
+    return {{QStringLiteral("QIYE_ID"), enterprise().qiyeId()}, {QStringLiteral("QIYE"), enterprise().qiyeName()}};
 }
 
 SavePlan::Field OnlineCatalogueEditor::tickField() const {
@@ -165,7 +165,7 @@ SavePlan::Field OnlineCatalogueEditor::tickField() const {
 }
 
 QString OnlineCatalogueEditor::ownerCondition() const {
-    return QStringLiteral("qiye_id=") + RowFilter::Number(App::Login.QiyeId);
+    return QStringLiteral("qiye_id=") + RowFilter::Number(enterprise().qiyeId());
 }
 
 bool OnlineCatalogueEditor::selectRow(QTreeWidgetItem* item) {

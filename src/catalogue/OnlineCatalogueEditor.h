@@ -98,8 +98,9 @@ protected:
     bool shownTicked() const;
     // A plan for the shown row, when its own fields are there to be saved; none otherwise.
     std::optional<SavePlan> shownRecordPlan() const;
-    // The enterprise's id and name (QIYE_ID, QIYE), first in every update of these editors.
-    static SavePlan::Fields ownerFields();
+    // The id and name (QIYE_ID, QIYE) of the enterprise the window works for, first in every
+    // update of these editors.
+    SavePlan::Fields ownerFields() const;
     // The shown row's tick as NOTH: "True" or "False".
     SavePlan::Field tickField() const;
     QString ownerCondition() const;

@@ -17,8 +17,8 @@ const QString Row = QStringLiteral("Ximu");    // a row from the server
 const QString ContentTree::RootTag = QStringLiteral("bume");
 const QString ContentTree::SharedTag = QStringLiteral("glob");
 
-ContentTree::ContentTree(const Kind& kind, QObject* parent)
-    : QObject(parent), kind_(kind), view_(new KeyedTreeView) {
+ContentTree::ContentTree(const Kind& kind, const WindowEnterprise& enterprise, QObject* parent)
+    : QObject(parent), kind_(kind), enterprise_(enterprise), view_(new KeyedTreeView) {
     view_->setObjectName(QStringLiteral("TreeView1"));
     view_->setCheckBoxes(true);
     levels_ = new LevelTree(view_, [this](QTreeWidgetItem* node, qint64 id) { return loadLevel(node, id); });
@@ -41,7 +41,7 @@ void ContentTree::choose(QTreeWidgetItem* node) {
 
 QString ContentTree::levelFilter(qint64 parentId) const {
     return QStringLiteral("P_ID=") + RowFilter::Number(parentId) + kind_.ownersJoin + QStringLiteral("qiye_id=0 or qiye_id=") +
-           RowFilter::Number(App::Login.QiyeId) + QLatin1Char(')');
+           RowFilter::Number(enterprise_.qiyeId()) + QLatin1Char(')');
 }
 
 bool ContentTree::loadLevel(QTreeWidgetItem* parent, qint64 parentId) {
@@ -101,8 +101,8 @@ QString ContentTree::tick(const QTreeWidgetItem* node) const {
 
 SavePlan ContentTree::savePlan(QTreeWidgetItem* node, const SavePlan::Field& title, const SavePlan::Fields& more,
                                const std::optional<QString>& label, const SavePlan::Field& text) const {
-    SavePlan::Fields fields{{QStringLiteral("QIYE_ID"), App::Login.QiyeId},
-                            {QStringLiteral("QIYE"), App::Login.QiyeName},
+    SavePlan::Fields fields{{QStringLiteral("QIYE_ID"), enterprise_.qiyeId()},
+                            {QStringLiteral("QIYE"), enterprise_.qiyeName()},
                             {QStringLiteral("P_ID"), KeyedItems::keyId(node->parent())},
                             title};
     fields += more;

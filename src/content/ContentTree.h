@@ -1,4 +1,5 @@
 #pragma once
+#include "core/WindowEnterprise.h"
 #include "editor/SavePlan.h"
 
 #include <QObject>
@@ -39,7 +40,9 @@ public:
     static const QString RootTag;   // "bume"
     static const QString SharedTag; // "glob"
 
-    ContentTree(const Kind& kind, QObject* parent);
+    // The tree of the editor `parent`, which works for `enterprise`: its rows are the ones the
+    // tree lists as own and saves.
+    ContentTree(const Kind& kind, const WindowEnterprise& enterprise, QObject* parent);
 
     // "TreeView1", with its check boxes and the root.
     KeyedTreeView* view() const { return view_; }
@@ -78,6 +81,7 @@ private:
     void choose(QTreeWidgetItem* node);
 
     Kind kind_;
+    WindowEnterprise enterprise_;
     KeyedTreeView* view_;
     LevelTree* levels_;
     QTreeWidgetItem* root_;

@@ -82,7 +82,7 @@ bool FrmQUST_WEB::eventFilter(QObject* watched, QEvent* event) {
 
 bool FrmQUST_WEB::LoadSurveys() {
     const FieldsQuery query{QStringLiteral("QUST"), QStringLiteral("id,qust,diji,noth,"),
-                            QStringLiteral("QIYE_ID=") + RowFilter::Number(App::Login.QiyeId),
+                            QStringLiteral("QIYE_ID=") + RowFilter::Number(enterprise().qiyeId()),
                             QStringLiteral("NOTH,ID")};
     // A key already listed ends the loading there.
     return query.run(this, base(), [this](GetHtml& html) {
@@ -179,7 +179,7 @@ void FrmQUST_WEB::addSurvey() {
 std::optional<SavePlan> FrmQUST_WEB::planSave(SaveCause) {
     QTreeWidgetItem* item = shownRecord();
     if (!item || !saveAllowed_) return std::nullopt;
-    const qint64 owner = App::Login.QiyeId;
+    const qint64 owner = enterprise().qiyeId();
     SavePlan plan(ListView1, item);
     plan.update(QStringLiteral("qust"), QStringLiteral("qiye_id=") + RowFilter::Number(owner),
                 {{QStringLiteral("QIYE_ID"), owner},

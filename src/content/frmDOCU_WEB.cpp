@@ -50,7 +50,7 @@ frmDOCU_WEB::frmDOCU_WEB(QWidget* parent) : EditorFrame(parent) {
                 {QStringLiteral("Exit"), QStringLiteral("退出")}},
                QStringLiteral("Update"), QStringLiteral("Exit"));
 
-    tree_ = new ContentTree(documents(), this);
+    tree_ = new ContentTree(documents(), enterprise(), this);
     connect(tree_, &ContentTree::chosen, this, &frmDOCU_WEB::nodeChosen);
 
     TabStrip1 = new DetailTabs;

@@ -98,7 +98,7 @@ QTreeWidgetItem* frmPUBL_WEB::currentNode() const {
 
 bool frmPUBL_WEB::LoadForums(QTreeWidgetItem* parent) {
     const FieldsQuery query{QStringLiteral("forum"), QStringLiteral("id,forum_name,border_id,noth,"),
-                            QStringLiteral("border_id=0 or border_id=") + RowFilter::Number(App::Login.QiyeId),
+                            QStringLiteral("border_id=0 or border_id=") + RowFilter::Number(enterprise().qiyeId()),
                             QStringLiteral("ID")};
     // A forum whose owner is not a number, or a key already in the tree, ends the loading there.
     return query.run(this, base(), [this, parent](GetHtml& html) {
@@ -207,8 +207,8 @@ std::optional<SavePlan> frmPUBL_WEB::planSave(SaveCause) {
     if (!node || !saveAllowed_ || KeyedItems::tag(node) != ForumTag) return std::nullopt;
     SavePlan plan(TreeView1, node);
     plan.update(QStringLiteral("forum"), QString(),
-                {{QStringLiteral("BORDER_ID"), App::Login.QiyeId},
-                 {QStringLiteral("BORDER_NAME"), App::Login.QiyeName},
+                {{QStringLiteral("BORDER_ID"), enterprise().qiyeId()},
+                 {QStringLiteral("BORDER_NAME"), enterprise().qiyeName()},
                  {QStringLiteral("FORUM_NAME"), node->text(0)},
                  {QStringLiteral("NOTH"), TreeView1->isChecked(node) ? QStringLiteral("True") : QStringLiteral("False")}});
     return plan;

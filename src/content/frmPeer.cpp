@@ -320,6 +320,7 @@ void frmPeer::connectElement0() {
     forgetEndedLinks();
     // The counterpart on this link is the enterprise whose address the server gave.
     checks_[element->Link()] = {{Peers[0].QyxxId, Peers[0].QyxxId != 0}};
+    senders_[element->Link()] = Sender{Peers[0].QyxxId, Peers[0].QyxxName};
 }
 
 void frmPeer::leaveEarlierTarget() {
@@ -354,6 +355,8 @@ void frmPeer::forgetEndedLinks() {
         if (element->Link() != 0) held.insert(element->Link());
     for (auto it = checks_.begin(); it != checks_.end();)
         it = held.contains(it.key()) ? std::next(it) : checks_.erase(it);
+    for (auto it = senders_.begin(); it != senders_.end();)
+        it = held.contains(it.key()) || cutsWaiting_.contains(it.key()) ? std::next(it) : senders_.erase(it);
 }
 
 frmPeer::Origin frmPeer::originOf(int index) const {
@@ -392,6 +395,17 @@ QString frmPeer::shownName(int index) const {
     const QString name = index >= 0 && index < Peers.size() ? Peers[index].QyxxName : QString();
     // A nameless claim is marked as well: it stays apart from the unmarked nameless rows.
     return unconfirmed_.contains(index) ? name + Unverified : name;
+}
+
+frmPeer::Sender frmPeer::senderOf(int index, quint64 link) const {
+    if (const auto it = senders_.constFind(link); link != 0 && it != senders_.constEnd()) return *it;
+    if (link == 0 || TcpPeer[index]->Link() != link) return Sender{0, Unverified};
+    // A sender not confirmed (or not known at all) is marked, without id.
+    const bool unconfirmed = unconfirmed_.contains(index);
+    const qint64 id = index < Peers.size() && !unconfirmed ? Peers[index].QyxxId : 0;
+    QString name = shownName(index);
+    if (id == 0 && !unconfirmed) name += Unverified;
+    return Sender{id, name};
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -596,10 +610,10 @@ void frmPeer::TcpPeer_DataArrival(int index) {
         if (it->heldBytes > PeerSocket::HeldBytesLimit || it->behind.size() >= PeerSocket::HeldReadsLimit) {
             it->cut = true;
             TcpPeer[index]->Close(); // what the socket still holds of the link goes with it
-            // Told while the element holds no other link (and element 0 names the same counterpart).
-            it->behind.append(Step{[this, index, closed = originOf(index)] {
-                if (current(index, closed)) cutOff(index);
-            }});
+            // Told in its turn, under the link's sender, whatever the element or the chooser
+            // holds by then.
+            cutsWaiting_.insert(from.link);
+            it->behind.append(Step{[this, index, link = from.link] { cutOff(index, link); }});
             return;
         }
         it->behind.append(Step{[this, index, text, from] { arrival(index, text, from); },
@@ -693,6 +707,8 @@ void frmPeer::received(int index, const PeerMessage& message, bool confirmed, co
     // Otherwise the row keeps the claimed name, marked where it is shown, and no id.
     const qint64 senderId = confirmed ? message.SenderId : 0;
     const QString senderName = confirmed ? message.SenderName : message.SenderName + Unverified;
+    // The link's sender from now on, whatever row 0 names.
+    if (from.link != 0) senders_[from.link] = Sender{senderId, senderName};
     // Row 0 is the counterpart the user chose last: a read that came before that choice (it
     // waited behind a lookup), or on a link that has ended since, is shown and logged under its
     // sender and leaves the row as chosen, so that a send goes where the chooser says.
@@ -758,21 +774,28 @@ void frmPeer::TcpPeer_Closed(int index) {
 }
 
 void frmPeer::TcpPeer_Overrun(int index) {
-    if (queuedBehind(index, [this, index] { TcpPeer_Overrun(index); })) return;
-    cutOff(index);
+    const quint64 link = TcpPeer[index]->Link();
+    // Behind what waits on the element, in its turn: told under the link's sender, also when the
+    // window has ended the link meanwhile (a new choice of counterpart).
+    if (const auto it = parked_.find(index); it != parked_.end()) {
+        cutsWaiting_.insert(link);
+        it->behind.append(Step{[this, index, link] { cutOff(index, link); }});
+        return;
+    }
+    cutOff(index, link);
 }
 
-void frmPeer::cutOff(int index) {
+void frmPeer::cutOff(int index, quint64 link) {
     if (index < 0 || index >= TcpPeer.size()) return;
-    TcpPeer[index]->Close();
-    if (index < Peers.size()) Peers[index].Online = false;
-    // Told as a word of the counterpart, as it is known: a sender not confirmed (or not known
-    // at all) is marked, without id.
-    const qint64 senderId = index < Peers.size() && !unconfirmed_.contains(index) ? Peers[index].QyxxId : 0;
-    QString senderName = shownName(index);
-    if (senderId == 0 && !unconfirmed_.contains(index)) senderName += Unverified;
-    putEntry(index, PaneEntry(QStringLiteral("接收："), senderName, now(), CutOff));
-    log_.WriteReceived(senderId, senderName, CutOff);
+    // Told as a word of the counterpart on that link, as it is known.
+    const Sender sender = senderOf(index, link);
+    cutsWaiting_.remove(link);
+    if (link != 0 && TcpPeer[index]->Link() == link) {
+        TcpPeer[index]->Close();
+        if (index < Peers.size()) Peers[index].Online = false;
+    }
+    putEntry(index, PaneEntry(QStringLiteral("接收："), sender.name, now(), CutOff));
+    log_.WriteReceived(sender.id, sender.name, CutOff);
     RefreshPeerList();
 }
 

@@ -117,8 +117,10 @@ private:
     void TcpPeer_Error(int index);
     void TcpPeer_Closed(int index);
     void TcpPeer_Overrun(int index);
-    // Ends element i's link for sending too much: closed, and a pane entry and a log row say so.
-    void cutOff(int index);
+    // Tells that link `link` of element i ended for sending too much: a pane entry in pane i and
+    // a log row say so under the link's sender (senderOf), whatever the element or the chooser
+    // holds by then; the element is closed while it still holds that link.
+    void cutOff(int index, quint64 link);
     void command1_Click();
     void Command2_Click();
     void ImageCombo1_LostFocus();
@@ -196,6 +198,15 @@ private:
     // The name row i goes by where its messages are shown: the claimed name, marked while the
     // claim is not confirmed.
     QString shownName(int index) const;
+    // Who sent on a link: the id (0 when not confirmed) and the name as it is shown and logged.
+    struct Sender {
+        qint64 id = 0;
+        QString name;
+    };
+    // The sender of link `link` of element i: the last sender a read on the link named (or, for
+    // element 0 before any read, the enterprise it was set to connect to); nothing having come on
+    // it, the element's row while it still holds the link, else nobody known (marked).
+    Sender senderOf(int index, quint64 link) const;
     void watchActivation();
 
     // A pane entry; `note` (the relay line, or why the message was not sent) is its last line.
@@ -212,6 +223,10 @@ private:
     QHash<quint64, QHash<qint64, bool>> checks_;
     // The elements whose row holds a claim the server did not confirm.
     QSet<int> unconfirmed_;
+    // The sender of each link (PeerSocket::Link), kept as long as its checks, and as long as the
+    // end of a link cut for sending too much waits to be told.
+    QHash<quint64, Sender> senders_;
+    QSet<quint64> cutsWaiting_;
     // The addresses of the host names met in "ipurl", each looked up once.
     QHash<QString, QList<QHostAddress>> hostAddresses_;
     // An arrival whose sender check waits for the lookup of a host name, per element, with

@@ -45,7 +45,7 @@ frmXIWE_WEB::frmXIWE_WEB(QWidget* parent) : EditorFrame(parent) {
                 {QStringLiteral("Exit"), QStringLiteral("退出")}},
                QStringLiteral("Update"), QStringLiteral("Exit"));
 
-    tree_ = new ContentTree(news(), this);
+    tree_ = new ContentTree(news(), enterprise(), this);
     // A click on the selected node's label starts editing it.
     tree_->view()->setLabelEdit(true);
     tree_->view()->setEditTriggers(QAbstractItemView::SelectedClicked | QAbstractItemView::EditKeyPressed);

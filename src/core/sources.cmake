@@ -12,6 +12,7 @@ list(APPEND HEMUSHOP_WINDOWS
   core/WindowRegistry.cpp
   core/MenuRow.cpp
   core/WindowParts.cpp
+  core/WindowEnterprise.cpp
   core/FixedBorder.cpp
 )
 list(APPEND HEMUSHOP_WINDOWS

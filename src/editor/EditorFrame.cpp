@@ -204,7 +204,7 @@ SaveRunner::Result EditorFrame::runPlan(const SavePlan& plan) {
 
 bool EditorFrame::loginHolds() {
     const QPointer<EditorFrame> self(this);
-    if (openedUnder_.confirm()) return true;
+    if (enterprise_.confirm()) return true;
     if (self && texts_.failed) setStatus(*texts_.failed);
     return false;
 }

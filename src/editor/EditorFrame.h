@@ -1,6 +1,6 @@
 #pragma once
+#include "core/WindowEnterprise.h"
 #include "editor/EditorToolbar.h"
-#include "editor/LoginAtOpening.h"
 #include "editor/SavePlan.h"
 #include "editor/SaveRunner.h"
 
@@ -34,9 +34,10 @@ class SplitterLayout;
 // record shown, writing the editor's status texts. Before an editor is asked for its plan, a label
 // still being edited in a tree of the window's middle is taken into its node, so the save sends
 // what the user typed even when 保存 (which takes no focus) was clicked without Return.
-// A window saves only under the login it was opened for: after a login as another enterprise, or
-// a refused one that left nobody logged in, every save (保存, the closing question's Yes, a plan
-// the editor runs) sends and stores nothing and says why. Before a save is planned, every box
+// A window works for the enterprise logged in when it was made (WindowEnterprise), which its
+// saves, loads and documents take from enterprise(): after a login as another enterprise, or a
+// refused one that left nobody logged in, every save (保存, the closing question's Yes, a plan the
+// editor runs) sends and stores nothing and says why. Before a save is planned, every box
 // of the window made to hold a number is checked as leaving it checks it.
 // A close asked for while a save waits is kept: when the save has ended the window closes,
 // asking first when it is modified by then. No move to another record is let through while a
@@ -154,10 +155,13 @@ protected:
     void closeEvent(QCloseEvent* event) override;
     void showEvent(QShowEvent* event) override;
 
-    // Whether the login the window was opened under still holds; when not, the user is told and
-    // the status shows the failure. Every write of the window to the service or the local
-    // database asks it first.
+    // Whether the enterprise the window was made for is still the one logged in; when not, the
+    // user is told and the status shows the failure. Every write of the window to the service or
+    // the local database asks it first.
     bool loginHolds();
+    // The enterprise the window works for: its own id, user number, name, local id and server
+    // in every request, local write and document.
+    const WindowEnterprise& enterprise() const { return enterprise_; }
 
 private:
     SaveRunner::Result runSave(SaveCause cause);
@@ -192,6 +196,6 @@ private:
     SavePlan::StatusTexts texts_;
     QPointer<QTreeWidget> shownView_;
     QPersistentModelIndex shown_;
-    LoginAtOpening openedUnder_;             // the login when the window was made
+    WindowEnterprise enterprise_;            // the enterprise logged in when the window was made
     QList<QPointer<FieldBoxes>> watched_;    // the boxes whose checks a save runs
 };

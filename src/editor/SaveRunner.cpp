@@ -1,11 +1,11 @@
 #include "editor/SaveRunner.h"
 
 #include "core/AppState.h"
+#include "core/WindowEnterprise.h"
 #include "core/localdb/GetData.h"
 #include "core/net/DeleteRequest.h"
 #include "core/net/LongTextPost.h"
 #include "core/net/UpdateRequest.h"
-#include "editor/LoginAtOpening.h"
 #include "platform/Dialogs.h"
 #include "platform/KeyedListView.h"
 #include "platform/KeyedTreeView.h"
@@ -118,7 +118,7 @@ SaveRunner::Result SaveRunner::run(const SavePlan& plan, const SavePlan::StatusT
         if (!checked && !std::holds_alternative<SavePlan::Local>(step.action)) {
             checked = true;
             if (App::Login.QiyeId == 0) {
-                Dialogs::MsgBox(LoginAtOpening::nobodyMessage(), Dialogs::OkOnly);
+                Dialogs::MsgBox(WindowEnterprise::nobodyMessage(), Dialogs::OkOnly);
                 return fail(step);
             }
             if (!SendCheck::Sendable(plan.texts(), SendCheck::Action::Save)) return fail(step);

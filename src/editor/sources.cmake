@@ -9,7 +9,6 @@ list(APPEND HEMUSHOP_WINDOWS
   editor/LevelTree.cpp
   editor/UnsavedChangesPrompt.cpp
   editor/SavePlan.cpp
-  editor/LoginAtOpening.cpp
   editor/SaveRunner.cpp
   editor/EditorFrame.cpp
   editor/InPlaceCellEditor.cpp

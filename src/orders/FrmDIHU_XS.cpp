@@ -72,9 +72,9 @@ FrmDIHU_XS::FrmDIHU_XS(QWidget* parent, OrderHeaderPane* pane)
         loadOrder(id);
     } else {
         header->setOrderId(0);
-        boxes->setText(1, M::NewWebShopOrderNumber(App::Login.QiyeId, QDate::currentDate()));
-        boxes->setText(2, App::Login.QiyeName);
-        boxes->setTag(2, QString::number(App::Login.QiyeId));
+        boxes->setText(1, M::NewWebShopOrderNumber(enterprise().qiyeId(), QDate::currentDate()));
+        boxes->setText(2, enterprise().qiyeName());
+        boxes->setTag(2, QString::number(enterprise().qiyeId()));
         header->DTPicker1->setDate(QDate::currentDate());
         header->DTPicker2->setDate(QDate::currentDate());
         RecalcTotals();
@@ -94,7 +94,7 @@ void FrmDIHU_XS::loadOrder(qint64 id) {
 
 bool FrmDIHU_XS::LoadOrderHeader(qint64 id) {
     int rows = 0;
-    return header->LoadOrderHeader(this, id, rows) && rows > 0;
+    return header->LoadOrderHeader(this, enterprise().dataPages(), id, rows) && rows > 0;
 }
 
 QHash<qint64, QList<qsizetype>> FrmDIHU_XS::ProductPositions(const QString& productIds) {
@@ -132,11 +132,11 @@ bool FrmDIHU_XS::LoadOrderLines() {
 
     const FieldsQuery query{QStringLiteral("XIMU"), QStringLiteral("id,ximu,jigex,"),
                             QStringLiteral("id in (") + written.join(QLatin1Char(',')) +
-                                QStringLiteral(") and qiye_id=") + RowFilter::Number(App::Login.QiyeId),
+                                QStringLiteral(") and qiye_id=") + RowFilter::Number(enterprise().qiyeId()),
                             QString()};
     RequestParams params = query.params();
     params.append({QStringLiteral("STORDER"), QStringLiteral("ID"), true});
-    const QString address = RequestAddress(App::Addressing.ActiveServerUrl + App::Addressing.LinkPath, query.page, params);
+    const QString address = RequestAddress(enterprise().dataPages(), query.page, params);
     const bool read = ServerRequest(this, address, [&](GetHtml& html) {
         const QString id = html.GetRowItem();
         // Each product takes the quantities at its own places in the order's lists.

@@ -70,8 +70,8 @@ FrmGOHU_JH::FrmGOHU_JH(QWidget* parent) : TradeOrderEditor(parent, Side::Custome
         header->txtFields->setText(1, OrderMath::NewOrderNumber(QDate::currentDate()));
         header->txtFields->setText(2, sel.SelQiyeName);
         header->txtFields->setTag(2, QString::number(sel.SelQiyeId));
-        header->txtFields->setText(3, App::Login.QiyeName);
-        header->txtFields->setTag(3, QString::number(App::Login.QiyeId));
+        header->txtFields->setText(3, enterprise().qiyeName());
+        header->txtFields->setTag(3, QString::number(enterprise().qiyeId()));
         header->DTPicker1->setDate(QDate::currentDate());
         header->DTPicker2->setDate(QDate::currentDate());
     }
@@ -179,7 +179,7 @@ bool FrmGOHU_JH::LoadCatalogProduct(qint64 productId) {
                             QStringLiteral("ximu_no,ximu,ximu_bh,jigex,zhko,gesh,lebi_id,lebi,chye_id,chye,jish,shxi,noth,"),
                             QStringLiteral("id=") + RowFilter::Number(productId), QString()};
     int rows = 0;
-    const bool read = query.run(this, App::Addressing.ActiveServerUrl + App::Addressing.LinkPath, [&](GetHtml& html) {
+    const bool read = query.run(this, enterprise().dataPages(), [&](GetHtml& html) {
         QStringList record;
         for (int i = 0; i < 13; ++i) record << html.GetRowItem();
         importRecord_ = record;
@@ -195,15 +195,16 @@ bool FrmGOHU_JH::ImportCatalogProduct(qint64 productId) {
                                QStringLiteral("LEBI_ID"), QStringLiteral("LEBI"),    QStringLiteral("CHYE_ID"),
                                QStringLiteral("CHYE"),    QStringLiteral("JISH"),    QStringLiteral("SHXI"),
                                QStringLiteral("NOTH")};
-    RequestParams fields{{QStringLiteral("QIYE_ID"), App::Login.QiyeId}, {QStringLiteral("QIYE"), App::Login.QiyeName}};
+    RequestParams fields{{QStringLiteral("QIYE_ID"), enterprise().qiyeId()},
+                         {QStringLiteral("QIYE"), enterprise().qiyeName()}};
     for (int i = 0; i < names.size(); ++i) fields.append({names[i], importRecord_.value(i)});
     const UpdateRequest update{QStringLiteral("ximu"), 18,
                                UpdateRequest::RowCondition(productId, QStringLiteral("qiye_id=") +
-                                                                          RowFilter::Number(App::Login.QiyeId)),
+                                                                          RowFilter::Number(enterprise().qiyeId())),
                                fields};
     qint64 stored = 0;
     // Every reply row must name the stored product; a table without rows stored nothing.
-    return update.runStored(this, App::Addressing.ActiveServerUrl + App::Addressing.LinkPath, stored, false);
+    return update.runStored(this, enterprise().dataPages(), stored, false);
 }
 
 void FrmGOHU_JH::planHeader(SavePlan& plan, const QStringList& totals) {
@@ -213,8 +214,8 @@ void FrmGOHU_JH::planHeader(SavePlan& plan, const QStringList& totals) {
     plan.update(OrderRecord, QString(),
                 {{QStringLiteral("GOSH_ID"), boxes->tag(2), boxes->label(2)},
                  boxes->field(QStringLiteral("GOSH"), 2),
-                 {QStringLiteral("KEHU_ID"), App::Login.QiyeId},
-                 {QStringLiteral("KEHU"), App::Login.QiyeName},
+                 {QStringLiteral("KEHU_ID"), enterprise().qiyeId()},
+                 {QStringLiteral("KEHU"), enterprise().qiyeName()},
                  {QStringLiteral("GOHU_NO"), CellValue::TrimBlanks(boxes->text(1)), boxes->label(1)},
                  {QStringLiteral("GHRQ"), M::DateText(header->orderDate())},
                  {QStringLiteral("JHHS"), M::FlagText(header->CheckJHHS->isChecked())},

@@ -1,6 +1,5 @@
 #include "orders/OrderDocument.h"
 
-#include "core/AppState.h"
 #include "core/net/FieldsQuery.h"
 #include "core/net/RowFilter.h"
 
@@ -12,11 +11,11 @@ const char* const SupplierColumns[BlockSize] = {"GSMC", "GSDZ", "GSYB", "GSDH", 
 const char* const CustomerColumns[BlockSize] = {"KHMC", "KHDZ", "KHYB", "KHDH", "KHLX", "KHKH", "KHZH", "KHSH"};
 } // namespace
 
-bool OrderDocument::LoadCompany(QObject* window, qint64 qiyeId, CompanyBlock& block) {
+bool OrderDocument::LoadCompany(QObject* window, const QString& base, qint64 qiyeId, CompanyBlock& block) {
     const FieldsQuery query{QStringLiteral("QYXX"), Fields, QStringLiteral("id=") + RowFilter::Number(qiyeId), QString()};
     // Rows read into a copy first: a request that fails half way keeps the block as it was.
     CompanyBlock read = block;
-    const bool ok = query.run(window, App::Addressing.ActiveServerUrl + App::Addressing.LinkPath, [&read](GetHtml& html) {
+    const bool ok = query.run(window, base, [&read](GetHtml& html) {
         read = CompanyBlock();
         for (int i = 0; i < BlockSize; ++i) {
             const QString cell = html.GetRowItem();

@@ -135,13 +135,13 @@ void OrderHeaderPane::setOrderId(qint64 id) { txtFields->setTag(1, QString::numb
 QDate OrderHeaderPane::orderDate() const { return shownDate(DTPicker1); }
 QDate OrderHeaderPane::shipDate() const { return shownDate(DTPicker2); }
 
-bool OrderHeaderPane::LoadOrderHeader(QObject* window, qint64 id, int& rows) {
+bool OrderHeaderPane::LoadOrderHeader(QObject* window, const QString& base, qint64 id, int& rows) {
     rows = 0;
     dateUnreadable_ = false;
     const bool webShop = kind_ == Kind::WebShop;
     const FieldsQuery query{webShop ? QStringLiteral("DIHU") : QStringLiteral("GOHU"), webShop ? WebShopFields : Fields,
                             QStringLiteral("id=") + RowFilter::Number(id), QString()};
-    return query.run(window, App::Addressing.ActiveServerUrl + App::Addressing.LinkPath, [this, &rows](GetHtml& html) {
+    return query.run(window, base, [this, &rows](GetHtml& html) {
         // No stored order has id 0: taken, it would make the order a new one at the next save.
         const qint64 id = CellValue::WholeNumber(html.GetRowItem());
         if (id == 0) throw RequestError("an order row without its id");

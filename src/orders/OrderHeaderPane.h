@@ -34,13 +34,13 @@ public:
     qint64 orderId() const;
     void setOrderId(qint64 id);
 
-    // LoadOrderHeader: the header of order `id` ("GOHU" or "DIHU", id=<id>), cell after cell into
-    // the pane; each reply row's id becomes the order's id and SelGohuId (SelDihuId). A row whose
+    // LoadOrderHeader: the header of order `id` ("GOHU" or "DIHU", id=<id>) from the data pages at
+    // `base`, cell after cell into the pane; each reply row's id becomes the order's id and SelGohuId (SelDihuId). A row whose
     // id is 0 or no number, and a date cell that holds neither a date nor nothing, end the load
     // there (false), keeping what was filled; an empty date cell is no date. With several rows
     // the last one wins. `rows` counts the rows read whole. Date cells are read with
     // DateBox::parse ("2026-12-14 10:15:00", "2026/12/14" and "2026-3-5" are dates).
-    bool LoadOrderHeader(QObject* window, qint64 id, int& rows);
+    bool LoadOrderHeader(QObject* window, const QString& base, qint64 id, int& rows);
     // Whether the last load ended at a date cell it could not read.
     bool dateUnreadable() const { return dateUnreadable_; }
 

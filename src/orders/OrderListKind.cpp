@@ -1,6 +1,5 @@
 #include "orders/OrderListKind.h"
 
-#include "core/AppState.h"
 #include "core/WindowRegistry.h"
 #include "core/net/CellValue.h"
 #include "core/net/RowFilter.h"
@@ -9,16 +8,16 @@
 #include "orders/FrmGOHU_JH.h"
 #include "orders/FrmGOHU_XS.h"
 
-QString OrderListKind::ownCondition() const { return ownClause + RowFilter::Number(App::Login.QiyeId); }
+QString OrderListKind::ownCondition(qint64 ownId) const { return ownClause + RowFilter::Number(ownId); }
 
 QString OrderListKind::dateText(const QDate& date) const {
     const QString y = QString::number(date.year()), m = QString::number(date.month()), d = QString::number(date.day());
     return yearFirstDates ? y + u'/' + m + u'/' + d : m + u'/' + d + u'/' + y;
 }
 
-QString OrderListKind::searchCondition(const std::optional<QDate>& from, const std::optional<QDate>& to,
+QString OrderListKind::searchCondition(qint64 ownId, const std::optional<QDate>& from, const std::optional<QDate>& to,
                                        const QString& partnerTag, const QString& partnerName) const {
-    QString condition = ownCondition();
+    QString condition = ownCondition(ownId);
     if (from) condition += fromClause + dateText(*from) + u'#';
     if (to) condition += toClause + dateText(*to) + u'#';
     if (partnerTag != QLatin1String("0")) condition += partnerIdClause + RowFilter::Number(CellValue::ValInt(partnerTag));
@@ -28,8 +27,8 @@ QString OrderListKind::searchCondition(const std::optional<QDate>& from, const s
     return condition;
 }
 
-QString OrderListKind::partnerOrdersCondition(qint64 partnerId) const {
-    return ownCondition() + partnerIdClause + RowFilter::Number(partnerId);
+QString OrderListKind::partnerOrdersCondition(qint64 ownId, qint64 partnerId) const {
+    return ownCondition(ownId) + partnerIdClause + RowFilter::Number(partnerId);
 }
 
 const OrderListKind& OrderListKind::Purchase() {

@@ -43,19 +43,19 @@ struct OrderListKind {
     // Loads the window's order editor (which reads the order handed over when it loads).
     std::function<void()> openEditor;
 
-    // The condition of a search: the own clause, the date clauses of the dates given, the
-    // partner id clause when the partner box's tag is not "0", the name clause when the box is
-    // not empty.
-    QString searchCondition(const std::optional<QDate>& from, const std::optional<QDate>& to,
+    // The condition of a search among the orders of the enterprise `ownId`: the own clause, the
+    // date clauses of the dates given, the partner id clause when the partner box's tag is not
+    // "0", the name clause when the box is not empty.
+    QString searchCondition(qint64 ownId, const std::optional<QDate>& from, const std::optional<QDate>& to,
                             const QString& partnerTag, const QString& partnerName) const;
-    // The condition that lists every order with one partner.
-    QString partnerOrdersCondition(qint64 partnerId) const;
+    // The condition that lists every order of the enterprise `ownId` with one partner.
+    QString partnerOrdersCondition(qint64 ownId, qint64 partnerId) const;
 
     static const OrderListKind& Purchase(); // FrmQueryGH_JH
     static const OrderListKind& Sales();    // FrmQueryGH_XS
     static const OrderListKind& WebShop();  // FrmQueryDH_XS
 
 private:
-    QString ownCondition() const;
+    QString ownCondition(qint64 ownId) const;
     QString dateText(const QDate& date) const;
 };

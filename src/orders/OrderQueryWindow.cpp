@@ -142,7 +142,7 @@ void OrderQueryWindow::SetupListColumns() {
 
 bool OrderQueryWindow::LoadOrderList(const QString& condition) {
     const FieldsQuery query{kind.orderTable, kind.orderFields, condition, kind.orderSort};
-    return query.run(this, App::Addressing.ActiveServerUrl + App::Addressing.LinkPath, [this](GetHtml& html) {
+    return query.run(this, enterprise_.dataPages(), [this](GetHtml& html) {
         const QString key = html.GetRowItem() + QStringLiteral(" ID");
         QStringList texts;
         for (int cell = Number; cell <= PartnerId; ++cell) texts << html.GetRowItem();
@@ -155,8 +155,8 @@ bool OrderQueryWindow::LoadOrderList(const QString& condition) {
 
 bool OrderQueryWindow::LoadPartnerList() {
     const FieldsQuery query{kind.partnerView, kind.partnerFields,
-                            kind.partnerFilter + RowFilter::Number(App::Login.QiyeId), QString()};
-    return query.run(this, App::Addressing.ActiveServerUrl + App::Addressing.LinkPath, [this](GetHtml& html) {
+                            kind.partnerFilter + RowFilter::Number(enterprise_.qiyeId()), QString()};
+    return query.run(this, enterprise_.dataPages(), [this](GetHtml& html) {
         const QString key = html.GetRowItem() + QStringLiteral(" ID");
         QTreeWidgetItem* row = ListView2->addItem(key, {html.GetRowItem()});
         row->setIcon(0, ImageList2.value(kind.partnerPicture));
@@ -164,38 +164,38 @@ bool OrderQueryWindow::LoadPartnerList() {
 }
 
 void OrderQueryWindow::Search() {
-    if (!openedUnder_.confirm()) return;
+    if (!enterprise_.confirm()) return;
     // A partner name GBK cannot carry is refused before anything is sent; the list stays.
     if (!SendCheck::Sendable({{SendCheck::FieldName(kind.partnerLabel), TxtFields->text()}}, SendCheck::Action::Search))
         return;
-    const QString condition =
-        kind.searchCondition(DTPickerFrom->date(), DTPickerTo->date(), FieldBoxes::tagOf(TxtFields), TxtFields->text());
+    const QString condition = kind.searchCondition(enterprise_.qiyeId(), DTPickerFrom->date(), DTPickerTo->date(),
+                                                   FieldBoxes::tagOf(TxtFields), TxtFields->text());
     ListView1->clearItems();
     LoadOrderList(condition);
 }
 
 void OrderQueryWindow::ListPartners() {
-    if (!openedUnder_.confirm()) return;
+    if (!enterprise_.confirm()) return;
     ListView2->clearItems();
     LoadPartnerList();
 }
 
 void OrderQueryWindow::ListPartnerOrders() {
-    if (!openedUnder_.confirm()) return;
+    if (!enterprise_.confirm()) return;
     ListView1->clearItems();
-    LoadOrderList(kind.partnerOrdersCondition(App::Selection.SelQiyeId));
+    LoadOrderList(kind.partnerOrdersCondition(enterprise_.qiyeId(), App::Selection.SelQiyeId));
 }
 
 void OrderQueryWindow::OpenOrder() {
     // An editor loaded now would save the order of this list's enterprise under the login of
     // another.
-    if (!openedUnder_.confirm()) return;
+    if (!enterprise_.confirm()) return;
     if (kind.openEditor) kind.openEditor();
 }
 
 void OrderQueryWindow::AddOrder() {
     // A new purchase order to the partner pressed last: an open editor comes forward unchanged.
-    if (!openedUnder_.confirm()) return;
+    if (!enterprise_.confirm()) return;
     App::Selection.SelGohuId = 0;
     WindowRegistry::show<FrmGOHU_JH>();
 }

@@ -1,5 +1,5 @@
 #pragma once
-#include "editor/LoginAtOpening.h"
+#include "core/WindowEnterprise.h"
 #include "orders/OrderListKind.h"
 
 #include <QHash>
@@ -90,5 +90,5 @@ private:
     void toolClicked(const QString& key);
 
     QPersistentModelIndex remembered_; // the row the last press hit, in either list
-    LoginAtOpening openedUnder_;       // the login the list was opened under
+    WindowEnterprise enterprise_;      // the enterprise the list was opened for
 };

@@ -45,21 +45,21 @@ TradeOrderEditor::TradeOrderEditor(QWidget* parent, Side side, OrderHeaderPane* 
 TradeOrderEditor::~TradeOrderEditor() = default;
 
 qint64 TradeOrderEditor::supplierId() const {
-    return side_ == Side::Supplier ? App::Login.QiyeId : CellValue::ValInt(header->txtFields->tag(2));
+    return side_ == Side::Supplier ? enterprise().qiyeId() : CellValue::ValInt(header->txtFields->tag(2));
 }
 QString TradeOrderEditor::supplierName() const {
-    return side_ == Side::Supplier ? App::Login.QiyeName : header->txtFields->text(2);
+    return side_ == Side::Supplier ? enterprise().qiyeName() : header->txtFields->text(2);
 }
 qint64 TradeOrderEditor::customerId() const {
-    return side_ == Side::Customer ? App::Login.QiyeId : CellValue::ValInt(header->txtFields->tag(3));
+    return side_ == Side::Customer ? enterprise().qiyeId() : CellValue::ValInt(header->txtFields->tag(3));
 }
 QString TradeOrderEditor::customerName() const {
-    return side_ == Side::Customer ? App::Login.QiyeName : header->txtFields->text(3);
+    return side_ == Side::Customer ? enterprise().qiyeName() : header->txtFields->text(3);
 }
 
 bool TradeOrderEditor::LoadOrderHeader(qint64 id) {
     int rows = 0;
-    return header->LoadOrderHeader(this, id, rows) && rows > 0;
+    return header->LoadOrderHeader(this, enterprise().dataPages(), id, rows) && rows > 0;
 }
 
 bool TradeOrderEditor::LoadOrderLines(qint64 id) {
@@ -68,7 +68,7 @@ bool TradeOrderEditor::LoadOrderLines(qint64 id) {
     const FieldsQuery query{QStringLiteral("GOKU"),
                             QStringLiteral("id,ximu_id,ximu,ximu_bh,shli,jige,jine,zhko,ynsh,baxi,ling,bazh,gesh,ximu_no,lebi,"),
                             QStringLiteral("gohu_id=") + RowFilter::Number(id), QStringLiteral("ID")};
-    return query.run(this, App::Addressing.ActiveServerUrl + App::Addressing.LinkPath, [this](GetHtml& html) {
+    return query.run(this, enterprise().dataPages(), [this](GetHtml& html) {
         using M = OrderMath;
         QStringList texts(M::CellCount);
         const QString key = html.GetRowItem() + QStringLiteral(" ID");
@@ -90,9 +90,13 @@ bool TradeOrderEditor::LoadOrderLines(qint64 id) {
     }, TableRule::Required); // no table is no answer: the emptied list is not the order's lines
 }
 
-bool TradeOrderEditor::LoadSupplierInfo() { return OrderDocument::LoadCompany(this, supplierId(), supplierBlock_); }
+bool TradeOrderEditor::LoadSupplierInfo() {
+    return OrderDocument::LoadCompany(this, enterprise().dataPages(), supplierId(), supplierBlock_);
+}
 
-bool TradeOrderEditor::LoadCustomerInfo() { return OrderDocument::LoadCompany(this, customerId(), customerBlock_); }
+bool TradeOrderEditor::LoadCustomerInfo() {
+    return OrderDocument::LoadCompany(this, enterprise().dataPages(), customerId(), customerBlock_);
+}
 
 QString TradeOrderEditor::otherCharges() const { return header->txtFields->text(4); }
 
@@ -170,6 +174,9 @@ bool TradeOrderEditor::loadOrder(qint64 id) {
 }
 
 void TradeOrderEditor::Print() {
+    // The document is the window's enterprise's: after another login (or a refused one) nothing
+    // is saved, asked or shown, and one box says why.
+    if (!enterprise().confirm()) return;
     if (isModified()) {
         // Only a failure is told.
         setStatusTexts(std::nullopt, OrderNotSaved);

@@ -21,8 +21,10 @@ class OrderHeaderPane;
 // - 刷新 and 打印 act on the window's own order (the tag of the order-number box), whatever
 //   another window has put into SelGohuId since.
 // - 打印 saves unsaved changes first (only a failure is told); after a failed save the
-//   customer's side prints the copy of the last save, the supplier's side prints nothing. The
-//   document takes both companies' particulars from the service and the order from its local
+//   customer's side prints the copy of the last save, the supplier's side prints nothing. After
+//   a login as another enterprise, or a refused one, 打印 is refused before anything is saved or
+//   asked, with one box. The document takes both companies' particulars from the service (the
+//   own one being the enterprise the window was opened for) and the order from its local
 //   copy; an order without one (never saved on this computer) shows no document, and the
 //   status bar says it must be saved first (or, for an order that cannot be saved, why not).
 // - A line from the service whose quantity, amount, discount, receivable, boxes or loose pieces
@@ -86,7 +88,8 @@ protected:
     // the texts of the totals pane.
     virtual void planHeader(SavePlan& plan, const QStringList& totals) = 0;
 
-    // The order's enterprises on this side: the own one from the login, the partner from its box.
+    // The order's enterprises on this side: the own one the window works for (enterprise()), the
+    // partner from its box.
     qint64 supplierId() const;
     QString supplierName() const;
     qint64 customerId() const;

@@ -193,11 +193,12 @@ void KeepLocalCopies(const EnterpriseFields& fields, Set set, const LoginState& 
     Settings::SaveSetting(config, QStringLiteral("FtpFolder"), UrlPath(fields.zhye));
 }
 
-bool LoadEnterprise(QObject* window, const QString& base, const QString& fieldList, const QList<Cell>& cells) {
+bool LoadEnterprise(QObject* window, const QString& base, qint64 qiyeId, const QString& fieldList,
+                    const QList<Cell>& cells) {
     FieldsQuery query;
     query.table = QStringLiteral("QYXX");
     query.fields = fieldList;
-    query.filter = QStringLiteral("id=") + QString::number(App::Login.QiyeId);
+    query.filter = QStringLiteral("id=") + QString::number(qiyeId);
     // The cells of the last row: the boxes take them only when the whole reply was read.
     QStringList last;
     const bool ok = query.run(window, base, [&last, &cells](GetHtml& html) {

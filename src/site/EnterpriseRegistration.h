@@ -59,11 +59,12 @@ struct Cell {
     Part part;
 };
 
-// Fills boxes with the registered data of the enterprise QiyeId: a "select_fields.asp" query of
+// Fills boxes with the registered data of the enterprise `qiyeId`: a "select_fields.asp" query of
 // table QYXX on `base` for `fieldList` (its first field the id, which is read and dropped); the
 // other cells of the last row go to `cells` in order. A failed request leaves the boxes as they
 // were and gives false.
-bool LoadEnterprise(QObject* window, const QString& base, const QString& fieldList, const QList<Cell>& cells);
+bool LoadEnterprise(QObject* window, const QString& base, qint64 qiyeId, const QString& fieldList,
+                    const QList<Cell>& cells);
 
 // The local copies after an accepted registration of `enterprise` (the login state its reply
 // left): the login row, the site database's enterprise row with the set's columns (for the wizard

@@ -12,7 +12,6 @@
 #include "core/net/SendCheck.h"
 #include "editor/EditorPictures.h"
 #include "editor/FieldBoxes.h"
-#include "editor/LoginAtOpening.h"
 #include "editor/PickInto.h"
 #include "platform/Dialogs.h"
 #include "platform/Pictures.h"
@@ -61,8 +60,8 @@ QGridLayout* boxGrid(QWidget* frame, const QStringList& labels, const QList<QLin
 
 } // namespace
 
-const QString FrmRegister_WEB::LoginChanged = LoginAtOpening::changedMessage();
-const QString FrmRegister_WEB::NotLoggedIn = LoginAtOpening::nobodyMessage();
+const QString FrmRegister_WEB::LoginChanged = WindowEnterprise::changedMessage();
+const QString FrmRegister_WEB::NotLoggedIn = WindowEnterprise::nobodyMessage();
 
 FrmRegister_WEB::FrmRegister_WEB(QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("FrmRegister_WEB"));
@@ -125,7 +124,7 @@ FrmRegister_WEB::FrmRegister_WEB(QWidget* parent) : QWidget(parent) {
     connect(Command6, &QToolButton::clicked, this, [this] { frmGetVIP::ChooseInto(TxtField0[5]); });
 
     // The load: the mode from the login state, the province the area picker lists, the first tab.
-    const bool registering = openedUnder_.qiyeId() == 0;
+    const bool registering = enterprise_.qiyeId() == 0;
     cmdOK->setText(registering ? QStringLiteral("注册") : QStringLiteral("保存"));
     if (registering)
         Command1->setEnabled(false);
@@ -192,7 +191,7 @@ void FrmRegister_WEB::TabStrip1_Click(int index) {
 }
 
 bool FrmRegister_WEB::LoadEnterprise() {
-    const ServerAddressing& at = App::Addressing;
+    const ServerAddressing& at = enterprise_.addressing();
     QList<Cell> cells;
     for (int i = 0; i < 8; ++i) cells.append({TxtField0[i], Cell::Text});
     cells.append({TxtField0[8], Cell::Tag});
@@ -202,7 +201,7 @@ bool FrmRegister_WEB::LoadEnterprise() {
     for (int i = 7; i < 10; ++i) cells.append({TxtField1[i], Cell::Text});
     for (QPlainTextEdit* text : TxtField3) cells.append({text, Cell::Text});
     return EnterpriseRegistration::LoadEnterprise(
-        this, at.ActiveServerUrl + at.LinkPath,
+        this, at.ActiveServerUrl + at.LinkPath, enterprise_.qiyeId(),
         QStringLiteral("id,user_pass,qiye,dizh,yobi,dihu,zhye,email,shji,haye_id,haye,chzh,fuzh,lixi,huji,khyh,yhzh,"
                        "shha,guji_id,shen_id,area_id,guji,shen,area,jish,yhly,"),
         cells);
@@ -247,7 +246,7 @@ bool FrmRegister_WEB::SaveEnterprise() {
     // change into a new registration, or change another enterprise with these boxes. Nobody
     // logged in (a refused login): reopening would register anew; a login as the window's
     // enterprise lets this window save.
-    if (!openedUnder_.confirm()) return false;
+    if (!enterprise_.confirm()) return false;
     // The values are taken before anything is sent: the window may close while a post waits.
     const EnterpriseFields fields = Fields();
     // The request and both posts go only when GBK carries every text: nothing is sent nor
@@ -260,8 +259,8 @@ bool FrmRegister_WEB::SaveEnterprise() {
     const auto ended = qScopeGuard([&self] {
         if (self) self->saving_ = false;
     });
-    // The server too is the one of the save's start: a login meanwhile may address another.
-    const ServerAddressing at = App::Addressing;
+    // The server too is the window's: a login meanwhile may address another.
+    const ServerAddressing at = enterprise_.addressing();
     const bool accepted = EnterpriseRegistration::SendEnterprise(this, at.ActiveServerUrl + at.LinkPath, fields,
                                                                  EnterpriseFields::Set::Window) ==
                           LoginReplyRow::Outcome::Accepted;
@@ -293,7 +292,12 @@ bool FrmRegister_WEB::SaveEnterprise() {
     } else if (accepted) {
         // The window stays open, changed, for the next 保存 to send again: now a change of the
         // enterprise the request registered or changed (a new registration's, too).
-        if (enterprise.QiyeId != openedUnder_.qiyeId()) openedUnder_ = LoginAtOpening(enterprise.QiyeId, 0);
+        if (enterprise.QiyeId != enterprise_.qiyeId()) {
+            // Without a local login row of its own yet: the one its local copies wrote is its own.
+            LoginState registered = enterprise;
+            registered.LocalQiyeId = 0;
+            enterprise_ = WindowEnterprise(registered, at);
+        }
         cmdOK->setText(QStringLiteral("保存"));
         Command1->setEnabled(true);
     }
@@ -315,9 +319,11 @@ bool FrmRegister_WEB::PostEnterpriseMessage(QObject* window, const ServerAddress
 }
 
 void FrmRegister_WEB::Command1_Click() {
-    const ServerAddressing& at = App::Addressing;
-    ShellOpen(this, at.ActiveServerUrl + at.LinkPath + QStringLiteral("image.asp?stable=qyxx&id=") +
-                        QString::number(App::Login.QiyeId));
+    // The picture page of the window's enterprise on its server: after another login (or a
+    // refused one) a logo uploaded there would go into another enterprise's record.
+    if (!enterprise_.confirm()) return;
+    ShellOpen(this, enterprise_.dataPages() + QStringLiteral("image.asp?stable=qyxx&id=") +
+                        QString::number(enterprise_.qiyeId()));
 }
 
 void FrmRegister_WEB::Command4_Click() {

@@ -1,6 +1,6 @@
 #pragma once
 #include "core/AppState.h"
-#include "editor/LoginAtOpening.h"
+#include "core/WindowEnterprise.h"
 #include "site/EnterpriseFields.h"
 
 #include <QWidget>
@@ -19,9 +19,10 @@ class QToolButton;
 // 企业信息: registers the enterprise with the active server while nobody is logged in (注册), or
 // changes the registration of the enterprise logged in (保存), with its full registration data:
 // two tabs of boxes, the introduction and a message from the user. The mode, and the enterprise
-// it is about, are fixed when the window loads: after a login as another enterprise the window
-// sends nothing and asks to be opened again; while nobody is logged in (after a refused login)
-// it sends nothing and asks for a login, after which it saves as before. A save
+// it is about (WindowEnterprise: its id, user number, name and server), are fixed when the window
+// loads: after a login as another enterprise the window sends nothing and opens no picture page,
+// and asks to be opened again; while nobody is logged in (after a refused login) it does neither
+// and asks for a login, after which it saves as before. A save
 // that the server accepts posts the two long texts, keeps the local copies and the site's host
 // settings, applies the settings and closes the window. When a long text's post does not go
 // through, the box says the save failed and names the text not saved; the local copies are kept
@@ -88,8 +89,9 @@ private:
     static bool PostEnterpriseMessage(QObject* window, const ServerAddressing& at, qint64 qiyeId, const QString& text);
 
     bool changed_ = false;
-    // The login the window loaded under (QiyeId 0: a new registration).
-    LoginAtOpening openedUnder_;
+    // The enterprise the window loaded for (QiyeId 0: a new registration), or the one its own
+    // registration made.
+    WindowEnterprise enterprise_;
     // A save is under way (its posts wait for the transfer with events running).
     bool saving_ = false;
     // A close was asked for while the save waited.

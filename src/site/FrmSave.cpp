@@ -205,11 +205,13 @@ void FrmSave::buildBar() {
     });
     connect(cmdNav[2], &QPushButton::clicked, this, [this] {
         if (Transferring) return; // the buttons wait while a transfer runs
+        if (!enterprise_.confirm()) return;
         const QString path = ChooseBackupFile();
         if (!path.isEmpty()) BackupSiteDatabase(path);
     });
     connect(cmdNav[3], &QPushButton::clicked, this, [this] {
         if (Transferring) return;
+        if (!enterprise_.confirm()) return;
         const QString path = ChooseRestoreFile();
         if (!path.isEmpty()) RestoreSiteDatabase(path);
     });
@@ -315,7 +317,8 @@ void FrmSave::TransferSiteDatabase(Transfer transfer, const QString& localPath, 
         return !self.isNull();
     };
     try {
-        const SiteBuildCommon::Account account = SiteBuildCommon::ChooseAccount(txtUserName, txtPassword);
+        const SiteBuildCommon::Account account =
+            SiteBuildCommon::ChooseAccount(txtUserName, txtPassword, enterprise_.addressing());
         const qint32 flags = chkPassive->isChecked() ? GetFtp::INTERNET_FLAG_PASSIVE : 0;
 
         Ftp = std::make_unique<GetFtp>();
@@ -327,11 +330,13 @@ void FrmSave::TransferSiteDatabase(Transfer transfer, const QString& localPath, 
             Dialogs::MsgBox(QStringLiteral("连接失败\n") + SiteBuildCommon::FtpFailure(*Ftp), Dialogs::OkOnly);
             return;
         }
-        const QString name = App::Login.UserNo.isEmpty() ? QString()
-                                                         : Settings::GetSetting(App::Login.UserNo, QStringLiteral("AutoREG"));
+        // A login while the host was waited for: nothing moves under another enterprise's name.
+        if (!JobStillHolds()) return;
+        const QString name = enterprise_.flag(QStringLiteral("AutoREG"));
         if (!name.isEmpty()) {
-            Ftp->SetDirectory(App::Addressing.SiteDataFolder);
+            Ftp->SetDirectory(enterprise_.addressing().SiteDataFolder);
             if (!letInputIn()) return;
+            if (!JobStillHolds()) return;
             // Outside the data folder nothing moves: a backup would overwrite the local file with
             // whatever lies in the login folder, a restore would upload into it.
             const bool moved = !Ftp->hError &&
@@ -348,4 +353,11 @@ void FrmSave::TransferSiteDatabase(Transfer transfer, const QString& localPath, 
     } catch (const std::exception&) {
         Dialogs::MsgBox(QStringLiteral("连接失败"), Dialogs::OkOnly);
     }
+}
+
+bool FrmSave::JobStillHolds() {
+    if (enterprise_.confirm()) return true;
+    Ftp->cmdDisconnect();
+    Ftp->cmdClosehOpen();
+    return false;
 }

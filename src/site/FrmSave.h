@@ -1,4 +1,6 @@
 #pragma once
+#include "core/WindowEnterprise.h"
+
 #include <QString>
 #include <QWidget>
 
@@ -15,7 +17,10 @@ class QRadioButton;
 
 // 数据备份和恢复: copies the database of the enterprise's dynamic site from its FTP host into a
 // local backup file, and puts such a file back onto the host. Its second frame edits part of
-// the connection settings.
+// the connection settings. Both jobs are the enterprise's the window was opened for (the site
+// database's name kept under its user number, its site's data folder): after a login as another
+// enterprise, or a refused one, before a job or while it connects, the job is refused and nothing
+// moves.
 class FrmSave : public QWidget {
     Q_OBJECT
 public:
@@ -73,6 +78,9 @@ private:
     // While it runs, the window and the program close only after it (`underWay` says so).
     void TransferSiteDatabase(Transfer transfer, const QString& localPath, const QString& done, const QString& failed,
                               const QString& underWay);
+    // Whether the window's enterprise is still the one logged in, during a job; when not, the box
+    // says why and the job's session is closed.
+    bool JobStillHolds();
     // The main window's file dialog with `proposed` as the name: a save dialog (which takes a new
     // name) or an open dialog (an existing file only).
     QString ChooseFile(const QString& proposed, bool save);
@@ -81,4 +89,6 @@ private:
     std::unique_ptr<GetFtp> Ftp;
     // True while a transfer runs: another one does not start meanwhile.
     bool Transferring = false;
+    // The enterprise whose site database the window backs up and restores.
+    WindowEnterprise enterprise_;
 };

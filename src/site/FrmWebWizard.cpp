@@ -460,13 +460,15 @@ bool FrmWebWizard::eventFilter(QObject* watched, QEvent* event) {
 void FrmWebWizard::SetStep(int step) {
     switch (step) {
     case 0:
-        if (App::Login.QiyeId != 0) LoadEnterprise();
+        if (enterprise_.qiyeId() != 0) LoadEnterprise();
         break;
     case 1:
         LoadSettings();
         UncheckUploadedOptions();
-        // The site addressing follows the host and folder that the registration has stored.
+        // The site addressing follows the host and folder that the registration has stored; the
+        // wizard's enterprise takes it while it is still the one logged in.
         if (MDIFrmMAIN* main = MDIFrmMAIN::instance()) main->MakeSetting();
+        if (enterprise_.holds()) enterprise_ = WindowEnterprise();
         break;
     case 5:
         // The three lists in order, whatever each brings: a list whose request fails stays as it
@@ -511,7 +513,7 @@ void FrmWebWizard::cmdNav_Click(int index) {
     case 3: {
         // The wizard registers, builds and keeps its flags for the enterprise it was opened under
         // (or registered itself): after another login it does nothing more and says why.
-        if (!openedUnder_.confirm()) return;
+        if (!enterprise_.confirm()) return;
         const QPointer<FrmWebWizard> self(this);
         if (CurrentStep == 0) {
             // 上一步 and 下一步 are off while the registration runs, and stay off until the input
@@ -526,8 +528,8 @@ void FrmWebWizard::cmdNav_Click(int index) {
                 SetNavButtons(CurrentStep);
                 return;
             }
-            // Its own registration is the wizard's login from now on.
-            openedUnder_ = LoginAtOpening();
+            // Its own registration is the wizard's enterprise from now on.
+            enterprise_ = registered_;
         }
         if (CurrentStep == 6) {
             // Nothing is asked of the generator, uploaded or stored when one of the texts its
@@ -560,16 +562,20 @@ bool FrmWebWizard::RegisterStep() {
     fields.email = TxtField0[6]->text();
     fields.haye_id = FieldBoxes::tagOf(TxtField0[7]);
     fields.haye = TxtField0[7]->text();
-    return EnterpriseRegistration::RegisterStep(busyWindow(), fields);
+    const bool registered = EnterpriseRegistration::RegisterStep(busyWindow(), fields);
+    // The enterprise its request registered (input was held while it waited), taken before the
+    // input held back comes in.
+    if (registered) registered_ = WindowEnterprise();
+    return registered;
 }
 
 void FrmWebWizard::LoadEnterprise() {
-    const ServerAddressing& at = App::Addressing;
+    const ServerAddressing& at = enterprise_.addressing();
     QList<EnterpriseRegistration::Cell> cells;
     for (int i = 0; i < 7; ++i) cells.append({TxtField0[i], EnterpriseRegistration::Cell::Text});
     cells.append({TxtField0[7], EnterpriseRegistration::Cell::Tag});
     cells.append({TxtField0[7], EnterpriseRegistration::Cell::Text});
-    EnterpriseRegistration::LoadEnterprise(busyWindow(), at.WebServerUrl + at.WebLinkPath,
+    EnterpriseRegistration::LoadEnterprise(busyWindow(), at.WebServerUrl + at.WebLinkPath, enterprise_.qiyeId(),
                                            QStringLiteral("id,user_pass,qiye,dizh,yobi,dihu,zhye,email,haye_id,haye,"), cells);
 }
 
@@ -588,7 +594,7 @@ TextsToSend FrmWebWizard::GeneratorTexts() const {
     const TextsToSend style = {{QStringLiteral("风格"), StyleKey},
                                {QStringLiteral("BANNER"), FieldBoxes::tagOf(TxtLOGO)},
                                {QStringLiteral("底图"), FieldBoxes::tagOf(TxtBANNER)}};
-    const TextToSend user{QStringLiteral("用户编号"), App::Login.UserNo};
+    const TextToSend user{QStringLiteral("用户编号"), enterprise_.userNo()};
     TextsToSend texts;
     if (CheckCSS->isChecked()) texts.append(style.front());
     if (OptionSTATIC[1]->isChecked()) return texts + TextsToSend{user} + style;
@@ -608,9 +614,10 @@ void FrmWebWizard::BuildSite() {
         WindowParts::setWorkUnderWay(this, QString());
     });
 
-    const ServerAddressing& site = App::Addressing;
+    // Every stage is the wizard's enterprise's, also after a login while the log lets input in.
+    const ServerAddressing& site = enterprise_.addressing();
     // On the demonstration hosting host the site lives in the host's own account.
-    const SiteBuildCommon::Account account = SiteBuildCommon::ChooseAccount(txtUserName, txtPassword);
+    const SiteBuildCommon::Account account = SiteBuildCommon::ChooseAccount(txtUserName, txtPassword, site);
     const qint32 flags = chkPassive->isChecked() ? GetFtp::INTERNET_FLAG_PASSIVE : 0;
     Stage = QStringLiteral("连接FTP主机");
     StageFailure.clear();
@@ -699,12 +706,12 @@ bool FrmWebWizard::BuildPictures() {
 
 bool FrmWebWizard::BuildStyleSheet() {
     startStage(QStringLiteral(">上传样式单"));
-    Ftp->SetDirectory(App::Addressing.SiteImageFolder);
+    Ftp->SetDirectory(enterprise_.addressing().SiteImageFolder);
     const bool uploaded =
         PutPage(GeneratorPages::Address(QStringLiteral("view/"), StyleKey + QStringLiteral(".htm")), QStringLiteral("style.css"));
     StepProgress();
     if (!uploaded) return false;
-    SetUploadFlag(QStringLiteral("CSS"), QStringLiteral("1"));
+    SetUploadFlag(enterprise_, QStringLiteral("CSS"), QStringLiteral("1"));
     AddLogLine(QStringLiteral(">样式单上传完毕"));
     return true;
 }
@@ -718,8 +725,8 @@ GeneratorPages::Parameters FrmWebWizard::StyleParameters() const {
 
 bool FrmWebWizard::BuildStaticSite() {
     startStage(QStringLiteral(">上传静态网站"));
-    Ftp->SetDirectory(App::Addressing.SiteFolder);
-    const GeneratorPages::Parameters user = {{QStringLiteral("stuserno"), App::Login.UserNo}};
+    Ftp->SetDirectory(enterprise_.addressing().SiteFolder);
+    const GeneratorPages::Parameters user = {{QStringLiteral("stuserno"), enterprise_.userNo()}};
     // The script is kept next to the program for the user; it is not part of the site, and a
     // script that could not be fetched does not stop the build.
     if (CheckST->isChecked())
@@ -739,8 +746,8 @@ bool FrmWebWizard::BuildStaticSite() {
     return true;
 }
 
-QString FrmWebWizard::SiteDatabaseName() {
-    const QString stored = UploadFlag(QStringLiteral("AutoREG"));
+QString FrmWebWizard::SiteDatabaseName(const WindowEnterprise& enterprise) {
+    const QString stored = UploadFlag(enterprise, QStringLiteral("AutoREG"));
     if (!stored.isEmpty()) return stored;
     // A name nobody can foresee: the database lies in the site's public folder.
     return QString::number(QRandomGenerator::system()->bounded(100000000u));
@@ -748,18 +755,18 @@ QString FrmWebWizard::SiteDatabaseName() {
 
 bool FrmWebWizard::BuildDatabase() {
     startStage(QStringLiteral(">上传数据"));
-    const QString name = SiteDatabaseName();
-    Ftp->SetDirectory(App::Addressing.SiteDataFolder);
+    const QString name = SiteDatabaseName(enterprise_);
+    Ftp->SetDirectory(enterprise_.addressing().SiteDataFolder);
     const bool uploaded = PutFile(name + QStringLiteral(".dat"), AppPaths::SiteDatabase());
     StepProgress();
     if (!uploaded) return false;
-    SetUploadFlag(QStringLiteral("AutoREG"), name);
+    SetUploadFlag(enterprise_, QStringLiteral("AutoREG"), name);
     AddLogLine(QStringLiteral(">数据上传完毕"));
     return true;
 }
 
 bool FrmWebWizard::BuildPagesAndPictures() {
-    const ServerAddressing& site = App::Addressing;
+    const ServerAddressing& site = enterprise_.addressing();
     startStage(QStringLiteral(">上传网站页面"));
     for (const auto& [folder, source, names] : {std::tuple{site.SiteLinkFolder, "link/", &LinkPageNames},
                                                 std::tuple{site.SiteDataFolder, "tefa/", &FrontPageNames}}) {
@@ -783,17 +790,17 @@ bool FrmWebWizard::BuildPagesAndPictures() {
         StepProgress();
         if (!uploaded) return false;
     }
-    SetUploadFlag(QStringLiteral("HTML"), QStringLiteral("1"));
+    SetUploadFlag(enterprise_, QStringLiteral("HTML"), QStringLiteral("1"));
     AddLogLine(QStringLiteral(">图片上传完毕"));
     return true;
 }
 
 bool FrmWebWizard::BuildHomePage() {
-    const ServerAddressing& site = App::Addressing;
+    const ServerAddressing& site = enterprise_.addressing();
     startStage(QStringLiteral(">上传主页"));
-    const QString name = SiteDatabaseName();
+    const QString name = SiteDatabaseName(enterprise_);
     const GeneratorPages::Parameters connection = {
-        {QStringLiteral("stuserno"), App::Login.UserNo},
+        {QStringLiteral("stuserno"), enterprise_.userNo()},
         // The number of the size stored by step 6's save ("20" of "20abc"): a size the wizard
         // refused, and text after a number, never reach the generator.
         {QStringLiteral("stpagesize"), SiteBuildCommon::SentPageSize(TextPage->text(), QStringLiteral("10"))},
@@ -806,13 +813,13 @@ bool FrmWebWizard::BuildHomePage() {
     StepProgress();
     if (!uploaded) return false;
     // The name is kept once a page on the host names it.
-    SetUploadFlag(QStringLiteral("AutoREG"), name);
+    SetUploadFlag(enterprise_, QStringLiteral("AutoREG"), name);
     Ftp->SetDirectory(site.SiteDataFolder);
     uploaded = PutPage(GeneratorPages::GeneratorRequest(QStringLiteral("defaulta.asp"), StyleParameters()),
                        QStringLiteral("default.asp"));
     StepProgress();
     if (!uploaded) return false;
-    SetUploadFlag(QStringLiteral("DEFAULT"), QStringLiteral("1"));
+    SetUploadFlag(enterprise_, QStringLiteral("DEFAULT"), QStringLiteral("1"));
     AddLogLine(QStringLiteral(">主页上传完毕"));
     return true;
 }
@@ -932,26 +939,21 @@ void FrmWebWizard::SaveSettings() {
     typed.Store();
 }
 
-QString FrmWebWizard::UploadFlag(const QString& key) {
-    const QString& user = App::Login.UserNo;
-    if (user.isEmpty()) return {};
-    return Settings::GetSetting(user, key);
-}
+QString FrmWebWizard::UploadFlag(const WindowEnterprise& enterprise, const QString& key) { return enterprise.flag(key); }
 
-void FrmWebWizard::SetUploadFlag(const QString& key, const QString& value) {
-    const QString& user = App::Login.UserNo;
-    if (!user.isEmpty()) Settings::SaveSetting(user, key, value);
+void FrmWebWizard::SetUploadFlag(const WindowEnterprise& enterprise, const QString& key, const QString& value) {
+    enterprise.setFlag(key, value);
 }
 
 void FrmWebWizard::UncheckUploadedOptions() {
-    if (!UploadFlag(QStringLiteral("AutoREG")).isEmpty()) CheckDB->setChecked(false);
-    if (!UploadFlag(QStringLiteral("DEFAULT")).isEmpty()) CheckDefault->setChecked(false);
-    if (!UploadFlag(QStringLiteral("CSS")).isEmpty()) CheckCSS->setChecked(false);
-    if (!UploadFlag(QStringLiteral("HTML")).isEmpty()) CheckHTML->setChecked(false);
+    if (!UploadFlag(enterprise_, QStringLiteral("AutoREG")).isEmpty()) CheckDB->setChecked(false);
+    if (!UploadFlag(enterprise_, QStringLiteral("DEFAULT")).isEmpty()) CheckDefault->setChecked(false);
+    if (!UploadFlag(enterprise_, QStringLiteral("CSS")).isEmpty()) CheckCSS->setChecked(false);
+    if (!UploadFlag(enterprise_, QStringLiteral("HTML")).isEmpty()) CheckHTML->setChecked(false);
 }
 
 void FrmWebWizard::UploadOption_Click(QCheckBox* box, const QString& flag, const QString& warning) {
-    if (box->isChecked() && !UploadFlag(flag).isEmpty()) Dialogs::MsgBox(warning, Dialogs::OkOnly);
+    if (box->isChecked() && !UploadFlag(enterprise_, flag).isEmpty()) Dialogs::MsgBox(warning, Dialogs::OkOnly);
 }
 
 // --- Connection frame and kind of site ---

@@ -1,8 +1,8 @@
 #pragma once
+#include "core/WindowEnterprise.h"
 #include "core/net/SendCheck.h"
 #include "core/net/GetFtp.h"
 #include "core/net/ReplyGrid.h"
-#include "editor/LoginAtOpening.h"
 #include "site/GeneratorPages.h"
 
 #include <QString>
@@ -51,12 +51,19 @@ public:
     // The binary type of the FTP transfer flags.
     static constexpr int BinaryTransfer = 2;
 
-    // A flag of the user's own settings section (named after the user number); empty when
-    // nobody is logged in. The site builders keep what they uploaded there.
-    static QString UploadFlag(const QString& key);
-    static void SetUploadFlag(const QString& key, const QString& value);
-    // The name of the site database on the host: the stored one ("AutoREG"), or a new one.
-    static QString SiteDatabaseName();
+    // A flag of the settings section of `enterprise`'s user number; empty when it has none. The
+    // site builders keep what they uploaded there, each for the enterprise it builds for.
+    static QString UploadFlag(const WindowEnterprise& enterprise, const QString& key);
+    static void SetUploadFlag(const WindowEnterprise& enterprise, const QString& key, const QString& value);
+    // The name of `enterprise`'s site database on the host: the stored one ("AutoREG"), or a new
+    // one.
+    static QString SiteDatabaseName(const WindowEnterprise& enterprise);
+
+    // The enterprise the wizard works for: the one logged in when it opened, or the one its own
+    // registration made. Its registration, every stage of a build (generator requests, the pages
+    // and the database name, every upload) and the per-user flags are that enterprise's, whoever
+    // logs in meanwhile.
+    const WindowEnterprise& enterprise() const { return enterprise_; }
 
     // The entry actions of a step, then its frame and the navigation buttons.
     void SetStep(int step);
@@ -205,9 +212,12 @@ private:
     // GBK carries them all.
     TextsToSend GeneratorTexts() const;
 
-    // The login the wizard was opened under, or the one its registration made: 下一步 after
-    // another login (or a refused one) registers, builds and stores nothing, and says why.
-    LoginAtOpening openedUnder_;
+    // The enterprise the wizard was opened under, or the one its registration made (its
+    // addressing as entering step 1 rebuilds it): 下一步 after another login (or a refused one)
+    // registers, builds and stores nothing, and says why.
+    WindowEnterprise enterprise_;
+    // The enterprise the last accepted registration of step 0 made.
+    WindowEnterprise registered_;
 
     // The stage of the build running now, as its log line names it ("上传数据").
     QString Stage;

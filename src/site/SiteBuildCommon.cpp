@@ -16,8 +16,8 @@
 
 namespace SiteBuildCommon {
 
-Account ChooseAccount(const QLineEdit* user, const QLineEdit* password) {
-    if (SiteAddress::IsDemoSite(App::Addressing.SiteUrl, App::DemoHost)) return {App::DemoFtpUser, App::DemoFtpPassword};
+Account ChooseAccount(const QLineEdit* user, const QLineEdit* password, const ServerAddressing& site) {
+    if (SiteAddress::IsDemoSite(site.SiteUrl, App::DemoHost)) return {App::DemoFtpUser, App::DemoFtpPassword};
     return {user->text(), password->text()};
 }
 

@@ -1,4 +1,5 @@
 #pragma once
+#include "core/AppState.h"
 
 #include <QString>
 #include <QStringList>
@@ -13,13 +14,13 @@ class QLineEdit;
 namespace SiteBuildCommon {
 
 // The account for the enterprise's FTP host: the one typed into the two boxes, or, when the
-// site lives on the demonstration hosting host, the demonstration account (the boxes are then
-// not read).
+// site of `site` (its SiteUrl) lives on the demonstration hosting host, the demonstration account
+// (the boxes are then not read).
 struct Account {
     QString user;
     QString password;
 };
-Account ChooseAccount(const QLineEdit* user, const QLineEdit* password);
+Account ChooseAccount(const QLineEdit* user, const QLineEdit* password, const ServerAddressing& site);
 
 // The file dialog for a picture: title "确认文件的路径", the program's folder, the name "*.jpg"
 // and `filter`; it takes an existing file only. The box then holds the file's full path as text

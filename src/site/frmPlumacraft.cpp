@@ -123,7 +123,7 @@ frmPlumacraft::frmPlumacraft(QWidget* parent) : QWidget(parent) {
         list->header()->setStretchLastSection(false);
         list->installEventFilter(this);
     }
-    const ServerAddressing& site = App::Addressing;
+    const ServerAddressing& site = Enterprise.addressing();
     RootFolder = site.SiteFolder;
     LinkFolder = site.SiteLinkFolder;
     DataFolder = site.SiteDataFolder;
@@ -131,7 +131,7 @@ frmPlumacraft::frmPlumacraft(QWidget* parent) : QWidget(parent) {
     const std::pair<const char*, QCheckBox*> flags[] = {
         {"AutoREG", CheckDB}, {"DEFAULT", CheckDefault}, {"CSS", CheckCSS}, {"HTML", CheckHTML}};
     for (const auto& [flag, box] : flags)
-        if (!FrmWebWizard::UploadFlag(QString::fromLatin1(flag)).isEmpty()) box->setChecked(false);
+        if (!FrmWebWizard::UploadFlag(Enterprise, QString::fromLatin1(flag)).isEmpty()) box->setChecked(false);
     LoadClassList();
     LoadStyleList();
     LoadPageNames(QStringLiteral("link.htm"));
@@ -384,6 +384,8 @@ void frmPlumacraft::cmdNav_Click(int index) {
         if (CurrentStep < 6) ShowWizardStep(CurrentStep + 1);
         break;
     case 4:
+        // The window builds for the enterprise it was opened for, or not at all.
+        if (!Enterprise.confirm()) break;
         // Nothing is asked of the generator, uploaded or stored when one of the texts its
         // requests carry cannot go in GBK.
         if (!SendCheck::Sendable(GeneratorTexts(), SendCheck::Action::Build)) break;
@@ -402,7 +404,7 @@ void frmPlumacraft::BrowsePicture(QLineEdit* box, const QString& filter) {
 }
 
 void frmPlumacraft::UploadOption_Click(QCheckBox* box, const QString& flag, const QString& warning) {
-    if (box->isChecked() && !FrmWebWizard::UploadFlag(flag).isEmpty()) Dialogs::MsgBox(warning, Dialogs::OkOnly);
+    if (box->isChecked() && !FrmWebWizard::UploadFlag(Enterprise, flag).isEmpty()) Dialogs::MsgBox(warning, Dialogs::OkOnly);
 }
 
 // --- Lists ---
@@ -484,7 +486,7 @@ TextsToSend frmPlumacraft::GeneratorTexts() const {
                                {QStringLiteral("类型"), ClassKey},
                                {QStringLiteral("LOGO"), FieldBoxes::tagOf(TxtLOGO)},
                                {QStringLiteral("BANNER"), FieldBoxes::tagOf(TxtBANNER)}};
-    const TextToSend user{QStringLiteral("用户编号"), App::Login.UserNo};
+    const TextToSend user{QStringLiteral("用户编号"), Enterprise.userNo()};
     TextsToSend texts;
     if (CheckCSS->isChecked()) texts.append(style.front());
     if (!checkSTATIC->isChecked()) return texts + TextsToSend{user} + style;
@@ -566,7 +568,7 @@ bool frmPlumacraft::takeFailure() {
 bool frmPlumacraft::BuildFolders() {
     // The root folder is the user's own folder only on the demonstration host; elsewhere it is
     // the host's and exists.
-    if (SiteAddress::IsDemoSite(App::Addressing.SiteUrl, App::DemoHost)) CreateSiteDirectory(RootFolder);
+    if (SiteAddress::IsDemoSite(Enterprise.addressing().SiteUrl, App::DemoHost)) CreateSiteDirectory(RootFolder);
     TickProgress();
     for (const QString& folder : {LinkFolder, DataFolder, PictureFolder}) {
         CreateSiteDirectory(folder);
@@ -626,14 +628,14 @@ bool frmPlumacraft::BuildPictures() {
 bool frmPlumacraft::BuildStyleSheet() {
     AppendBuildLog(QStringLiteral(">上传样式单"));
     const QString address =
-        GeneratorPages::AddressUnder(App::Addressing.ViewPath, QStringLiteral("view/"), StyleKey + QStringLiteral(".htm"));
+        GeneratorPages::AddressUnder(Enterprise.addressing().ViewPath, QStringLiteral("view/"), StyleKey + QStringLiteral(".htm"));
     const QString work = AppPaths::WorkFile();
     const bool fetched = GeneratorPages::DownloadPage(busyWindow(), address, work, GeneratorPages::PageRewrite::None);
     SetSiteDirectory(PictureFolder);
     const bool uploaded = fetched && PutFile(QStringLiteral("style.css"), work);
     TickProgress();
     if (!uploaded) return false;
-    FrmWebWizard::SetUploadFlag(QStringLiteral("CSS"), QStringLiteral("1"));
+    FrmWebWizard::SetUploadFlag(Enterprise, QStringLiteral("CSS"), QStringLiteral("1"));
     AppendBuildLog(QStringLiteral(">样式单上传完毕"));
     return true;
 }
@@ -653,7 +655,7 @@ bool frmPlumacraft::BuildStaticSite() {
     // service's generator folder.
     for (const char* key : {"", "ptlk", "svlk", "uslk", "dilk", "qylk"}) {
         const QString page = QString::fromLatin1(key);
-        GeneratorPages::Parameters parameters = {{QStringLiteral("stuserno"), App::Login.UserNo}};
+        GeneratorPages::Parameters parameters = {{QStringLiteral("stuserno"), Enterprise.userNo()}};
         if (!page.isEmpty()) parameters.emplaceBack(QStringLiteral("sthtml"), page);
         parameters += StyleParameters();
         const bool uploaded = PutPage(GeneratorPages::GeneratorRequest(QStringLiteral("static.asp"), parameters),
@@ -666,9 +668,9 @@ bool frmPlumacraft::BuildStaticSite() {
 
 bool frmPlumacraft::BuildDatabase() {
     AppendBuildLog(QStringLiteral(">上传数据"));
-    const QString name = FrmWebWizard::SiteDatabaseName();
+    const QString name = FrmWebWizard::SiteDatabaseName(Enterprise);
     const GeneratorPages::Parameters connection = {
-        {QStringLiteral("stuserno"), App::Login.UserNo},
+        {QStringLiteral("stuserno"), Enterprise.userNo()},
         // The number of the size the settings keep after this build ("20" of "20abc"): a size
         // the lists cannot use, and text after a number, are not sent.
         {QStringLiteral("stpagesize"), SiteBuildCommon::SentPageSize(TextPage->text(), QStringLiteral("20"))},
@@ -679,7 +681,7 @@ bool frmPlumacraft::BuildDatabase() {
     };
     const QString work = AppPaths::WorkFile();
     const bool fetched = GeneratorPages::DownloadPage(
-        busyWindow(), GeneratorPages::GeneratorRequestUnder(App::Addressing.ViewPath, QStringLiteral("conn.asp"), connection),
+        busyWindow(), GeneratorPages::GeneratorRequestUnder(Enterprise.addressing().ViewPath, QStringLiteral("conn.asp"), connection),
         work, GeneratorPages::PageRewrite::None);
     SetSiteDirectory(DataFolder);
     bool uploaded = fetched && PutFile(QStringLiteral("conn.asp"), work);
@@ -688,13 +690,13 @@ bool frmPlumacraft::BuildDatabase() {
     uploaded = PutFile(name + QStringLiteral(".dat"), AppPaths::SiteDatabase());
     TickProgress();
     if (!uploaded) return false;
-    FrmWebWizard::SetUploadFlag(QStringLiteral("AutoREG"), name);
+    FrmWebWizard::SetUploadFlag(Enterprise, QStringLiteral("AutoREG"), name);
     AppendBuildLog(QStringLiteral(">数据上传完毕"));
     return true;
 }
 
 bool frmPlumacraft::BuildPagesAndPictures() {
-    const QString& view = App::Addressing.ViewPath;
+    const QString& view = Enterprise.addressing().ViewPath;
     AppendBuildLog(QStringLiteral(">上传网站页面"));
     for (const auto& [folder, source, names] :
          {std::tuple{LinkFolder, "link/", &LinkPageNames}, std::tuple{DataFolder, "tefa/", &FrontPageNames}}) {
@@ -721,7 +723,7 @@ bool frmPlumacraft::BuildPagesAndPictures() {
         if (!uploaded) return false;
     }
     if (takeFailure()) return false;
-    FrmWebWizard::SetUploadFlag(QStringLiteral("HTML"), QStringLiteral("1"));
+    FrmWebWizard::SetUploadFlag(Enterprise, QStringLiteral("HTML"), QStringLiteral("1"));
     AppendBuildLog(QStringLiteral(">图片上传完毕"));
     return true;
 }
@@ -730,11 +732,11 @@ bool frmPlumacraft::BuildHomePage() {
     AppendBuildLog(QStringLiteral(">上传主页"));
     SetSiteDirectory(DataFolder);
     const bool uploaded = PutPage(
-        GeneratorPages::GeneratorRequestUnder(App::Addressing.ViewPath, QStringLiteral("default.asp"), StyleParameters()),
+        GeneratorPages::GeneratorRequestUnder(Enterprise.addressing().ViewPath, QStringLiteral("default.asp"), StyleParameters()),
         QStringLiteral("default.asp"));
     TickProgress();
     if (!uploaded) return false;
-    FrmWebWizard::SetUploadFlag(QStringLiteral("DEFAULT"), QStringLiteral("1"));
+    FrmWebWizard::SetUploadFlag(Enterprise, QStringLiteral("DEFAULT"), QStringLiteral("1"));
     AppendBuildLog(QStringLiteral(">主页上传完毕"));
     return true;
 }
@@ -780,7 +782,8 @@ void frmPlumacraft::CloseFtpSession() {
 
 void frmPlumacraft::ConnectFtpSite() {
     if (ActiveSession || !hOpen) return;
-    const SiteBuildCommon::Account account = SiteBuildCommon::ChooseAccount(txtUserName, txtPassword);
+    const SiteBuildCommon::Account account =
+        SiteBuildCommon::ChooseAccount(txtUserName, txtPassword, Enterprise.addressing());
     const auto mode = chkPassive->isChecked() ? FtpSession::Mode::Passive : FtpSession::Mode::Active;
     hConnection = hOpen->connect(txtHost->text(), account.user, account.password, mode);
     ActiveSession = hConnection;

@@ -1,4 +1,5 @@
 #pragma once
+#include "core/WindowEnterprise.h"
 #include "core/net/SendCheck.h"
 #include "core/net/ReplyGrid.h"
 #include "platform/CommonDialog.h"
@@ -24,7 +25,9 @@ class QTreeWidgetItem;
 // 建站向导: the older single-window site builder. Seven steps collect the enterprise's FTP
 // account and kind of site, its logo and banner, the fields of the site's lists, an existing home
 // page to keep, a site class and style and the upload options; 建站 on the last step builds the
-// site on the enterprise's own host with the window's own FTP routines and logs every stage.
+// site on the enterprise's own host with the window's own FTP routines and logs every stage. The
+// build, its folders, generator requests and per-user flags are the enterprise's the window was
+// opened for: after a login as another enterprise (or a refused one) 建站 builds nothing.
 class frmPlumacraft : public QWidget {
     Q_OBJECT
 public:
@@ -40,7 +43,9 @@ public:
     ReplyGrid LinkPageNames;      // "link.htm": pages fetched as name + ".htm", uploaded as ".asp"
     ReplyGrid FrontPageNames;     // "tefa.htm": likewise
     ReplyGrid PictureNames;       // "images.htm": pictures under their own names
-    // The folders on the host, copied from the addressing at load.
+    // The enterprise the window was opened for, with its addressing.
+    WindowEnterprise Enterprise;
+    // The folders on the host, copied from that addressing at load.
     QString RootFolder, LinkFolder, DataFolder, PictureFolder;
     // The settings as read at load.
     QString FtpServerSetting, FtpUserSetting, PageSizeSetting, StaticSetting;

@@ -653,3 +653,99 @@ TEST_F(PeerWindowTest, TheWindowOutlivesTheWaitsOfItsOwnHandlers) {
         }
     }
 }
+
+// Element 0 is linked to enterprise 6, whose word of 8 waits for the lookup of 8's host name. 6
+// then sends more than a link may have held, and its link is cut: by the window, at its bound
+// for what waits behind the lookup, or by the socket, at its bound while the window was held (as
+// by a box). Then the user chooses enterprise 7, which is not online. Once the lookup answers,
+// everything 6 sent up to the cut is shown and logged, and the cut too, in pane 0 under 6, the
+// sender on that link, although the chooser and row 0 name 7 by then.
+TEST_F(PeerWindowTest, ALinkCutForSendingTooMuchIsToldUnderItsSenderAfterANewChoice) {
+    std::function<void(const QList<QHostAddress>&)> answer;
+    frmPeer::LookupHost = [&](const QString&, QObject*, std::function<void(const QList<QHostAddress>&)> reply) {
+        answer = std::move(reply);
+    };
+    const struct {
+        const char* what;
+        bool heldBySocket; // else cut by the window behind the lookup
+    } cases[] = {
+        {"cut by the window while its reads wait behind the lookup", false},
+        {"cut by the socket while the window was held", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        WindowRegistry::unloadAll();
+        Peers.clear();
+        answer = nullptr;
+        frmPeer* window = nullptr;
+        auto flood = linkOut(window, 6, "远方贸易公司");
+        emptyLog();
+        service.replyTableWhen(FieldsPage, "STOTHER", "ID=8", {{"丙公司", "peer8.example", "True"}});
+        service.replyTableWhen(FieldsPage, "STOTHER", "ID=7", {{"乙公司", "127.0.0.1", "False"}});
+        flood->send("8@丙公司,我是丙公司");
+        ASSERT_TRUE(QTest::qWaitFor([&] { return bool(answer); }, 5000));
+
+        // Messages of 16 KB, each sent once the one before it is off the connection, until the
+        // link ends. Those the socket holds are Chinese: as many bytes of GBK as the window
+        // counts when they wait behind the lookup, so the socket's bound is met first.
+        const auto payload = [&c](int k) {
+            QString text = QStringLiteral("第%1条").arg(k);
+            if (c.heldBySocket) return text + QString(8000, QChar(0x4E2D));
+            for (int line = 0; line < 160; ++line) text += QStringLiteral("\r\n") + QString(98, QLatin1Char('x'));
+            return text;
+        };
+        const int most = int(3 * PeerSocket::HeldBytesLimit / 16000);
+        {
+            std::optional<HeldEvents::Hold> box;
+            if (c.heldBySocket) box.emplace();
+            QSignalSpy reads(window->TcpPeer[0], &PeerSocket::DataArrival);
+            for (int k = 1; k <= most && flood->socket->state() == QAbstractSocket::ConnectedState; ++k) {
+                const qsizetype heldBefore = HeldEvents::waiting();
+                const qsizetype readsBefore = reads.size();
+                flood->send("6@远方贸易公司," + payload(k));
+                ASSERT_TRUE(QTest::qWaitFor(
+                    [&] {
+                        return HeldEvents::waiting() > heldBefore || reads.size() > readsBefore ||
+                               flood->socket->state() != QAbstractSocket::ConnectedState;
+                    },
+                    5000));
+            }
+            ASSERT_TRUE(QTest::qWaitFor([&] { return flood->socket->state() == QAbstractSocket::UnconnectedState; }, 5000))
+                << "the link is cut";
+        }
+        ASSERT_TRUE(QTest::qWaitFor([] { return HeldEvents::waiting() == 0; }, 10000));
+        EXPECT_TRUE(logRows().isEmpty()) << "all of it waits behind the lookup";
+
+        // The user chooses enterprise 7.
+        App::Selection.SelQiyeId = 7;
+        click(window->Command2);
+        EXPECT_EQ(WindowRegistry::show<frmPeer>(), window);
+        App::Selection.SelQiyeId = 0;
+        ASSERT_TRUE(QTest::qWaitFor([&] { return entries(window) == QStringList({"乙公司 NL"}); }, 5000))
+            << entries(window).join(", ").toStdString();
+
+        answer({QHostAddress(QHostAddress::LocalHost)});
+        ASSERT_TRUE(waitWhileProgressing(
+            [&] {
+                if (HeldEvents::waiting() > 0) return false;
+                const auto rows = logRows();
+                return !rows.isEmpty() && rows.last().content == frmPeer::CutOff;
+            },
+            [&] { return qint64(logRows().size()) * (PeerSocket::HeldReadsLimit + 1) + HeldEvents::waiting(); }))
+            << logRows().size() << " rows, " << HeldEvents::waiting() << " events waiting";
+        const auto rows = logRows();
+        ASSERT_GE(rows.size(), 3);
+        EXPECT_EQ(written(rows[0]), writtenAs(3, "甲公司", 8, "丙公司", "我是丙公司"));
+        EXPECT_TRUE(written(rows[1]).startsWith(writtenAs(3, "甲公司", 6, "远方贸易公司", "第1条"))) << "in order, under 6";
+        EXPECT_EQ(written(rows.last()), writtenAs(3, "甲公司", 6, "远方贸易公司", frmPeer::CutOff));
+        EXPECT_EQ(logRows().size(), rows.size()) << "told once";
+        EXPECT_TRUE(pane(window, 0).startsWith("接收：远方贸易公司\n")) << pane(window, 0).left(80).toStdString();
+        EXPECT_EQ(pane(window, 0).section('\n', 2, 2), frmPeer::CutOff);
+        EXPECT_EQ(Peers[0].QyxxId, 7);
+        EXPECT_EQ(Peers[0].QyxxName, "乙公司");
+        EXPECT_EQ(entries(window), QStringList({"乙公司 NL"}));
+        EXPECT_EQ(window->TcpPeer[0]->state(), PeerSocket::Closed);
+        EXPECT_TRUE(DialogScript::shown().isEmpty());
+        answer = nullptr;
+    }
+}

@@ -119,7 +119,7 @@ TEST_F(OrderDocumentTest, ACompanyIsReadRowAfterRowAndKeepsItsBlockWhenNothingCo
                             {"新名", "路", "", "电话", "", "银行", "帐户", ""}});
     service.replyTableWhen(FieldsPage, "STOTHER", "id=6", {});
     OrderDocument::CompanyBlock block;
-    EXPECT_TRUE(OrderDocument::LoadCompany(nullptr, 5, block));
+    EXPECT_TRUE(OrderDocument::LoadCompany(nullptr, service.url() + "/link/", 5, block));
     const OrderDocument::CompanyBlock read = {"新名", "路", " ", "电话", " ", "银行", "帐户", " "};
     EXPECT_EQ(block, read);
     const auto asked = service.requestsTo(FieldsPage);
@@ -127,10 +127,10 @@ TEST_F(OrderDocumentTest, ACompanyIsReadRowAfterRowAndKeepsItsBlockWhenNothingCo
     EXPECT_EQ(asked[0].value("STABLE"), "QYXX");
     EXPECT_EQ(asked[0].value("STRDATA"), "qiye,dizh,yobi,dihu,lixi,khyh,yhzh,shha,");
 
-    EXPECT_TRUE(OrderDocument::LoadCompany(nullptr, 6, block)) << "an unknown company";
+    EXPECT_TRUE(OrderDocument::LoadCompany(nullptr, service.url() + "/link/", 6, block)) << "an unknown company";
     EXPECT_EQ(block, read);
     service.refuse(FieldsPage);
-    EXPECT_FALSE(OrderDocument::LoadCompany(nullptr, 5, block));
+    EXPECT_FALSE(OrderDocument::LoadCompany(nullptr, service.url() + "/link/", 5, block));
     EXPECT_EQ(block, read);
 }
 

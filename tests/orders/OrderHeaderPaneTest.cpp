@@ -60,7 +60,7 @@ TEST_F(OrderHeaderPaneTest, EveryDateCellIsReadWithTheProgramsOneDateRule) {
             QWidget window;
             OrderHeaderPane pane(kind, &window);
             int rows = -1;
-            const bool read = pane.LoadOrderHeader(&window, 77, rows);
+            const bool read = pane.LoadOrderHeader(&window, service.url() + "/link/", 77, rows);
             EXPECT_EQ(pane.dateUnreadable(), !c.date.isValid());
             if (c.date.isValid()) {
                 EXPECT_TRUE(read);

@@ -106,6 +106,97 @@ protected:
         EXPECT_TRUE(printed.contains(QStringLiteral("G2002305-1")));
         EXPECT_FALSE(printed.contains(QStringLiteral("G-OTHER")));
     }
+    // What a login leaves of the login state: enterprise `id` logged in (0: a refused login,
+    // which leaves nobody).
+    static void logInAs(qint64 id, const QString& userNo, const QString& name) {
+        App::Login.QiyeId = id;
+        App::Login.LocalQiyeId = 0;
+        App::Login.UserNo = id == 0 ? App::Login.UserNo : userNo;
+        App::Login.QiyeName = id == 0 ? App::Login.QiyeName : name;
+    }
+    // The three enterprises' particulars on the service: the own one (4711), the partner (88)
+    // and 7, which logs in meanwhile.
+    void serveCompanies() {
+        service.replyTableWhen(FieldsPage, "STOTHER", "id=4711",
+                               {{"绿叶茶庄", "茶城路1号", "650000", "0871-1", "李四", "农行", "6228", "TAX-4711"}});
+        service.replyTableWhen(FieldsPage, "STOTHER", "id=88",
+                               {{"云南茶厂", "普洱路8号", "665000", "0879-1", "王五", "工行", "9558", "TAX-88"}});
+        service.replyTableWhen(FieldsPage, "STOTHER", "id=7",
+                               {{"第三商贸公司", "第三路3号", "300003", "030-3", "赵六", "建行", "6333", "TAX-7"}});
+    }
+    // 打印 in an order window opened by `open` (order 77, of which this computer keeps a copy)
+    // after a login as enterprise 7, or a refused login, with the window unchanged and after
+    // `edit`: one box says why, as the editors' saves say it, and nothing is saved, asked for or
+    // shown.
+    void expectPrintRefusedAfterAnotherLogin(const std::function<TradeOrderEditor*()>& open,
+                                             const std::function<void(TradeOrderEditor*)>& edit) {
+        const struct {
+            const char* what;
+            qint64 id;
+            QString told;
+        } logins[] = {
+            {"7 logs in", 7, QStringLiteral("登录已经改变！请关闭本窗口后重新打开！")},
+            {"a login is refused", 0, QStringLiteral("尚未登录！请登录后再保存！")},
+        };
+        serveCompanies();
+        GetData().DBExec(QStringLiteral("INSERT INTO GOHU (R_ID, gosh_id, gosh, kehu_id, kehu, GOHU_NO) "
+                                        "VALUES (77, 88, '云南茶厂', 4711, '绿叶茶庄', 'G2002305-1')"));
+        for (const auto& login : logins) {
+            for (const bool unsaved : {false, true}) {
+                SCOPED_TRACE(std::string(login.what) + (unsaved ? ", unsaved changes" : ", no changes"));
+                closeReportPreviews();
+                WindowRegistry::unloadAll();
+                settle();
+                DialogScript::reset();
+                logInAs(4711, QStringLiteral("U4711"), QStringLiteral("绿叶茶庄"));
+                TradeOrderEditor* w = open();
+                if (unsaved) edit(w);
+                ASSERT_EQ(w->isModified(), unsaved);
+                service.clearRequests();
+                logInAs(login.id, QStringLiteral("U7"), QStringLiteral("第三商贸公司"));
+                DialogScript::expect(Dialogs::Ok);
+                clickTool(w, "Print");
+                EXPECT_EQ(DialogScript::shownTexts(), QStringList({login.told}));
+                EXPECT_TRUE(service.requests().isEmpty());
+                EXPECT_TRUE(shownReportPreviews().isEmpty());
+                EXPECT_EQ(w->isModified(), unsaved);
+            }
+        }
+    }
+    // 打印 with unsaved changes (`edit`) in an order window opened by `open`: enterprise 7 logs in
+    // while the save of the order's header waits. The save, both companies' particulars and the
+    // document are the window's: the own enterprise is asked for as 4711 (the supplier first,
+    // then the customer: `asked`), the header is sent with it as `ownIdField`, and 7's
+    // particulars print nowhere.
+    void expectPrintDuringALoginStaysTheWindows(const std::function<TradeOrderEditor*()>& open,
+                                                const std::function<void(TradeOrderEditor*)>& edit,
+                                                const QStringList& ids, const QString& ownIdField,
+                                                const QStringList& asked) {
+        serveCompanies();
+        logInAs(4711, QStringLiteral("U4711"), QStringLiteral("绿叶茶庄"));
+        TradeOrderEditor* w = open();
+        edit(w);
+        acceptSave(ids);
+        service.clearRequests();
+        service.hold(UpdatePage);
+        service.whenHeld(UpdatePage, [this] {
+            logInAs(7, QStringLiteral("U7"), QStringLiteral("第三商贸公司"));
+            service.release(UpdatePage);
+        });
+        const QString printed = printFrom(w);
+        ASSERT_EQ(App::Login.QiyeId, 7);
+        EXPECT_FALSE(w->isModified());
+        ASSERT_EQ(updates().size(), ids.size());
+        EXPECT_EQ(updates()[0].value(ownIdField), "4711");
+        QStringList companies;
+        for (const auto& request : service.requestsTo(FieldsPage)) companies << request.value("STOTHER");
+        EXPECT_EQ(companies, asked);
+        EXPECT_EQ(printed.count(QStringLiteral("绿叶茶庄")), 1) << printed.toStdString();
+        EXPECT_TRUE(printed.contains(QStringLiteral("TAX-4711")));
+        EXPECT_FALSE(printed.contains(QStringLiteral("第三商贸公司")));
+        EXPECT_FALSE(printed.contains(QStringLiteral("TAX-7")));
+        EXPECT_TRUE(DialogScript::shownTexts().isEmpty()) << DialogScript::shownTexts().join('|').toStdString();
+    }
     // 打印 on `w`: the text of the document then on screen, its pages joined; empty when none shows.
     QString printFrom(TradeOrderEditor* w) {
         clickTool(w, "Print");

@@ -725,6 +725,19 @@ TEST_F(PurchaseOrderTest, PrintShowsTheWindowsOwnOrderAndAnOrderNeverSavedHereAs
                             {"77", "501", "502"});
 }
 
+TEST_F(PurchaseOrderTest, PrintAfterAnotherLoginIsRefusedWithOneBoxBeforeAnythingIsSaved) {
+    expectPrintRefusedAfterAnotherLogin([this] { return openStored(); }, [this](TradeOrderEditor* w) {
+        typeIntoCell(w, 0, M::Quantity, "TxtInputSL", QStringLiteral("7"));
+    });
+}
+
+TEST_F(PurchaseOrderTest, PrintDuringALoginSavesAndPrintsForTheWindowsEnterprise) {
+    expectPrintDuringALoginStaysTheWindows(
+        [this] { return openStored(); },
+        [this](TradeOrderEditor* w) { typeIntoCell(w, 0, M::Quantity, "TxtInputSL", QStringLiteral("7")); },
+        {"77", "501", "502"}, "KEHU_ID", {"id=88", "id=4711"});
+}
+
 TEST_F(PurchaseOrderTest, AnEditStillOpenIsWrittenBeforeSaveAndBeforeTheClosingQuestion) {
     // The toolbar's buttons and the window's frame take no focus: the editor is still open.
     const auto typeWithoutLeaving = [this](FrmGOHU_JH* w, const char* text) {

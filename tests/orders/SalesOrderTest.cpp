@@ -307,6 +307,17 @@ TEST_F(SalesOrderTest, PrintShowsTheWindowsOwnOrderAndAnOrderNeverSavedHereAsksT
     expectPrintsItsOwnOrder(w, [w] { w->header->CheckXSHS->click(); }, {"77", "501"});
 }
 
+TEST_F(SalesOrderTest, PrintAfterAnotherLoginIsRefusedWithOneBoxBeforeAnythingIsSaved) {
+    expectPrintRefusedAfterAnotherLogin([this] { return openServed(); },
+                                        [](TradeOrderEditor* w) { w->header->CheckXSHS->click(); });
+}
+
+TEST_F(SalesOrderTest, PrintDuringALoginSavesAndPrintsForTheWindowsEnterprise) {
+    expectPrintDuringALoginStaysTheWindows([this] { return openServed(); },
+                                           [](TradeOrderEditor* w) { w->header->CheckXSHS->click(); }, {"77", "501"},
+                                           "GOSH_ID", {"id=4711", "id=88"});
+}
+
 TEST_F(SalesOrderTest, RefreshRestoresTheWindowsOwnOrderAndClosingThenAsksNothing) {
     FrmGOHU_XS* w = openServed();
     typeIntoCell(w, 0, M::Discount, "TxtInputZK", QStringLiteral("0.85"), w->header->DTPicker2);

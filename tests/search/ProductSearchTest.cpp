@@ -11,6 +11,8 @@
 #include "catalogue/PickerPictures.h"
 #include "platform/Twips.h"
 
+#include "ReportPreviews.h"
+
 #include <QFrame>
 #include <QPushButton>
 #include <QLineEdit>
@@ -841,6 +843,44 @@ TEST_F(SearchWindowTest, AddNewOrderWithTheEditorOpenBringsItForwardWithItsOrder
     EXPECT_EQ(editor->header->txtFields->text(1), "G2002305-1");
     EXPECT_EQ(editor->header->txtFields->text(2), "福建茶厂");
     EXPECT_EQ(area.activeSubWindow(), WindowRegistry::frameOf(editor));
+}
+
+// A new purchase order started from a search result, as the window's enterprise 4711: after a
+// login as another enterprise, 打印 is refused with one box, with or without unsaved changes, and
+// nothing is sent, saved or shown.
+TEST_F(SearchWindowTest, PrintInANewOrderAfterAnotherLoginIsRefusedWithOneBox) {
+    for (const bool unsaved : {false, true}) {
+        SCOPED_TRACE(unsaved ? "unsaved changes" : "no changes");
+        WindowRegistry::unloadAll();
+        settle();
+        DialogScript::reset();
+        App::Login.QiyeId = 4711;
+        App::Login.QiyeName = QStringLiteral("绿叶茶庄");
+        FrmSelect* w = open();
+        pressNode(w, node(w, "2 XID"));
+        choose(w, 1, w->mnuAddGohu);
+        auto* editor = WindowRegistry::find<FrmGOHU_JH>();
+        ASSERT_NE(editor, nullptr);
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(editor));
+        EXPECT_EQ(editor->header->txtFields->tag(3), "4711");
+        if (unsaved) {
+            QTest::keyClick(editor->header->txtFields->box(1), Qt::Key_End);
+            QTest::keyClicks(editor->header->txtFields->box(1), "7");
+        }
+        ASSERT_EQ(editor->isModified(), unsaved);
+        active.clearRequests();
+        central.clearRequests();
+        App::Login.QiyeId = 7;
+        App::Login.QiyeName = QStringLiteral("第三商贸公司");
+        DialogScript::expect(Dialogs::Ok);
+        QTest::mouseClick(editor->toolbar()->widgetForAction(editor->toolbar()->button("Print")), Qt::LeftButton);
+        EXPECT_EQ(DialogScript::shownTexts(), QStringList({QStringLiteral("登录已经改变！请关闭本窗口后重新打开！")}));
+        EXPECT_TRUE(active.requests().isEmpty());
+        EXPECT_TRUE(central.requests().isEmpty());
+        EXPECT_TRUE(shownReportPreviews().isEmpty());
+        EXPECT_EQ(editor->isModified(), unsaved);
+        closeReportPreviews();
+    }
 }
 
 // The menu item ----------------------------------------------------------------------------------

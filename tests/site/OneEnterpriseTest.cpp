@@ -11,13 +11,21 @@
 #include "core/localdb/GetData.h"
 #include "editor/FieldBoxes.h"
 #include "site/FrmRegister_WEB.h"
+#include "site/FrmSave.h"
 
+#include "FileBytes.h"
+#include "FtpServerFixture.h"
 #include "TransferWait.h"
 #include "UserInput.h"
 #include "WindowSystemInput.h"
 
 #include <QAction>
+#include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QMap>
+#include <QTimer>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPointer>
@@ -99,6 +107,17 @@ protected:
         return App::Login.LoggedIn;
     }
     static bool logIn(const Enterprise& e) { return logIn(e.userNo, e.password); }
+    // The login window with a user number and password typed, not yet confirmed.
+    static frmLOGIN_WEB* typeLogin(const QString& userNo, const QString& password) {
+        frmLOGIN_WEB* login = ShowLoginWindow();
+        EXPECT_NE(login, nullptr);
+        if (!login) return nullptr;
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(WindowRegistry::frameOf(login)));
+        login->cmbUser_no->setEditText(userNo);
+        login->txtPassword->setFocus();
+        typeText(login->txtPassword, password);
+        return login;
+    }
 
     QList<QVariantList> loginRows() const {
         return rowsOf(folder.databasePath(), "SELECT id, R_ID, user_no, user_pass, qiye FROM QYXX ORDER BY id");
@@ -154,6 +173,46 @@ protected:
         for (const auto& r : requests) out << (r.method == "POST" ? r.formValue("stother") : r.value("stother"));
         return out;
     }
+};
+
+// The enterprises' sites on a real FTP server standing for the demonstration hosting host, where
+// a site lives in the folder of its user number and the demonstration account reaches it. The
+// generator folder offers a style, a data page, a front page and a picture.
+class OneEnterpriseHostTest : public OneEnterpriseTest {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(server.running()) << server.error().toStdString();
+        OneEnterpriseTest::SetUp();
+        App::DemoHost = server.host();
+        App::DemoFtpUser = FtpServerFixture::user();
+        App::DemoFtpPassword = FtpServerFixture::password();
+        save("FtpServer", server.host());
+        save("FtpFolder", "");
+        service.replyTable("/view/link.asp", {{"plist"}});
+        service.replyTable("/view/tefa.asp", {{"about"}});
+        service.replyTable("/view/images.asp", {{"pic.gif"}});
+        service.reply("/view/view/blue.htm", "BODY { Color: Red }");
+        service.reply("/view/link/plist.htm", "Products");
+        service.reply("/view/tefa/about.htm", "About");
+        service.replyBytes("/view/view/pic.gif", QByteArray("GIF89a picture", 14));
+        service.reply("/view/conn.asp", "<% Conn %>");
+        service.reply("/view/defaulta.asp", "<html>Default</html>");
+    }
+    void TearDown() override {
+        App::DemoFtpUser.clear();
+        App::DemoFtpPassword.clear();
+        OneEnterpriseTest::TearDown();
+    }
+    static QMap<QString, QString> flagsOf(const Enterprise& e) {
+        QMap<QString, QString> flags;
+        for (const char* key : {"AutoREG", "CSS", "HTML", "DEFAULT"})
+            flags.insert(QString::fromLatin1(key), Settings::GetSetting(e.userNo, QString::fromLatin1(key)));
+        return flags;
+    }
+    // The folders on the host that hold anything.
+    QStringList hostFolders() const { return QDir(server.root()).entryList(QDir::Dirs | QDir::NoDotAndDotDot); }
+
+    FtpServerFixture server;
 };
 
 } // namespace
@@ -440,4 +499,168 @@ TEST_F(OneEnterpriseTest, TheFirstLocalSaveOfAnEnterpriseWithoutALocalRowWritesI
     EXPECT_EQ(App::Login.LocalQiyeId, 0);
     EXPECT_TRUE(listed(openLocalProducts()).isEmpty());
     WindowRegistry::unloadAll();
+}
+
+// 1003 registers in the wizard and builds its dynamic site; right after the first upload (the style
+// sheet), while the log lets input in, 1001 logs in (from its local row: the program is offline).
+// The rest of the build stays 1003's: the database goes up under a name of 1003's into 1003's
+// folder, the connection page is asked for 1003 naming that file, every page and picture lands in
+// 1003's folder, and the flags are 1003's. 1001's own database name and flags stay as they were,
+// and nothing lands in 1001's folder.
+TEST_F(OneEnterpriseHostTest, ALoginDuringTheBuildLeavesEveryStageToTheEnterpriseItStartedFor) {
+    ASSERT_TRUE(logIn(E1003));
+    App::Login.OnlineMode = 0;
+    addLoginRow(E1001);
+    Settings::SaveSetting(E1001.userNo, "AutoREG", "55555");
+    const QMap<QString, QString> flags1001 = flagsOf(E1001);
+
+    FrmWebWizard* w = reopen();
+    ASSERT_EQ(w->TxtField0[1]->text(), E1003.name);
+    goTo(w, 6);
+    for (QCheckBox* box : {w->CheckDB, w->CheckHTML, w->CheckDefault, w->CheckCSS}) ASSERT_TRUE(box->isChecked());
+    ASSERT_TRUE(w->OptionSTATIC[0]->isChecked());
+
+    bool loginAsked = false;
+    bool loggedIn = false;
+    QObject::connect(w->txtResults, &QPlainTextEdit::textChanged, w, [&] {
+        if (loginAsked || !w->txtResults->toPlainText().contains(">样式单上传完毕")) return;
+        loginAsked = true;
+        // The user's login, let in with the next log line.
+        QTimer::singleShot(0, w, [&] { loggedIn = logIn(E1001); });
+    });
+    service.clearRequests();
+    DialogScript::reset();
+    next(w);
+    ASSERT_TRUE(loggedIn);
+    ASSERT_EQ(App::Login.QiyeId, 1001);
+    EXPECT_EQ(w->CurrentStep, 7);
+    EXPECT_EQ(w->txtResults->toPlainText().split('\n').last(), ">建站完成");
+    EXPECT_EQ(DialogScript::shownTexts().size(), 1) << "the login's box alone: " << DialogScript::shownTexts().join("|").toStdString();
+
+    const QMap<QString, QString> flags1003 = flagsOf(E1003);
+    const QString name = flags1003.value("AutoREG");
+    ASSERT_FALSE(name.isEmpty());
+    EXPECT_NE(name, "55555");
+    EXPECT_EQ(flags1003.value("CSS"), "1");
+    EXPECT_EQ(flags1003.value("HTML"), "1");
+    EXPECT_EQ(flags1003.value("DEFAULT"), "1");
+    EXPECT_EQ(flagsOf(E1001), flags1001);
+
+    EXPECT_EQ(hostFolders(), QStringList({"U1003"}));
+    for (const QString& file : {name + ".dat", QString("conn.asp"), QString("default.asp"), QString("link/plist.asp"),
+                                QString("about.asp"), QString("pic.gif"), QString("style.css")})
+        EXPECT_TRUE(QFile::exists(server.localPath("/U1003/" + file))) << file.toStdString();
+    const auto conn = service.requestsTo("/view/conn.asp");
+    ASSERT_EQ(conn.size(), 1);
+    EXPECT_EQ(conn[0].value("stuserno"), "U1003");
+    EXPECT_EQ(conn[0].value("stdatabase"), "/U1003/" + name + ".dat");
+}
+
+// 1001's backup window: a backup and a restore, each with a login while the window connects to
+// the host (the user confirms the login window meanwhile), as 1002 or refused. The job is
+// refused with the editors' texts and nothing moves under another name or any other: no backup
+// file is written, and neither enterprise's database on the host changes.
+TEST_F(OneEnterpriseHostTest, ABackupOrRestoreWithALoginDuringTheConnectionIsRefused) {
+    const QByteArray site1001("database of 1001"), site1002("database of 1002");
+    const QString backup = QDir(folder.path()).filePath("backup.bak");
+    const QString restore = QDir(folder.path()).filePath("restore.bak");
+    writeAll(restore, "to be restored");
+    struct Case {
+        const char* name;
+        bool restoring;
+        QString userNo, password;
+        QString login, told;
+        qint64 after;
+    };
+    const Case cases[] = {
+        {"a backup, 1002 logs in", false, E1002.userNo, E1002.password,
+         "网络登录成功！！！注册用户\r\n用户编号：U1002\r\n用户名称：" + E1002.name, Changed, 1002},
+        {"a restore, 1002 logs in", true, E1002.userNo, E1002.password,
+         "网络登录成功！！！注册用户\r\n用户编号：U1002\r\n用户名称：" + E1002.name, Changed, 1002},
+        {"a backup, a login is refused", false, E1001.userNo, "wrong", "无效的用户名或密码，请重试!", Nobody, 0},
+        {"a restore, a login is refused", true, E1001.userNo, "wrong", "无效的用户名或密码，请重试!", Nobody, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        WindowRegistry::unloadAll();
+        DialogScript::reset();
+        ASSERT_TRUE(QDir().mkpath(server.localPath("/U1001")));
+        ASSERT_TRUE(QDir().mkpath(server.localPath("/U1002")));
+        writeAll(server.localPath("/U1001/11111.dat"), site1001);
+        writeAll(server.localPath("/U1002/22222.dat"), site1002);
+        Settings::SaveSetting(E1001.userNo, "AutoREG", "11111");
+        Settings::SaveSetting(E1002.userNo, "AutoREG", "22222");
+        QFile::remove(backup);
+        App::Login = LoginState{};
+        App::Login.OnlineMode = 1;
+        ASSERT_TRUE(logIn(E1001));
+
+        FrmSave* w = WindowRegistry::load<FrmSave>();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(WindowRegistry::frameOf(w)));
+        frmLOGIN_WEB* login = typeLogin(c.userNo, c.password);
+        ASSERT_NE(login, nullptr);
+        DialogScript::reset();
+        DialogScript::expectFile(c.restoring ? restore : backup);
+        if (c.restoring) DialogScript::expect(Dialogs::Yes);
+        DialogScript::expect(Dialogs::Ok); // the login's box
+        DialogScript::expect(Dialogs::Ok); // the job's
+        // The user confirms the login once the window waits for the host.
+        QTimer::singleShot(0, w, [login] { WindowSystemInput::queueClick(login->cmdOK, QPoint(4, login->cmdOK->height() / 2)); });
+        clickOk(c.restoring ? w->cmdNav[3] : w->cmdNav[2]);
+        QCoreApplication::processEvents();
+
+        ASSERT_EQ(App::Login.QiyeId, c.after);
+        QStringList expected = {c.login, c.told};
+        if (c.restoring) expected.prepend("恢复将覆盖网站现有的数据库，是否继续？");
+        EXPECT_EQ(DialogScript::shownTexts(), expected);
+        EXPECT_EQ(DialogScript::fileRequests().size(), 1) << "the file was chosen before the login";
+        EXPECT_FALSE(QFile::exists(backup));
+        EXPECT_EQ(readAll(server.localPath("/U1001/11111.dat")), site1001);
+        EXPECT_EQ(readAll(server.localPath("/U1002/22222.dat")), site1002);
+        EXPECT_EQ(QDir(server.localPath("/U1001")).entryList(QDir::Files), QStringList({"11111.dat"}));
+        EXPECT_EQ(QDir(server.localPath("/U1002")).entryList(QDir::Files), QStringList({"22222.dat"}));
+        WindowRegistry::unload<frmLOGIN_WEB>();
+    }
+}
+
+// 企业信息 opened for 1001: after a login as 1002, or a refused login, 图片 opens no page (on 1002's
+// page a logo would go into 1002's record) and says why, as 保存 does. Once 1001 has logged in
+// again, 图片 opens 1001's page.
+TEST_F(OneEnterpriseTest, ThePictureButtonOpensOnlyThePageOfTheEnterpriseTheWindowWasOpenedFor) {
+    struct Case {
+        const char* name;
+        QString userNo, password;
+        QString told;
+    };
+    const Case cases[] = {
+        {"1002 logs in", E1002.userNo, E1002.password, Changed},
+        {"a login is refused", E1001.userNo, "wrong", Nobody},
+    };
+    serveWindowFields();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        WindowRegistry::unloadAll();
+        DialogScript::reset();
+        App::Login = LoginState{};
+        App::Login.OnlineMode = 1;
+        ASSERT_TRUE(logIn(E1001));
+        FrmRegister_WEB* w = openEnterprise();
+        ASSERT_EQ(w->TxtField0[1]->text(), E1001.name);
+        const QString page1001 = App::Addressing.ActiveServerUrl + App::Addressing.LinkPath + "image.asp?stable=qyxx&id=1001";
+
+        logIn(c.userNo, c.password);
+        opened.clear();
+        DialogScript::reset();
+        DialogScript::expect(Dialogs::Ok);
+        clickOk(w->Command1);
+        EXPECT_EQ(DialogScript::shownTexts(), QStringList({c.told}));
+        EXPECT_TRUE(opened.isEmpty()) << opened.join(' ').toStdString();
+
+        App::Login.OnlineMode = 1;
+        ASSERT_TRUE(logIn(E1001));
+        DialogScript::reset();
+        clickOk(w->Command1);
+        EXPECT_TRUE(DialogScript::shownTexts().isEmpty()) << DialogScript::shownTexts().join('|').toStdString();
+        EXPECT_EQ(opened, QStringList({page1001}));
+    }
 }

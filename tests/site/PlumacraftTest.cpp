@@ -25,6 +25,7 @@
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QTest>
+#include <QTimer>
 #include <QToolButton>
 
 #include <functional>
@@ -1045,4 +1046,59 @@ TEST_F(PlumacraftBuildTest, PicturesAndPagesGoUpUnderTheNamesThePagesUse) {
     // The local files keep their names, and the generators are sent the names as chosen.
     EXPECT_EQ(readAll(logo), binaryContent(1));
     EXPECT_EQ(service.requestsTo("/view/default.asp").value(0).value("stlogo"), "LOGO.JPG");
+}
+
+// The older wizard, opened while u100 was logged in, builds u100's dynamic site to its end
+// although u200 logs in during the build (let in at a line of the log, before the database's
+// stage): the database goes up under a name of u100's, the connection page is asked for u100
+// naming that file, and the flags written are u100's; u200's own database name and flags stay as
+// they were.
+TEST_F(PlumacraftBuildTest, ALoginDuringTheBuildLeavesTheNameAndFlagsToTheEnterpriseItWasOpenedFor) {
+    Settings::SaveSetting("u200", "AutoREG", "99999");
+    frmPlumacraft* w = toStepSix(true);
+    ASSERT_TRUE(w->CheckDB->isChecked());
+    bool loggedIn = false;
+    QObject::connect(w->txtResults, &QPlainTextEdit::textChanged, w, [&] {
+        if (loggedIn || !w->txtResults->toPlainText().contains(">样式单上传完毕")) return;
+        loggedIn = true;
+        QTimer::singleShot(0, w, [this] {
+            App::Login.QiyeId = 200;
+            App::Login.UserNo = QStringLiteral("u200");
+            main->MakeSetting();
+        });
+    });
+    build(w);
+    ASSERT_TRUE(loggedIn);
+    ASSERT_EQ(App::Login.UserNo, "u200");
+    EXPECT_EQ(log(w).last(), EndLine);
+    const QString name = flag("AutoREG");
+    ASSERT_FALSE(name.isEmpty());
+    EXPECT_NE(name, "99999");
+    EXPECT_EQ(hostFile("/shop/" + name + ".dat"), "the site database");
+    EXPECT_EQ(QDir(onHost("/shop")).entryList({"*.dat"}, QDir::Files), QStringList({name + ".dat"}));
+    for (const char* key : {"CSS", "HTML", "DEFAULT"}) EXPECT_EQ(flag(key), "1") << key;
+    EXPECT_EQ(Settings::GetSetting("u200", "AutoREG"), "99999");
+    for (const char* key : {"CSS", "HTML", "DEFAULT"}) EXPECT_EQ(Settings::GetSetting("u200", key), "") << key;
+    const auto conn = service.requestsTo("/view/conn.asp");
+    ASSERT_EQ(conn.size(), 1);
+    EXPECT_EQ(conn[0].value("stuserno"), "u100");
+    EXPECT_EQ(conn[0].value("stdatabase"), "/shop/" + name + ".dat");
+}
+
+// After a login as another enterprise since the window opened, 建站 builds nothing and says why,
+// as the editors do: no session, no flag, no log.
+TEST_F(PlumacraftBuildTest, AfterAnotherLoginTheBuildIsRefused) {
+    frmPlumacraft* w = toStepSix(true);
+    App::Login.QiyeId = 200;
+    App::Login.UserNo = QStringLiteral("u200");
+    main->MakeSetting();
+    const QStringList before = server.receivedFiles();
+    DialogScript::expect(Dialogs::Ok);
+    build(w);
+    EXPECT_EQ(DialogScript::shownTexts(), QStringList({QStringLiteral("登录已经改变！请关闭本窗口后重新打开！")}));
+    EXPECT_TRUE(w->txtResults->toPlainText().isEmpty());
+    EXPECT_EQ(server.receivedFiles(), before);
+    for (const QString& user : {QStringLiteral("u100"), QStringLiteral("u200")})
+        for (const char* key : {"AutoREG", "CSS", "HTML", "DEFAULT"})
+            EXPECT_EQ(Settings::GetSetting(user, QString::fromLatin1(key)), "") << key;
 }

@@ -1,0 +1,57 @@
+#pragma once
+#include "core/AppState.h"
+
+#include <QString>
+
+// The enterprise a window works for, taken once when the window opens: its id on the server
+// (QiyeId), its user number, its name, its id in the local login table (LocalQiyeId) and the
+// server addressing of that login. A window that writes, uploads, keeps per-user flags or prints
+// for an enterprise hands this object to every request, local write, flag and document it makes,
+// and checks it before each action: a login that comes while the window waits (or between two of
+// its actions) never makes the window work for another enterprise than the one it shows.
+//
+// The check: the window's actions go on only while the enterprise logged in is still the window's.
+// After a login as another enterprise, or a refused login that left nobody logged in, they are
+// refused and the user is told why. An enterprise logged in without a local login row of its own
+// (LocalQiyeId 0) may get one while the window is open (its first local save, or its
+// registration, writes it): it is still the window's enterprise.
+class WindowEnterprise {
+public:
+    // The enterprise logged in now, with the addressing as it stands.
+    WindowEnterprise();
+    // The enterprise of a login state, under `addressing`.
+    WindowEnterprise(const LoginState& login, const ServerAddressing& addressing);
+
+    // "登录已经改变！请关闭本窗口后重新打开！"
+    static QString changedMessage();
+    // "尚未登录！请登录后再保存！": an action while nobody is logged in.
+    static QString nobodyMessage();
+
+    qint64 qiyeId() const { return qiyeId_; }
+    const QString& userNo() const { return userNo_; }
+    const QString& qiyeName() const { return qiyeName_; }
+    // The id in the local login table; for an enterprise that had none when the window opened,
+    // the row written for it since (while it is still the one logged in), else 0.
+    qint64 localQiyeId() const;
+    const ServerAddressing& addressing() const { return addressing_; }
+    // The data pages of the window's active server: ActiveServerUrl + LinkPath.
+    QString dataPages() const { return addressing_.ActiveServerUrl + addressing_.LinkPath; }
+
+    // Whether the enterprise logged in now is still the window's.
+    bool holds() const;
+    // holds(); when it does not, a box says why: nobody is logged in now, or another enterprise is.
+    bool confirm() const;
+
+    // A per-user flag of the enterprise's user number (the settings section named after it);
+    // empty when the window's enterprise has no user number.
+    QString flag(const QString& key) const;
+    // Stores such a flag; nothing without a user number.
+    void setFlag(const QString& key, const QString& value) const;
+
+private:
+    qint64 qiyeId_ = 0;
+    QString userNo_;
+    QString qiyeName_;
+    qint64 localQiyeId_ = 0;
+    ServerAddressing addressing_;
+};
