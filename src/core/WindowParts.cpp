@@ -4,6 +4,7 @@
 #include "core/WindowRegistry.h"
 #include "platform/Dialogs.h"
 #include "platform/Twips.h"
+#include "platform/WaitScope.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -101,6 +102,6 @@ bool refuseCloseDuringWork(QWidget* window, QCloseEvent* event) {
     return true;
 }
 
-void letHeldInputIn() { QCoreApplication::processEvents(); }
+void letHeldInputIn() { WaitScope::takeHeldInput(); }
 
 } // namespace WindowParts

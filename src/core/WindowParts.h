@@ -51,7 +51,9 @@ QString anyWorkUnderWay();
 // is under way.
 bool refuseCloseDuringWork(QWidget* window, QCloseEvent* event);
 // Lets the user's input, held while the work waited for a transfer, reach the program now, while
-// the work is still under way: a close asked meanwhile shows the work's box instead of closing.
+// the work is still under way: a close asked meanwhile (the window's 退出, the program's, the
+// window manager's close) shows the work's box instead of closing. A window with such work
+// calls it after its transfers, before it tells how the work ended.
 void letHeldInputIn();
 
 } // namespace WindowParts

@@ -2,6 +2,7 @@
 
 #include "platform/OutsideCloseFilter.h"
 
+#include <QAbstractEventDispatcher>
 #include <QCoreApplication>
 #include <QThread>
 
@@ -12,6 +13,17 @@ OutsideCloseFilter& filter() {
     static OutsideCloseFilter f;
     return f;
 }
+
+// Qt's event dispatcher on glib (its default on Linux) takes the window system's events (the
+// user's input and the window manager's closes that the platform has queued; on xcb the X
+// server's events as well) only in a turn of event processing for which it was woken up, and a
+// turn that excludes the user's input uses up the wake-up all the same: input that arrived
+// during a wait stays queued after it, through any number of turns, until something else wakes
+// the dispatcher. That is mostly the next modal box, which drops input meant for the windows
+// below it. Waking the dispatcher makes the next turn take what is queued.
+void wakeForQueuedInput() {
+    if (QAbstractEventDispatcher* dispatcher = QCoreApplication::eventDispatcher()) dispatcher->wakeUp();
+}
 } // namespace
 
 WaitScope::WaitScope() {
@@ -19,7 +31,10 @@ WaitScope::WaitScope() {
 }
 
 WaitScope::~WaitScope() {
-    if (--depth() == 0) QCoreApplication::instance()->removeEventFilter(&filter());
+    if (--depth() != 0) return;
+    QCoreApplication::instance()->removeEventFilter(&filter());
+    filter().release();
+    wakeForQueuedInput();
 }
 
 int& WaitScope::depth() {
@@ -29,6 +44,11 @@ int& WaitScope::depth() {
 
 void WaitScope::keepWindowsAlive() {
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents | QEventLoop::X11ExcludeTimers);
+}
+
+void WaitScope::takeHeldInput() {
+    wakeForQueuedInput();
+    QCoreApplication::processEvents();
 }
 
 bool WaitScope::onEventThread() {

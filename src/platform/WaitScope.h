@@ -5,8 +5,10 @@
 #include <functional>
 
 // The time of one wait for a transfer on the thread of the application's event loop. Waits can
-// nest; while any lasts, the application refuses a window's close from outside (OutsideCloseFilter),
+// nest; while any lasts, the application holds a window's close from outside (OutsideCloseFilter),
 // and the events of the program's sockets are held (HeldEvents) until the last wait has ended.
+// When the last wait ends, the closes held meanwhile go back to their windows, and the input
+// the user gave meanwhile is handed to the program at the next turn of event processing.
 class WaitScope {
 public:
     WaitScope();
@@ -22,6 +24,12 @@ public:
     // above all) runs in the middle of a transfer. Posted events still arrive: queued calls and
     // zero-delay single shots (which Qt posts) run during the wait.
     static void keepWindowsAlive();
+
+    // Hands the program, now, the input held during the waits that have ended: the user's clicks
+    // and keys, the window manager's closes. One turn of event processing of every kind; a
+    // window that must answer such input before it goes on (a close during its work) calls it
+    // between two transfers.
+    static void takeHeldInput();
 
     // True on the thread of the application's event loop, whose windows must not freeze.
     static bool onEventThread();

@@ -522,7 +522,7 @@ void FrmWebWizard::cmdNav_Click(int index) {
             cmdNav[2]->setEnabled(false);
             cmdNav[3]->setEnabled(false);
             const bool registered = RegisterStep();
-            QCoreApplication::processEvents();
+            WindowParts::letHeldInputIn();
             if (!self) return;
             if (!registered) {
                 SetNavButtons(CurrentStep);
@@ -1011,7 +1011,9 @@ bool FrmWebWizard::LoadStyleList() { return GeneratorPages::LoadStyleList(busyWi
 
 void FrmWebWizard::AddLogLine(const QString& text) {
     const QPointer<FrmWebWizard> self(this);
-    QCoreApplication::processEvents();
+    // The user's input held while the service or the host was waited for comes in here, while
+    // the build is under way: a close asked meanwhile is answered by the build's box.
+    WindowParts::letHeldInputIn();
     if (!self) return;
     // Every line begins on a new line: a log that was empty begins with an empty line.
     txtResults->setPlainText(txtResults->toPlainText() + QLatin1Char('\n') + text);

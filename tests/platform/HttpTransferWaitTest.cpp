@@ -76,7 +76,7 @@ TEST_F(HttpTransferWaitTest, AWaitingGetRepaintsTheWindowsAndHoldsTheTimers) {
     EXPECT_TRUE(QTest::qWaitFor([&] { return timerFired; }, 5000));
 }
 
-TEST_F(HttpTransferWaitTest, ACloseFromOutsideWhileAGetWaitsIsRefused) {
+TEST_F(HttpTransferWaitTest, ACloseFromOutsideWhileAGetWaitsIsHeldUntilTheWaitEnds) {
     // The window manager's close box, pressed while the request waits: the window system asks
     // the window to close through its platform window, as the close box does.
     bool asked = false;
@@ -90,16 +90,18 @@ TEST_F(HttpTransferWaitTest, ACloseFromOutsideWhileAGetWaitsIsRefused) {
         Qt::QueuedConnection);
     releaseWhen([&] { return asked; });
     EXPECT_EQ(slowGet(), QByteArray("<p>\xC2\xFD</p>"));
-    // Asked during the wait (nothing else ran the event loop), and refused: the window never
-    // heard of it.
+    // Asked during the wait (nothing else ran the event loop), and held: the window has not
+    // heard of it while the request ran.
     ASSERT_TRUE(asked);
     EXPECT_FALSE(closedThen);
     EXPECT_EQ(window.closes, 0);
     EXPECT_TRUE(window.isVisible());
-    // Afterwards the same close goes through as ever.
-    EXPECT_TRUE(window.windowHandle()->close());
+    // The wait over, the close reaches the window at the next turn of the event loop, once.
+    QCoreApplication::processEvents();
     EXPECT_EQ(window.closes, 1);
     EXPECT_FALSE(window.isVisible());
+    QCoreApplication::processEvents();
+    EXPECT_EQ(window.closes, 1);
 }
 
 TEST_F(HttpTransferWaitTest, AShortWaitEndsAGetThatGetsNoAnswer) {

@@ -8,7 +8,7 @@
 #include "platform/WidgetDialogs.h"
 #include "site/FrmSave.h"
 
-#include "EventGapMeter.h"
+#include "EventTurns.h"
 #include "FtpServerFixture.h"
 #include "QtFileDialogDriver.h"
 #include "UserInput.h"
@@ -38,6 +38,10 @@
 #include <thread>
 
 namespace {
+
+// Turns of the event loop that make many (a wait turns every few milliseconds), and some.
+constexpr int ManyTurns = 20;
+constexpr int SomeTurns = 5;
 
 // The backup window in a main window, against a real FTP server whose "/shop" folder holds the
 // site database of user "u100", uploaded as "12345.dat".
@@ -582,59 +586,69 @@ TEST_F(BackupWindowTest, AStalledRestoreDeletesItsTemporaryFileOrNamesIt) {
 }
 
 TEST_F(BackupWindowTest, WhileTheDatabaseMovesTheWindowsPaintAndTheUsersInputWaits) {
-    // A database that takes the slowed host about two seconds.
+    // The host stops in the middle of the database: the backup waits for it.
     QByteArray large;
-    while (large.size() < 512 * 1024) large += QByteArray::number(large.size()) + " row of the site\r\n";
+    while (large.size() < 256 * 1024) large += QByteArray::number(large.size()) + " row of the site\r\n";
     writeAll(server.localPath("/shop/12345.dat"), large);
-    server.setMode({.bytesPerSecond = 256 * 1024});
+    server.setMode({.holdAfter = 64 * 1024});
     FrmSave* w = open();
     QPointer<FrmSave> guard(w);
-    // The window counts its paints.
-    int paints = 0;
-    struct Counter : QObject {
-        int* count;
-        explicit Counter(int* c) : count(c) {}
-        bool eventFilter(QObject*, QEvent* e) override {
-            if (e->type() == QEvent::Paint) ++*count;
-            return false;
-        }
-    } counter(&paints);
-    w->installEventFilter(&counter);
     const QString path = local("slow.bak");
     DialogScript::expectFile(path);
     DialogScript::expect(Dialogs::Ok);
     DialogScript::expect(Dialogs::Ok);
-    // Once the transfer waits (the first turn of its event processing): the user presses 退出,
-    // and a repaint is asked for.
-    QTimer::singleShot(0, w, [w] {
+    // Meanwhile the user presses 退出, and the window turns its event loop and repaints many
+    // times; then the host goes on. A backup that waited without turning the event loop would
+    // never let the host go on (and would end in its time-out, failed).
+    EventTurns turns(w);
+    bool queued = false, turned = false;
+    const auto goOn = [&] {
+        if (queued && turned) server.release();
+    };
+    server.whenHeld([&] {
         WindowSystemInput::queueClick(w->cmdNav[1], QPoint(4, w->cmdNav[1]->height() / 2));
-        w->update();
+        WindowSystemInput::whenQueued([&] {
+            queued = true;
+            goOn();
+        });
+        turns.start();
+        turns.whenReached(ManyTurns, [&] {
+            turned = true;
+            goOn();
+        });
     });
-    EventGapMeter meter;
-    meter.start();
     click(w->cmdNav[2]);
-    meter.stop();
+    turns.stop();
+    EXPECT_EQ(server.holds(), 1);
+    EXPECT_GE(turns.turns(), ManyTurns);
+    EXPECT_GE(turns.paints(), ManyTurns);
     EXPECT_EQ(readAll(path), large);
     // The click waited for the host, and came in while the backup was still under way: it was
     // answered by the box that asks to wait, and the window stays.
     EXPECT_EQ(DialogScript::shownTexts(), QStringList({"正在备份数据，请在备份结束后再关闭", "数据备份完毕"}));
-    EXPECT_LT(meter.longestMs(), EventGapMeter::KeptPaintingMs) << "over " << meter.turns() << " turns";
-    EXPECT_GT(paints, 0);
-    QCoreApplication::processEvents();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     ASSERT_FALSE(guard.isNull());
     EXPECT_TRUE(WindowRegistry::frameOf(w)->isVisible());
 }
 
-TEST_F(BackupWindowTest, AClosingAskedDuringARestoreIsAnsweredByOneBoxAndNothingElse) {
-    // A database that takes the slowed host about two seconds.
-    const QString path = local("restore.bak");
-    QByteArray restored;
-    while (restored.size() < 256 * 1024) restored += QByteArray::number(restored.size()) + " restored row\r\n";
-    writeAll(path, restored);
+TEST_F(BackupWindowTest, AClosingAskedDuringATransferIsAnsweredByOneBoxBeforeItsOutcome) {
+    // A database of several pieces, on the host and to restore; the host stops in the middle of
+    // it, whichever way it goes.
+    QByteArray database;
+    while (database.size() < 256 * 1024) database += QByteArray::number(database.size()) + " restored row\r\n";
     auto* exit = main->findChild<QToolButton*>("Exit");
     ASSERT_NE(exit, nullptr);
     ASSERT_TRUE(exit->isVisible() && exit->isEnabled());
+    struct Transfer {
+        const char* what;
+        int button;
+        QStringList boxes; // the boxes of a close asked during the transfer, in order
+    };
+    const Transfer transfers[] = {
+        {"the restore's upload", 3,
+         {"恢复将覆盖网站现有的数据库，是否继续？", "正在恢复数据，请在恢复结束后再关闭", "数据恢复完毕"}},
+        {"the backup's download", 2, {"正在备份数据，请在备份结束后再关闭", "数据备份完毕"}},
+    };
     struct Way {
         const char* what;
         std::function<void(FrmSave*)> close;
@@ -645,43 +659,49 @@ TEST_F(BackupWindowTest, AClosingAskedDuringARestoreIsAnsweredByOneBoxAndNothing
         {"the program's 退出", [exit](FrmSave*) { WindowSystemInput::queueClick(exit, exit->rect().center()); }},
         {"the window system's close of the program", [this](FrmSave*) { WindowSystemInput::queueClose(main); }},
     };
-    for (const Way& way : ways) {
-        SCOPED_TRACE(way.what);
-        WindowRegistry::unloadAll();
-        writeAll(server.localPath("/shop/12345.dat"), onHost);
-        server.setMode({.bytesPerSecond = 128 * 1024});
-        FrmSave* w = open();
-        QPointer<FrmSave> guard(w);
-        DialogScript::expectFile(path);
-        // 是 to the restore's question, 否 to any other.
-        QStringList boxes;
-        Dialogs::setBoxPresenter([&](const Dialogs::Box& box) {
-            boxes.append(box.text);
-            return int(boxes.size() == 1 ? Dialogs::Yes : Dialogs::No);
-        });
-        // The user closes once the restore waits for the host (the first turn of its event
-        // processing).
-        bool closed = false;
-        QTimer::singleShot(0, w, [&] {
-            way.close(w);
-            closed = true;
-        });
-        click(w->cmdNav[3]);
-        QCoreApplication::processEvents();
-        DialogScript::install();
-        server.setMode({});
-        // The close came while the restore waited for the host, and was answered before the
-        // restore ended.
-        EXPECT_TRUE(closed);
-        EXPECT_EQ(boxes, QStringList({"恢复将覆盖网站现有的数据库，是否继续？", "正在恢复数据，请在恢复结束后再关闭",
-                                      "数据恢复完毕"}))
-            << boxes.join('|').toStdString();
-        // Nothing else happened: the restore is complete, the window and the program are there.
-        EXPECT_EQ(hostFile(), restored);
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        ASSERT_FALSE(guard.isNull());
-        EXPECT_TRUE(WindowRegistry::frameOf(w)->isVisible());
-        EXPECT_TRUE(main->isVisible());
+    for (const Transfer& transfer : transfers) {
+        for (const Way& way : ways) {
+            SCOPED_TRACE(std::string(transfer.what) + ", " + way.what);
+            WindowRegistry::unloadAll();
+            writeAll(server.localPath("/shop/12345.dat"), transfer.button == 3 ? onHost : database);
+            const QString path = local("database.bak");
+            writeAll(path, transfer.button == 3 ? database : QByteArray());
+            server.setMode({.holdAfter = 64 * 1024});
+            FrmSave* w = open();
+            QPointer<FrmSave> guard(w);
+            DialogScript::expectFile(path);
+            // 是 to the restore's question, 否 to any other.
+            QStringList boxes;
+            Dialogs::setBoxPresenter([&](const Dialogs::Box& box) {
+                boxes.append(box.text);
+                return int(box.text == transfer.boxes.first() && transfer.button == 3 ? Dialogs::Yes : Dialogs::No);
+            });
+            // The user closes while the host holds the transfer, and the host goes on once the
+            // close has reached the program and the wait has gone on for a while.
+            bool asked = false;
+            server.whenHeld([&] {
+                way.close(w);
+                asked = true;
+                // The wait goes on for a while with the close queued.
+                WindowSystemInput::whenQueued([&] { afterTurns(SomeTurns, [&] { server.release(); }); });
+            });
+            click(w->cmdNav[transfer.button]);
+            server.setMode({});
+            // The close was made during the wait and handled within this case, before the
+            // transfer's outcome was told.
+            EXPECT_TRUE(asked);
+            ASSERT_TRUE(QTest::qWaitFor([&] { return boxes.contains(transfer.boxes[transfer.boxes.size() - 2]); }))
+                << boxes.join('|').toStdString();
+            DialogScript::install();
+            EXPECT_EQ(boxes, transfer.boxes) << boxes.join('|').toStdString();
+            // Nothing else happened: the transfer is complete, the window and the program are there.
+            EXPECT_EQ(transfer.button == 3 ? hostFile() : readAll(path), database);
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            ASSERT_FALSE(guard.isNull());
+            EXPECT_TRUE(WindowRegistry::frameOf(w)->isVisible());
+            EXPECT_TRUE(main->isVisible());
+            server.whenHeld({});
+        }
     }
 }
 

@@ -10,6 +10,7 @@
 #include "platform/Twips.h"
 #include "site/frmPlumacraft.h"
 
+#include "EventTurns.h"
 #include "FtpServerFixture.h"
 #include "UserInput.h"
 #include "WindowSystemInput.h"
@@ -989,9 +990,10 @@ TEST_F(PlumacraftBuildTest, AClosingAskedDuringABuildIsAnsweredByTheBuildsBoxAnd
         QPointer<frmPlumacraft> guard(w);
         service.hold("/view/static.asp");
         service.whenHeld("/view/static.asp", [&] {
-            // While the home page is fetched.
+            // While the home page is fetched; the page comes once the close has reached the
+            // program and the wait has gone on for a while.
             way.close(w);
-            service.release("/view/static.asp");
+            WindowSystemInput::whenQueued([&] { afterTurns(5, [&] { service.release("/view/static.asp"); }); });
         });
         QList<std::pair<QString, bool>> boxes; // each box's text, and whether the build ran meanwhile
         Dialogs::setBoxPresenter([&](const Dialogs::Box& box) {
@@ -999,7 +1001,8 @@ TEST_F(PlumacraftBuildTest, AClosingAskedDuringABuildIsAnsweredByTheBuildsBoxAnd
             return int(Dialogs::No);
         });
         build(w);
-        QCoreApplication::processEvents();
+        // The close was handled within this case.
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !boxes.isEmpty(); }));
         DialogScript::install();
         // One box, during the build; nothing else.
         ASSERT_EQ(boxes.size(), 1);

@@ -6,7 +6,7 @@
 #include "platform/FtpSession.h"
 #include "platform/Gbk.h"
 
-#include "EventGapMeter.h"
+#include "EventTurns.h"
 #include "FtpServerFixture.h"
 #include "WindowSystemInput.h"
 
@@ -35,6 +35,10 @@ QByteArray binaryContent(int seed) {
     for (int b = 0; b < 2048; ++b) bytes.append(char((b * 7 + seed) & 0xFF));
     return bytes + QByteArray("\r\n\n\r\0\0", 6);
 }
+
+// Turns of the event loop that make many (a wait turns every few milliseconds), and some.
+constexpr int ManyTurns = 20;
+constexpr int SomeTurns = 5;
 
 // The line of a failure box when the host had no room for a new file beside the earlier one.
 const QString Room = QStringLiteral("替换文件时主机须暂时同时存放新旧两份，空间不够；请在主机上腾出空间后再试");
@@ -106,6 +110,20 @@ protected:
         next(w);
         EXPECT_EQ(w->CurrentStep, 7);
         EXPECT_TRUE(w->cmdNav[4]->isEnabled());
+    }
+    // The wizard on step 6 of a dynamic site with only the database to upload.
+    FrmWebWizard* toDatabaseOnly() {
+        FrmWebWizard* w = toStepSix({});
+        goTo(w, 2);
+        for (QCheckBox* box : {w->CheckHTML, w->CheckDefault, w->CheckCSS}) click(box);
+        goTo(w, 6);
+        return w;
+    }
+    // A site database of several pieces.
+    static QByteArray bigDatabase() {
+        QByteArray bytes;
+        while (bytes.size() < 256 * 1024) bytes += binaryContent(int(bytes.size()));
+        return bytes;
     }
     QStringList log(const FrmWebWizard* w) const { return w->txtResults->toPlainText().split('\n'); }
     // The site database next to the program, as the registration left it.
@@ -693,23 +711,83 @@ TEST_F(SiteBuildTest, TheConnectionPageGetsThePageSizeTheWizardStored) {
     }
 }
 
-TEST_F(SiteBuildTest, WhileTheDatabaseMovesSlowlyTheProgramKeepsPainting) {
-    FrmWebWizard* w = toStepSix({});
-    goTo(w, 2);
-    for (QCheckBox* box : {w->CheckHTML, w->CheckDefault, w->CheckCSS}) click(box);
-    goTo(w, 6);
-    // About two seconds for the database (written once the registration has used the real one).
-    QByteArray bigger;
-    while (bigger.size() < 512 * 1024) bigger += binaryContent(int(bigger.size()));
-    writeAll(AppPaths::SiteDatabase(), bigger);
-    server.setMode({.bytesPerSecond = 256 * 1024});
-    EventGapMeter meter;
-    meter.start();
+TEST_F(SiteBuildTest, WhileTheDatabaseMovesTheProgramKeepsPainting) {
+    FrmWebWizard* w = toDatabaseOnly();
+    // The host stops in the middle of the database (written once the registration has used the
+    // real one), and goes on once the program has turned its event loop and repainted the wizard
+    // many times meanwhile. A build that waited without turning the event loop would never let
+    // the host go on (and would end in its time-out, failed).
+    writeAll(AppPaths::SiteDatabase(), bigDatabase());
+    server.setMode({.holdAfter = 64 * 1024});
+    EventTurns turns(w);
+    server.whenHeld([&] {
+        turns.start();
+        turns.whenReached(ManyTurns, [&] { server.release(); });
+    });
     build(w);
-    meter.stop();
+    turns.stop();
+    EXPECT_EQ(server.holds(), 1);
+    EXPECT_GE(turns.turns(), ManyTurns);
+    EXPECT_GE(turns.paints(), ManyTurns);
     EXPECT_EQ(log(w).last(), ">建站完成");
-    EXPECT_EQ(hostFile("/shop/" + flag("AutoREG") + ".dat"), bigger);
-    EXPECT_LT(meter.longestMs(), EventGapMeter::KeptPaintingMs) << "over " << meter.turns() << " turns";
+    EXPECT_EQ(hostFile("/shop/" + flag("AutoREG") + ".dat"), bigDatabase());
+}
+
+TEST_F(SiteBuildTest, AClosingAskedDuringTheDatabasesUploadIsAnsweredByTheBuildsBoxWhileItRuns) {
+    auto* exit = main->findChild<QToolButton*>("Exit");
+    ASSERT_NE(exit, nullptr);
+    ASSERT_TRUE(exit->isVisible() && exit->isEnabled());
+    struct Way {
+        const char* what;
+        std::function<void(FrmWebWizard*)> close;
+    };
+    const Way ways[] = {
+        {"the wizard's 退出",
+         [](FrmWebWizard* w) { WindowSystemInput::queueClick(w->cmdNav[1], QPoint(4, w->cmdNav[1]->height() / 2)); }},
+        {"the program's 退出", [exit](FrmWebWizard*) { WindowSystemInput::queueClick(exit, exit->rect().center()); }},
+        {"the window system's close of the program", [this](FrmWebWizard*) { WindowSystemInput::queueClose(main); }},
+    };
+    // The site database the registration reads; the build uploads a bigger one.
+    const QByteArray registered = database();
+    for (const Way& way : ways) {
+        SCOPED_TRACE(way.what);
+        WindowRegistry::unloadAll();
+        writeAll(AppPaths::SiteDatabase(), registered);
+        clearFlags(); // the database goes up again
+        FrmWebWizard* w = toDatabaseOnly();
+        QPointer<FrmWebWizard> guard(w);
+        writeAll(AppPaths::SiteDatabase(), bigDatabase());
+        server.setMode({.holdAfter = 64 * 1024});
+        // The user closes while the host holds the database, and the host goes on once the close
+        // has reached the program and the wait has gone on for a while.
+        bool asked = false;
+        server.whenHeld([&] {
+            way.close(w);
+            asked = true;
+            WindowSystemInput::whenQueued([&] { afterTurns(SomeTurns, [&] { server.release(); }); });
+        });
+        QList<std::pair<QString, bool>> boxes; // each box's text, and whether the build ran then
+        Dialogs::setBoxPresenter([&](const Dialogs::Box& box) {
+            boxes.append({box.text, w->Building});
+            return int(Dialogs::No);
+        });
+        build(w);
+        server.setMode({});
+        // The close was made during the wait and handled within this case, while the build ran.
+        EXPECT_TRUE(asked);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !boxes.isEmpty(); }));
+        DialogScript::install();
+        ASSERT_EQ(boxes.size(), 1);
+        EXPECT_EQ(boxes[0].first, "正在建站，请在建站结束后再关闭");
+        EXPECT_TRUE(boxes[0].second);
+        // The build went on to its end; the wizard and the program are there.
+        EXPECT_EQ(log(w).last(), ">建站完成");
+        EXPECT_EQ(hostFile("/shop/" + flag("AutoREG") + ".dat"), bigDatabase());
+        ASSERT_FALSE(gone(guard));
+        EXPECT_TRUE(WindowRegistry::frameOf(w)->isVisible());
+        EXPECT_TRUE(main->isVisible());
+        server.whenHeld({});
+    }
 }
 
 TEST_F(SiteBuildTest, PicturesAndPagesGoUpUnderTheNamesThePagesUse) {

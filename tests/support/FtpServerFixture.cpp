@@ -12,7 +12,8 @@
 #include <sys/types.h>
 
 namespace {
-// Runs the server; prints its port once it listens; ends when its standard input closes
+// Runs the server; prints its port once it listens, and "held" whenever it holds a transfer; a
+// line on its standard input lets a held transfer go on; ends when its standard input closes
 // (the test program ended, however it ended).
 const char* const serverScript = R"PY(
 import json, os, sys, threading, logging, warnings
@@ -42,6 +43,7 @@ class Transfer(ThrottledDTPHandler):
         self.refuse_after = int(m.get("refuse", 0))
         self.refuse_reply = m.get("refuseReply") or "552 Requested file action aborted. Exceeded storage allocation."
         self.stall_after = int(m.get("stall", 0))
+        self.hold_after = int(m.get("hold", 0))
         self.quota = int(m.get("quota", 0))
         self.room = None
         self.refusing = False
@@ -77,7 +79,19 @@ class Transfer(ThrottledDTPHandler):
             self.stall_after = 0
             self._cancel_throttler()
             self.del_channel()
+        self.hold_when_past(self.tot_bytes_received)
     handle_read_event = handle_read  # the name the loop calls, bound to the base's otherwise
+    def send(self, data):
+        sent = super().send(data)
+        self.hold_when_past(self.tot_bytes_sent)
+        return sent
+    def hold_when_past(self, moved):
+        # Past the byte count the whole server stops (this is its only thread that answers)
+        # until the test lets it go on; it says so on its standard output.
+        if self.hold_after and moved >= self.hold_after:
+            self.hold_after = 0
+            print("held", flush=True)
+            goOn.acquire()
     def handle_close(self):
         if self.refusing and not self._closed:
             self.transfer_finished = False
@@ -197,8 +211,11 @@ Handler.authorizer = authorizer
 Handler.auth_failed_timeout = 0
 Handler.permit_foreign_addresses = True
 server = FTPServer(("127.0.0.1", 0), Handler)
+# A line on the standard input lets a held transfer go on.
+goOn = threading.Semaphore(0)
 def watch():
-    sys.stdin.buffer.read()
+    for _ in sys.stdin.buffer:
+        goOn.release()
     os._exit(0)
 threading.Thread(target=watch, daemon=True).start()
 print(server.socket.getsockname()[1], flush=True)
@@ -246,6 +263,14 @@ FtpServerFixture::FtpServerFixture() {
     }
     port_ = line.trimmed().toInt();
     if (port_ <= 0) error_ = QStringLiteral("pyftpdlib did not report its port");
+    // What the server says from now on: a transfer held.
+    QObject::connect(process_.get(), &QProcess::readyReadStandardOutput, process_.get(), [this] {
+        while (process_->canReadLine()) {
+            if (process_->readLine().trimmed() != "held") continue;
+            ++holds_;
+            if (whenHeld_) whenHeld_();
+        }
+    });
 }
 
 FtpServerFixture::~FtpServerFixture() { stop(); }
@@ -302,6 +327,7 @@ void FtpServerFixture::setMode(const Mode& mode) {
     o.insert(QStringLiteral("idle"), mode.idleSeconds);
     o.insert(QStringLiteral("inUse"), mode.inUse);
     o.insert(QStringLiteral("quota"), mode.quota);
+    o.insert(QStringLiteral("hold"), mode.holdAfter);
     // Written aside and moved in, so that the server never reads half a file.
     QSaveFile file(modeFile());
     if (file.open(QIODevice::WriteOnly)) {
@@ -329,6 +355,15 @@ QStringList FtpServerFixture::receivedFiles() const {
 
 QString FtpServerFixture::localPath(const QString& serverPath) const {
     return QDir(dir_.path()).filePath(serverPath.mid(serverPath.startsWith(QLatin1Char('/')) ? 1 : 0));
+}
+
+void FtpServerFixture::whenHeld(std::function<void()> act) { whenHeld_ = std::move(act); }
+
+void FtpServerFixture::release() {
+    if (!process_ || releases_ >= holds_) return;
+    ++releases_;
+    process_->write("go\n");
+    process_->waitForBytesWritten(startLimitMs);
 }
 
 void FtpServerFixture::pause() {

@@ -4,6 +4,7 @@
 #include <QStringList>
 #include <QTemporaryDir>
 
+#include <functional>
 #include <memory>
 
 class QProcess;
@@ -66,8 +67,18 @@ public:
         qint64 quota = 0;                // the bytes all files together may take: an upload past
                                          // it is refused as refuseAfter is (a file the upload
                                          // replaces does not count)
+        qint64 holdAfter = 0;            // a transfer (either way) past this many bytes stops
+                                         // there, and with it the whole server, until release()
     };
     void setMode(const Mode& mode);
+
+    // With Mode::holdAfter: `act` runs, on the thread of the program's event loop, each time the
+    // server holds a transfer (the program, waiting for the transfer, takes the server's word in
+    // its event processing; a program that waits without any never hears of it). release() lets
+    // the held transfer go on.
+    void whenHeld(std::function<void()> act);
+    void release();
+    int holds() const { return holds_; }
 
     // Every command line the server got, as its bytes came (without the line end; a password
     // reads "PASS ***"), with the number of its connection (1 for the first), in order.
@@ -99,4 +110,7 @@ private:
     int port_ = 0;
     bool paused_ = false;
     QString error_;
+    std::function<void()> whenHeld_;
+    int holds_ = 0;
+    int releases_ = 0;
 };

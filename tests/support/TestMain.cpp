@@ -1,8 +1,10 @@
-// The main of every test program: a QApplication on the offscreen platform set up as the program
+// The main of every test program: a QApplication on the offscreen platform (or, where the test
+// program is built for it, on the X11 platform of a virtual display) set up as the program
 // sets itself up (its menus, Qt's translations, the hourglass hook of the real windows), the
 // scripted dialogs, and a clean program state for every test.
 #include "DialogScript.h"
 #include "ModalScript.h"
+#include "VirtualDisplay.h"
 
 #include "Program.h"
 
@@ -15,6 +17,8 @@
 
 #include <QApplication>
 #include <QTemporaryDir>
+
+#include <cstdio>
 
 #ifndef HEMUSHOP_LSAN_SUPPRESSIONS
 #define HEMUSHOP_LSAN_SUPPRESSIONS ""
@@ -43,8 +47,21 @@ class ProgramStateReset : public ::testing::EmptyTestEventListener {
 } // namespace
 
 int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     ::testing::InitGoogleTest(&argc, argv);
+    // A test program built to run on the X11 platform gets a virtual display of its own (its
+    // list of tests is made without one); a display that does not start fails the program.
+    VirtualDisplay display;
+    if (qEnvironmentVariable("HEMUSHOP_TEST_PLATFORM") == QLatin1String("xcb") && !GTEST_FLAG_GET(list_tests)) {
+        if (!display.start()) {
+            std::fprintf(stderr, "No virtual display for the X11 platform: %s\n", qPrintable(display.error()));
+            return 1;
+        }
+        qputenv("QT_QPA_PLATFORM", "xcb");
+        qunsetenv("WAYLAND_DISPLAY");
+        // No session bus: Qt's connection attempt leaves libdbus allocations behind otherwise.
+        qputenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent");
+    }
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     Program::install();      // as the program starts: real hourglass on real widgets
     DialogScript::install(); // scripted boxes in place of real ones

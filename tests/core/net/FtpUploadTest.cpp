@@ -3,7 +3,7 @@
 #include "platform/FtpSession.h"
 
 #include "DialogScript.h"
-#include "EventGapMeter.h"
+#include "EventTurns.h"
 #include "FtpServerFixture.h"
 
 #include <gtest/gtest.h>
@@ -38,6 +38,9 @@ QByteArray bulk(qsizetype size, int seed) {
     }
     return bytes;
 }
+
+// Turns of the event loop that make many (a wait turns every few milliseconds).
+constexpr int ManyTurns = 20;
 
 // A widget that counts its paints.
 class Painted : public QWidget {
@@ -331,56 +334,70 @@ TEST_F(FtpUploadTest, AStalledUploadDeletesItsTemporaryFileOnANewConnectionOrLis
     }
 }
 
-TEST_F(FtpUploadTest, EveryCallKeepsTheWindowsPaintingAndHoldsTheTimers) {
+TEST_F(FtpUploadTest, EveryTransferKeepsTheWindowsPaintingAndHoldsTheTimers) {
     Painted window;
     window.resize(200, 100);
     window.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
     QCoreApplication::processEvents();
-    // About two seconds each way.
     const QByteArray bytes = bulk(512 * 1024, 3);
     writeAll(local("up.bin"), bytes);
-    server.setMode({.bytesPerSecond = 256 * 1024});
+    // The host stops in the middle of the upload and of the download, and goes on once the
+    // program has turned its event loop and repainted the window many times meanwhile. A call
+    // that waited without turning the event loop would never let the host go on (and would end
+    // in its time-out, failed).
+    server.setMode({.holdAfter = 128 * 1024});
+    EventTurns turns(&window);
+    QList<std::pair<int, int>> held; // the turns and paints while each transfer was held
+    server.whenHeld([&] {
+        turns.start();
+        turns.whenReached(ManyTurns, [&] {
+            turns.stop();
+            held.append({turns.turns(), turns.paints()});
+            server.release();
+        });
+    });
 
     GetFtp ftp;
     bool timerFired = false;
     QTimer::singleShot(1, [&] { timerFired = true; });
-    // A repaint asked for while the transfers run.
-    QTimer::singleShot(0, [&] { window.update(); });
-    const int paintsBefore = window.paints;
-    EventGapMeter meter;
-    meter.start();
     open(ftp);
     ftp.CreatDirectory("/site/slow");
     EXPECT_TRUE(ftp.cmdPutFile("/site/slow/up.bin", local("up.bin"), GetFtp::FTP_TRANSFER_TYPE_BINARY));
     EXPECT_TRUE(ftp.cmdGetFile("/site/slow/up.bin", local("down.bin"), GetFtp::FTP_TRANSFER_TYPE_BINARY));
     ftp.cmdDisconnect();
     ftp.cmdClosehOpen();
-    meter.stop();
+    server.whenHeld({});
 
     EXPECT_EQ(readAll(local("down.bin")), bytes);
-    EXPECT_LT(meter.longestMs(), EventGapMeter::KeptPaintingMs) << "over " << meter.turns() << " turns";
-    EXPECT_GT(window.paints, paintsBefore);
+    ASSERT_EQ(held.size(), 2);
+    for (const auto& [turned, painted] : held) {
+        EXPECT_GE(turned, ManyTurns);
+        EXPECT_GE(painted, ManyTurns);
+    }
     // A timer due meanwhile fires once the calls have ended, not in the middle of one.
     EXPECT_FALSE(timerFired);
     EXPECT_TRUE(QTest::qWaitFor([&] { return timerFired; }, 5000));
 }
 
-TEST_F(FtpUploadTest, SayingGoodbyeToAHostThatStoppedAnsweringKeepsTheWindowsPainting) {
+TEST_F(FtpUploadTest, SayingGoodbyeToAHostThatDoesNotAnswerKeepsTheWindowsPainting) {
     const FtpSession::Timeouts before = FtpSession::defaultTimeouts();
-    FtpSession::setDefaultTimeouts({std::chrono::seconds(20), std::chrono::seconds(2)});
+    FtpSession::setDefaultTimeouts({std::chrono::seconds(20), std::chrono::seconds(20)});
+    const auto restore = qScopeGuard([&] { FtpSession::setDefaultTimeouts(before); });
     FtpSession session;
     ASSERT_TRUE(session.connect(server.host(), FtpServerFixture::user(), FtpServerFixture::password()));
+    // The host answers nothing until the program has turned its event loop many times while it
+    // waits for the answer to its goodbye. A goodbye that waited without turning the event loop
+    // would wait for the time-out and turn no time.
     server.pause();
-    EventGapMeter meter;
-    meter.start();
-    session.disconnect(); // QUIT, and a reply that never comes
-    meter.stop();
+    EventTurns turns;
+    turns.start();
+    turns.whenReached(ManyTurns, [&] { server.resume(); });
+    session.disconnect(); // QUIT, and a reply that comes late
+    turns.stop();
     server.resume();
-    FtpSession::setDefaultTimeouts(before);
     EXPECT_FALSE(session.connected());
-    EXPECT_LT(meter.longestMs(), EventGapMeter::KeptPaintingMs) << "over " << meter.turns() << " turns";
-    EXPECT_GT(meter.turns(), 10);
+    EXPECT_GE(turns.turns(), ManyTurns);
 }
 
 TEST_F(FtpUploadTest, ACallFromInsideTheWaitOfAnotherFailsAtOnce) {
