@@ -400,6 +400,24 @@ TEST_F(FtpUploadTest, SayingGoodbyeToAHostThatDoesNotAnswerKeepsTheWindowsPainti
     EXPECT_GE(turns.turns(), ManyTurns);
 }
 
+TEST_F(FtpUploadTest, SayingGoodbyeToAHostThatNeverAnswersEndsAtItsTimeOut) {
+    const FtpSession::Timeouts before = FtpSession::defaultTimeouts();
+    FtpSession::setDefaultTimeouts({std::chrono::seconds(20), std::chrono::seconds(2)});
+    const auto restore = qScopeGuard([&] { FtpSession::setDefaultTimeouts(before); });
+    FtpSession session;
+    ASSERT_TRUE(session.connect(server.host(), FtpServerFixture::user(), FtpServerFixture::password()));
+    // QUIT, and a reply that never comes: the goodbye gives up at the time-out, the session ended,
+    // and the event loop turned while it waited.
+    server.pause();
+    EventTurns turns;
+    turns.start();
+    session.disconnect();
+    turns.stop();
+    server.resume();
+    EXPECT_FALSE(session.connected());
+    EXPECT_GT(turns.turns(), 0);
+}
+
 TEST_F(FtpUploadTest, ACallFromInsideTheWaitOfAnotherFailsAtOnce) {
     // Long enough (about three seconds) that the queued call runs while the upload waits, also
     // when the server sends its first second's worth at once.
