@@ -412,6 +412,51 @@ TEST_F(EditorTest, ALongTextPostThatFailsFailsTheSave) {
     }
 }
 
+// The service answers behind a front that has moved its pages to another path: the long texts
+// follow the redirect as the posts they are, with their whole text, and the save is told as done;
+// a front that answers "303 See Other" (which would have them sent again as GETs without their
+// text) fails the save at the first post.
+TEST_F(EditorTest, BehindAFrontThatRedirectsTheLongTextsArriveWholeOrTheSaveFails) {
+    StandInService front;
+    App::Addressing.ActiveServerUrl = front.url();
+    App::Addressing.LinkPath = QStringLiteral("/old/link/");
+    const QString longText = QString("一段很长的介绍，带&和=以及%号。").repeated(20);
+    for (const int redirect : {302, 301, 303}) {
+        front.forward("/old/", service.url() + "/", redirect);
+        for (const EditorKind& e : AllEditors) {
+            SCOPED_TRACE(std::string(e.name) + ", " + std::to_string(redirect));
+            QWidget* w = reopen(e.editor);
+            clickRow(w, 1);
+            w->findChild<QTabWidget*>("TabStrip1")->setCurrentIndex(1);
+            replaceText(w, e.introBox, longText);
+            clickTool(w, "Update");
+            waitForTransfers();
+
+            EXPECT_EQ(updates().size(), 1);
+            const auto ps = posts();
+            if (redirect == 303) {
+                EXPECT_EQ(status(w), "保存失败！！！");
+                EXPECT_TRUE(ps.isEmpty());
+                // Nothing went on as a GET of its own beside the update.
+                EXPECT_EQ(service.requestsTo(UpdatePage).size(), 1);
+                DialogScript::expect(Dialogs::No);
+                EXPECT_TRUE(w->close());
+                continue;
+            }
+            EXPECT_EQ(status(w), "保存成功！！！");
+            ASSERT_EQ(ps.size(), 2);
+            EXPECT_EQ(ps[0].formValue("stother"), "id=12" + e.postOwner);
+            EXPECT_EQ(ps[0].formValue("JISH"), longText);
+            EXPECT_EQ(ps[1].formValue("LIUY"), e.comments);
+            // Nothing else reached the service at the update's page.
+            EXPECT_EQ(service.requestsTo(UpdatePage).size(), 3);
+            EXPECT_TRUE(w->close());
+        }
+        front.clearRequests();
+    }
+    front.stop();
+}
+
 TEST_F(EditorTest, TheWaitForALongTextPostHoldsTheMessageWindowsSocketEvents) {
     const EditorKind& e = AllEditors[0];
     QWidget* w = reopen(e.editor);
