@@ -47,7 +47,8 @@ public:
         QString refuseRenameFrom = {};   // a rename of a file whose name begins so is refused
                                          // (several beginnings apart by "|")
         bool mdtm = true;                // false: MDTM is not implemented ("502")
-        QString refuseReply = {};        // the end of a refused upload (empty: "552 ...")
+        QString refuseReply = {};        // the end of a refused upload (empty: "552 ..."); a
+                                         // reply of "421" closes the control connection too
         qint64 stallAfter = 0;           // an upload past this many bytes: no more of it is read
                                          // (the server still answers everything else)
         bool renames = true;             // false: every RNFR is refused ("550")
@@ -66,6 +67,10 @@ public:
         qint64 quota = 0;                // the bytes all files together may take: an upload past
                                          // it is refused as refuseAfter is (a file the upload
                                          // replaces does not count)
+        int maxConnections = 0;          // a connection made while this many are open (another
+                                         // program's too) is answered "421 Too many
+                                         // connections. Service temporarily unavailable." and
+                                         // closed at once (0: no limit)
     };
     void setMode(const Mode& mode);
 
@@ -78,6 +83,8 @@ public:
     QList<Command> commands() const;
     // How many connections the server has closed for sending nothing for the idle time.
     int idleClosings() const;
+    // How many control connections the server has taken so far (refused ones too).
+    int connectionsMade() const;
 
     // The server stops answering (its process is stopped) and answers again.
     void pause();
@@ -92,6 +99,7 @@ private:
     QString modeFile() const;
     QString commandLog() const;
     QString idleLog() const;
+    QString connectionLog() const;
 
     QTemporaryDir dir_;
     QTemporaryDir logDir_; // outside the served folder
