@@ -157,7 +157,7 @@ std::optional<SavePlan> OnlineCatalogueEditor::shownRecordPlan() const {
 }
 
 SavePlan::Fields OnlineCatalogueEditor::ownerFields() {
-    return {{QStringLiteral("QIYE_ID"), App::Login.QiyeId}, {QStringLiteral("QIYE"), App::Login.QiyeName}};
+    return {{QStringLiteral("QIYE_ID"), App::Login.QiyeId}, SavePlan::enterpriseName(QStringLiteral("QIYE"), App::Login.QiyeName)};
 }
 
 SavePlan::Field OnlineCatalogueEditor::tickField() const {

@@ -525,6 +525,52 @@ TEST_F(EditorTest, ATextGbkCannotCarryIsRefusedBeforeAnythingIsSent) {
     }
 }
 
+// A character the user cannot see is named by its code and where it stands in its box; the own
+// enterprise's name as the service keeps it is named as 企业信息 labels it, with where it is
+// changed. Nothing is sent or stored.
+TEST_F(EditorTest, ACharacterTheUserCannotSeeOrTheOwnNameIsNamedWhereTheUserFindsIt) {
+    struct Case {
+        const char* what;
+        bool intro;        // into the introduction, else the name
+        QStringList lines; // what the box gets, line by line
+        QString owner;     // the own enterprise's name
+        QString told;      // the box's text after the field's caption (the own name: the whole text)
+    };
+    const Case cases[] = {
+        {"a no-break space in the name", false, {"西湖\u00A0龙井"}, "禾木商行",
+         "”中的字符“U+00A0 不换行空格”（在“西湖”之后）无法保存到服务器，请修改后再保存。"},
+        {"a zero-width space opening the introduction", true, {"\u200B明前茶"}, "禾木商行",
+         "”中的字符“U+200B 零宽空格”（在开头）无法保存到服务器，请修改后再保存。"},
+        {"a zero-width space after a line", true, {"春茶上市", "\u200B明前茶"}, "禾木商行",
+         "”中的字符“U+200B 零宽空格”（在“春茶上市”之后）无法保存到服务器，请修改后再保存。"},
+        {"the own name", false, {"龙井"}, "禾木商行®",
+         "企业信息中“名称”的字符“®”无法保存到服务器，请在企业信息中修改后再保存。"},
+    };
+    for (const EditorKind& e : AllEditors) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(e.name) + ", " + c.what);
+            App::Login.QiyeName = c.owner;
+            QWidget* w = reopen(e.editor);
+            clickRow(w, 1);
+            if (c.intro) w->findChild<QTabWidget*>("TabStrip1")->setCurrentIndex(1);
+            QWidget* b = box(w, c.intro ? e.introBox : e.nameBox);
+            b->setFocus();
+            QTest::keyClick(b, Qt::Key_A, Qt::ControlModifier);
+            QTest::keyClick(b, Qt::Key_Delete);
+            for (qsizetype line = 0; line < c.lines.size(); ++line) {
+                if (line > 0) QTest::keyClick(b, Qt::Key_Return);
+                commit(b, c.lines[line]);
+            }
+            DialogScript::expect(Dialogs::Ok);
+            clickTool(w, "Update");
+
+            const QString told = c.told.startsWith("企业信息") ? c.told : "“" + (c.intro ? e.introTab : e.nameLabel) + c.told;
+            EXPECT_EQ(DialogScript::shownTexts(), QStringList({told}));
+            expectNothingSaved(w, e.table);
+        }
+    }
+}
+
 TEST_F(EditorTest, WhatTheNumberBoxesHoldTheLocalCopyStores) {
     struct Case {
         const char* name;
