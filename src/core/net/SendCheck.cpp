@@ -88,6 +88,7 @@ QString shortName(char32_t code) {
 // line goes on before). Empty when nothing visible stands before it. (Every character before `at`
 // is one GBK carries: all lie in the basic plane.)
 QString visibleBefore(const QString& text, qsizetype at) {
+    // A line break (or another control character, a tab) ends the piece quoted.
     const auto lineBreak = [](QChar c) { return QChar::category(c.unicode()) == QChar::Other_Control; };
     // Line breaks, blanks and other invisible characters before it: the visible text is the one
     // before them (the character starts a line, or follows blanks).
