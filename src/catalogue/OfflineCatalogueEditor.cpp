@@ -294,7 +294,7 @@ std::optional<SavePlan> OfflineCatalogueEditor::planSave(SaveCause cause) {
     // introduction. Box texts go as they stand.
     const QString owner = QStringLiteral("qiye_id=") + RowFilter::Number(enterprise().qiyeId());
     SavePlan::Fields fields{{QStringLiteral("QIYE_ID"), enterprise().qiyeId()},
-                            {QStringLiteral("QIYE"), enterprise().qiyeName()}};
+                            SavePlan::enterpriseName(QStringLiteral("QIYE"), enterprise().qiyeName())};
     for (const Column& column : shape_.uploaded) {
         if (column.box >= TagOf(0))
             fields.append({column.name, CellValue::ValInt(boxes->tag(column.box - TagOf(0))), boxes->label(column.box - TagOf(0))});

@@ -157,7 +157,7 @@ std::optional<SavePlan> OnlineCatalogueEditor::shownRecordPlan() const {
 }
 
 SavePlan::Fields OnlineCatalogueEditor::ownerFields() const {
-    return {{QStringLiteral("QIYE_ID"), enterprise().qiyeId()}, {QStringLiteral("QIYE"), enterprise().qiyeName()}};
+    return {{QStringLiteral("QIYE_ID"), enterprise().qiyeId()}, SavePlan::enterpriseName(QStringLiteral("QIYE"), enterprise().qiyeName())};
 }
 
 SavePlan::Field OnlineCatalogueEditor::tickField() const {

@@ -102,7 +102,7 @@ QString ContentTree::tick(const QTreeWidgetItem* node) const {
 SavePlan ContentTree::savePlan(QTreeWidgetItem* node, const SavePlan::Field& title, const SavePlan::Fields& more,
                                const std::optional<QString>& label, const SavePlan::Field& text) const {
     SavePlan::Fields fields{{QStringLiteral("QIYE_ID"), enterprise_.qiyeId()},
-                            {QStringLiteral("QIYE"), enterprise_.qiyeName()},
+                            SavePlan::enterpriseName(QStringLiteral("QIYE"), enterprise_.qiyeName()),
                             {QStringLiteral("P_ID"), KeyedItems::keyId(node->parent())},
                             title};
     fields += more;

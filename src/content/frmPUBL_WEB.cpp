@@ -208,7 +208,7 @@ std::optional<SavePlan> frmPUBL_WEB::planSave(SaveCause) {
     SavePlan plan(TreeView1, node);
     plan.update(QStringLiteral("forum"), QString(),
                 {{QStringLiteral("BORDER_ID"), enterprise().qiyeId()},
-                 {QStringLiteral("BORDER_NAME"), enterprise().qiyeName()},
+                 SavePlan::enterpriseName(QStringLiteral("BORDER_NAME"), enterprise().qiyeName()),
                  {QStringLiteral("FORUM_NAME"), node->text(0)},
                  {QStringLiteral("NOTH"), TreeView1->isChecked(node) ? QStringLiteral("True") : QStringLiteral("False")}});
     return plan;

@@ -819,7 +819,7 @@ void frmPeer::command1_Click() {
     // yet confirmed is not sent at all.)
     const bool direct = TcpPeer[index]->state() == PeerSocket::Connected;
     if (direct || !unconfirmed_.contains(index)) {
-        TextsToSend texts{{QStringLiteral("用户名称"), App::Login.QiyeName}, {QStringLiteral("消息"), text}};
+        TextsToSend texts{SendCheck::EnterpriseName(App::Login.QiyeName), {QStringLiteral("消息"), text}};
         if (!direct) texts.prepend({QStringLiteral("对方名称"), Peers[index].QyxxName});
         if (!SendCheck::Sendable(texts, SendCheck::Action::Send)) return;
     }

@@ -214,7 +214,7 @@ void frmLOGIN_WEB::cmdOK_Click() {
     // carry is refused before anything happens, and the window stays as it is.
     if (login.OnlineMode != 0 &&
         !SendCheck::Sendable({{SendCheck::FieldName(lblLabels[0]->text()), cmbUser_no->currentText()},
-                              {SendCheck::FieldName(lblLabels[1]->text()), txtPassword->text()}},
+                              {SendCheck::FieldName(lblLabels[1]->text()), txtPassword->text(), SendCheck::Origin::Box, true}},
                              SendCheck::Action::Login))
         return;
     // The attempt works on a copy: the program's login state changes only by its outcome.

@@ -92,7 +92,7 @@ void frmQuestion::ShowResult(const QString& message) {
 
 void frmQuestion::CmdOK_Click() {
     // A question GBK cannot carry is not sent: the window stays open with the user's text.
-    if (!SendCheck::Sendable({{QStringLiteral("用户名称"), App::Login.QiyeName},
+    if (!SendCheck::Sendable({SendCheck::EnterpriseName(App::Login.QiyeName),
                               {QStringLiteral("问题"), TxtFields0->text()},
                               {QStringLiteral("内容"), TxtFields1->toPlainText()}},
                              SendCheck::Action::Submit))

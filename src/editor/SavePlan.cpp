@@ -6,6 +6,11 @@
 
 SavePlan::Field SavePlan::idField(const QString& name, const QString& idName) { return {name, {}, {}, idName}; }
 
+SavePlan::Field SavePlan::enterpriseName(const QString& name, const QString& enterprise) {
+    const TextToSend sent = SendCheck::EnterpriseName(enterprise);
+    return {name, enterprise, sent.field, {}, sent.origin};
+}
+
 QString SavePlan::Condition::resolve(const Ids& ids) const {
     return idOf.isEmpty() ? text : text + RowFilter::Number(ids.value(idOf));
 }
@@ -168,7 +173,8 @@ TextsToSend SavePlan::texts() const {
     TextsToSend texts;
     auto add = [&texts](const Field& field) {
         if (!field.idOf.isEmpty() || field.value.typeId() != QMetaType::QString) return;
-        texts.append({SendCheck::FieldName(field.label.isEmpty() ? field.name : field.label), field.value.toString()});
+        texts.append({SendCheck::FieldName(field.label.isEmpty() ? field.name : field.label), field.value.toString(),
+                      field.origin});
     };
     for (const Step& step : steps_) {
         if (const auto* update = std::get_if<Update>(&step.action)) {

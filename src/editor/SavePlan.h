@@ -55,17 +55,22 @@ class GetData;
 // show nothing.
 class SavePlan {
 public:
-    // A value sent, with the caption of the box it comes from (for messages about it). A field
-    // with `idOf` sends the id kept under that name when its step runs, not `value`.
+    // A value sent, with the caption of the box it comes from (for messages about it) and where
+    // the user changes it. A field with `idOf` sends the id kept under that name when its step
+    // runs, not `value`.
     struct Field {
         QString name;
         QVariant value;
         QString label = {};
         QString idOf = {};
+        SendCheck::Origin origin = SendCheck::Origin::Box;
     };
     using Fields = QList<Field>;
     // A field whose value is the id kept under `idName` (GOHU_ID = the header's id).
     static Field idField(const QString& name, const QString& idName);
+    // The enterprise's own name sent as `name` (QIYE, KEHU, GOSH, ...), labelled as 企业信息
+    // labels it, where the user changes it (SendCheck::EnterpriseName).
+    static Field enterpriseName(const QString& name, const QString& enterprise);
 
     // The ids a save has gathered, by name.
     class Ids {

@@ -5,6 +5,7 @@
 #include "core/net/CellValue.h"
 #include "core/net/FieldsQuery.h"
 #include "core/net/RowFilter.h"
+#include "core/net/SendCheck.h"
 #include "core/net/UpdateRequest.h"
 #include "editor/FieldBoxes.h"
 #include "editor/PickInto.h"
@@ -166,9 +167,15 @@ void FrmGOHU_JH::importProduct() {
     if (!loginHolds()) return;
     const qint64 product = OrderMath::RoundEven(OrderMath::Val(line->text(OrderMath::ProductId)));
     const QPointer<FrmGOHU_JH> self(this);
+    // The own enterprise's name goes with the product: one that GBK cannot carry is refused
+    // before anything is asked.
+    if (!SendCheck::Sendable({SendCheck::EnterpriseName(enterprise().qiyeName())}, SendCheck::Action::Import)) return;
     bool imported = LoadCatalogProduct(product);
     if (!self) return;
-    // A product that could not be read is not sent.
+    // A product that could not be read is not sent. One with a text GBK cannot carry is refused
+    // in a box that says which and that it comes from the supplier's catalogue: nothing is
+    // stored, and no "导入失败" follows.
+    if (imported && !SendCheck::Sendable(ImportTexts(), SendCheck::Action::Import)) return;
     if (imported) imported = ImportCatalogProduct(product);
     if (!self) return;
     Dialogs::MsgBox(imported ? QStringLiteral("导入成功") : QStringLiteral("导入失败"), Dialogs::OkOnly);
@@ -187,6 +194,17 @@ bool FrmGOHU_JH::LoadCatalogProduct(qint64 productId) {
     }, TableRule::Required);
     // A table without rows: the product is gone, there is nothing to import.
     return read && rows > 0;
+}
+
+TextsToSend FrmGOHU_JH::ImportTexts() const {
+    // As the product editor labels its boxes; the fields it has no box for as the product's
+    // details window names them.
+    static const char* const labels[] = {"编号", "名称", "编码", "价格", "市场价", "包箱", "类别",
+                                         "类别", "生产商", "生产商", "介绍", "其它属性", "显示"};
+    TextsToSend texts{SendCheck::EnterpriseName(enterprise().qiyeName())};
+    for (int i = 0; i < 13; ++i)
+        texts.append({QString::fromUtf8(labels[i]), importRecord_.value(i), SendCheck::Origin::SupplierCatalogue});
+    return texts;
 }
 
 bool FrmGOHU_JH::ImportCatalogProduct(qint64 productId) {
@@ -215,7 +233,7 @@ void FrmGOHU_JH::planHeader(SavePlan& plan, const QStringList& totals) {
                 {{QStringLiteral("GOSH_ID"), boxes->tag(2), boxes->label(2)},
                  boxes->field(QStringLiteral("GOSH"), 2),
                  {QStringLiteral("KEHU_ID"), enterprise().qiyeId()},
-                 {QStringLiteral("KEHU"), enterprise().qiyeName()},
+                 SavePlan::enterpriseName(QStringLiteral("KEHU"), enterprise().qiyeName()),
                  {QStringLiteral("GOHU_NO"), CellValue::TrimBlanks(boxes->text(1)), boxes->label(1)},
                  {QStringLiteral("GHRQ"), M::DateText(header->orderDate())},
                  {QStringLiteral("JHHS"), M::FlagText(header->CheckJHHS->isChecked())},

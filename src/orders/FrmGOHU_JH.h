@@ -1,4 +1,5 @@
 #pragma once
+#include "core/net/SendCheck.h"
 #include "orders/TradeOrderEditor.h"
 
 class QAction;
@@ -36,6 +37,9 @@ public:
     // record as a product of the own enterprise.
     bool LoadCatalogProduct(qint64 productId);
     bool ImportCatalogProduct(qint64 productId);
+    // The texts the import sends (the own enterprise's name and the import record), each named
+    // as the user knows it.
+    TextsToSend ImportTexts() const;
 
 protected:
     void planHeader(SavePlan& plan, const QStringList& totals) override;

@@ -70,7 +70,7 @@ void FrmGOHU_XS::planHeader(SavePlan& plan, const QStringList& totals) {
     const auto total = [&totals](int box) { return M::DoubleText(M::Val(totals[box])); };
     plan.update(OrderRecord, QString(),
                 {{QStringLiteral("GOSH_ID"), enterprise().qiyeId()},
-                 {QStringLiteral("GOSH"), enterprise().qiyeName()},
+                 SavePlan::enterpriseName(QStringLiteral("GOSH"), enterprise().qiyeName()),
                  {QStringLiteral("KEHU_ID"), boxes->tag(3), boxes->label(3)},
                  boxes->field(QStringLiteral("KEHU"), 3),
                  {QStringLiteral("GOHU_NO"), CellValue::TrimBlanks(boxes->text(1)), boxes->label(1)},

@@ -234,6 +234,10 @@ struct FtpSession::State {
         QByteArray command;
     };
     Outcome outcome() const { return {lastError, lastReply, lastReplyCode, lastCommand}; }
+    // The last request failed because the host refused it, on a connection that goes on: not a
+    // "421", with which the host ends the connection (the request was not done; what else was,
+    // is not known), nor a request that got no answer.
+    bool refused() const { return lastError == ExtendedError && lastReplyCode != 421; }
     void restore(const Outcome& o) {
         lastError = o.error;
         lastReply = o.reply;
@@ -302,6 +306,8 @@ struct FtpSession::State {
         CURLcode result = CURLE_OK;
         callReplyCode = 0;
         firstReplyCode = 0;
+        // A reply before any command of this request is a new connection's greeting.
+        pendingVerb.clear();
         busy = true;
         try {
             WaitScope::runAside([this, &result] { result = curl_easy_perform(curl); });
@@ -315,6 +321,10 @@ struct FtpSession::State {
         // A transfer that the server ended with an error reply ("452" part-way through an
         // upload) was refused by the server, not cut off: its reply says why.
         if (lastError == ConnectionAborted && callReplyCode >= 400) lastError = ExtendedError;
+        // libcurl ends a request at a "421" reply (the host takes no more connections, or closes
+        // this one) as if it had timed out; the host did answer, and its reply says why. Only
+        // where no reply came is it a time-out.
+        if (lastError == Timeout && callReplyCode == 421) lastError = ExtendedError;
         // The connection now kept has UTF-8 on when this request switched it on, or when it is
         // the one switched before (no new login). After a failure it may be gone.
         if (lastError != NoError) switched = false;
@@ -539,7 +549,8 @@ bool FtpSession::putFile(const QString& remote, const QString& local, TransferTy
     // the temporary file goes; when the earlier file may be aside, the final name may hold
     // neither file, and both stay on the host under the names they have, so that nothing is lost.
     const auto fail = [&](const State::Outcome& failure, bool earlierMayBeAside = false) {
-        const bool fresh = failure.error == Timeout;
+        // After a time-out the old connection may hang; after a "421" the host has closed it.
+        const bool fresh = failure.error == Timeout || failure.replyCode == 421;
         if (!earlierMayBeAside) d->removeLeftover(part, true, fresh);
         else if (d->keepIfThere(part, fresh)) d->keepIfThere(aside);
         else d->keepLeftover(aside); // the server does not answer: it may be there
@@ -559,7 +570,7 @@ bool FtpSession::putFile(const QString& remote, const QString& local, TransferTy
     }
     // Complete: into place.
     if (d->quote({"RNFR " + partPath, "RNTO " + finalPath}) == NoError) return true;
-    if (d->lastError != ExtendedError) return fail(d->outcome());
+    if (!d->refused()) return fail(d->outcome());
 
     // Some servers rename nothing onto an existing name: the earlier file goes aside first (a copy
     // left aside before is deleted), and comes back when the new one cannot go in. A server that
@@ -567,7 +578,7 @@ bool FtpSession::putFile(const QString& remote, const QString& local, TransferTy
     // there is no earlier file).
     bool earlierAside = false;
     const Presence earlier = d->presence(finalPath);
-    if (earlier == Presence::Unknown && d->lastError != ExtendedError) return fail(d->outcome());
+    if (earlier == Presence::Unknown && !d->refused()) return fail(d->outcome());
     if (earlier != Presence::Absent) {
         d->removeLeftover(aside, false);
         if (d->quote({"RNFR " + finalPath, "RNTO " + asidePath}) == NoError) {
@@ -577,11 +588,11 @@ bool FtpSession::putFile(const QString& remote, const QString& local, TransferTy
                 d->restore(done);
                 return true;
             }
-            if (d->lastError != ExtendedError) return fail(d->outcome(), true);
+            if (!d->refused()) return fail(d->outcome(), true);
             earlierAside = d->quote({"RNFR " + asidePath, "RNTO " + finalPath}) != NoError;
         }
         // Whether a rename that got no answer happened is not known.
-        if (d->lastError != NoError && d->lastError != ExtendedError) return fail(d->outcome(), true);
+        if (d->lastError != NoError && !d->refused()) return fail(d->outcome(), true);
     }
 
     // No rename puts the file under its final name (the server renames nothing, or a name left

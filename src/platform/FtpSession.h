@@ -9,8 +9,9 @@
 // libcurl. The session keeps the current folder itself and sends every command with an
 // absolute path; connect() logs in for real; every operation returns success and keeps the
 // server's last reply for lastResponse(). A failed operation leaves an error code of the
-// system's FTP functions in lastError(): ExtendedError when the server refused, Timeout when
-// it stopped answering.
+// system's FTP functions in lastError(): ExtendedError when the server refused (also with a
+// "421" that closes the connection: too many connections, a host closing down), Timeout only when
+// no reply came within the time-out.
 //
 // Names and paths go to the server as bytes of the ANSI code page (GBK), and its replies are read
 // so, unless the host lists UTF8 among its features (FEAT, asked at the login): then every
@@ -92,9 +93,9 @@ public:
     // deleted; when the new one cannot be renamed in, the earlier file is renamed back. When no
     // rename puts the file under its final name (the server renames nothing, or a file left
     // aside before is in the way), the file is uploaded straight onto `remote` and the temporary
-    // file deleted. A failed upload deletes its temporary file (after a time-out, on a new
-    // connection), and leaves the earlier file whole unless the straight upload was under way;
-    // its error and last reply are those of the step that failed. A temporary or aside file that
+    // file deleted. A failed upload deletes its temporary file (after a time-out or a "421", on
+    // a new connection), and leaves the earlier file whole unless the straight upload was under
+    // way; its error and last reply are those of the step that failed. A temporary or aside file that
     // could not be deleted stays on the host and is listed by takeLeftFiles().
     bool putFile(const QString& remote, const QString& local, TransferType type);
     // The last putFile() failed because the host refused the temporary file for lack of room

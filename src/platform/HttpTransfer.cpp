@@ -35,13 +35,40 @@ size_t collect(char* data, size_t size, size_t count, void* target) {
     return size * count;
 }
 
-// Keeps the Content-Type of the answer: each answer (a redirect's, then the last one's) begins
-// with its status line, which clears what an earlier one said.
-size_t takeContentType(char* data, size_t size, size_t count, void* target) {
-    QByteArray& type = *static_cast<QByteArray*>(target);
+// What the header lines of the answers tell the transfer: each answer (a redirect's, then the
+// last one's) begins with its status line.
+struct Headers {
+    // Where the Content-Type of the last answer goes (none: the caller does not want it).
+    QByteArray* contentType = nullptr;
+    // The request carries a body: an answer that would turn it into a GET ends it.
+    bool carriesBody = false;
+    bool turnedIntoGet = false;
+};
+
+// The status code of a status line ("HTTP/1.1 303 See Other"), 0 when there is none.
+int statusOf(const QByteArray& line) {
+    const QList<QByteArray> parts = line.split(' ');
+    if (parts.size() < 2) return 0;
+    bool ok = false;
+    const int code = parts[1].toInt(&ok);
+    return ok ? code : 0;
+}
+
+size_t takeHeader(char* data, size_t size, size_t count, void* target) {
+    Headers& headers = *static_cast<Headers*>(target);
     const QByteArray line = QByteArray(data, static_cast<qsizetype>(size * count)).trimmed();
-    if (line.startsWith("HTTP/")) type.clear();
-    else if (line.size() >= 13 && line.left(13).toLower() == "content-type:") type = line.mid(13).trimmed();
+    if (line.startsWith("HTTP/")) {
+        // A new answer: what an earlier one said of its content no longer counts.
+        if (headers.contentType) headers.contentType->clear();
+        // "303 See Other" would be followed with a GET that leaves the body behind: the request
+        // ends here as failed instead of ending as the answer to another request.
+        if (headers.carriesBody && statusOf(line) == 303) {
+            headers.turnedIntoGet = true;
+            return 0;
+        }
+    } else if (headers.contentType && line.size() >= 13 && line.left(13).toLower() == "content-type:") {
+        *headers.contentType = line.mid(13).trimmed();
+    }
     return size * count;
 }
 
@@ -198,6 +225,10 @@ QByteArray HttpTransfer::perform(const Request& r, std::chrono::seconds timeout,
     curl_easy_setopt(curl, CURLOPT_FAILONERROR, 1L);
     curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 1L);
     curl_easy_setopt(curl, CURLOPT_MAXREDIRS, 5L);
+    // A request with a body (a POST, a PUT) keeps its method and its body across every redirect
+    // it follows (libcurl keeps them across 307 and 308 by itself, and would send a GET without
+    // the body after a 301 or 302); a 303 ends it as failed (see takeHeader).
+    curl_easy_setopt(curl, CURLOPT_POSTREDIR, static_cast<long>(CURL_REDIR_POST_301 | CURL_REDIR_POST_302));
     curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
     // A transfer that ends while a host name is still being looked up leaves the look-up to
     // finish on its own instead of waiting for it (a look-up can hang for many seconds, and the
@@ -208,11 +239,12 @@ QByteArray HttpTransfer::perform(const Request& r, std::chrono::seconds timeout,
     curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, collect);
     curl_easy_setopt(curl, CURLOPT_WRITEDATA, &reply);
     curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, errorText);
-    if (r.contentType) {
-        r.contentType->clear();
-        curl_easy_setopt(curl, CURLOPT_HEADERFUNCTION, takeContentType);
-        curl_easy_setopt(curl, CURLOPT_HEADERDATA, r.contentType);
-    }
+    Headers headers;
+    headers.contentType = r.contentType;
+    headers.carriesBody = r.operation != "GET" && !r.operation.isEmpty();
+    if (r.contentType) r.contentType->clear();
+    curl_easy_setopt(curl, CURLOPT_HEADERFUNCTION, takeHeader);
+    curl_easy_setopt(curl, CURLOPT_HEADERDATA, &headers);
 
     switch (r.accessType) {
     case Direct:
@@ -242,6 +274,7 @@ QByteArray HttpTransfer::perform(const Request& r, std::chrono::seconds timeout,
 
     const CURLcode code = drive(multi, curl, keepWindows);
     if (reply.tooLarge) throw TransferError("transfer failed: the reply is larger than 32 MB");
+    if (headers.turnedIntoGet) throw TransferError(RedirectedToGetFailure);
     if (code == CURLE_HTTP_RETURNED_ERROR) {
         long status = 0;
         curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &status);

@@ -13,8 +13,9 @@
 
 // A transfer that did not complete: host not found, connection refused, time-out, a scheme
 // other than http or https (also where a redirect leads), an answer with an error status (400
-// and above), a reply larger than HttpTransfer::ReplyLimit. The text never holds the address (a
-// login's password travels in it).
+// and above), a reply larger than HttpTransfer::ReplyLimit, a request with a body that the
+// server redirected with "303 See Other". The text never holds the address (a login's password
+// travels in it).
 class TransferError : public std::runtime_error {
 public:
     using std::runtime_error::runtime_error;
@@ -23,6 +24,11 @@ public:
 // The text of the TransferError of a request that was not sent because a text in it cannot go
 // out in GBK.
 inline constexpr const char* UnsendableTextFailure = "a text GBK cannot carry was not sent";
+
+// The text of the TransferError of a request with a body that the server redirected with "303
+// See Other", which would have had it sent again as a GET without its body.
+inline constexpr const char* RedirectedToGetFailure =
+    "transfer failed: the server redirected the request to a GET (303), its body was not sent on";
 
 // The one HTTP transfer control of the program (InetQuotes): a blocking GET on the calling
 // thread, and a transfer started on a worker thread whose reply is never read.
@@ -94,7 +100,9 @@ public:
     };
 
     // Starts a transfer (operation "POST", "PUT", ...) with a body and header lines on a worker
-    // thread and returns at once with its outcome, which ends when the transfer does. Operation
+    // thread and returns at once with its outcome, which ends when the transfer does. A redirect
+    // it follows (301, 302, 307, 308) gets the same operation and body; a "303 See Other" ends
+    // it as failed. Operation
     // "CLOSE" sends nothing: it closes the connections the control keeps open between transfers
     // (after a transfer that still runs has ended) and returns with its outcome ended without
     // failure; the next transfer opens a new connection. An address that holds

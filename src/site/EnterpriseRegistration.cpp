@@ -115,7 +115,10 @@ bool CheckEnterpriseFields(const EnterpriseFields& fields) {
 TextsToSend SentTexts(const EnterpriseFields& fields, Set set) {
     TextsToSend texts;
     for (const NamedText& t : NamedTexts)
-        if (set == Set::Window || t.wizard) texts.append({QString::fromUtf8(t.field), fields.*t.source});
+        if (set == Set::Window || t.wizard)
+            // The password's box shows no text: a box about it quotes none around the character.
+            texts.append({QString::fromUtf8(t.field), fields.*t.source, SendCheck::Origin::Box,
+                          t.source == &EnterpriseFields::user_pass});
     return texts;
 }
 

@@ -280,3 +280,128 @@ TEST(SendCheck, TheEditorsAndTheSearchKeepTheirWords) {
     EXPECT_EQ(SendCheck::FieldName("密    码(&P):"), "密码");
     EXPECT_EQ(SendCheck::FieldName("名    称*"), "名称");
 }
+
+// A character the user cannot see (a no-break space pasted with "1001", a zero-width space) is
+// named by its code and a short name, with the visible text it follows; in a password by its
+// place, the password's text never shown. Nothing is sent and the login stays as it was.
+TEST_F(UnsendableTextsTest, ACharacterTheUserCannotSeeIsNamedByItsCodeAndWhereItStands) {
+    struct Case {
+        const char* what;
+        bool password;
+        QString text;
+        QString told;
+    };
+    const Case cases[] = {
+        {"a no-break space after the user number", false, "1001\u00A0",
+         "“用户编号”中的字符“U+00A0 不换行空格”（在“1001”之后）无法发送到服务器，请修改后再登录。"},
+        {"a zero-width space inside the user number", false, "10\u200B01",
+         "“用户编号”中的字符“U+200B 零宽空格”（在“10”之后）无法发送到服务器，请修改后再登录。"},
+        {"a zero-width space before the user number", false, "\u200B1001",
+         "“用户编号”中的字符“U+200B 零宽空格”（在开头）无法发送到服务器，请修改后再登录。"},
+        {"a no-break space in the password", true, "secret\u00A0",
+         "“密码”中的字符“U+00A0 不换行空格”（第7个字符）无法发送到服务器，请修改后再登录。"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        frmLOGIN_WEB* login = ShowLoginWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(WindowRegistry::frameOf(login)));
+        enter(login->cmbUser_no->lineEdit(), c.password ? QStringLiteral("1001") : c.text);
+        enter(login->txtPassword, c.password ? c.text : QStringLiteral("secret"));
+        waitForTransfers();
+        service.clearRequests();
+        DialogScript::reset();
+        DialogScript::expect(Dialogs::Ok);
+        QTest::mouseClick(login->cmdOK, Qt::LeftButton);
+        EXPECT_EQ(DialogScript::shownTexts(), QStringList({c.told}));
+        waitForTransfers();
+        EXPECT_TRUE(service.requests().isEmpty());
+        EXPECT_EQ(App::Login.QiyeId, 12);
+        EXPECT_EQ(App::Login.OnlineMode, 1);
+        EXPECT_EQ(WindowRegistry::find<frmLOGIN_WEB>(), login);
+        WindowRegistry::unloadAll();
+    }
+}
+
+// The own enterprise's name as the service keeps it, with a character GBK cannot carry: a
+// question and a message are refused in a box that names the field as 企业信息 labels it and
+// says that it is changed there; nothing is sent, shown or logged.
+TEST_F(UnsendableTextsTest, TheOwnNameIsNamedAsEnterpriseInfoNamesItInTheQuestionAndTheMessageWindow) {
+    App::Login.QiyeName = QStringLiteral("演示商贸®有限公司");
+    {
+        SCOPED_TRACE("a question");
+        question = new frmQuestion;
+        question->setAttribute(Qt::WA_DeleteOnClose);
+        question->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(question));
+        enter(question->TxtFields0, QStringLiteral("怎么办"));
+        enter(question->TxtFields1, QStringLiteral("订单打不开"));
+        waitForTransfers();
+        service.clearRequests();
+        DialogScript::reset();
+        DialogScript::expect(Dialogs::Ok);
+        QTest::mouseClick(question->CmdOK[0], Qt::LeftButton);
+        EXPECT_EQ(DialogScript::shownTexts(),
+                  QStringList({"企业信息中“名称”的字符“®”无法发送到服务器，请在企业信息中修改后再提交。"}));
+        EXPECT_TRUE(service.requests().isEmpty());
+        EXPECT_TRUE(question && question->isVisible());
+        delete question;
+    }
+    {
+        SCOPED_TRACE("the message window, through the server");
+        const QStringList before = localCopies();
+        App::Selection.SelQiyeId = 0;
+        frmPeer* messages = show<frmPeer>();
+        messages->Timer3->stop();
+        enter(messages->txtSend, QStringLiteral("你好"));
+        waitForTransfers();
+        service.clearRequests();
+        DialogScript::reset();
+        DialogScript::expect(Dialogs::Ok);
+        QTest::mouseClick(messages->command1, Qt::LeftButton);
+        EXPECT_EQ(DialogScript::shownTexts(),
+                  QStringList({"企业信息中“名称”的字符“®”无法发送，请在企业信息中修改后再发送。"}));
+        waitForTransfers();
+        EXPECT_TRUE(service.requests().isEmpty());
+        EXPECT_EQ(messages->txtSend->toPlainText(), "你好");
+        EXPECT_EQ(localCopies(), before);
+    }
+}
+
+// The words of the boxes: a character the user cannot see by its code and short name (GBK lacks
+// every one of these), the own name and a supplier's product by where they are kept.
+TEST(SendCheck, NamesWhatTheUserCannotSeeAndWhereATextIsKept) {
+    using SendCheck::CharacterName;
+    EXPECT_EQ(CharacterName("®"), "®");
+    EXPECT_EQ(CharacterName("\U0001F600"), "\U0001F600");
+    EXPECT_EQ(CharacterName("\u00A0"), "U+00A0 不换行空格");
+    EXPECT_EQ(CharacterName("\u200B"), "U+200B 零宽空格");
+    EXPECT_EQ(CharacterName("\u2028"), "U+2028 行分隔符");
+    EXPECT_EQ(CharacterName("\u2029"), "U+2029 段分隔符");
+    EXPECT_EQ(CharacterName("\u0085"), "U+0085 下一行");
+    EXPECT_EQ(CharacterName("\u0090"), "U+0090 控制字符");
+    // (Built from its code: a byte-order mark at the start of UTF-8 would be dropped.)
+    const QString byteOrderMark(QChar(0xFEFF));
+    EXPECT_EQ(CharacterName(byteOrderMark), "U+FEFF 零宽不换行空格");
+    EXPECT_EQ(CharacterName("\u2061"), "U+2061 格式字符");
+    EXPECT_EQ(CharacterName("\U000E0001"), "U+E0001 格式字符");
+    for (const QString& c : {QString("\u00A0"), QString("\u200B"), QString("\u2028"), QString("\u2029"),
+                             QString("\u0085"), byteOrderMark, QString("\u2061"), QString("\U000E0001")})
+        EXPECT_EQ(Gbk::unencodableAt(c), 0) << CharacterName(c).toStdString();
+
+    const auto first = [](const TextsToSend& texts) {
+        const std::optional<SendCheck::Unsendable> bad = SendCheck::FirstUnsendable(texts);
+        return bad ? SendCheck::Message(*bad, SendCheck::Action::Save) : QString();
+    };
+    EXPECT_EQ(first({{"名称", "西湖 龙井"}, {"介绍", "第一行\r\n  \u200B第二行"}}),
+              "“介绍”中的字符“U+200B 零宽空格”（在“第一行”之后）无法保存到服务器，请修改后再保存。");
+    EXPECT_EQ(first({{"介绍", "一二三四五六七八九十十一\u00A0"}}),
+              "“介绍”中的字符“U+00A0 不换行空格”（在“…三四五六七八九十十一”之后）无法保存到服务器，请修改后再保存。");
+    EXPECT_EQ(first({{"介绍", "  \u00A0"}}), "“介绍”中的字符“U+00A0 不换行空格”（在开头）无法保存到服务器，请修改后再保存。");
+    // A visible character is quoted as it is, without where it stands.
+    EXPECT_EQ(first({{"名称", "西湖®龙井"}}), "“名称”中的字符“®”无法保存到服务器，请修改后再保存。");
+    EXPECT_EQ(first({SendCheck::EnterpriseName("演示商贸\u00A0有限公司")}),
+              "企业信息中“名称”的字符“U+00A0 不换行空格”（在“演示商贸”之后）无法保存到服务器，请在企业信息中修改后再保存。");
+    EXPECT_EQ(SendCheck::Message(*SendCheck::FirstUnsendable({{"名称", "龙井®", SendCheck::Origin::SupplierCatalogue}}),
+                                 SendCheck::Action::Import),
+              "供应商商品目录中“名称”的字符“®”无法保存到服务器，该商品不能导入。");
+}

@@ -412,6 +412,51 @@ TEST_F(EditorTest, ALongTextPostThatFailsFailsTheSave) {
     }
 }
 
+// The service answers behind a front that has moved its pages to another path: the long texts
+// follow the redirect as the posts they are, with their whole text, and the save is told as done;
+// a front that answers "303 See Other" (which would have them sent again as GETs without their
+// text) fails the save at the first post.
+TEST_F(EditorTest, BehindAFrontThatRedirectsTheLongTextsArriveWholeOrTheSaveFails) {
+    StandInService front;
+    App::Addressing.ActiveServerUrl = front.url();
+    App::Addressing.LinkPath = QStringLiteral("/old/link/");
+    const QString longText = QString("一段很长的介绍，带&和=以及%号。").repeated(20);
+    for (const int redirect : {302, 301, 303}) {
+        front.forward("/old/", service.url() + "/", redirect);
+        for (const EditorKind& e : AllEditors) {
+            SCOPED_TRACE(std::string(e.name) + ", " + std::to_string(redirect));
+            QWidget* w = reopen(e.editor);
+            clickRow(w, 1);
+            w->findChild<QTabWidget*>("TabStrip1")->setCurrentIndex(1);
+            replaceText(w, e.introBox, longText);
+            clickTool(w, "Update");
+            waitForTransfers();
+
+            EXPECT_EQ(updates().size(), 1);
+            const auto ps = posts();
+            if (redirect == 303) {
+                EXPECT_EQ(status(w), "保存失败！！！");
+                EXPECT_TRUE(ps.isEmpty());
+                // Nothing went on as a GET of its own beside the update.
+                EXPECT_EQ(service.requestsTo(UpdatePage).size(), 1);
+                DialogScript::expect(Dialogs::No);
+                EXPECT_TRUE(w->close());
+                continue;
+            }
+            EXPECT_EQ(status(w), "保存成功！！！");
+            ASSERT_EQ(ps.size(), 2);
+            EXPECT_EQ(ps[0].formValue("stother"), "id=12" + e.postOwner);
+            EXPECT_EQ(ps[0].formValue("JISH"), longText);
+            EXPECT_EQ(ps[1].formValue("LIUY"), e.comments);
+            // Nothing else reached the service at the update's page.
+            EXPECT_EQ(service.requestsTo(UpdatePage).size(), 3);
+            EXPECT_TRUE(w->close());
+        }
+        front.clearRequests();
+    }
+    front.stop();
+}
+
 TEST_F(EditorTest, TheWaitForALongTextPostHoldsTheMessageWindowsSocketEvents) {
     const EditorKind& e = AllEditors[0];
     QWidget* w = reopen(e.editor);
@@ -475,6 +520,52 @@ TEST_F(EditorTest, ATextGbkCannotCarryIsRefusedBeforeAnythingIsSent) {
             const QString where = target == e.nameBox ? e.nameLabel : e.introTab;
             EXPECT_EQ(DialogScript::shownTexts(),
                       QStringList({"“" + where + "”中的字符“" + emoji + "”无法保存到服务器，请修改后再保存。"}));
+            expectNothingSaved(w, e.table);
+        }
+    }
+}
+
+// A character the user cannot see is named by its code and where it stands in its box; the own
+// enterprise's name as the service keeps it is named as 企业信息 labels it, with where it is
+// changed. Nothing is sent or stored.
+TEST_F(EditorTest, ACharacterTheUserCannotSeeOrTheOwnNameIsNamedWhereTheUserFindsIt) {
+    struct Case {
+        const char* what;
+        bool intro;        // into the introduction, else the name
+        QStringList lines; // what the box gets, line by line
+        QString owner;     // the own enterprise's name
+        QString told;      // the box's text after the field's caption (the own name: the whole text)
+    };
+    const Case cases[] = {
+        {"a no-break space in the name", false, {"西湖\u00A0龙井"}, "禾木商行",
+         "”中的字符“U+00A0 不换行空格”（在“西湖”之后）无法保存到服务器，请修改后再保存。"},
+        {"a zero-width space opening the introduction", true, {"\u200B明前茶"}, "禾木商行",
+         "”中的字符“U+200B 零宽空格”（在开头）无法保存到服务器，请修改后再保存。"},
+        {"a zero-width space after a line", true, {"春茶上市", "\u200B明前茶"}, "禾木商行",
+         "”中的字符“U+200B 零宽空格”（在“春茶上市”之后）无法保存到服务器，请修改后再保存。"},
+        {"the own name", false, {"龙井"}, "禾木商行®",
+         "企业信息中“名称”的字符“®”无法保存到服务器，请在企业信息中修改后再保存。"},
+    };
+    for (const EditorKind& e : AllEditors) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(e.name) + ", " + c.what);
+            App::Login.QiyeName = c.owner;
+            QWidget* w = reopen(e.editor);
+            clickRow(w, 1);
+            if (c.intro) w->findChild<QTabWidget*>("TabStrip1")->setCurrentIndex(1);
+            QWidget* b = box(w, c.intro ? e.introBox : e.nameBox);
+            b->setFocus();
+            QTest::keyClick(b, Qt::Key_A, Qt::ControlModifier);
+            QTest::keyClick(b, Qt::Key_Delete);
+            for (qsizetype line = 0; line < c.lines.size(); ++line) {
+                if (line > 0) QTest::keyClick(b, Qt::Key_Return);
+                commit(b, c.lines[line]);
+            }
+            DialogScript::expect(Dialogs::Ok);
+            clickTool(w, "Update");
+
+            const QString told = c.told.startsWith("企业信息") ? c.told : "“" + (c.intro ? e.introTab : e.nameLabel) + c.told;
+            EXPECT_EQ(DialogScript::shownTexts(), QStringList({told}));
             expectNothingSaved(w, e.table);
         }
     }

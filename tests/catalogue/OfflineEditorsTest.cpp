@@ -315,6 +315,30 @@ TEST_F(OfflineEditorTest, ATextGbkCannotCarryIsStoredLocallyButNotSent) {
     }
 }
 
+// The own enterprise's name as the service keeps it, with a character GBK cannot carry: the
+// upload is refused in a box that names the field as 企业信息 labels it and says that it is
+// changed there; the local save stands, nothing goes to the service.
+TEST_F(OfflineEditorTest, AnOwnNameGbkCannotCarryIsNamedAsEnterpriseInfoNamesItAndNotSent) {
+    App::Login.QiyeName = QStringLiteral("演示商贸®有限公司");
+    for (const OfflineKind& k : BothOffline) {
+        SCOPED_TRACE(k.name);
+        clearLocal();
+        addLocalRow(k.table, 3, "N-1", "茶叶");
+        App::Login.OnlineMode = 1;
+        QWidget* w = openOffline(k.service);
+        commit(box(w, 1), "新");
+        DialogScript::expect(Dialogs::Ok);
+        clickTool(w, "Save");
+        EXPECT_EQ(DialogScript::shownTexts(),
+                  QStringList({"企业信息中“名称”的字符“®”无法保存到服务器，请在企业信息中修改后再保存。"}));
+        EXPECT_EQ(status(w), "网络保存失败！！！");
+        EXPECT_TRUE(service.requests().isEmpty());
+        EXPECT_EQ(localRows(k.table, "XIMU, R_ID"), QList<QVariantList>({{"茶叶新", qint64(0)}}));
+        EXPECT_TRUE(w->close());
+        DialogScript::reset();
+    }
+}
+
 TEST_F(OfflineEditorTest, TheServiceEditorSavesOnlyAChange) {
     clearLocal();
     addLocalRow("FUWU", 3, "S-1", "保洁", 0, "周末,");

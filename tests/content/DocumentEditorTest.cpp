@@ -273,6 +273,27 @@ TEST_F(DocumentEditorTest, ANewDocumentIsSavedThenItsTextIsPosted) {
     EXPECT_EQ(root(w)->childCount(), 4);
 }
 
+// The own enterprise's name as the service keeps it, with a character GBK cannot carry: the save
+// is refused in a box that names the field as 企业信息 labels it and says that it is changed
+// there; nothing is sent.
+TEST_F(DocumentEditorTest, AnOwnNameGbkCannotCarryIsNamedAsEnterpriseInfoNamesItAndNothingIsSent) {
+    App::Login.QiyeName = QStringLiteral("演示商贸®有限公司");
+    frmDOCU_WEB* w = openDocuments();
+    clickNode(w, root(w));
+    clickTool(w, "Add");
+    retitle(w, "章程");
+    typeInto(w, 8, QStringLiteral("正文"));
+    service.replyTable(UpdatePage, {{"25"}});
+    DialogScript::expect(Dialogs::Ok);
+    clickTool(w, "Update");
+    waitForTransfers();
+    EXPECT_EQ(DialogScript::shownTexts(),
+              QStringList({"企业信息中“名称”的字符“®”无法保存到服务器，请在企业信息中修改后再保存。"}));
+    EXPECT_EQ(status(w), "保存失败！！！");
+    EXPECT_TRUE(updates().isEmpty());
+    EXPECT_TRUE(posts().isEmpty());
+}
+
 TEST_F(DocumentEditorTest, ASaveWhoseReplyGivesNoIdFailsAndPostsNothing) {
     for (const NoIdReply& c : noIdReplies()) {
         SCOPED_TRACE(c.name);

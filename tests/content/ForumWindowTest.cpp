@@ -234,6 +234,23 @@ TEST_F(ForumWindowTest, ANewForumIsSavedWithIdZeroThenWithTheReturnedId) {
     EXPECT_TRUE(w->close()); // nothing asks
 }
 
+// The own enterprise's name as the service keeps it, with a character GBK cannot carry: the
+// save of a forum is refused in a box that names the field as 企业信息 labels it and says that
+// it is changed there; nothing is sent.
+TEST_F(ForumWindowTest, AnOwnNameGbkCannotCarryIsNamedAsEnterpriseInfoNamesItAndNothingIsSent) {
+    App::Login.QiyeName = QStringLiteral("演示商贸®有限公司");
+    frmPUBL_WEB* w = openAll();
+    clickNode(w, root(w));
+    clickTool(w, "Add");
+    service.replyTable(UpdatePage, {{"31"}});
+    DialogScript::expect(Dialogs::Ok);
+    clickTool(w, "Update");
+    EXPECT_EQ(DialogScript::shownTexts(),
+              QStringList({"企业信息中“名称”的字符“®”无法保存到服务器，请在企业信息中修改后再保存。"}));
+    EXPECT_EQ(status(w), "保存失败！！！");
+    EXPECT_TRUE(updates().isEmpty());
+}
+
 TEST_F(ForumWindowTest, ADeleteRemovesThePostOnlyWhenTheServerSaysItIsGone) {
     struct Case {
         const char* name;

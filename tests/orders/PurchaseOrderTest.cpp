@@ -1306,6 +1306,65 @@ TEST_F(PurchaseOrderTest, ImportSendsTheSuppliersProductAsAProductOfTheOwnEnterp
     EXPECT_FALSE(w->isModified()) << "the order is not changed";
 }
 
+// A supplier's product with a text GBK cannot carry is not imported: the box names the field as
+// the product editor labels it and says that the character is in the supplier's catalogue (and
+// no "导入失败" follows); an own name GBK cannot carry is refused before the product is read, with
+// the place where it is changed. Nothing is stored.
+TEST_F(PurchaseOrderTest, AnImportWithATextGbkCannotCarrySaysWhichAndWhereAndStoresNothing) {
+    FrmGOHU_JH* w = openStored();
+    click(w, 1, M::Name, Qt::RightButton);
+    w->mnuGohu->close();
+    const QStringList record = {"NO-32", "龙井", "L-32", "100", "九折", "12", "3", "绿茶", "8", "西湖茶厂",
+                                "明前茶", "一级,", "True"};
+    struct Case {
+        const char* what;
+        int cell;      // the cell of the record that holds it (-1: none)
+        QString text;  // its text there
+        QString owner; // the own enterprise's name
+        QString told;
+    };
+    const Case cases[] = {
+        {"the product's name", 1, "龙井®", "绿叶茶庄", "供应商商品目录中“名称”的字符“®”无法保存到服务器，该商品不能导入。"},
+        {"a zero-width space in the introduction", 10, "明前茶\u200B，一级", "绿叶茶庄",
+         "供应商商品目录中“介绍”的字符“U+200B 零宽空格”（在“明前茶”之后）无法保存到服务器，该商品不能导入。"},
+        {"the category", 7, "绿茶™", "绿叶茶庄", "供应商商品目录中“类别”的字符“™”无法保存到服务器，该商品不能导入。"},
+        {"the own name", -1, "", "绿叶®茶庄", "企业信息中“名称”的字符“®”无法保存到服务器，请在企业信息中修改后再导入。"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QStringList served = record;
+        if (c.cell >= 0) served[c.cell] = c.text;
+        App::Login.QiyeName = c.owner;
+        // The service's page in UTF-8, as it declares: it carries what GBK cannot.
+        service.replyBytes(FieldsPage, StandInService::tableHtml({served}).toUtf8(), "text/html; charset=utf-8");
+        service.queueTable(UpdatePage, {{"640"}});
+        service.clearRequests();
+        DialogScript::reset();
+        DialogScript::expect(Dialogs::Ok);
+        w->mnuImport->trigger();
+        EXPECT_EQ(DialogScript::shownTexts(), QStringList({c.told}));
+        EXPECT_TRUE(updates().isEmpty());
+        // The own name is checked before the product is read.
+        EXPECT_EQ(service.requestsTo(FieldsPage).size(), c.cell >= 0 ? 1 : 0);
+    }
+}
+
+// The own enterprise's name as the service keeps it, with a character GBK cannot carry: the save
+// is refused in a box that names the field as 企业信息 labels it and says that it is changed
+// there; nothing is sent or stored.
+TEST_F(PurchaseOrderTest, AnOwnNameGbkCannotCarryIsNamedAsEnterpriseInfoNamesItAndNothingIsSaved) {
+    App::Login.QiyeName = QStringLiteral("绿叶茶庄®");
+    FrmGOHU_JH* w = openNewWithLines(1);
+    acceptSave({"900", "901"});
+    DialogScript::expect(Dialogs::Ok);
+    clickTool(w, "Save");
+    EXPECT_EQ(DialogScript::shownTexts(),
+              QStringList({"企业信息中“名称”的字符“®”无法保存到服务器，请在企业信息中修改后再保存。"}));
+    EXPECT_TRUE(updates().isEmpty());
+    EXPECT_TRUE(rows(QStringLiteral("SELECT id FROM GOHU")).isEmpty());
+    EXPECT_TRUE(w->isModified());
+}
+
 TEST_F(PurchaseOrderTest, AnImportThatCannotReadOrWhoseStoreIsRefusedFails) {
     FrmGOHU_JH* w = openStored();
     click(w, 0, M::Name, Qt::RightButton);

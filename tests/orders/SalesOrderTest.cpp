@@ -169,6 +169,23 @@ TEST_F(SalesOrderTest, SavingSendsTheSuppliersHeaderEveryValueEncodedAndKeepsALo
     EXPECT_EQ(lines[0], QVariantList({77, 0.85, 170.0, "茶叶"}));
 }
 
+// The own enterprise's name as the service keeps it, with a character GBK cannot carry: the save
+// is refused in a box that names the field as 企业信息 labels it and says that it is changed
+// there; nothing is sent or stored.
+TEST_F(SalesOrderTest, AnOwnNameGbkCannotCarryIsNamedAsEnterpriseInfoNamesItAndNothingIsSaved) {
+    App::Login.QiyeName = QStringLiteral("演示商贸®有限公司");
+    FrmGOHU_XS* w = openServed();
+    typeCharges(w, QStringLiteral("12"));
+    acceptSave({"77", "501"});
+    DialogScript::expect(Dialogs::Ok);
+    clickTool(w, "Save");
+    EXPECT_EQ(DialogScript::shownTexts(),
+              QStringList({"企业信息中“名称”的字符“®”无法保存到服务器，请在企业信息中修改后再保存。"}));
+    EXPECT_TRUE(updates().isEmpty());
+    EXPECT_TRUE(rows(QStringLiteral("SELECT id FROM GOHU")).isEmpty());
+    EXPECT_TRUE(w->isModified());
+}
+
 TEST_F(SalesOrderTest, ARefusedHeaderKeepsTheOrdersIdAndTheQuestionsYesKeepsTheWindowOpen) {
     const struct {
         const char* what;

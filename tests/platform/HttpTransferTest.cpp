@@ -72,6 +72,79 @@ TEST_F(HttpTransferTest, RedirectIsFollowedOnlyToWebAddresses) {
     }
 }
 
+// A request with a body keeps its method and its body across every redirect it follows, to
+// another server and another path, also two in a row; a "303 See Other", which would have it
+// sent again as a GET without its body, ends it as failed. A GET follows every one of them.
+TEST_F(HttpTransferTest, ARequestWithABodyKeepsItAcrossRedirectsOrFails) {
+    StandInService front;
+    const QByteArray body = "stable=%78%69%6D%75&JISH=%C0%F1%C6%F7"; // the introduction 礼器
+    service.reply("/new/link/update.asp", "ok");
+    service.reply("/new/link/select_fields.asp", "<table><tr><td>1</td></tr></table>");
+    for (const int status : {301, 302, 303, 307, 308}) {
+        for (const char* operation : {"POST", "PUT"}) {
+            for (const bool twice : {false, true}) {
+                SCOPED_TRACE(QStringLiteral("%1 %2%3").arg(operation).arg(status).arg(twice ? " twice" : "").toStdString());
+                // The front sends its old path to the service's new one: once, or through a
+                // second old path of its own first.
+                StandInService moved;
+                moved.forward("/link/", service.url() + "/new/link/", status);
+                front.clearRequests();
+                service.clearRequests();
+                const QString first = twice ? front.url() + "/old/link/update.asp" : moved.url() + "/link/update.asp";
+                if (twice) front.redirect("/old/link/update.asp", moved.url() + "/link/update.asp", status);
+                const auto outcome = control.Execute(first, operation, body,
+                                                     {"Content-Type: application/x-www-form-urlencoded\r\n"});
+                while (!outcome->ended) {
+                    QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+                    control.waitIdle(std::chrono::milliseconds(10));
+                }
+                const QList<StandInService::Request> arrived = service.requestsTo("/new/link/update.asp");
+                if (status == 303) {
+                    EXPECT_TRUE(outcome->failed);
+                    EXPECT_TRUE(arrived.isEmpty()) << arrived.first().method.toStdString();
+                } else {
+                    EXPECT_FALSE(outcome->failed);
+                    ASSERT_EQ(arrived.size(), 1);
+                    EXPECT_EQ(arrived[0].method, operation);
+                    EXPECT_EQ(arrived[0].body, body);
+                    EXPECT_EQ(arrived[0].formValue("JISH"), "礼器");
+                }
+                // This control's kept connections close first, so the server's threads end at once.
+                control.Execute(moved.url(), "CLOSE");
+                moved.stop();
+            }
+        }
+        SCOPED_TRACE(status);
+        StandInService moved;
+        moved.forward("/link/", service.url() + "/new/link/", status);
+        QByteArray type;
+        EXPECT_EQ(control.OpenURL(moved.url() + "/link/select_fields.asp?STABLE=%41", &type),
+                  QByteArray("<table><tr><td>1</td></tr></table>"));
+        EXPECT_EQ(type, StandInService::DefaultContentType);
+        const QList<StandInService::Request> asked = service.requestsTo("/new/link/select_fields.asp");
+        ASSERT_FALSE(asked.isEmpty());
+        EXPECT_EQ(asked.last().method, "GET");
+        EXPECT_EQ(asked.last().value("STABLE"), "A");
+        control.Execute(moved.url(), "CLOSE");
+        moved.stop();
+    }
+    control.Execute(front.url(), "CLOSE");
+}
+
+// A request that a chain of redirects sends on more than five times fails, with its body too.
+TEST_F(HttpTransferTest, RedirectsBeyondTheCountFail) {
+    service.reply("/link/end.asp", "ok");
+    for (int hop = 0; hop < 6; ++hop)
+        service.redirect(QStringLiteral("/link/hop%1.asp").arg(hop),
+                         service.url() + (hop == 5 ? QStringLiteral("/link/end.asp") : QStringLiteral("/link/hop%1.asp").arg(hop + 1)),
+                         hop % 2 ? 307 : 302);
+    EXPECT_EQ(control.OpenURL(service.url() + "/link/hop1.asp"), QByteArray("ok")); // five
+    EXPECT_THROW(control.OpenURL(service.url() + "/link/hop0.asp"), TransferError);  // six
+    const auto outcome = control.Execute(service.url() + "/link/hop0.asp", "POST", "x=1");
+    ASSERT_TRUE(control.waitIdle(std::chrono::seconds(30)));
+    EXPECT_TRUE(outcome->failed);
+}
+
 TEST_F(HttpTransferTest, FailuresRaiseWithoutNamingTheAddress) {
     const int freePort = freeLoopbackPort();
     struct Case {

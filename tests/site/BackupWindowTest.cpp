@@ -30,6 +30,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTcpServer>
+#include <QTcpSocket>
 #include <QToolButton>
 #include <QTest>
 
@@ -416,6 +417,11 @@ TEST_F(BackupWindowTest, ARestoreThatBreaksOffLeavesTheSitesDatabaseWhole) {
         {"the host answers 452 part-way and deletes nothing",
          {.refuseAfter = 128 * 1024, .refuseReply = "452 Insufficient storage space.", .deletes = false}, true,
          "服务器回答：452 Insufficient storage space." + room},
+        // The host closes the connection with its words: no question about the network, and the
+        // cut-off copy goes on a new connection.
+        {"the host closes with 421 part-way",
+         {.refuseAfter = 128 * 1024, .refuseReply = "421 Service not available, closing control connection."}, false,
+         "服务器回答：421 Service not available, closing control connection."},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -437,6 +443,37 @@ TEST_F(BackupWindowTest, ARestoreThatBreaksOffLeavesTheSitesDatabaseWhole) {
         files.sort();
         EXPECT_EQ(files, c.leftover ? QStringList({"12345.dat", part}) : QStringList({"12345.dat"}));
         QFile::remove(server.localPath("/shop/" + part));
+    }
+}
+
+// A host that takes no more connections (another FTP program holds them) answers 421 at once:
+// the backup and the restore say so with the host's words, ask nothing about the network, and
+// move nothing.
+TEST_F(BackupWindowTest, AHostThatTakesNoMoreConnectionsIsToldWithItsWords) {
+    QTcpSocket other;
+    other.connectToHost(QHostAddress::LocalHost, quint16(server.port()));
+    ASSERT_TRUE(other.waitForReadyRead(10000));
+    server.setMode({.maxConnections = 1});
+    const auto normal = qScopeGuard([this] { server.setMode({}); });
+    const QString path = local("kept.bak");
+    for (const int button : {2, 3}) {
+        SCOPED_TRACE(button == 2 ? "backup" : "restore");
+        WindowRegistry::unloadAll();
+        DialogScript::reset();
+        writeAll(path, "kept");
+        const int before = server.connectionsMade();
+        FrmSave* w = open();
+        DialogScript::expectFile(path);
+        if (button == 3) DialogScript::expect(Dialogs::Yes);
+        DialogScript::expect(Dialogs::Ok);
+        click(w->cmdNav[button]);
+        QStringList told{"连接失败\n服务器回答：421 Too many connections. Service temporarily unavailable."};
+        if (button == 3) told.prepend("恢复将覆盖网站现有的数据库，是否继续？");
+        EXPECT_EQ(DialogScript::shownTexts(), told) << DialogScript::shownTexts().join('|').toStdString();
+        // One connection, not tried again.
+        EXPECT_EQ(server.connectionsMade(), before + 1);
+        EXPECT_EQ(readAll(path), "kept");
+        EXPECT_EQ(hostFile(), onHost);
     }
 }
 

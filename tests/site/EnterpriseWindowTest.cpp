@@ -614,6 +614,55 @@ TEST_F(EnterpriseWindowTest, AFailedLongTextPostFailsTheSaveAndTheNextSaveSendsA
     }
 }
 
+// The active server answers behind a front that has moved its pages to another path: the
+// introduction and the user message follow the redirect as the posts they are, whole, and the
+// save is told as done; a front that answers "303 See Other" (which would have them sent again
+// as GETs without their text) fails both, and the save says which texts were not stored.
+TEST_F(EnterpriseWindowTest, BehindAFrontThatRedirectsTheLongTextsArriveWholeOrTheSaveSaysWhatWasLost) {
+    StandInService front;
+    const QString intro = QString("我们的介绍：质量第一 & 信誉=100%\n").repeated(30);
+    const QString message = QString("留言+回复 & 再见。").repeated(30);
+    for (const int redirect : {302, 301, 303}) {
+        SCOPED_TRACE(redirect);
+        WindowRegistry::unloadAll();
+        service.clearRequests();
+        DialogScript::reset();
+        // The pages of "/old/" on the front are those of "/shop/" on the service.
+        front.forward("/old/", service.url() + "/shop/", redirect);
+        save("ActivateServer", front.host());
+        save("FtpFolder", "/old");
+        main->MakeSetting();
+        ASSERT_EQ(App::Addressing.LinkPath, "/old/link/");
+        QPointer<FrmRegister_WEB> w = openAccepting();
+        ASSERT_EQ(w->TxtField0[1]->text(), "禾木商贸"); // loaded through the front
+        type(w, w->TxtField3[0], intro);
+        type(w, w->TxtField3[1], message);
+        DialogScript::expect(Dialogs::Ok);
+        click(w->cmdOK);
+        waitForTransfers();
+
+        ASSERT_EQ(service.requestsTo(UpdateLogin).size(), 1);
+        const QList<StandInService::Request> posts = service.requestsTo(Update);
+        ASSERT_EQ(DialogScript::shown().size(), 1);
+        if (redirect == 303) {
+            EXPECT_EQ(DialogScript::shown()[0].text,
+                      Failed + "\r\n未能保存：简介、用户留言\r\n用户编号：U12\r\n用户名称：禾木商贸");
+            EXPECT_TRUE(posts.isEmpty()) << posts.first().method.toStdString();
+            EXPECT_FALSE(gone(w));
+            continue;
+        }
+        EXPECT_EQ(DialogScript::shown()[0].text, Succeeded + "\r\n用户编号：U12\r\n用户名称：禾木商贸");
+        ASSERT_EQ(posts.size(), 2);
+        for (const StandInService::Request& post : posts) EXPECT_EQ(post.method, "POST");
+        EXPECT_EQ(posts[0].formValue("stother"), "id=12");
+        // Typed line breaks travel as "<br>".
+        EXPECT_EQ(posts[0].formValue("JISH"), QString(intro).replace("\n", "<br>"));
+        EXPECT_EQ(posts[1].formValue("YHLY"), message);
+        EXPECT_TRUE(gone(w));
+    }
+    front.stop();
+}
+
 TEST_F(EnterpriseWindowTest, TheSiteRowGetsTheWindowsColumnsAndIdsAsNumbers) {
     QPointer<FrmRegister_WEB> w = openAccepting();
     DialogScript::expect(Dialogs::Ok);

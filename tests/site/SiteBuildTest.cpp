@@ -21,6 +21,7 @@
 #include <QRadioButton>
 #include <QRegularExpression>
 #include <QScopeGuard>
+#include <QTcpSocket>
 #include <QToolButton>
 
 #include <atomic>
@@ -319,6 +320,26 @@ TEST_F(SiteBuildTest, AWrongAccountEndsTheBuildWithoutFlags) {
     // The bar stays as the build set it up.
     EXPECT_FALSE(w->ProgressBar1->isHidden());
     EXPECT_EQ(w->ProgressBar1->maximum(), steps);
+    for (const char* key : {"AutoREG", "CSS", "HTML", "DEFAULT"}) EXPECT_EQ(flag(key), "") << key;
+    EXPECT_FALSE(QDir(onHost("/shop")).exists());
+}
+
+// A host that takes no more connections (another FTP program holds them) answers 421 at once:
+// the build ends with the host's words and asks nothing about the network.
+TEST_F(SiteBuildTest, AHostThatTakesNoMoreConnectionsEndsTheBuildWithItsWords) {
+    QTcpSocket other;
+    other.connectToHost(QHostAddress::LocalHost, quint16(server.port()));
+    ASSERT_TRUE(other.waitForReadyRead(10000));
+    server.setMode({.maxConnections = 1});
+    const auto normal = qScopeGuard([this] { server.setMode({}); });
+    FrmWebWizard* w = toStepSix({.pictures = true});
+    const int before = server.connectionsMade();
+    DialogScript::expect(Dialogs::Ok);
+    build(w);
+    EXPECT_EQ(DialogScript::shownTexts(),
+              QStringList({"建站失败\n阶段：连接FTP主机\n服务器回答：421 Too many connections. Service temporarily unavailable."}));
+    EXPECT_EQ(server.connectionsMade(), before + 1);
+    EXPECT_EQ(log(w).last(), ">建站失败");
     for (const char* key : {"AutoREG", "CSS", "HTML", "DEFAULT"}) EXPECT_EQ(flag(key), "") << key;
     EXPECT_FALSE(QDir(onHost("/shop")).exists());
 }
@@ -1082,6 +1103,25 @@ TEST_F(SiteRebuildTest, AnUploadEndedByAnErrorReplyIsToldWithTheReplyAndItsLefto
     EXPECT_EQ(hostFile("/shop/4321.dat"), "earlier /shop/4321.dat");
     EXPECT_EQ(hostFile("/shop/~upload.4321.dat"), bigger.left(hostFile("/shop/~upload.4321.dat").size()));
     EXPECT_EQ(leftOnHost(), QStringList({"/shop/~upload.4321.dat"}));
+}
+
+// The host closes the connection part-way through the database's upload with "421": the build
+// ends with the host's words, asks nothing about the network, and leaves the host with the
+// earlier site only (the cut-off copy deleted on a new connection).
+TEST_F(SiteRebuildTest, AnUploadTheHostClosesWithFourTwentyOneIsToldWithItsWordsAndLeavesTheEarlierSite) {
+    FrmWebWizard* w = everyPart();
+    QByteArray bigger;
+    while (bigger.size() < 256 * 1024) bigger += binaryContent(int(bigger.size()));
+    writeAll(AppPaths::SiteDatabase(), bigger);
+    server.setMode({.refuseAfter = 64 * 1024, .refuseReply = "421 Service not available, closing control connection."});
+    const auto normal = qScopeGuard([this] { server.setMode({}); });
+    DialogScript::expect(Dialogs::Ok);
+    build(w);
+    EXPECT_EQ(DialogScript::shownTexts(),
+              QStringList({"建站失败\n阶段：上传数据\n服务器回答：421 Service not available, closing control connection."}));
+    EXPECT_EQ(log(w), QStringList({Start, ">建立目录", ">上传样式单", ">样式单上传完毕", ">上传数据", ">建站失败"}));
+    EXPECT_EQ(hostFile("/shop/4321.dat"), "earlier /shop/4321.dat");
+    EXPECT_TRUE(leftOnHost().isEmpty()) << leftOnHost().join(' ').toStdString();
 }
 
 TEST_F(SiteRebuildTest, AStalledUploadAsksAndLeavesTheHostAsItWas) {

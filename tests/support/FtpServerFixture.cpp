@@ -21,7 +21,7 @@ warnings.simplefilter("ignore")
 from pyftpdlib.authorizers import DummyAuthorizer
 from pyftpdlib.handlers import FTPHandler, ThrottledDTPHandler
 from pyftpdlib.servers import FTPServer
-root, user, reader, password, received, modefile, commandlog, idlelog = sys.argv[1:9]
+root, user, reader, password, received, modefile, commandlog, idlelog, connectionlog = sys.argv[1:10]
 logging.basicConfig(level=logging.ERROR)
 authorizer = DummyAuthorizer()
 authorizer.add_user(user, password, root, perm="elradfmwMT")
@@ -97,12 +97,17 @@ class Transfer(ThrottledDTPHandler):
             self.transfer_finished = False
             self._resp = (self.refuse_reply, logging.info)
             self.close()
+            # A "421" ends the control connection too, as a host that is closing down does.
+            if self.refuse_reply.startswith("421"):
+                self.cmd_channel.close_when_done()
             return
         super().handle_close()
 IN_USE = "550 The process cannot access the file because it is being used by another process."
 def in_use(path):
     return os.path.basename(path) in [n for n in mode().get("inUse", "").split("|") if n]
 connections = [0]
+# The control connections open now (those refused for their number not counted).
+live = set()
 class Handler(FTPHandler):
     dtp_handler = Transfer
     def __init__(self, conn, server, ioloop=None):
@@ -114,6 +119,8 @@ class Handler(FTPHandler):
             self.timeout = float(m.get("idle", 0))
         connections[0] += 1
         self.number = connections[0]
+        with open(connectionlog, "a", encoding="ascii") as log:
+            log.write("%d\n" % self.number)
         super().__init__(conn, server, ioloop)
     # Every command line as it came, with its connection's number (the password hidden).
     def found_terminator(self):
@@ -129,6 +136,19 @@ class Handler(FTPHandler):
             self._idler.cancel()
             self._idler = self.ioloop.call_later(self.timeout, self.handle_timeout, _errback=self.handle_error)
         return result
+    def handle(self):
+        # A host that takes this many connections at once (another program holds them) answers
+        # one more with 421 at once and closes it.
+        limit = int(mode().get("maxConnections", 0))
+        if limit and len(live) >= limit:
+            self.respond("421 Too many connections. Service temporarily unavailable.")
+            self.close_when_done()
+            return
+        live.add(self)
+        return super().handle()
+    def close(self):
+        live.discard(self)
+        return super().close()
     def handle_timeout(self):
         with open(idlelog, "a", encoding="ascii") as log:
             log.write("%d\n" % self.number)
@@ -251,7 +271,8 @@ FtpServerFixture::FtpServerFixture() {
     process_ = std::make_unique<QProcess>();
     process_->setProcessChannelMode(QProcess::ForwardedErrorChannel);
     process_->start(python, {QStringLiteral("-c"), QString::fromUtf8(serverScript), dir_.path(), user(),
-                             readOnlyUser(), password(), receivedLog(), modeFile(), commandLog(), idleLog()});
+                             readOnlyUser(), password(), receivedLog(), modeFile(), commandLog(), idleLog(),
+                             connectionLog()});
     if (!process_->waitForStarted(startLimitMs)) {
         error_ = QStringLiteral("pyftpdlib did not start: ") + process_->errorString();
         return;
@@ -293,6 +314,14 @@ QString FtpServerFixture::commandLog() const { return logDir_.filePath(QStringLi
 
 QString FtpServerFixture::idleLog() const { return logDir_.filePath(QStringLiteral("idle.log")); }
 
+QString FtpServerFixture::connectionLog() const { return logDir_.filePath(QStringLiteral("connections.log")); }
+
+int FtpServerFixture::connectionsMade() const {
+    QFile log(connectionLog());
+    if (!log.open(QIODevice::ReadOnly)) return 0;
+    return int(log.readAll().count('\n'));
+}
+
 QList<FtpServerFixture::Command> FtpServerFixture::commands() const {
     QList<Command> commands;
     QFile log(commandLog());
@@ -328,6 +357,7 @@ void FtpServerFixture::setMode(const Mode& mode) {
     o.insert(QStringLiteral("inUse"), mode.inUse);
     o.insert(QStringLiteral("quota"), mode.quota);
     o.insert(QStringLiteral("hold"), mode.holdAfter);
+    o.insert(QStringLiteral("maxConnections"), mode.maxConnections);
     // Written aside and moved in, so that the server never reads half a file.
     QSaveFile file(modeFile());
     if (file.open(QIODevice::WriteOnly)) {

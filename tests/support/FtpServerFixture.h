@@ -48,7 +48,8 @@ public:
         QString refuseRenameFrom = {};   // a rename of a file whose name begins so is refused
                                          // (several beginnings apart by "|")
         bool mdtm = true;                // false: MDTM is not implemented ("502")
-        QString refuseReply = {};        // the end of a refused upload (empty: "552 ...")
+        QString refuseReply = {};        // the end of a refused upload (empty: "552 ..."); a
+                                         // reply of "421" closes the control connection too
         qint64 stallAfter = 0;           // an upload past this many bytes: no more of it is read
                                          // (the server still answers everything else)
         bool renames = true;             // false: every RNFR is refused ("550")
@@ -69,6 +70,10 @@ public:
                                          // replaces does not count)
         qint64 holdAfter = 0;            // a transfer (either way) past this many bytes stops
                                          // there, and with it the whole server, until release()
+        int maxConnections = 0;          // a connection made while this many are open (another
+                                         // program's too) is answered "421 Too many
+                                         // connections. Service temporarily unavailable." and
+                                         // closed at once (0: no limit)
     };
     void setMode(const Mode& mode);
 
@@ -89,6 +94,8 @@ public:
     QList<Command> commands() const;
     // How many connections the server has closed for sending nothing for the idle time.
     int idleClosings() const;
+    // How many control connections the server has taken so far (refused ones too).
+    int connectionsMade() const;
 
     // The server stops answering (its process is stopped) and answers again.
     void pause();
@@ -103,6 +110,7 @@ private:
     QString modeFile() const;
     QString commandLog() const;
     QString idleLog() const;
+    QString connectionLog() const;
 
     QTemporaryDir dir_;
     QTemporaryDir logDir_; // outside the served folder

@@ -87,7 +87,7 @@ StandInService::StandInService(Connections connections)
             res.set_content("busy", "text/plain");
             break;
         case Answer::Redirect:
-            res.set_redirect(a.location.toStdString(), 302);
+            res.set_redirect(a.location.toStdString(), a.status);
             break;
         case Answer::Text:
             res.status = a.status;
@@ -152,9 +152,16 @@ void StandInService::replyBytes(const QString& path, const QByteArray& body, con
     p.location.clear();
 }
 
-void StandInService::redirect(const QString& path, const QString& location) {
+void StandInService::redirect(const QString& path, const QString& location, int status) {
     std::lock_guard guard(lock_);
     pages_[path].location = location.toUtf8();
+    pages_[path].redirectStatus = status;
+}
+
+void StandInService::forward(const QString& prefix, const QString& target, int status) {
+    std::lock_guard guard(lock_);
+    forwards_.removeIf([&prefix](const Forward& f) { return f.prefix == prefix; });
+    forwards_.append({prefix, target.toUtf8(), status});
 }
 
 QString StandInService::tableHtml(const QList<QStringList>& rows) {
@@ -249,6 +256,15 @@ void StandInService::releaseAll() {
 
 StandInService::Answer StandInService::answer(const Request& r) {
     std::unique_lock guard(lock_);
+    for (const Forward& f : forwards_) {
+        if (!r.path.startsWith(f.prefix)) continue;
+        Answer moved;
+        moved.kind = Answer::Redirect;
+        moved.status = f.status;
+        moved.location = f.target + r.rawPath.mid(f.prefix.toUtf8().size());
+        if (!r.rawQuery.isEmpty()) moved.location += '?' + r.rawQuery;
+        return moved;
+    }
     Page& page = pages_[r.path];
     Answer a;
     if (page.holding && (page.holdMethod.isEmpty() || page.holdMethod == r.method)) {
@@ -273,6 +289,7 @@ StandInService::Answer StandInService::answer(const Request& r) {
     } else if (!p.location.isEmpty()) {
         a.kind = Answer::Redirect;
         a.location = p.location;
+        a.status = p.redirectStatus;
     } else if (!p.queue.isEmpty()) {
         a.kind = Answer::Text;
         a.body = p.queue.takeFirst();

@@ -100,8 +100,14 @@ public:
     // The page answers with these bytes as they are, under this Content-Type.
     void replyBytes(const QString& path, const QByteArray& body,
                     const QByteArray& contentType = DefaultContentType);
-    // The page redirects (status 302) to `location`.
-    void redirect(const QString& path, const QString& location);
+    // The page redirects to `location`, with status 302 unless told another (301, 303, 307, 308).
+    void redirect(const QString& path, const QString& location, int status = 302);
+    // A front that has moved: every request whose path begins with `prefix` is redirected, with
+    // `status`, to `target` followed by the rest of its path and its query as sent
+    // (forward("/old/", other.url() + "/new/", 301): "/old/link/a.asp?x=1" goes to
+    // "<other>/new/link/a.asp?x=1"). It comes before whatever the pages answer, and replaces an
+    // earlier forward of the same prefix.
+    void forward(const QString& prefix, const QString& target, int status = 302);
 
     static QString tableHtml(const QList<QStringList>& rows);
 
@@ -126,6 +132,11 @@ private:
         QByteArray body;
         int status = 200;
     };
+    struct Forward {
+        QString prefix;
+        QByteArray target;
+        int status = 302;
+    };
     struct Page {
         QByteArray body;
         std::chrono::milliseconds wait{0};
@@ -142,6 +153,7 @@ private:
         std::function<void()> onHeld;
         int status = 200;
         QByteArray location; // a redirect's target
+        int redirectStatus = 302;
         QByteArray contentType = DefaultContentType;
     };
     // What a request gets: the page's text, a refusal, a dropped connection or no such page.
@@ -162,6 +174,7 @@ private:
     mutable std::mutex lock_;
     std::condition_variable released_;
     QHash<QString, Page> pages_;
+    QList<Forward> forwards_;
     QList<Request> requests_;
 };
 

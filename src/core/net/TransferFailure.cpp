@@ -55,6 +55,7 @@ QString TransferFailureText(const QString& what) {
         {"Out of memory", "内存不足"},
         {"the HTTP library could not start a transfer", "无法开始网络传输"},
         {UnsendableTextFailure, "要发送的文字中有无法发送的字符，请求没有发出"},
+        {RedirectedToGetFailure, "中心服务器把请求转向别处并要求改用GET（HTTP 303），要保存的内容没有送到"},
     };
     for (const auto& [text, words] : known)
         if (what.contains(QLatin1String(text))) return QString::fromUtf8(words);

@@ -11,6 +11,7 @@
 #include <QDir>
 #include <QFile>
 #include <QPointer>
+#include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -287,6 +288,73 @@ TEST_F(FtpUploadTest, FilesThatCannotBeDeletedAreListedAndNoLaterUploadFailsBeca
         // The first earlier file is what stays aside.
         if (!c.mode.renames) continue;
         EXPECT_EQ(readAll(onHost(aside)), earlier);
+    }
+}
+
+// A host's "421" is its answer, not a time-out (which is how libcurl reports it): it is kept
+// with the host's words and asks no question. At connecting (the host takes no more
+// connections: another FTP program holds them) the connection is not tried again; part-way
+// through an upload (the host closes the connection) the temporary file is deleted on a new
+// connection and the earlier file stays whole.
+TEST_F(FtpUploadTest, AFourTwentyOneIsTheHostsAnswerAndNoTimeOut) {
+    // Another FTP program holds the one connection the host takes.
+    QTcpSocket other;
+    other.connectToHost(QHostAddress::LocalHost, quint16(server.port()));
+    ASSERT_TRUE(other.waitForReadyRead(10000));
+    ASSERT_TRUE(other.readAll().startsWith("220 "));
+    server.setMode({.maxConnections = 1});
+    const int before = server.connectionsMade();
+    {
+        GetFtp ftp;
+        ftp.cmdInternetOpen(0);
+        ftp.cmdConnect(server.host(), FtpServerFixture::user(), FtpServerFixture::password(),
+                       GetFtp::INTERNET_FLAG_PASSIVE);
+        EXPECT_FALSE(ftp.ActiveSession);
+        EXPECT_FALSE(ftp.hError);
+        EXPECT_EQ(ftp.LastError(), FtpSession::ExtendedError);
+        EXPECT_EQ(ftp.LastReply(), "421 Too many connections. Service temporarily unavailable.");
+        // One connection, not tried again.
+        EXPECT_EQ(server.connectionsMade(), before + 1);
+        EXPECT_TRUE(DialogScript::shown().isEmpty()) << DialogScript::shownTexts().join('|').toStdString();
+    }
+    other.disconnectFromHost();
+    server.setMode({});
+
+    const QString closing = "421 Service not available, closing control connection.";
+    const QString part = "/site/" + QString::fromLatin1(FtpSession::UploadPrefix) + "12345.dat";
+    writeAll(local("db.dat"), database);
+    for (const bool there : {true, false}) {
+        SCOPED_TRACE(there ? "over an earlier file" : "a first upload");
+        QFile::remove(onHost("12345.dat"));
+        if (there) writeAll(onHost("12345.dat"), earlier);
+        GetFtp ftp;
+        open(ftp);
+        server.setMode({.refuseAfter = 300 * 1024, .refuseReply = closing});
+        EXPECT_FALSE(ftp.cmdPutFile("12345.dat", local("db.dat"), GetFtp::FTP_TRANSFER_TYPE_BINARY));
+        server.setMode({});
+        EXPECT_TRUE(ftp.hError);
+        EXPECT_EQ(ftp.LastError(), FtpSession::ExtendedError);
+        EXPECT_EQ(ftp.LastReply(), closing);
+        EXPECT_TRUE(DialogScript::shown().isEmpty()) << DialogScript::shownTexts().join('|').toStdString();
+        // Nothing lost, nothing left.
+        if (there) {
+            EXPECT_EQ(readAll(onHost("12345.dat")), earlier);
+        }
+        EXPECT_EQ(hostFiles(), there ? QStringList({"12345.dat"}) : QStringList());
+        EXPECT_TRUE(ftp.LeftFiles().isEmpty()) << ftp.LeftFiles().join(' ').toStdString();
+        // The temporary file went on a connection after the one the host closed.
+        int stored = 0, deleted = 0;
+        for (const FtpServerFixture::Command& c : server.commands()) {
+            if (c.line == "STOR " + part.toLatin1()) stored = c.connection;
+            if (c.line == "DELE " + part.toLatin1()) deleted = c.connection;
+        }
+        EXPECT_GT(stored, 0);
+        EXPECT_GT(deleted, stored);
+        // The session goes on: the next upload is whole.
+        writeAll(local("small.asp"), "<% page %>");
+        EXPECT_TRUE(ftp.cmdPutFile("conn.asp", local("small.asp"), GetFtp::FTP_TRANSFER_TYPE_BINARY));
+        EXPECT_EQ(readAll(onHost("conn.asp")), "<% page %>");
+        QFile::remove(onHost("conn.asp"));
     }
 }
 
