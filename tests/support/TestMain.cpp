@@ -24,8 +24,25 @@
 #define HEMUSHOP_LSAN_SUPPRESSIONS ""
 #endif
 
-// LeakSanitizer reads these before main: the suppressions of leaks inside system libraries.
-extern "C" const char* __lsan_default_options() { return "suppressions=" HEMUSHOP_LSAN_SUPPRESSIONS; }
+// LeakSanitizer reads these before main: the suppressions of leaks inside system libraries, and
+// no interception of __tls_get_addr.
+//
+// With that interception GCC 12's runtime notes the thread-local block of every library loaded at
+// run time, for the leak check to scan at exit (libjpeg, which Qt's JPEG plugin loads when a
+// picture goes into a PDF, has one of 8 bytes). glibc allocates these blocks with malloc, which
+// this runtime does not recognise: it notes an empty range, except when the block happens to start
+// 16 bytes after a page boundary. There it takes the allocator's own header in front of the block
+// for the header of glibc 2.19 and reads a start and a size out of it ("DTLS 13 at
+// 0x00000000303d-0x00080000413f"), and the scan of that range crashes the checker after every test
+// has passed. Where the block lands depends only on the small allocations made before it, so a
+// test fails every time on one machine and passes on another.
+// Without the interception the checker loses no root: the ranges it noted were empty or wrong.
+// The blocks themselves are heap blocks the dynamic linker allocated, which the checker counts as
+// reachable and scans, and every thread's stack, registers and static thread-local storage are
+// scanned as before.
+extern "C" const char* __lsan_default_options() {
+    return "suppressions=" HEMUSHOP_LSAN_SUPPRESSIONS ":intercept_tls_get_addr=0";
+}
 extern "C" const char* __ubsan_default_options() { return "print_stacktrace=1:halt_on_error=1"; }
 
 namespace {
