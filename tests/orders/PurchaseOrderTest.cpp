@@ -1311,9 +1311,6 @@ TEST_F(PurchaseOrderTest, ImportSendsTheSuppliersProductAsAProductOfTheOwnEnterp
 // no "导入失败" follows); an own name GBK cannot carry is refused before the product is read, with
 // the place where it is changed. Nothing is stored.
 TEST_F(PurchaseOrderTest, AnImportWithATextGbkCannotCarrySaysWhichAndWhereAndStoresNothing) {
-    FrmGOHU_JH* w = openStored();
-    click(w, 1, M::Name, Qt::RightButton);
-    w->mnuGohu->close();
     const QStringList record = {"NO-32", "龙井", "L-32", "100", "九折", "12", "3", "绿茶", "8", "西湖茶厂",
                                 "明前茶", "一级,", "True"};
     struct Case {
@@ -1334,7 +1331,11 @@ TEST_F(PurchaseOrderTest, AnImportWithATextGbkCannotCarrySaysWhichAndWhereAndSto
         SCOPED_TRACE(c.what);
         QStringList served = record;
         if (c.cell >= 0) served[c.cell] = c.text;
+        // The window works for the enterprise as it was when it opened, its name included.
         App::Login.QiyeName = c.owner;
+        FrmGOHU_JH* w = openStored();
+        click(w, 1, M::Name, Qt::RightButton);
+        w->mnuGohu->close();
         // The service's page in UTF-8, as it declares: it carries what GBK cannot.
         service.replyBytes(FieldsPage, StandInService::tableHtml({served}).toUtf8(), "text/html; charset=utf-8");
         service.queueTable(UpdatePage, {{"640"}});
@@ -1346,6 +1347,8 @@ TEST_F(PurchaseOrderTest, AnImportWithATextGbkCannotCarrySaysWhichAndWhereAndSto
         EXPECT_TRUE(updates().isEmpty());
         // The own name is checked before the product is read.
         EXPECT_EQ(service.requestsTo(FieldsPage).size(), c.cell >= 0 ? 1 : 0);
+        WindowRegistry::unloadAll();
+        settle();
     }
 }
 
