@@ -111,21 +111,28 @@ struct Written {
     QString rows;
 };
 
-// The written columns of every row, in the order of the rows' ids, each rounded to the four
-// places of the currency.
-QString writtenValues(sqlite3* db, const QList<Written>& written) {
-    QString values;
+// The written columns of every row, one entry a row (each table's rows in the order of their
+// ids, the row's id in front), each value rounded to the four places of the currency.
+QStringList writtenValues(sqlite3* db, const QList<Written>& written) {
+    QStringList values;
     for (const Written& w : written) {
         QStringList read;
         for (const QString& column : w.columns) read << QStringLiteral("quote(round(%1, 4))").arg(column);
-        const QByteArray sql = QStringLiteral("SELECT group_concat(%1, ';') FROM (SELECT * FROM %2 ORDER BY id)")
+        const QByteArray sql = QStringLiteral("SELECT '%2 ' || id || ':' || %1 FROM %2 ORDER BY id")
                                    .arg(read.join(QStringLiteral(" || ',' || ")), QString::fromLatin1(w.table))
                                    .toUtf8();
-        RawStatement all(db, sql.constData());
-        while (all.next()) values += all.text(0) + QLatin1Char('\n');
+        RawStatement rows(db, sql.constData());
+        while (rows.next()) values << rows.text(0);
     }
     return values;
 }
+
+// What the check run left: the values both stored, and the rows it wrote (their places in
+// writtenValues), which every timed run writes again.
+struct Stored {
+    QStringList values;
+    std::vector<qsizetype> writtenRows;
+};
 
 enum class Rows { All, Written };
 
@@ -161,15 +168,16 @@ int commitsOf(sqlite3* db, const Work& work) {
 
 // Runs the recalculation and the floor once each, on the written columns emptied in every row,
 // and compares what they store and how many commits they make. Reports the commits of one run
-// and returns the values both stored; nothing (the benchmark skipped) when the two differ.
+// and returns the values both stored and the rows they wrote (those they changed from empty);
+// nothing (the benchmark skipped) when the two differ.
 template <typename Recalculation, typename Floor>
-std::optional<QString> sameWrites(benchmark::State& state, Database& connection, const QList<Written>& written,
-                                  const Recalculation& recalculation, const Floor& floor) {
+std::optional<Stored> sameWrites(benchmark::State& state, Database& connection, const QList<Written>& written,
+                                 const Recalculation& recalculation, const Floor& floor) {
     sqlite3* db = connection.handle();
     emptyWritten(connection, written, Rows::All);
-    const QString emptied = writtenValues(db, written);
+    const QStringList emptied = writtenValues(db, written);
     const int recalculationCommits = commitsOf(db, recalculation);
-    const QString recalculated = writtenValues(db, written);
+    const QStringList recalculated = writtenValues(db, written);
     emptyWritten(connection, written, Rows::All);
     const int floorCommits = commitsOf(db, floor);
     if (recalculated == emptied) {
@@ -185,15 +193,18 @@ std::optional<QString> sameWrites(benchmark::State& state, Database& connection,
         return std::nullopt;
     }
     state.counters["commits"] = recalculationCommits;
-    return recalculated;
+    Stored stored{recalculated, {}};
+    for (qsizetype row = 0; row < recalculated.size(); ++row)
+        if (recalculated[row] != emptied.value(row)) stored.writtenRows.push_back(row);
+    return stored;
 }
 
 // Around every timed run, outside the timing: before it the written columns are emptied in the
-// rows the run writes; after it the run must have changed the stored values, into those the
-// check run stored.
+// rows the run writes; after it the run must have changed every row it writes (a row it stores
+// as it was stored changes no page of the file), into the values the check run stored.
 class FreshWrites {
 public:
-    FreshWrites(Database& connection, const QList<Written>& written, QString stored)
+    FreshWrites(Database& connection, const QList<Written>& written, Stored stored)
         : connection_(connection), written_(written), stored_(std::move(stored)) {}
 
     void before() const {
@@ -201,17 +212,18 @@ public:
         beforeRun_ = writtenValues(connection_.handle(), written_);
     }
     std::string after() const {
-        const QString now = writtenValues(connection_.handle(), written_);
-        if (now == beforeRun_) return "a timed run stored what was already stored";
-        if (now != stored_) return "a timed run stored other values than the check run";
+        const QStringList now = writtenValues(connection_.handle(), written_);
+        for (const qsizetype row : stored_.writtenRows)
+            if (now.value(row) == beforeRun_.value(row)) return "a timed run stored what was already stored";
+        if (now != stored_.values) return "a timed run stored other values than the check run";
         return {};
     }
 
 private:
     Database& connection_;
     QList<Written> written_;
-    QString stored_;
-    mutable QString beforeRun_;
+    Stored stored_;
+    mutable QStringList beforeRun_;
 };
 
 // Which kind of folder the database lies in: one in memory (tmpfs), where a commit waits for
@@ -383,7 +395,7 @@ void compare(benchmark::State& state, const Inventory& inventory, const QList<Wr
     state.SetLabel(folderKind(inventory.dir.path()));
     Database& connection = *GetData::LocalConnection();
     const auto plain = [&] { floor(); };
-    const std::optional<QString> stored = sameWrites(state, connection, written, recalculation, plain);
+    const std::optional<Stored> stored = sameWrites(state, connection, written, recalculation, plain);
     if (!stored) return;
     state.counters["times_floor"] = timedInTurns(state, recalculation, plain, FreshWrites(connection, written, *stored));
 }
