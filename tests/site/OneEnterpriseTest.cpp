@@ -664,3 +664,105 @@ TEST_F(OneEnterpriseTest, ThePictureButtonOpensOnlyThePageOfTheEnterpriseTheWind
         EXPECT_EQ(opened, QStringList({page1001}));
     }
 }
+
+// 1001, logged in online on a computer without its local login row, opens its local products
+// and saves one: the save writes its login row. 1001 then logs in again, at once or after a
+// refused login (offline then, from that row): the window is still its own, and its next save
+// goes through without a box, as 1001's.
+TEST_F(OneEnterpriseTest, AWindowWorksAgainWhenItsEnterpriseLogsInAgainAfterItsLoginRowWasWritten) {
+    struct Case {
+        const char* name;
+        bool refusedFirst;
+    };
+    for (const Case c : {Case{"1001 logs in again", false}, Case{"a refused login, then 1001 again", true}}) {
+        SCOPED_TRACE(c.name);
+        WindowRegistry::unloadAll();
+        DialogScript::reset();
+        execute(folder.databasePath(), "DELETE FROM QYXX");
+        execute(folder.databasePath(), "DELETE FROM XIMU");
+        App::Login = LoginState{};
+        App::Login.OnlineMode = 1;
+        ASSERT_TRUE(logIn(E1001));
+        ASSERT_EQ(App::Login.LocalQiyeId, 0);
+        QWidget* products = openLocalProducts();
+        const auto addProduct = [&](const QString& name) {
+            clickTool(products, "Add");
+            auto* box = products->findChild<QLineEdit*>("txtFields(1)");
+            ASSERT_NE(box, nullptr);
+            typeInto(box, name);
+            clickTool(products, "Save");
+            waitForTransfers();
+        };
+        addProduct("龙井");
+        ASSERT_EQ(loginRows().size(), 1);
+        const qint64 row1001 = loginRows()[0][0].toLongLong();
+
+        if (c.refusedFirst) {
+            ASSERT_FALSE(logIn(E1001.userNo, "wrong"));
+        }
+        ASSERT_TRUE(logIn(E1001));
+        ASSERT_EQ(App::Login.QiyeId, 1001);
+        ASSERT_EQ(App::Login.LocalQiyeId, row1001);
+        DialogScript::reset();
+        addProduct("碧螺春");
+        EXPECT_TRUE(DialogScript::shownTexts().isEmpty()) << DialogScript::shownTexts().join('|').toStdString();
+        EXPECT_EQ(rowsOf(folder.databasePath(), "SELECT QIYE_ID, XIMU FROM XIMU ORDER BY id"),
+                  QList<QVariantList>({{row1001, "龙井"}, {row1001, "碧螺春"}}));
+        EXPECT_EQ(loginRows().size(), 1);
+        WindowRegistry::unloadAll();
+    }
+}
+
+// Nobody logged in, the wizard registers a new enterprise, which the service numbers 1003. While
+// the registration's request waits, the user confirms a login as 1001 in the login window; it
+// comes in right after the request. 下一步 then builds nothing (the wizard's enterprise is 1003).
+// Once 1003 has logged in, the wizard goes on and builds 1003's site in 1003's folder on the
+// demonstration host, where its registration put it, with 1003's flags; 1001's stay unset.
+TEST_F(OneEnterpriseHostTest, AfterALoginDuringTheWizardsRegistrationTheRegisteredEnterpriseBuildsInItsOwnFolder) {
+    App::Login = LoginState{};
+    App::Login.OnlineMode = 1;
+    main->MakeSetting();
+    FrmWebWizard* w = reopen();
+    const QStringList typed = {E1003.password, E1003.name, "北京路1号", "100000", "13800138000",
+                               "http://" + server.host(), "shop@example.com"};
+    for (int i = 0; i < typed.size(); ++i) w->TxtField0[i]->setText(typed[i]);
+    service.queueTable(UpdateLogin, {{"1003", E1003.userNo, E1003.name}});
+
+    frmLOGIN_WEB* login = typeLogin(E1001.userNo, E1001.password);
+    ASSERT_NE(login, nullptr);
+    DialogScript::reset();
+    DialogScript::expect(Dialogs::Ok); // the login's box
+    // The user confirms the login while the registration waits for the service.
+    QTimer::singleShot(0, w, [login] { WindowSystemInput::queueClick(login->cmdOK, QPoint(4, login->cmdOK->height() / 2)); });
+    next(w);
+    QCoreApplication::processEvents();
+    ASSERT_EQ(App::Login.QiyeId, 1001);
+    ASSERT_EQ(w->CurrentStep, 1);
+    WindowRegistry::unload<frmLOGIN_WEB>();
+
+    DialogScript::reset();
+    DialogScript::expect(Dialogs::Ok);
+    next(w);
+    EXPECT_EQ(DialogScript::shownTexts(), QStringList({Changed}));
+    EXPECT_EQ(w->CurrentStep, 1);
+
+    ASSERT_TRUE(logIn(E1003));
+    DialogScript::reset();
+    goTo(w, 6);
+    next(w);
+    EXPECT_EQ(w->CurrentStep, 7);
+    EXPECT_TRUE(DialogScript::shownTexts().isEmpty()) << DialogScript::shownTexts().join('|').toStdString();
+    EXPECT_EQ(w->txtResults->toPlainText().split('\n').last(), ">建站完成");
+
+    const QString name = flagsOf(E1003).value("AutoREG");
+    ASSERT_FALSE(name.isEmpty());
+    EXPECT_EQ(flagsOf(E1003).value("DEFAULT"), "1");
+    for (const QString& flag : flagsOf(E1001)) EXPECT_TRUE(flag.isEmpty());
+    EXPECT_EQ(hostFolders(), QStringList({"U1003"}));
+    for (const QString& file : {name + ".dat", QString("conn.asp"), QString("default.asp"), QString("link/plist.asp")})
+        EXPECT_TRUE(QFile::exists(server.localPath("/U1003/" + file))) << file.toStdString();
+    const auto conn = service.requestsTo("/view/conn.asp");
+    ASSERT_EQ(conn.size(), 1);
+    EXPECT_EQ(conn[0].value("stuserno"), "U1003");
+    EXPECT_EQ(conn[0].value("stdatabase"), "/U1003/" + name + ".dat");
+}
