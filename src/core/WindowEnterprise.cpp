@@ -16,9 +16,9 @@ QString WindowEnterprise::nobodyMessage() { return QStringLiteral("尚未登录�
 qint64 WindowEnterprise::localQiyeId() const {
     if (localQiyeId_ != 0) return localQiyeId_;
     const LoginState& login = App::Login;
-    // The row taken since by the same login.
-    if (qiyeId_ != 0 && login.QiyeId == qiyeId_ && login.LocalRowTaken != 0 && login.LocalQiyeId == login.LocalRowTaken)
-        return login.LocalQiyeId;
+    // The row the enterprise has now, while it is the one logged in: written since by its first
+    // local save or its registration, or found by a later login of it.
+    if (qiyeId_ != 0 && login.QiyeId == qiyeId_) return login.LocalQiyeId;
     return 0;
 }
 
@@ -26,8 +26,10 @@ bool WindowEnterprise::holds() const {
     const LoginState& login = App::Login;
     if (login.QiyeId != qiyeId_) return false;
     if (login.LocalQiyeId == localQiyeId_) return true;
-    // The same login of an enterprise without a local login row, whose row was written since.
-    return qiyeId_ != 0 && localQiyeId_ == 0 && login.LocalQiyeId == login.LocalRowTaken;
+    // An enterprise the server knows that had no local login row when the window opened: the
+    // row its login has now is its own (written for it since, or found by a later login of it; a
+    // login keeps only a row of its own enterprise).
+    return qiyeId_ != 0 && localQiyeId_ == 0;
 }
 
 bool WindowEnterprise::confirm() const {

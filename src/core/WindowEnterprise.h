@@ -12,9 +12,11 @@
 //
 // The check: the window's actions go on only while the enterprise logged in is still the window's.
 // After a login as another enterprise, or a refused login that left nobody logged in, they are
-// refused and the user is told why. An enterprise logged in without a local login row of its own
-// (LocalQiyeId 0) may get one while the window is open (its first local save, or its
-// registration, writes it): it is still the window's enterprise.
+// refused and the user is told why; once the window's enterprise has logged in again they go on.
+// An enterprise logged in without a local login row of its own (LocalQiyeId 0) may get one while
+// the window is open (its first local save, or its registration, writes it), and a later login
+// of it then finds that row: it is still the window's enterprise. A window opened with a local
+// login row works only under that row.
 class WindowEnterprise {
 public:
     // The enterprise logged in now, with the addressing as it stands.
@@ -31,7 +33,8 @@ public:
     const QString& userNo() const { return userNo_; }
     const QString& qiyeName() const { return qiyeName_; }
     // The id in the local login table; for an enterprise that had none when the window opened,
-    // the row written for it since (while it is still the one logged in), else 0.
+    // the row it has now (written for it since, or found by a later login of it) while it is the
+    // one logged in, else 0.
     qint64 localQiyeId() const;
     const ServerAddressing& addressing() const { return addressing_; }
     // The data pages of the window's active server: ActiveServerUrl + LinkPath.

@@ -423,8 +423,8 @@ TEST_F(EditorFrameTest, EveryWayOutOfASaveLetsTheNextSaveRun) {
     }
 }
 
-// A window saves only under the login it was opened for. After another enterprise logged in (on
-// the server, or another row of the local login table) or a refused login left nobody logged in,
+// A window saves only under the login it was opened for. After another enterprise logged in, or
+// a refused login left nobody logged in,
 // 保存 and Yes to the closing question send and store nothing and say why; the window stays open
 // with its edits. Once the window's own login holds again, the save goes through.
 TEST_F(EditorFrameTest, ASaveIsMadeOnlyUnderTheLoginTheWindowWasOpenedFor) {
@@ -440,7 +440,6 @@ TEST_F(EditorFrameTest, ASaveIsMadeOnlyUnderTheLoginTheWindowWasOpenedFor) {
     // The window was opened with QiyeId 4711 and LocalQiyeId 0.
     const QList<Case> cases = {
         {"another enterprise on the server, 保存", 4712, 0, Way::Save, changed},
-        {"another local login row, 保存", 4711, 9, Way::Save, changed},
         {"nobody after a refused login, 保存", 0, 0, Way::Save, nobody},
         {"another enterprise, Yes on closing", 4712, 0, Way::CloseYes, changed},
         {"nobody, Yes on closing", 0, 0, Way::CloseYes, nobody},
@@ -489,6 +488,21 @@ TEST_F(EditorFrameTest, ASaveIsMadeOnlyUnderTheLoginTheWindowWasOpenedFor) {
         EXPECT_EQ(of("GET")[0].value("DOCU_NO"), "通知二");
         EXPECT_EQ(of("GET")[0].value("QIYE_ID"), "4711");
     }
+
+    // 4711, which had no local login row when the window opened, logs in again and its login now
+    // has one (written for it since, or found by the login): still the window's enterprise.
+    DialogScript::reset();
+    service.clearRequests();
+    service.replyTable(UpdatePage, {{"1"}});
+    retitle("通知三");
+    App::Login.QiyeId = 4711;
+    App::Login.LocalQiyeId = 9;
+    clickTool("Update");
+    waitForPosts();
+    EXPECT_TRUE(DialogScript::shownTexts().isEmpty()) << DialogScript::shownTexts().join('|').toStdString();
+    EXPECT_EQ(status(), "保存成功！！！");
+    ASSERT_EQ(of("GET").size(), 1);
+    EXPECT_EQ(of("GET")[0].value("QIYE_ID"), "4711");
 }
 
 // A window opened while nobody is logged in sends nothing, and its 保存 says why.
