@@ -403,10 +403,7 @@ void MDIFrmMAIN::MakeSetting() {
 
     showLinkPanel();
 
-    const SiteAddress::StoredHosts stored{Settings::GetSetting(Config, QStringLiteral("ActivateServer")),
-                                          Settings::GetSetting(Config, QStringLiteral("WebServer")),
-                                          Settings::GetSetting(Config, QStringLiteral("FtpServer")),
-                                          Settings::GetSetting(Config, QStringLiteral("FtpFolder"))};
+    const SiteAddress::StoredHosts stored = SiteAddress::Stored();
     const SiteAddress::StoredHosts hosts = SiteAddress::Settled(stored, App::CentralHost);
     if (hosts.ActivateServer != stored.ActivateServer || hosts.WebServer != stored.WebServer) {
         Settings::SaveSetting(Config, QStringLiteral("ActivateServer"), hosts.ActivateServer);

@@ -1,5 +1,7 @@
 #include "core/SiteAddress.h"
 
+#include "platform/Settings.h"
+
 #include <QRegularExpression>
 
 namespace {
@@ -23,6 +25,14 @@ QString withoutScheme(const QString& text) {
 } // namespace
 
 namespace SiteAddress {
+
+StoredHosts Stored() {
+    const QString config = QStringLiteral("config");
+    return {Settings::GetSetting(config, QStringLiteral("ActivateServer")),
+            Settings::GetSetting(config, QStringLiteral("WebServer")),
+            Settings::GetSetting(config, QStringLiteral("FtpServer")),
+            Settings::GetSetting(config, QStringLiteral("FtpFolder"))};
+}
 
 StoredHosts Settled(const StoredHosts& stored, const QString& centralHost) {
     StoredHosts settled = stored;
@@ -61,6 +71,10 @@ ServerAddressing Build(const StoredHosts& settled, const QString& userNo, const 
         a.ViewPath = a.SiteImageFolder;
     }
     return a;
+}
+
+ServerAddressing FromStored(const QString& userNo) {
+    return Build(Settled(Stored(), App::CentralHost), userNo, App::DemoHost);
 }
 
 } // namespace SiteAddress

@@ -4,8 +4,9 @@
 #include <QString>
 
 // The addressing rules: where each kind of request goes, worked out from the stored settings
-// alone. Plain functions of their inputs; MakeSetting reads the settings, applies these rules,
-// stores back what they decide and keeps the result in App::Addressing.
+// alone. Plain functions of their inputs, apart from Stored(), which reads those settings;
+// MakeSetting reads them, applies these rules, stores back what they decide and keeps the result
+// in App::Addressing.
 namespace SiteAddress {
 
 // The hosts as the settings "ActivateServer", "WebServer", "FtpServer" and the folder
@@ -16,6 +17,9 @@ struct StoredHosts {
     QString FtpServer;
     QString FtpFolder;
 };
+
+// The hosts and folder the settings hold now.
+StoredHosts Stored();
 
 // "WebServer" always names the central host, and a missing active server falls back to it:
 // when "ActivateServer" is empty or "WebServer" is not exactly the central host, both become
@@ -34,6 +38,10 @@ bool IsDemoSite(const QString& siteUrl, const QString& demoHost);
 // the site's folders, and the data-page folder of the active server (the central server's
 // "/link/", or the site's link folder on the enterprise's own host).
 ServerAddressing Build(const StoredHosts& settled, const QString& userNo, const QString& demoHost);
+
+// The addressing that the settings stored now give the user number `userNo` (the one the next
+// MakeSetting makes for it), without storing anything.
+ServerAddressing FromStored(const QString& userNo);
 
 } // namespace SiteAddress
 

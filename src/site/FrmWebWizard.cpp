@@ -9,6 +9,7 @@
 #include "core/MDIFrmMAIN.h"
 #include "core/SettingNumber.h"
 #include "core/ShellUtilities.h"
+#include "core/SiteAddress.h"
 #include "core/WindowParts.h"
 #include "core/WindowRegistry.h"
 #include "core/frmLOGIN_WEB.h"
@@ -564,8 +565,9 @@ bool FrmWebWizard::RegisterStep() {
     fields.haye = TxtField0[7]->text();
     const bool registered = EnterpriseRegistration::RegisterStep(busyWindow(), fields);
     // The enterprise its request registered (input was held while it waited), taken before the
-    // input held back comes in.
-    if (registered) registered_ = WindowEnterprise();
+    // input held back comes in, with the addressing that the host and folder its registration has
+    // just stored give its user number: a login let in afterwards changes neither.
+    if (registered) registered_ = WindowEnterprise(App::Login, SiteAddress::FromStored(App::Login.UserNo));
     return registered;
 }
 
