@@ -405,3 +405,21 @@ TEST(SendCheck, NamesWhatTheUserCannotSeeAndWhereATextIsKept) {
                                  SendCheck::Action::Import),
               "供应商商品目录中“名称”的字符“®”无法保存到服务器，该商品不能导入。");
 }
+
+// Characters the user cannot see in the places and company the tests above do not use: several
+// in a row, at the start before blanks, one with a character outside the basic plane behind it,
+// the ideographic space (which GBK carries, so it is no refusal but may stand before one).
+TEST(SendCheck, NamesTheFirstCharacterTheUserCannotSeeWhereverItStands) {
+    const auto told = [](const QString& text) {
+        const std::optional<SendCheck::Unsendable> bad = SendCheck::FirstUnsendable({{"名称", text}});
+        return bad ? SendCheck::Message(*bad, SendCheck::Action::Save) : QString();
+    };
+    const QString tail = "无法保存到服务器，请修改后再保存。";
+    EXPECT_EQ(told("西湖\u00A0\u200B\u00A0龙井"), "“名称”中的字符“U+00A0 不换行空格”（在“西湖”之后）" + tail);
+    EXPECT_EQ(told("\u00A0\u00A0龙井"), "“名称”中的字符“U+00A0 不换行空格”（在开头）" + tail);
+    EXPECT_EQ(told("西湖\u200B\U0001F375"), "“名称”中的字符“U+200B 零宽空格”（在“西湖”之后）" + tail);
+    EXPECT_EQ(told("西湖\u3000\U0001F375"), "“名称”中的字符“\U0001F375”" + tail);
+    EXPECT_EQ(told("西湖\u3000\u00A0龙井"), "“名称”中的字符“U+00A0 不换行空格”（在“西湖”之后）" + tail);
+    EXPECT_EQ(told("西湖\u3000龙井"), QString());
+    EXPECT_EQ(told("\U0001F375\u00A0"), "“名称”中的字符“\U0001F375”" + tail);
+}

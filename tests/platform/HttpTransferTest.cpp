@@ -131,6 +131,58 @@ TEST_F(HttpTransferTest, ARequestWithABodyKeepsItAcrossRedirectsOrFails) {
     control.Execute(front.url(), "CLOSE");
 }
 
+// Redirects the tests above do not make: a "303" in the middle of a chain, a target that fails,
+// a move from http to https (here to a port that speaks no TLS), a "307" for a GET. A post that
+// any of them keeps from arriving whole has failed; nothing arrives as a GET in its place.
+TEST_F(HttpTransferTest, APostThatARedirectChainKeepsFromArrivingWholeFails) {
+    const QByteArray body = "stable=%78%69%6D%75&JISH=%C0%F1%C6%F7";
+    service.reply("/new/link/update.asp", "ok");
+    service.replyWithStatus("/broken/link/update.asp", 503, "busy");
+    struct Hop {
+        QString from;
+        QString to;
+        int status;
+    };
+    struct Case {
+        const char* what;
+        QList<Hop> hops;
+        QString arrivesAt; // the path where the post arrives whole (empty: it fails)
+    };
+    const QString https = QString(service.url()).replace("http:", "https:");
+    const Case cases[] = {
+        {"301, then 303", {{"/a/update.asp", service.url() + "/b/update.asp", 301}, {"/b/update.asp", service.url() + "/new/link/update.asp", 303}}, {}},
+        {"307, then 303", {{"/a/update.asp", service.url() + "/b/update.asp", 307}, {"/b/update.asp", service.url() + "/new/link/update.asp", 303}}, {}},
+        {"302, then a target that answers 503", {{"/a/update.asp", service.url() + "/broken/link/update.asp", 302}}, {}},
+        {"302 from http to https", {{"/a/update.asp", https + "/new/link/update.asp", 302}}, {}},
+        {"308, then 301", {{"/a/update.asp", service.url() + "/b/update.asp", 308}, {"/b/update.asp", service.url() + "/new/link/update.asp", 301}}, "/new/link/update.asp"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (const Hop& hop : c.hops) service.redirect(hop.from, hop.to, hop.status);
+        service.clearRequests();
+        const auto outcome = control.Execute(service.url() + "/a/update.asp", "POST", body,
+                                             {"Content-Type: application/x-www-form-urlencoded\r\n"});
+        while (!outcome->ended) {
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+            control.waitIdle(std::chrono::milliseconds(10));
+        }
+        EXPECT_EQ(outcome->failed, c.arrivesAt.isEmpty());
+        const QList<StandInService::Request> arrived = service.requestsTo("/new/link/update.asp");
+        if (c.arrivesAt.isEmpty()) {
+            EXPECT_TRUE(arrived.isEmpty()) << arrived.first().method.toStdString();
+        } else {
+            ASSERT_EQ(arrived.size(), 1);
+            EXPECT_EQ(arrived[0].method, "POST");
+            EXPECT_EQ(arrived[0].body, body);
+        }
+        for (const StandInService::Request& r : service.requests()) EXPECT_NE(r.method, "GET") << r.path.toStdString();
+    }
+    // A GET follows a 307 and a 303 alike.
+    service.redirect("/a/page.asp", service.url() + "/b/page.asp", 307);
+    service.redirect("/b/page.asp", service.url() + "/new/link/update.asp", 303);
+    EXPECT_EQ(control.OpenURL(service.url() + "/a/page.asp"), QByteArray("ok"));
+}
+
 // A request that a chain of redirects sends on more than five times fails, with its body too.
 TEST_F(HttpTransferTest, RedirectsBeyondTheCountFail) {
     service.reply("/link/end.asp", "ok");

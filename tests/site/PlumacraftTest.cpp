@@ -1018,6 +1018,63 @@ TEST_F(PlumacraftBuildTest, AClosingAskedDuringABuildIsAnsweredByTheBuildsBoxAnd
     }
 }
 
+// A close asked while a picture the build fetches is waited for, a picture the service then
+// refuses: the build's box comes first, while the build runs, then the box of its failure.
+TEST_F(PlumacraftBuildTest, AClosingAskedDuringAFailingPictureIsAnsweredByTheBuildsBoxBeforeItsOutcome) {
+    auto* exit = main->findChild<QToolButton*>("Exit");
+    ASSERT_NE(exit, nullptr);
+    struct Way {
+        const char* what;
+        std::function<void(frmPlumacraft*)> close;
+    };
+    const Way ways[] = {
+        {"the window system's close of the program", [this](frmPlumacraft*) { WindowSystemInput::queueClose(main); }},
+        {"the program's 退出", [exit](frmPlumacraft*) { WindowSystemInput::queueClick(exit, exit->rect().center()); }},
+        {"the window's 退出",
+         [](frmPlumacraft* w) { WindowSystemInput::queueClick(w->cmdNav[1], QPoint(4, w->cmdNav[1]->height() / 2)); }},
+    };
+    service.replyTable("/view/link.htm", {});
+    service.replyTable("/view/tefa.htm", {});
+    service.replyTable("/view/images.htm", {{"Pic.GIF"}});
+    service.replyWithStatus("/view/view/Pic.GIF", 503, "busy");
+    for (const Way& way : ways) {
+        SCOPED_TRACE(way.what);
+        WindowRegistry::unloadAll();
+        service.releaseAll();
+        frmPlumacraft* w = toStepSix(true);
+        QPointer<frmPlumacraft> guard(w);
+        goTo(w, 5);
+        for (QCheckBox* box : {w->CheckDB, w->CheckDefault, w->CheckCSS}) setTicked(box, false);
+        setTicked(w->CheckHTML, true);
+        goTo(w, 6);
+        service.hold("/view/view/Pic.GIF");
+        service.whenHeld("/view/view/Pic.GIF", [&] {
+            way.close(w);
+            WindowSystemInput::whenQueued([&] { afterTurns(5, [&] { service.release("/view/view/Pic.GIF"); }); });
+        });
+        QList<std::pair<QString, bool>> boxes; // each box's text, and whether the build ran meanwhile
+        Dialogs::setBoxPresenter([&](const Dialogs::Box& box) {
+            boxes.append({box.text, guard && guard->Building});
+            return int(Dialogs::No);
+        });
+        build(w);
+        // The boxes are counted below, with what they said.
+        (void)QTest::qWaitFor([&] { return boxes.size() >= 2; });
+        DialogScript::install();
+        service.releaseAll();
+        QStringList texts;
+        for (const auto& [text, building] : boxes) texts << text;
+        ASSERT_EQ(boxes.size(), 2) << texts.join('|').toStdString();
+        EXPECT_EQ(boxes[0].first, "正在建站，请在建站结束后再关闭");
+        EXPECT_TRUE(boxes[0].second);
+        EXPECT_TRUE(boxes[1].first.startsWith("连接失败\n")) << boxes[1].first.toStdString();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        ASSERT_FALSE(guard.isNull());
+        EXPECT_TRUE(WindowRegistry::frameOf(w)->isVisible());
+        EXPECT_TRUE(main->isVisible());
+    }
+}
+
 TEST_F(PlumacraftBuildTest, PicturesAndPagesGoUpUnderTheNamesThePagesUse) {
     const QString logo = QDir(folder.path()).filePath("LOGO.JPG");
     const QString banner = QDir(folder.path()).filePath("Banner.Gif");

@@ -811,6 +811,143 @@ TEST_F(SiteBuildTest, AClosingAskedDuringTheDatabasesUploadIsAnsweredByTheBuilds
     }
 }
 
+// A close asked while the build waits for the service (a generator's page or a picture, not the
+// host) gets the build's box while the build runs, before any box that tells how it ended: also
+// where the picture never comes and the build ends there.
+TEST_F(SiteBuildTest, AClosingAskedDuringAGeneratorRequestIsAnsweredByTheBuildsBoxBeforeItsOutcome) {
+    auto* exit = main->findChild<QToolButton*>("Exit");
+    ASSERT_NE(exit, nullptr);
+    ASSERT_TRUE(exit->isVisible() && exit->isEnabled());
+    struct Way {
+        const char* what;
+        std::function<void(FrmWebWizard*)> close;
+    };
+    const Way ways[] = {
+        {"the wizard's 退出",
+         [](FrmWebWizard* w) { WindowSystemInput::queueClick(w->cmdNav[1], QPoint(4, w->cmdNav[1]->height() / 2)); }},
+        {"the program's 退出", [exit](FrmWebWizard*) { WindowSystemInput::queueClick(exit, exit->rect().center()); }},
+        {"the window system's close of the program", [this](FrmWebWizard*) { WindowSystemInput::queueClose(main); }},
+    };
+    service.replyTable("/view/link.asp", {});
+    service.replyTable("/view/tefa.asp", {});
+    service.replyTable("/view/images.asp", {{"Pic.GIF"}});
+    struct Case {
+        const char* what;
+        QString page;    // the request held while the close is asked
+        bool pictures;   // 上传所有网页 (else 上传主页)
+        bool comes;      // the page comes (else the service refuses it)
+    };
+    const Case cases[] = {
+        {"the connection page", "/view/conn.asp", false, true},
+        {"a picture that never comes", "/view/view/Pic.GIF", true, false},
+    };
+    for (const Case& c : cases) {
+        for (const Way& way : ways) {
+            SCOPED_TRACE(std::string(c.what) + ", " + way.what);
+            WindowRegistry::unloadAll();
+            clearFlags();
+            service.releaseAll();
+            if (c.comes) service.reply(c.page, "<% Conn %>");
+            else service.replyWithStatus(c.page, 503, "busy");
+            FrmWebWizard* w = toStepSix({});
+            QPointer<FrmWebWizard> guard(w);
+            goTo(w, 2);
+            for (QCheckBox* box : {w->CheckDB, w->CheckCSS, c.pictures ? w->CheckDefault : w->CheckHTML}) click(box);
+            goTo(w, 6);
+            service.hold(c.page);
+            bool asked = false;
+            service.whenHeld(c.page, [&] {
+                way.close(w);
+                asked = true;
+                WindowSystemInput::whenQueued([&] { afterTurns(SomeTurns, [&] { service.release(c.page); }); });
+            });
+            QList<std::pair<QString, bool>> boxes; // each box's text, and whether the build ran then
+            Dialogs::setBoxPresenter([&](const Dialogs::Box& box) {
+                boxes.append({box.text, guard && guard->Building});
+                return int(Dialogs::No);
+            });
+            build(w);
+            const qsizetype expected = c.comes ? 1 : 2;
+            // The boxes are counted below, with what they said.
+            (void)QTest::qWaitFor([&] { return boxes.size() >= expected; });
+            DialogScript::install();
+            service.releaseAll();
+            EXPECT_TRUE(asked);
+            QStringList texts;
+            for (const auto& [text, building] : boxes) texts << text;
+            ASSERT_EQ(boxes.size(), expected) << texts.join('|').toStdString();
+            EXPECT_EQ(boxes[0].first, "正在建站，请在建站结束后再关闭") << texts.join('|').toStdString();
+            EXPECT_TRUE(boxes[0].second);
+            if (c.comes) {
+                EXPECT_EQ(log(w).last(), ">建站完成");
+            } else {
+                EXPECT_TRUE(boxes[1].first.startsWith("连接失败\n阶段：上传图片\n")) << boxes[1].first.toStdString();
+            }
+            ASSERT_FALSE(gone(guard));
+            EXPECT_TRUE(WindowRegistry::frameOf(w)->isVisible());
+            EXPECT_TRUE(main->isVisible());
+        }
+    }
+}
+
+// A close asked while a failed build says goodbye to the host (which takes its time to answer)
+// gets the build's box before the box of the failure.
+TEST_F(SiteBuildTest, AClosingAskedDuringTheGoodbyeOfAFailedBuildIsAnsweredBeforeItsOutcome) {
+    auto* exit = main->findChild<QToolButton*>("Exit");
+    ASSERT_NE(exit, nullptr);
+    struct Way {
+        const char* what;
+        std::function<void(FrmWebWizard*)> close;
+    };
+    const Way ways[] = {
+        {"the wizard's 退出",
+         [](FrmWebWizard* w) { WindowSystemInput::queueClick(w->cmdNav[1], QPoint(4, w->cmdNav[1]->height() / 2)); }},
+        {"the program's 退出", [exit](FrmWebWizard*) { WindowSystemInput::queueClick(exit, exit->rect().center()); }},
+        {"the window system's close of the program", [this](FrmWebWizard*) { WindowSystemInput::queueClose(main); }},
+    };
+    const QByteArray registered = database();
+    for (const Way& way : ways) {
+        SCOPED_TRACE(way.what);
+        WindowRegistry::unloadAll();
+        writeAll(AppPaths::SiteDatabase(), registered);
+        clearFlags();
+        FrmWebWizard* w = toDatabaseOnly();
+        QPointer<FrmWebWizard> guard(w);
+        writeAll(AppPaths::SiteDatabase(), bigDatabase());
+        // The host has no room for the database, and takes its time over the goodbye.
+        server.setMode({.quota = 1024, .holdOn = "QUIT"});
+        bool asked = false;
+        server.whenHeld([&] {
+            // One close, at the first goodbye; any later one goes on at once.
+            if (asked) return server.release();
+            way.close(w);
+            asked = true;
+            WindowSystemInput::whenQueued([&] { afterTurns(SomeTurns, [&] { server.release(); }); });
+        });
+        QList<std::pair<QString, bool>> boxes; // each box's text, and whether the build ran then
+        Dialogs::setBoxPresenter([&](const Dialogs::Box& box) {
+            boxes.append({box.text, guard && guard->Building});
+            return int(Dialogs::No);
+        });
+        build(w);
+        // The boxes are counted below, with what they said.
+        (void)QTest::qWaitFor([&] { return boxes.size() >= 2; });
+        DialogScript::install();
+        server.setMode({});
+        server.whenHeld({});
+        EXPECT_TRUE(asked);
+        QStringList texts;
+        for (const auto& [text, building] : boxes) texts << text;
+        ASSERT_EQ(boxes.size(), 2) << texts.join('|').toStdString();
+        EXPECT_EQ(boxes[0].first, "正在建站，请在建站结束后再关闭");
+        EXPECT_TRUE(boxes[0].second);
+        EXPECT_TRUE(boxes[1].first.startsWith("建站失败\n阶段：上传数据\n")) << boxes[1].first.toStdString();
+        ASSERT_FALSE(gone(guard));
+        EXPECT_TRUE(WindowRegistry::frameOf(w)->isVisible());
+        EXPECT_TRUE(main->isVisible());
+    }
+}
+
 TEST_F(SiteBuildTest, PicturesAndPagesGoUpUnderTheNamesThePagesUse) {
     // The pictures as the user named them, in capitals; the service spells its lists' names so.
     logoPath = QDir(folder.path()).filePath("LOGO.JPG");

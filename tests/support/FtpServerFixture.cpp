@@ -44,6 +44,8 @@ class Transfer(ThrottledDTPHandler):
         self.refuse_reply = m.get("refuseReply") or "552 Requested file action aborted. Exceeded storage allocation."
         self.stall_after = int(m.get("stall", 0))
         self.hold_after = int(m.get("hold", 0))
+        self.close_after = int(m.get("closeAfter", 0))
+        self.close_reply = m.get("closeReply") or "421 Service not available, closing control connection."
         self.quota = int(m.get("quota", 0))
         self.room = None
         self.refusing = False
@@ -79,12 +81,27 @@ class Transfer(ThrottledDTPHandler):
             self.stall_after = 0
             self._cancel_throttler()
             self.del_channel()
+        if self.close_when_past(self.tot_bytes_received):
+            return
         self.hold_when_past(self.tot_bytes_received)
     handle_read_event = handle_read  # the name the loop calls, bound to the base's otherwise
     def send(self, data):
         sent = super().send(data)
-        self.hold_when_past(self.tot_bytes_sent)
+        if not self.close_when_past(self.tot_bytes_sent):
+            self.hold_when_past(self.tot_bytes_sent)
         return sent
+    def close_when_past(self, moved):
+        # Past the byte count the host closes down in the middle of the transfer: its reply goes
+        # out on the control connection, and both connections end at once.
+        if not self.close_after or moved < self.close_after or self._closed:
+            return False
+        self.close_after = 0
+        channel = self.cmd_channel
+        self.transfer_finished = False
+        self._resp = (self.close_reply, logging.info)
+        self.close()
+        channel.close_when_done()
+        return True
     def hold_when_past(self, moved):
         # Past the byte count the whole server stops (this is its only thread that answers)
         # until the test lets it go on; it says so on its standard output.
@@ -141,7 +158,7 @@ class Handler(FTPHandler):
         # one more with 421 at once and closes it.
         limit = int(mode().get("maxConnections", 0))
         if limit and len(live) >= limit:
-            self.respond("421 Too many connections. Service temporarily unavailable.")
+            self.respond(mode().get("tooManyReply") or "421 Too many connections. Service temporarily unavailable.")
             self.close_when_done()
             return
         live.add(self)
@@ -149,6 +166,19 @@ class Handler(FTPHandler):
     def close(self):
         live.discard(self)
         return super().close()
+    def pre_process_command(self, line, cmd, arg):
+        # A host closing down answers one of these commands with its reply and ends the
+        # connection.
+        m = mode()
+        if cmd in [c for c in m.get("holdOn", "").split("|") if c]:
+            # The whole server stops before it answers, until the test lets it go on.
+            print("held", flush=True)
+            goOn.acquire()
+        if cmd in [c for c in m.get("closeOn", "").split("|") if c]:
+            self.respond(m.get("closeReply") or "421 Service not available, closing control connection.")
+            self.close_when_done()
+            return
+        return super().pre_process_command(line, cmd, arg)
     def handle_timeout(self):
         with open(idlelog, "a", encoding="ascii") as log:
             log.write("%d\n" % self.number)
@@ -358,6 +388,11 @@ void FtpServerFixture::setMode(const Mode& mode) {
     o.insert(QStringLiteral("quota"), mode.quota);
     o.insert(QStringLiteral("hold"), mode.holdAfter);
     o.insert(QStringLiteral("maxConnections"), mode.maxConnections);
+    o.insert(QStringLiteral("tooManyReply"), mode.tooManyReply);
+    o.insert(QStringLiteral("closeAfter"), mode.closeAfter);
+    o.insert(QStringLiteral("closeOn"), mode.closeOn);
+    o.insert(QStringLiteral("holdOn"), mode.holdOn);
+    o.insert(QStringLiteral("closeReply"), mode.closeReply);
     // Written aside and moved in, so that the server never reads half a file.
     QSaveFile file(modeFile());
     if (file.open(QIODevice::WriteOnly)) {

@@ -74,6 +74,17 @@ public:
                                          // program's too) is answered "421 Too many
                                          // connections. Service temporarily unavailable." and
                                          // closed at once (0: no limit)
+        QString tooManyReply = {};       // that answer in place of the one above (it may be of
+                                         // several lines, "421-...\r\n421 ...")
+        qint64 closeAfter = 0;           // a transfer (either way) past this many bytes: the host
+                                         // sends closeReply on the control connection and ends
+                                         // both connections at once
+        QString closeOn = {};            // commands ("RNTO", "QUIT"; several apart by "|") the
+                                         // host answers with closeReply, ending the connection
+        QString holdOn = {};             // commands (apart by "|") before whose answer the whole
+                                         // server stops, as with holdAfter, until release()
+        QString closeReply = {};         // the reply of closeAfter and closeOn (empty: "421
+                                         // Service not available, closing control connection.")
     };
     void setMode(const Mode& mode);
 

@@ -1,6 +1,7 @@
 #include "FileBytes.h"
 #include "core/net/GetFtp.h"
 #include "platform/FtpSession.h"
+#include "site/SiteBuildCommon.h"
 
 #include "DialogScript.h"
 #include "EventTurns.h"
@@ -355,6 +356,102 @@ TEST_F(FtpUploadTest, AFourTwentyOneIsTheHostsAnswerAndNoTimeOut) {
         EXPECT_TRUE(ftp.cmdPutFile("conn.asp", local("small.asp"), GetFtp::FTP_TRANSFER_TYPE_BINARY));
         EXPECT_EQ(readAll(onHost("conn.asp")), "<% page %>");
         QFile::remove(onHost("conn.asp"));
+    }
+}
+
+// A host that closes down says so with a "421" on the control connection, at whatever point it
+// is: in the middle of a transfer (ending the data connection at once, whichever way the bytes
+// go), in answer to the rename that puts an upload in place, or to the goodbye. Each is the host's
+// answer, told with its words and no question about the network; nothing is lost, nothing left.
+TEST_F(FtpUploadTest, AHostClosingDownAtAnyPointIsToldWithItsWords) {
+    const QString closing = "421 Service not available, closing control connection.";
+    const QString part = "/site/" + QString::fromLatin1(FtpSession::UploadPrefix) + "12345.dat";
+    writeAll(local("db.dat"), database);
+    // The host's words; where the host ends the data connection part-way (libcurl then ends the
+    // control connection without reading the reply that waits on it) at least no time-out: the
+    // connection is told as broken, and nothing is asked.
+    const auto toldAsClosing = [&closing](const GetFtp& ftp, bool midTransfer) {
+        if (ftp.LastError() == FtpSession::ExtendedError)
+            return ftp.LastReply() == closing && SiteBuildCommon::FtpFailure(ftp) == "服务器回答：" + closing;
+        return midTransfer && ftp.LastError() == FtpSession::ConnectionAborted &&
+               SiteBuildCommon::FtpFailure(ftp) == "与主机的连接中断";
+    };
+    struct Case {
+        const char* what;
+        FtpServerFixture::Mode mode;
+        bool midTransfer;
+    };
+    const Case uploads[] = {
+        {"the data connection ends part-way through the upload", {.closeAfter = 300 * 1024}, true},
+        {"the rename into place", {.closeOn = "RNTO"}, false},
+        {"the rename out of the temporary name", {.closeOn = "RNFR"}, false},
+    };
+    for (const Case& c : uploads) {
+        SCOPED_TRACE(c.what);
+        writeAll(onHost("12345.dat"), earlier);
+        DialogScript::reset();
+        GetFtp ftp;
+        open(ftp);
+        server.setMode(c.mode);
+        EXPECT_FALSE(ftp.cmdPutFile("12345.dat", local("db.dat"), GetFtp::FTP_TRANSFER_TYPE_BINARY));
+        server.setMode({});
+        EXPECT_TRUE(toldAsClosing(ftp, c.midTransfer)) << SiteBuildCommon::FtpFailure(ftp).toStdString();
+        EXPECT_TRUE(DialogScript::shown().isEmpty()) << DialogScript::shownTexts().join('|').toStdString();
+        EXPECT_EQ(readAll(onHost("12345.dat")), earlier);
+        EXPECT_EQ(hostFiles(), QStringList({"12345.dat"}));
+        EXPECT_TRUE(ftp.LeftFiles().isEmpty()) << ftp.LeftFiles().join(' ').toStdString();
+    }
+    {
+        SCOPED_TRACE("the data connection ends part-way through a download");
+        writeAll(onHost("12345.dat"), database);
+        writeAll(local("kept.bak"), earlier);
+        DialogScript::reset();
+        GetFtp ftp;
+        open(ftp);
+        server.setMode({.closeAfter = 300 * 1024});
+        EXPECT_FALSE(ftp.cmdGetFile("12345.dat", local("kept.bak"), GetFtp::FTP_TRANSFER_TYPE_BINARY));
+        server.setMode({});
+        EXPECT_TRUE(toldAsClosing(ftp, true)) << SiteBuildCommon::FtpFailure(ftp).toStdString();
+        EXPECT_TRUE(DialogScript::shown().isEmpty()) << DialogScript::shownTexts().join('|').toStdString();
+        EXPECT_EQ(readAll(local("kept.bak")), earlier);
+    }
+    {
+        SCOPED_TRACE("the goodbye after a complete upload");
+        writeAll(onHost("12345.dat"), earlier);
+        DialogScript::reset();
+        GetFtp ftp;
+        open(ftp);
+        EXPECT_TRUE(ftp.cmdPutFile("12345.dat", local("db.dat"), GetFtp::FTP_TRANSFER_TYPE_BINARY));
+        server.setMode({.closeOn = "QUIT"});
+        ftp.cmdDisconnect();
+        ftp.cmdClosehOpen();
+        server.setMode({});
+        EXPECT_FALSE(ftp.hError);
+        EXPECT_TRUE(DialogScript::shown().isEmpty()) << DialogScript::shownTexts().join('|').toStdString();
+        EXPECT_EQ(readAll(onHost("12345.dat")), database);
+        EXPECT_EQ(hostFiles(), QStringList({"12345.dat"}));
+    }
+    {
+        SCOPED_TRACE("a reply of several lines at connecting");
+        QTcpSocket other;
+        other.connectToHost(QHostAddress::LocalHost, quint16(server.port()));
+        ASSERT_TRUE(other.waitForReadyRead(10000));
+        const QString lines = "421-Too many connections (1) from this account.\r\n421 Close another FTP program and try again.";
+        server.setMode({.maxConnections = 1, .tooManyReply = lines});
+        const int before = server.connectionsMade();
+        DialogScript::reset();
+        GetFtp ftp;
+        ftp.cmdInternetOpen(0);
+        ftp.cmdConnect(server.host(), FtpServerFixture::user(), FtpServerFixture::password(), GetFtp::INTERNET_FLAG_PASSIVE);
+        other.disconnectFromHost();
+        server.setMode({});
+        EXPECT_FALSE(ftp.ActiveSession);
+        EXPECT_FALSE(ftp.hError);
+        EXPECT_EQ(ftp.LastError(), FtpSession::ExtendedError);
+        EXPECT_EQ(SiteBuildCommon::FtpFailure(ftp),
+                  "服务器回答：421-Too many connections (1) from this account.\n421 Close another FTP program and try again.");
+        EXPECT_EQ(server.connectionsMade(), before + 1);
+        EXPECT_TRUE(DialogScript::shown().isEmpty()) << DialogScript::shownTexts().join('|').toStdString();
     }
 }
 
