@@ -891,7 +891,7 @@ TEST_F(SiteBuildTest, AClosingAskedDuringAGeneratorRequestIsAnsweredByTheBuildsB
 }
 
 // A close asked while a failed build says goodbye to the host (which takes its time to answer)
-// gets the build's box before the box of the failure.
+// gets the build's box before the box of the failure (here: a generator page that did not come).
 TEST_F(SiteBuildTest, AClosingAskedDuringTheGoodbyeOfAFailedBuildIsAnsweredBeforeItsOutcome) {
     auto* exit = main->findChild<QToolButton*>("Exit");
     ASSERT_NE(exit, nullptr);
@@ -905,17 +905,19 @@ TEST_F(SiteBuildTest, AClosingAskedDuringTheGoodbyeOfAFailedBuildIsAnsweredBefor
         {"the program's 退出", [exit](FrmWebWizard*) { WindowSystemInput::queueClick(exit, exit->rect().center()); }},
         {"the window system's close of the program", [this](FrmWebWizard*) { WindowSystemInput::queueClose(main); }},
     };
-    const QByteArray registered = database();
+    // The service does not give the connection page.
+    service.replyWithStatus("/view/conn.asp", 503, "busy");
     for (const Way& way : ways) {
         SCOPED_TRACE(way.what);
         WindowRegistry::unloadAll();
-        writeAll(AppPaths::SiteDatabase(), registered);
         clearFlags();
-        FrmWebWizard* w = toDatabaseOnly();
+        FrmWebWizard* w = toStepSix({});
         QPointer<FrmWebWizard> guard(w);
-        writeAll(AppPaths::SiteDatabase(), bigDatabase());
-        // The host has no room for the database, and takes its time over the goodbye.
-        server.setMode({.quota = 1024, .holdOn = "QUIT"});
+        goTo(w, 2);
+        for (QCheckBox* box : {w->CheckDB, w->CheckHTML, w->CheckCSS}) click(box);
+        goTo(w, 6);
+        // The host takes its time over the goodbye.
+        server.setMode({.holdOn = "QUIT"});
         bool asked = false;
         server.whenHeld([&] {
             // One close, at the first goodbye; any later one goes on at once.
@@ -941,7 +943,7 @@ TEST_F(SiteBuildTest, AClosingAskedDuringTheGoodbyeOfAFailedBuildIsAnsweredBefor
         ASSERT_EQ(boxes.size(), 2) << texts.join('|').toStdString();
         EXPECT_EQ(boxes[0].first, "正在建站，请在建站结束后再关闭");
         EXPECT_TRUE(boxes[0].second);
-        EXPECT_TRUE(boxes[1].first.startsWith("建站失败\n阶段：上传数据\n")) << boxes[1].first.toStdString();
+        EXPECT_TRUE(boxes[1].first.startsWith("建站失败\n阶段：上传主页\n")) << boxes[1].first.toStdString();
         ASSERT_FALSE(gone(guard));
         EXPECT_TRUE(WindowRegistry::frameOf(w)->isVisible());
         EXPECT_TRUE(main->isVisible());
