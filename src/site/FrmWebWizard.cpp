@@ -667,8 +667,11 @@ void FrmWebWizard::BuildSite() {
     } catch (const std::exception& e) {
         // A failure outside FTP (a picture that could not be fetched or written) ends the build
         // at once; the session and the bar stay as they are. It is told in the one box of a
-        // failed build, under the words the window has always used for it.
-        SiteBuildCommon::TellFailure(QStringLiteral("连接失败"), Stage, GeneratorPages::FailureText(e), HostLeftovers);
+        // failed build, under the words the window has always used for it, after the input held
+        // while the failed request waited: a close asked meanwhile gets the build's box first.
+        const QString reason = GeneratorPages::FailureText(e);
+        WindowParts::letHeldInputIn();
+        SiteBuildCommon::TellFailure(QStringLiteral("连接失败"), Stage, reason, HostLeftovers);
     }
 }
 
@@ -854,6 +857,8 @@ void FrmWebWizard::FailBuild() {
     Ftp->cmdDisconnect();
     Ftp->cmdClosehOpen();
     ProgressBar1->hide();
+    // The goodbye waited for the host: a close asked meanwhile gets the build's box first.
+    WindowParts::letHeldInputIn();
     TellFailure();
 }
 
@@ -862,6 +867,7 @@ void FrmWebWizard::FinishBuild() {
     Ftp->cmdDisconnect();
     Ftp->cmdClosehOpen();
     ProgressBar1->hide();
+    WindowParts::letHeldInputIn();
     // Files left on the host are named once more at the end, in one box.
     if (!HostLeftovers.isEmpty())
         Dialogs::MsgBox(QStringLiteral("建站完成\n") + SiteBuildCommon::LeftFilesText(HostLeftovers), Dialogs::OkOnly);

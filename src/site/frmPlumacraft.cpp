@@ -542,8 +542,10 @@ void frmPlumacraft::BuildSite() {
     } catch (const std::exception& e) {
         // A failure outside FTP (a picture that could not be fetched or written) ends the build
         // at once; the log keeps what it had and the bar stays.
-        // Why, in the user's words, as the wizard's box says it.
+        // Why, in the user's words, as the wizard's box says it; after the input held while the
+        // failed request waited, so that a close asked meanwhile gets the build's box first.
         QString told = QStringLiteral("连接失败\n") + GeneratorPages::FailureText(e);
+        WindowParts::letHeldInputIn();
         if (!HostLeftovers.isEmpty()) told += QLatin1Char('\n') + SiteBuildCommon::LeftFilesText(HostLeftovers);
         Dialogs::MsgBox(told, Dialogs::OkOnly);
         CloseFtpSession();
@@ -552,6 +554,8 @@ void frmPlumacraft::BuildSite() {
     AppendBuildLog(EndLine);
     CloseFtpSession();
     ProgressBar1->hide();
+    // The goodbye waited for the host: a close asked meanwhile gets the build's box first.
+    WindowParts::letHeldInputIn();
     TellLeftFiles();
 }
 
@@ -757,6 +761,7 @@ bool frmPlumacraft::PutPage(const QString& address, const QString& remote) {
 void frmPlumacraft::FailBuild() {
     AppendBuildLog(QStringLiteral(">建站失败"));
     CloseFtpSession();
+    WindowParts::letHeldInputIn();
     TellLeftFiles();
 }
 
