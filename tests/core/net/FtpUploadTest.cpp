@@ -367,24 +367,20 @@ TEST_F(FtpUploadTest, AHostClosingDownAtAnyPointIsToldWithItsWords) {
     const QString closing = "421 Service not available, closing control connection.";
     const QString part = "/site/" + QString::fromLatin1(FtpSession::UploadPrefix) + "12345.dat";
     writeAll(local("db.dat"), database);
-    // The host's words; where the host ends the data connection part-way (libcurl then ends the
-    // control connection without reading the reply that waits on it) at least no time-out: the
-    // connection is told as broken, and nothing is asked.
-    const auto toldAsClosing = [&closing](const GetFtp& ftp, bool midTransfer) {
-        if (ftp.LastError() == FtpSession::ExtendedError)
-            return ftp.LastReply() == closing && SiteBuildCommon::FtpFailure(ftp) == "服务器回答：" + closing;
-        return midTransfer && ftp.LastError() == FtpSession::ConnectionAborted &&
-               SiteBuildCommon::FtpFailure(ftp) == "与主机的连接中断";
+    // The host's words, also where it ends the data connection part-way (its reply then waits on
+    // the control connection, which libcurl does not read before it closes it).
+    const auto toldAsClosing = [&closing](const GetFtp& ftp) {
+        return ftp.LastError() == FtpSession::ExtendedError && ftp.LastReply() == closing &&
+               SiteBuildCommon::FtpFailure(ftp) == "服务器回答：" + closing;
     };
     struct Case {
         const char* what;
         FtpServerFixture::Mode mode;
-        bool midTransfer;
     };
     const Case uploads[] = {
-        {"the data connection ends part-way through the upload", {.closeAfter = 300 * 1024}, true},
-        {"the rename into place", {.closeOn = "RNTO"}, false},
-        {"the rename out of the temporary name", {.closeOn = "RNFR"}, false},
+        {"the data connection ends part-way through the upload", {.closeAfter = 300 * 1024}},
+        {"the rename into place", {.closeOn = "RNTO"}},
+        {"the rename out of the temporary name", {.closeOn = "RNFR"}},
     };
     for (const Case& c : uploads) {
         SCOPED_TRACE(c.what);
@@ -395,7 +391,7 @@ TEST_F(FtpUploadTest, AHostClosingDownAtAnyPointIsToldWithItsWords) {
         server.setMode(c.mode);
         EXPECT_FALSE(ftp.cmdPutFile("12345.dat", local("db.dat"), GetFtp::FTP_TRANSFER_TYPE_BINARY));
         server.setMode({});
-        EXPECT_TRUE(toldAsClosing(ftp, c.midTransfer)) << SiteBuildCommon::FtpFailure(ftp).toStdString();
+        EXPECT_TRUE(toldAsClosing(ftp)) << SiteBuildCommon::FtpFailure(ftp).toStdString();
         EXPECT_TRUE(DialogScript::shown().isEmpty()) << DialogScript::shownTexts().join('|').toStdString();
         EXPECT_EQ(readAll(onHost("12345.dat")), earlier);
         EXPECT_EQ(hostFiles(), QStringList({"12345.dat"}));
@@ -411,7 +407,7 @@ TEST_F(FtpUploadTest, AHostClosingDownAtAnyPointIsToldWithItsWords) {
         server.setMode({.closeAfter = 300 * 1024});
         EXPECT_FALSE(ftp.cmdGetFile("12345.dat", local("kept.bak"), GetFtp::FTP_TRANSFER_TYPE_BINARY));
         server.setMode({});
-        EXPECT_TRUE(toldAsClosing(ftp, true)) << SiteBuildCommon::FtpFailure(ftp).toStdString();
+        EXPECT_TRUE(toldAsClosing(ftp)) << SiteBuildCommon::FtpFailure(ftp).toStdString();
         EXPECT_TRUE(DialogScript::shown().isEmpty()) << DialogScript::shownTexts().join('|').toStdString();
         EXPECT_EQ(readAll(local("kept.bak")), earlier);
     }
