@@ -6,11 +6,13 @@
 #include <QDir>
 #include <QFile>
 #include <QSaveFile>
+#include <QSet>
 
 #include <curl/curl.h>
 
 #include <poll.h>
 #include <sys/socket.h>
+#include <unistd.h>
 
 #include <cctype>
 #include <exception>
@@ -184,6 +186,45 @@ struct FtpSession::State {
         }
     }
 
+    // The control connections libcurl opens (a data connection is opened once the host has
+    // answered PASV), so that a reply that waits on one when libcurl closes it is still read.
+    QSet<curl_socket_t> controlSockets;
+
+    static curl_socket_t openSocket(void* self, curlsocktype, curl_sockaddr* address) {
+        auto* s = static_cast<State*>(self);
+        const curl_socket_t socket = ::socket(address->family, address->socktype | SOCK_CLOEXEC, address->protocol);
+        if (socket != CURL_SOCKET_BAD && s->pendingVerb != "PASV" && s->pendingVerb != "EPSV")
+            s->controlSockets.insert(socket);
+        return socket;
+    }
+
+    // libcurl ends a transfer that the host cut off (the data connection closed part-way) without
+    // reading the control connection, and closes it: a host that closes down says why there first
+    // ("421 ... closing control connection"). Where a transfer was under way (its last reply a
+    // preliminary one), that reply is read before the connection goes, waiting a moment for it.
+    static int closeSocket(void* self, curl_socket_t socket) {
+        auto* s = static_cast<State*>(self);
+        if (s->controlSockets.remove(socket) && s->pendingVerb != "QUIT" && s->callReplyCode >= 100 &&
+            s->callReplyCode < 200) {
+            constexpr int ReplyWaitMs = 1000;
+            QByteArray pending;
+            for (;;) {
+                pollfd p{socket, POLLIN, 0};
+                if (::poll(&p, 1, ReplyWaitMs) <= 0) break;
+                char buffer[1024];
+                const ssize_t n = ::recv(socket, buffer, sizeof buffer, MSG_DONTWAIT);
+                if (n <= 0) break;
+                pending.append(buffer, n);
+                // Whole lines only; a whole reply has come once a final line has.
+                const qsizetype end = pending.lastIndexOf('\n') + 1;
+                s->replyReceived(pending.constData(), size_t(end));
+                pending.remove(0, end);
+                if (s->callReplyCode >= 200) break;
+            }
+        }
+        return ::close(socket);
+    }
+
     static int debug(CURL*, curl_infotype type, char* data, size_t size, void* self) {
         auto* s = static_cast<State*>(self);
         if (type == CURLINFO_HEADER_OUT) s->commandSent(data, size);
@@ -299,6 +340,10 @@ struct FtpSession::State {
         if (mode == Mode::Active) curl_easy_setopt(curl, CURLOPT_FTPPORT, "-");
         if (fresh) curl_easy_setopt(curl, CURLOPT_FRESH_CONNECT, 1L);
         if (list) curl_easy_setopt(curl, CURLOPT_QUOTE, list);
+        curl_easy_setopt(curl, CURLOPT_OPENSOCKETFUNCTION, &State::openSocket);
+        curl_easy_setopt(curl, CURLOPT_OPENSOCKETDATA, this);
+        curl_easy_setopt(curl, CURLOPT_CLOSESOCKETFUNCTION, &State::closeSocket);
+        curl_easy_setopt(curl, CURLOPT_CLOSESOCKETDATA, this);
         curl_easy_setopt(curl, CURLOPT_DEBUGFUNCTION, &State::debug);
         curl_easy_setopt(curl, CURLOPT_DEBUGDATA, this);
         curl_easy_setopt(curl, CURLOPT_VERBOSE, 1L);
