@@ -16,7 +16,7 @@ namespace {
 // line on its standard input lets a held transfer go on; ends when its standard input closes
 // (the test program ended, however it ended).
 const char* const serverScript = R"PY(
-import json, os, sys, threading, logging, warnings
+import json, os, socket, sys, threading, logging, warnings
 warnings.simplefilter("ignore")
 from pyftpdlib.authorizers import DummyAuthorizer
 from pyftpdlib.handlers import FTPHandler, ThrottledDTPHandler
@@ -33,6 +33,21 @@ def mode():
             return json.load(f)
     except (OSError, ValueError):
         return {}
+# The bytes waiting in the send queue and in the receive queue of the connection from `local` to
+# `remote` (addresses as the socket gives them), as the system shows them; None where it does not.
+def queues(local, remote):
+    def key(address):
+        return "%08X:%04X" % (int.from_bytes(socket.inet_aton(address[0]), sys.byteorder), address[1])
+    try:
+        with open("/proc/net/tcp", encoding="ascii") as table:
+            for row in table.readlines()[1:]:
+                fields = row.split()
+                if fields[1] == key(local) and fields[2] == key(remote):
+                    sending, receiving = fields[4].split(":")
+                    return int(sending, 16), int(receiving, 16)
+    except (OSError, ValueError, IndexError):
+        pass
+    return None
 class Transfer(ThrottledDTPHandler):
     def __init__(self, sock, cmd_channel):
         m = mode()
@@ -87,21 +102,45 @@ class Transfer(ThrottledDTPHandler):
     handle_read_event = handle_read  # the name the loop calls, bound to the base's otherwise
     def send(self, data):
         sent = super().send(data)
-        if not self.close_when_past(self.tot_bytes_sent):
+        if self.close_after and self.tot_bytes_sent >= self.close_after and not self._closed:
+            # A download past the byte count: the host sends no more, and closes down once the
+            # program has read all it sent. A host far away closes down long after the program
+            # read its "150" (before the file's first byte); here the file's first bytes would
+            # otherwise all be in the system's buffers, and the "421" with them, before the
+            # program had read that "150".
+            self.close_after = 0
+            self._cancel_throttler()
+            self.del_channel()
+            self.close_once_read()
+        else:
             self.hold_when_past(self.tot_bytes_sent)
         return sent
+    def close_once_read(self):
+        if self._closed:
+            return
+        try:
+            mine, theirs = self.socket.getsockname(), self.socket.getpeername()
+        except OSError:  # the program went first
+            mine = theirs = None
+        sending, reading = (queues(mine, theirs), queues(theirs, mine)) if mine else (None, None)
+        if sending and reading and (sending[0] or reading[1]):
+            self.ioloop.call_later(0.005, self.close_once_read, _errback=self.handle_error)
+        else:
+            self.close_down()
     def close_when_past(self, moved):
-        # Past the byte count the host closes down in the middle of the transfer: its reply goes
-        # out on the control connection, and both connections end at once.
+        # An upload past the byte count: the host closes down in the middle of the transfer.
         if not self.close_after or moved < self.close_after or self._closed:
             return False
         self.close_after = 0
+        self.close_down()
+        return True
+    def close_down(self):
+        # The host's reply goes out on the control connection, and both connections end at once.
         channel = self.cmd_channel
         self.transfer_finished = False
         self._resp = (self.close_reply, logging.info)
         self.close()
         channel.close_when_done()
-        return True
     def hold_when_past(self, moved):
         # Past the byte count the whole server stops (this is its only thread that answers)
         # until the test lets it go on; it says so on its standard output.

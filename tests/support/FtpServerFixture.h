@@ -78,7 +78,8 @@ public:
                                          // several lines, "421-...\r\n421 ...")
         qint64 closeAfter = 0;           // a transfer (either way) past this many bytes: the host
                                          // sends closeReply on the control connection and ends
-                                         // both connections at once
+                                         // both connections at once (a download: once the
+                                         // program has read all that was sent)
         QString closeOn = {};            // commands ("RNTO", "QUIT"; several apart by "|") the
                                          // host answers with closeReply, ending the connection
         QString holdOn = {};             // commands (apart by "|") before whose answer the whole
