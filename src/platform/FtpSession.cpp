@@ -198,14 +198,22 @@ struct FtpSession::State {
         return socket;
     }
 
+    // The socket an active-mode transfer listens on for the host's data connection is opened
+    // like a control connection, before PORT is sent; it carries no reply and is never waited on.
+    static bool listening(curl_socket_t socket) {
+        int accepting = 0;
+        socklen_t size = sizeof accepting;
+        return ::getsockopt(socket, SOL_SOCKET, SO_ACCEPTCONN, &accepting, &size) == 0 && accepting != 0;
+    }
+
     // libcurl ends a transfer that the host cut off (the data connection closed part-way) without
     // reading the control connection, and closes it: a host that closes down says why there first
     // ("421 ... closing control connection"). Where a transfer was under way (its last reply a
     // preliminary one), that reply is read before the connection goes, waiting a moment for it.
     static int closeSocket(void* self, curl_socket_t socket) {
         auto* s = static_cast<State*>(self);
-        if (s->controlSockets.remove(socket) && s->pendingVerb != "QUIT" && s->callReplyCode >= 100 &&
-            s->callReplyCode < 200) {
+        if (s->controlSockets.remove(socket) && !listening(socket) && s->pendingVerb != "QUIT" &&
+            s->callReplyCode >= 100 && s->callReplyCode < 200) {
             constexpr int ReplyWaitMs = 1000;
             QByteArray pending;
             for (;;) {
