@@ -261,10 +261,8 @@ TEST_F(PeerWindowTest, APeerThatKeepsSendingNeverHoldsTheTimersForLongerThanOneH
 TEST_F(PeerWindowTest, WhatQueuedBehindALookupRunsOneStepPerTurnOnceTheAnswerIsIn) {
     // The resolver answers when the test says so; the other claims the server puts at this
     // address, each check taking its time.
-    std::function<void(const QList<QHostAddress>&)> answer;
-    frmPeer::LookupHost = [&](const QString&, QObject*, std::function<void(const QList<QHostAddress>&)> reply) {
-        answer = std::move(reply);
-    };
+    LookupAnswer answer;
+    answerLookupsWhenTold(answer);
     service.replyTable(FieldsPage, {{"某公司", "127.0.0.1", "True"}});
     service.replyTableWhen(FieldsPage, "STOTHER", "ID=6", {{"远方贸易公司", "peer.example", "True"}});
     service.delay(FieldsPage, std::chrono::milliseconds(100));
@@ -435,10 +433,8 @@ TEST_F(PeerWindowTest, WhatElement0HeldIsHandledOneReadPerTurnBeforeItsLinkEnds)
 
 TEST_F(PeerWindowTest, APeerThatSendsPastTheBoundWhileItsMessagesWaitLosesItsLink) {
     // The resolver answers when the test says so.
-    std::function<void(const QList<QHostAddress>&)> answer;
-    frmPeer::LookupHost = [&](const QString&, QObject*, std::function<void(const QList<QHostAddress>&)> reply) {
-        answer = std::move(reply);
-    };
+    LookupAnswer answer;
+    answerLookupsWhenTold(answer);
     service.replyTableWhen(FieldsPage, "STOTHER", "ID=8", {{"丙公司", "127.0.0.1", "True"}});
     const struct {
         const char* what;
@@ -661,10 +657,8 @@ TEST_F(PeerWindowTest, TheWindowOutlivesTheWaitsOfItsOwnHandlers) {
 // everything 6 sent up to the cut is shown and logged, and the cut too, in pane 0 under 6, the
 // sender on that link, although the chooser and row 0 name 7 by then.
 TEST_F(PeerWindowTest, ALinkCutForSendingTooMuchIsToldUnderItsSenderAfterANewChoice) {
-    std::function<void(const QList<QHostAddress>&)> answer;
-    frmPeer::LookupHost = [&](const QString&, QObject*, std::function<void(const QList<QHostAddress>&)> reply) {
-        answer = std::move(reply);
-    };
+    LookupAnswer answer;
+    answerLookupsWhenTold(answer);
     const struct {
         const char* what;
         bool heldBySocket; // else cut by the window behind the lookup

@@ -384,10 +384,8 @@ TEST_F(PeerWindowTest, AnUnverifiedSenderWithoutANameIsMarkedToo) {
 
 TEST_F(PeerWindowTest, AnArrivalThatWaitedForALookupLeavesTheCounterpartChosenSince) {
     // The resolver answers when the test says so.
-    std::function<void(const QList<QHostAddress>&)> answer;
-    frmPeer::LookupHost = [&](const QString&, QObject*, std::function<void(const QList<QHostAddress>&)> reply) {
-        answer = std::move(reply);
-    };
+    LookupAnswer answer;
+    answerLookupsWhenTold(answer);
     service.replyTable(RelayPage, {{"1"}});
     const struct {
         const char* what;

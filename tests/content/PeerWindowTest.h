@@ -79,6 +79,12 @@ protected:
         App::Login.QiyeName = QStringLiteral("甲公司");
         systemLookup = frmPeer::LookupHost;
     }
+    // The reply to a lookup of a host name, which the test gives.
+    using LookupAnswer = std::function<void(const QList<QHostAddress>&)>;
+    // The resolver answers when the test says so: each lookup leaves its reply in `answer`.
+    static void answerLookupsWhenTold(LookupAnswer& answer) {
+        frmPeer::LookupHost = [&answer](const QString&, QObject*, LookupAnswer reply) { answer = std::move(reply); };
+    }
     void TearDown() override {
         service.releaseAll();
         MdiAreaTest::TearDown();

@@ -12,6 +12,7 @@
 #include "FtpServerFixture.h"
 #include "QtFileDialogDriver.h"
 #include "UserInput.h"
+#include "WaysToClose.h"
 #include "WindowSystemInput.h"
 
 #include <QAction>
@@ -673,9 +674,8 @@ TEST_F(BackupWindowTest, AClosingAskedDuringATransferIsAnsweredByOneBoxBeforeIts
     // it, whichever way it goes.
     QByteArray database;
     while (database.size() < 256 * 1024) database += QByteArray::number(database.size()) + " restored row\r\n";
-    auto* exit = main->findChild<QToolButton*>("Exit");
-    ASSERT_NE(exit, nullptr);
-    ASSERT_TRUE(exit->isVisible() && exit->isEnabled());
+    const auto ways = waysToClose<FrmSave>(main, "the window's 退出");
+    ASSERT_FALSE(ways.empty());
     struct Transfer {
         const char* what;
         int button;
@@ -686,18 +686,8 @@ TEST_F(BackupWindowTest, AClosingAskedDuringATransferIsAnsweredByOneBoxBeforeIts
          {"恢复将覆盖网站现有的数据库，是否继续？", "正在恢复数据，请在恢复结束后再关闭", "数据恢复完毕"}},
         {"the backup's download", 2, {"正在备份数据，请在备份结束后再关闭", "数据备份完毕"}},
     };
-    struct Way {
-        const char* what;
-        std::function<void(FrmSave*)> close;
-    };
-    const Way ways[] = {
-        {"the window's 退出",
-         [](FrmSave* w) { WindowSystemInput::queueClick(w->cmdNav[1], QPoint(4, w->cmdNav[1]->height() / 2)); }},
-        {"the program's 退出", [exit](FrmSave*) { WindowSystemInput::queueClick(exit, exit->rect().center()); }},
-        {"the window system's close of the program", [this](FrmSave*) { WindowSystemInput::queueClose(main); }},
-    };
     for (const Transfer& transfer : transfers) {
-        for (const Way& way : ways) {
+        for (const auto& way : ways) {
             SCOPED_TRACE(std::string(transfer.what) + ", " + way.what);
             WindowRegistry::unloadAll();
             writeAll(server.localPath("/shop/12345.dat"), transfer.button == 3 ? onHost : database);
@@ -717,10 +707,9 @@ TEST_F(BackupWindowTest, AClosingAskedDuringATransferIsAnsweredByOneBoxBeforeIts
             // close has reached the program and the wait has gone on for a while.
             bool asked = false;
             server.whenHeld([&] {
-                way.close(w);
-                asked = true;
                 // The wait goes on for a while with the close queued.
-                WindowSystemInput::whenQueued([&] { afterTurns(SomeTurns, [&] { server.release(); }); });
+                closeDuringWait(way, w, SomeTurns, [&] { server.release(); });
+                asked = true;
             });
             click(w->cmdNav[transfer.button]);
             server.setMode({});

@@ -84,6 +84,19 @@ protected:
                 e.site, "shop@example.com", "139", "5", "工业", "", "", "", "", "", "", "", "1", "11", "110",
                 "中国", "北京", "海淀", "介绍" + e.userNo, "留言" + e.userNo};
     }
+    // Starts a case of a table afresh: no window open, no box shown or queued, nobody logged in
+    // (online mode).
+    static void startCase() {
+        WindowRegistry::unloadAll();
+        DialogScript::reset();
+        App::Login = LoginState{};
+        App::Login.OnlineMode = 1;
+    }
+    // Removes every enterprise's local login row and every local product.
+    void removeLocalRows() {
+        execute(folder.databasePath(), "DELETE FROM QYXX");
+        execute(folder.databasePath(), "DELETE FROM XIMU");
+    }
     void serveWindowFields() {
         for (const Enterprise* e : All)
             service.replyTableWhen(SelectFields, "STOTHER", "id=" + QString::number(e->id), {windowFieldsOf(*e)});
@@ -235,10 +248,7 @@ TEST_F(OneEnterpriseTest, TheWizardRegistersOnlyTheEnterpriseItWasOpenedUnder) {
     save("FtpFolder", "/s1001");
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        WindowRegistry::unloadAll();
-        DialogScript::reset();
-        App::Login = LoginState{};
-        App::Login.OnlineMode = 1;
+        startCase();
         ASSERT_TRUE(logIn(E1001));
         FrmWebWizard* w = reopen();
         ASSERT_EQ(w->TxtField0[1]->text(), E1001.name);
@@ -400,10 +410,8 @@ TEST_F(OneEnterpriseTest, ARegistrationBesideAnotherEnterprisesLoginRowAddsARow)
     };
     for (const Case c : {Case{"企业信息", false}, Case{"the wizard's first step", true}}) {
         SCOPED_TRACE(c.name);
-        WindowRegistry::unloadAll();
-        DialogScript::reset();
-        execute(folder.databasePath(), "DELETE FROM QYXX");
-        execute(folder.databasePath(), "DELETE FROM XIMU");
+        startCase();
+        removeLocalRows();
         const qint64 row1001 = addLoginRow(E1001);
         addLocalProduct(row1001, "茶叶");
         const QList<QVariantList> before = loginRows();
@@ -411,8 +419,6 @@ TEST_F(OneEnterpriseTest, ARegistrationBesideAnotherEnterprisesLoginRowAddsARow)
         else
             for (const Enterprise* e : All)
                 service.replyTableWhen(SelectFields, "STOTHER", "id=" + QString::number(e->id), {fieldsOf(*e)});
-        App::Login = LoginState{};
-        App::Login.OnlineMode = 1;
         ASSERT_TRUE(logIn(E1003));
         ASSERT_EQ(App::Login.LocalQiyeId, 0);
         service.replyTable(UpdateLogin, {{"1003", "U1003", E1003.name}});
@@ -582,8 +588,7 @@ TEST_F(OneEnterpriseHostTest, ABackupOrRestoreWithALoginDuringTheConnectionIsRef
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        WindowRegistry::unloadAll();
-        DialogScript::reset();
+        startCase();
         ASSERT_TRUE(QDir().mkpath(server.localPath("/U1001")));
         ASSERT_TRUE(QDir().mkpath(server.localPath("/U1002")));
         writeAll(server.localPath("/U1001/11111.dat"), site1001);
@@ -591,8 +596,6 @@ TEST_F(OneEnterpriseHostTest, ABackupOrRestoreWithALoginDuringTheConnectionIsRef
         Settings::SaveSetting(E1001.userNo, "AutoREG", "11111");
         Settings::SaveSetting(E1002.userNo, "AutoREG", "22222");
         QFile::remove(backup);
-        App::Login = LoginState{};
-        App::Login.OnlineMode = 1;
         ASSERT_TRUE(logIn(E1001));
 
         FrmSave* w = WindowRegistry::load<FrmSave>();
@@ -639,10 +642,7 @@ TEST_F(OneEnterpriseTest, ThePictureButtonOpensOnlyThePageOfTheEnterpriseTheWind
     serveWindowFields();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        WindowRegistry::unloadAll();
-        DialogScript::reset();
-        App::Login = LoginState{};
-        App::Login.OnlineMode = 1;
+        startCase();
         ASSERT_TRUE(logIn(E1001));
         FrmRegister_WEB* w = openEnterprise();
         ASSERT_EQ(w->TxtField0[1]->text(), E1001.name);
@@ -676,12 +676,8 @@ TEST_F(OneEnterpriseTest, AWindowWorksAgainWhenItsEnterpriseLogsInAgainAfterItsL
     };
     for (const Case c : {Case{"1001 logs in again", false}, Case{"a refused login, then 1001 again", true}}) {
         SCOPED_TRACE(c.name);
-        WindowRegistry::unloadAll();
-        DialogScript::reset();
-        execute(folder.databasePath(), "DELETE FROM QYXX");
-        execute(folder.databasePath(), "DELETE FROM XIMU");
-        App::Login = LoginState{};
-        App::Login.OnlineMode = 1;
+        startCase();
+        removeLocalRows();
         ASSERT_TRUE(logIn(E1001));
         ASSERT_EQ(App::Login.LocalQiyeId, 0);
         QWidget* products = openLocalProducts();

@@ -13,7 +13,8 @@
 #include "EventTurns.h"
 #include "FtpServerFixture.h"
 #include "UserInput.h"
-#include "WindowSystemInput.h"
+#include "RecordedBoxes.h"
+#include "WaysToClose.h"
 
 #include <QCheckBox>
 #include <QDir>
@@ -27,7 +28,6 @@
 #include <QRegularExpression>
 #include <QTest>
 #include <QTimer>
-#include <QToolButton>
 
 #include <functional>
 
@@ -969,20 +969,10 @@ TEST_F(PlumacraftBuildTest, AnUploadEndedByAnErrorReplyIsLoggedWithTheReply) {
 }
 
 TEST_F(PlumacraftBuildTest, AClosingAskedDuringABuildIsAnsweredByTheBuildsBoxAndNothingElse) {
-    auto* exit = main->findChild<QToolButton*>("Exit");
-    ASSERT_NE(exit, nullptr);
-    ASSERT_TRUE(exit->isVisible() && exit->isEnabled());
-    struct Way {
-        const char* what;
-        std::function<void(frmPlumacraft*)> close;
-    };
-    const Way ways[] = {
-        {"the window system's close of the program", [this](frmPlumacraft*) { WindowSystemInput::queueClose(main); }},
-        {"the program's 退出", [exit](frmPlumacraft*) { WindowSystemInput::queueClick(exit, exit->rect().center()); }},
-        {"the window's 退出",
-         [](frmPlumacraft* w) { WindowSystemInput::queueClick(w->cmdNav[1], QPoint(4, w->cmdNav[1]->height() / 2)); }},
-    };
-    for (const Way& way : ways) {
+    const auto ways = waysToClose<frmPlumacraft>(
+        main, "the window's 退出", {CloseBy::WindowSystem, CloseBy::ProgramsExit, CloseBy::OwnExit});
+    ASSERT_FALSE(ways.empty());
+    for (const auto& way : ways) {
         SCOPED_TRACE(way.what);
         WindowRegistry::unloadAll();
         service.clearRequests();
@@ -992,14 +982,10 @@ TEST_F(PlumacraftBuildTest, AClosingAskedDuringABuildIsAnsweredByTheBuildsBoxAnd
         service.whenHeld("/view/static.asp", [&] {
             // While the home page is fetched; the page comes once the close has reached the
             // program and the wait has gone on for a while.
-            way.close(w);
-            WindowSystemInput::whenQueued([&] { afterTurns(5, [&] { service.release("/view/static.asp"); }); });
+            closeDuringWait(way, w, 5, [&] { service.release("/view/static.asp"); });
         });
-        QList<std::pair<QString, bool>> boxes; // each box's text, and whether the build ran meanwhile
-        Dialogs::setBoxPresenter([&](const Dialogs::Box& box) {
-            boxes.append({box.text, w->Building});
-            return int(Dialogs::No);
-        });
+        RecordedBoxes boxes; // each box's text, and whether the build ran meanwhile
+        recordBoxes(boxes, [&] { return w->Building; });
         build(w);
         // The close was handled within this case.
         ASSERT_TRUE(QTest::qWaitFor([&] { return !boxes.isEmpty(); }));
@@ -1021,23 +1007,14 @@ TEST_F(PlumacraftBuildTest, AClosingAskedDuringABuildIsAnsweredByTheBuildsBoxAnd
 // A close asked while a picture the build fetches is waited for, a picture the service then
 // refuses: the build's box comes first, while the build runs, then the box of its failure.
 TEST_F(PlumacraftBuildTest, AClosingAskedDuringAFailingPictureIsAnsweredByTheBuildsBoxBeforeItsOutcome) {
-    auto* exit = main->findChild<QToolButton*>("Exit");
-    ASSERT_NE(exit, nullptr);
-    struct Way {
-        const char* what;
-        std::function<void(frmPlumacraft*)> close;
-    };
-    const Way ways[] = {
-        {"the window system's close of the program", [this](frmPlumacraft*) { WindowSystemInput::queueClose(main); }},
-        {"the program's 退出", [exit](frmPlumacraft*) { WindowSystemInput::queueClick(exit, exit->rect().center()); }},
-        {"the window's 退出",
-         [](frmPlumacraft* w) { WindowSystemInput::queueClick(w->cmdNav[1], QPoint(4, w->cmdNav[1]->height() / 2)); }},
-    };
+    const auto ways = waysToClose<frmPlumacraft>(
+        main, "the window's 退出", {CloseBy::WindowSystem, CloseBy::ProgramsExit, CloseBy::OwnExit});
+    ASSERT_FALSE(ways.empty());
     service.replyTable("/view/link.htm", {});
     service.replyTable("/view/tefa.htm", {});
     service.replyTable("/view/images.htm", {{"Pic.GIF"}});
     service.replyWithStatus("/view/view/Pic.GIF", 503, "busy");
-    for (const Way& way : ways) {
+    for (const auto& way : ways) {
         SCOPED_TRACE(way.what);
         WindowRegistry::unloadAll();
         service.releaseAll();
@@ -1049,21 +1026,16 @@ TEST_F(PlumacraftBuildTest, AClosingAskedDuringAFailingPictureIsAnsweredByTheBui
         goTo(w, 6);
         service.hold("/view/view/Pic.GIF");
         service.whenHeld("/view/view/Pic.GIF", [&] {
-            way.close(w);
-            WindowSystemInput::whenQueued([&] { afterTurns(5, [&] { service.release("/view/view/Pic.GIF"); }); });
+            closeDuringWait(way, w, 5, [&] { service.release("/view/view/Pic.GIF"); });
         });
-        QList<std::pair<QString, bool>> boxes; // each box's text, and whether the build ran meanwhile
-        Dialogs::setBoxPresenter([&](const Dialogs::Box& box) {
-            boxes.append({box.text, guard && guard->Building});
-            return int(Dialogs::No);
-        });
+        RecordedBoxes boxes; // each box's text, and whether the build ran meanwhile
+        recordBoxes(boxes, [&] { return guard && guard->Building; });
         build(w);
         // The boxes are counted below, with what they said.
         (void)QTest::qWaitFor([&] { return boxes.size() >= 2; });
         DialogScript::install();
         service.releaseAll();
-        QStringList texts;
-        for (const auto& [text, building] : boxes) texts << text;
+        const QStringList texts = textsOf(boxes);
         ASSERT_EQ(boxes.size(), 2) << texts.join('|').toStdString();
         EXPECT_EQ(boxes[0].first, "正在建站，请在建站结束后再关闭");
         EXPECT_TRUE(boxes[0].second);

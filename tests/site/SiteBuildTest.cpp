@@ -8,6 +8,8 @@
 
 #include "EventTurns.h"
 #include "FtpServerFixture.h"
+#include "RecordedBoxes.h"
+#include "WaysToClose.h"
 #include "WindowSystemInput.h"
 
 #include <QCheckBox>
@@ -482,9 +484,8 @@ TEST_F(SiteBuildTest, WhileABuildRunsTheWizardNeitherMovesNorCloses) {
 TEST_F(SiteBuildTest, TheProgramsExitDuringABuildIsPutOffWithOneBox) {
     FrmWebWizard* w = toStepSix({});
     QPointer<FrmWebWizard> guard(w);
-    auto* exit = main->findChild<QToolButton*>("Exit");
+    QToolButton* exit = programsExit(main);
     ASSERT_NE(exit, nullptr);
-    ASSERT_TRUE(exit->isVisible() && exit->isEnabled());
     service.hold("/view/view/blue.htm");
     service.whenHeld("/view/view/blue.htm", [&] {
         // The user presses the program's 退出 while the style sheet is fetched: the click waits
@@ -755,22 +756,11 @@ TEST_F(SiteBuildTest, WhileTheDatabaseMovesTheProgramKeepsPainting) {
 }
 
 TEST_F(SiteBuildTest, AClosingAskedDuringTheDatabasesUploadIsAnsweredByTheBuildsBoxWhileItRuns) {
-    auto* exit = main->findChild<QToolButton*>("Exit");
-    ASSERT_NE(exit, nullptr);
-    ASSERT_TRUE(exit->isVisible() && exit->isEnabled());
-    struct Way {
-        const char* what;
-        std::function<void(FrmWebWizard*)> close;
-    };
-    const Way ways[] = {
-        {"the wizard's 退出",
-         [](FrmWebWizard* w) { WindowSystemInput::queueClick(w->cmdNav[1], QPoint(4, w->cmdNav[1]->height() / 2)); }},
-        {"the program's 退出", [exit](FrmWebWizard*) { WindowSystemInput::queueClick(exit, exit->rect().center()); }},
-        {"the window system's close of the program", [this](FrmWebWizard*) { WindowSystemInput::queueClose(main); }},
-    };
+    const auto ways = waysToClose<FrmWebWizard>(main, "the wizard's 退出");
+    ASSERT_FALSE(ways.empty());
     // The site database the registration reads; the build uploads a bigger one.
     const QByteArray registered = database();
-    for (const Way& way : ways) {
+    for (const auto& way : ways) {
         SCOPED_TRACE(way.what);
         WindowRegistry::unloadAll();
         writeAll(AppPaths::SiteDatabase(), registered);
@@ -783,15 +773,11 @@ TEST_F(SiteBuildTest, AClosingAskedDuringTheDatabasesUploadIsAnsweredByTheBuilds
         // has reached the program and the wait has gone on for a while.
         bool asked = false;
         server.whenHeld([&] {
-            way.close(w);
+            closeDuringWait(way, w, SomeTurns, [&] { server.release(); });
             asked = true;
-            WindowSystemInput::whenQueued([&] { afterTurns(SomeTurns, [&] { server.release(); }); });
         });
-        QList<std::pair<QString, bool>> boxes; // each box's text, and whether the build ran then
-        Dialogs::setBoxPresenter([&](const Dialogs::Box& box) {
-            boxes.append({box.text, w->Building});
-            return int(Dialogs::No);
-        });
+        RecordedBoxes boxes; // each box's text, and whether the build ran then
+        recordBoxes(boxes, [&] { return w->Building; });
         build(w);
         server.setMode({});
         // The close was made during the wait and handled within this case, while the build ran.
@@ -815,19 +801,8 @@ TEST_F(SiteBuildTest, AClosingAskedDuringTheDatabasesUploadIsAnsweredByTheBuilds
 // host) gets the build's box while the build runs, before any box that tells how it ended: also
 // where the picture never comes and the build ends there.
 TEST_F(SiteBuildTest, AClosingAskedDuringAGeneratorRequestIsAnsweredByTheBuildsBoxBeforeItsOutcome) {
-    auto* exit = main->findChild<QToolButton*>("Exit");
-    ASSERT_NE(exit, nullptr);
-    ASSERT_TRUE(exit->isVisible() && exit->isEnabled());
-    struct Way {
-        const char* what;
-        std::function<void(FrmWebWizard*)> close;
-    };
-    const Way ways[] = {
-        {"the wizard's 退出",
-         [](FrmWebWizard* w) { WindowSystemInput::queueClick(w->cmdNav[1], QPoint(4, w->cmdNav[1]->height() / 2)); }},
-        {"the program's 退出", [exit](FrmWebWizard*) { WindowSystemInput::queueClick(exit, exit->rect().center()); }},
-        {"the window system's close of the program", [this](FrmWebWizard*) { WindowSystemInput::queueClose(main); }},
-    };
+    const auto ways = waysToClose<FrmWebWizard>(main, "the wizard's 退出");
+    ASSERT_FALSE(ways.empty());
     service.replyTable("/view/link.asp", {});
     service.replyTable("/view/tefa.asp", {});
     service.replyTable("/view/images.asp", {{"Pic.GIF"}});
@@ -842,7 +817,7 @@ TEST_F(SiteBuildTest, AClosingAskedDuringAGeneratorRequestIsAnsweredByTheBuildsB
         {"a picture that never comes", "/view/view/Pic.GIF", true, false},
     };
     for (const Case& c : cases) {
-        for (const Way& way : ways) {
+        for (const auto& way : ways) {
             SCOPED_TRACE(std::string(c.what) + ", " + way.what);
             WindowRegistry::unloadAll();
             clearFlags();
@@ -857,15 +832,11 @@ TEST_F(SiteBuildTest, AClosingAskedDuringAGeneratorRequestIsAnsweredByTheBuildsB
             service.hold(c.page);
             bool asked = false;
             service.whenHeld(c.page, [&] {
-                way.close(w);
+                closeDuringWait(way, w, SomeTurns, [&] { service.release(c.page); });
                 asked = true;
-                WindowSystemInput::whenQueued([&] { afterTurns(SomeTurns, [&] { service.release(c.page); }); });
             });
-            QList<std::pair<QString, bool>> boxes; // each box's text, and whether the build ran then
-            Dialogs::setBoxPresenter([&](const Dialogs::Box& box) {
-                boxes.append({box.text, guard && guard->Building});
-                return int(Dialogs::No);
-            });
+            RecordedBoxes boxes; // each box's text, and whether the build ran then
+            recordBoxes(boxes, [&] { return guard && guard->Building; });
             build(w);
             const qsizetype expected = c.comes ? 1 : 2;
             // The boxes are counted below, with what they said.
@@ -873,8 +844,7 @@ TEST_F(SiteBuildTest, AClosingAskedDuringAGeneratorRequestIsAnsweredByTheBuildsB
             DialogScript::install();
             service.releaseAll();
             EXPECT_TRUE(asked);
-            QStringList texts;
-            for (const auto& [text, building] : boxes) texts << text;
+            const QStringList texts = textsOf(boxes);
             ASSERT_EQ(boxes.size(), expected) << texts.join('|').toStdString();
             EXPECT_EQ(boxes[0].first, "正在建站，请在建站结束后再关闭") << texts.join('|').toStdString();
             EXPECT_TRUE(boxes[0].second);
@@ -893,21 +863,11 @@ TEST_F(SiteBuildTest, AClosingAskedDuringAGeneratorRequestIsAnsweredByTheBuildsB
 // A close asked while a failed build says goodbye to the host (which takes its time to answer)
 // gets the build's box before the box of the failure (here: a generator page that did not come).
 TEST_F(SiteBuildTest, AClosingAskedDuringTheGoodbyeOfAFailedBuildIsAnsweredBeforeItsOutcome) {
-    auto* exit = main->findChild<QToolButton*>("Exit");
-    ASSERT_NE(exit, nullptr);
-    struct Way {
-        const char* what;
-        std::function<void(FrmWebWizard*)> close;
-    };
-    const Way ways[] = {
-        {"the wizard's 退出",
-         [](FrmWebWizard* w) { WindowSystemInput::queueClick(w->cmdNav[1], QPoint(4, w->cmdNav[1]->height() / 2)); }},
-        {"the program's 退出", [exit](FrmWebWizard*) { WindowSystemInput::queueClick(exit, exit->rect().center()); }},
-        {"the window system's close of the program", [this](FrmWebWizard*) { WindowSystemInput::queueClose(main); }},
-    };
+    const auto ways = waysToClose<FrmWebWizard>(main, "the wizard's 退出");
+    ASSERT_FALSE(ways.empty());
     // The service does not give the connection page.
     service.replyWithStatus("/view/conn.asp", 503, "busy");
-    for (const Way& way : ways) {
+    for (const auto& way : ways) {
         SCOPED_TRACE(way.what);
         WindowRegistry::unloadAll();
         clearFlags();
@@ -922,15 +882,11 @@ TEST_F(SiteBuildTest, AClosingAskedDuringTheGoodbyeOfAFailedBuildIsAnsweredBefor
         server.whenHeld([&] {
             // One close, at the first goodbye; any later one goes on at once.
             if (asked) return server.release();
-            way.close(w);
+            closeDuringWait(way, w, SomeTurns, [&] { server.release(); });
             asked = true;
-            WindowSystemInput::whenQueued([&] { afterTurns(SomeTurns, [&] { server.release(); }); });
         });
-        QList<std::pair<QString, bool>> boxes; // each box's text, and whether the build ran then
-        Dialogs::setBoxPresenter([&](const Dialogs::Box& box) {
-            boxes.append({box.text, guard && guard->Building});
-            return int(Dialogs::No);
-        });
+        RecordedBoxes boxes; // each box's text, and whether the build ran then
+        recordBoxes(boxes, [&] { return guard && guard->Building; });
         build(w);
         // The boxes are counted below, with what they said.
         (void)QTest::qWaitFor([&] { return boxes.size() >= 2; });
@@ -938,8 +894,7 @@ TEST_F(SiteBuildTest, AClosingAskedDuringTheGoodbyeOfAFailedBuildIsAnsweredBefor
         server.setMode({});
         server.whenHeld({});
         EXPECT_TRUE(asked);
-        QStringList texts;
-        for (const auto& [text, building] : boxes) texts << text;
+        const QStringList texts = textsOf(boxes);
         ASSERT_EQ(boxes.size(), 2) << texts.join('|').toStdString();
         EXPECT_EQ(boxes[0].first, "正在建站，请在建站结束后再关闭");
         EXPECT_TRUE(boxes[0].second);

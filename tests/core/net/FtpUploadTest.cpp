@@ -76,6 +76,35 @@ protected:
         ftp.SetDirectory("/site");
         ASSERT_FALSE(ftp.hError);
     }
+    // A goodbye to a host that answers nothing: whether the session connected before it, whether
+    // it is still connected after it, and how many turns the event loop made during it.
+    struct Goodbye {
+        bool connected = false;
+        bool connectedAfter = false;
+        int turns = 0;
+    };
+    // Connects a session whose time-out for a reply is `response`, and says goodbye while the host
+    // answers nothing: until the event loop has turned `answerAfter` times during the goodbye, or
+    // (with 0) until the goodbye has ended.
+    Goodbye goodbyeToASilentHost(std::chrono::seconds response, int answerAfter) {
+        const FtpSession::Timeouts before = FtpSession::defaultTimeouts();
+        FtpSession::setDefaultTimeouts({std::chrono::seconds(20), response});
+        const auto restore = qScopeGuard([&] { FtpSession::setDefaultTimeouts(before); });
+        FtpSession session;
+        Goodbye goodbye;
+        goodbye.connected = session.connect(server.host(), FtpServerFixture::user(), FtpServerFixture::password());
+        if (!goodbye.connected) return goodbye;
+        server.pause();
+        EventTurns turns;
+        turns.start();
+        if (answerAfter > 0) turns.whenReached(answerAfter, [&] { server.resume(); });
+        session.disconnect();
+        turns.stop();
+        server.resume();
+        goodbye.connectedAfter = session.connected();
+        goodbye.turns = turns.turns();
+        return goodbye;
+    }
     QString local(const QString& name) const { return QDir(folder.path()).filePath(name); }
     QString onHost(const QString& name) const { return server.localPath("/site/" + name); }
     QStringList hostFiles() const { return QDir(server.localPath("/site")).entryList(QDir::Files | QDir::Hidden); }
@@ -542,41 +571,22 @@ TEST_F(FtpUploadTest, EveryTransferKeepsTheWindowsPaintingAndHoldsTheTimers) {
 }
 
 TEST_F(FtpUploadTest, SayingGoodbyeToAHostThatDoesNotAnswerKeepsTheWindowsPainting) {
-    const FtpSession::Timeouts before = FtpSession::defaultTimeouts();
-    FtpSession::setDefaultTimeouts({std::chrono::seconds(20), std::chrono::seconds(20)});
-    const auto restore = qScopeGuard([&] { FtpSession::setDefaultTimeouts(before); });
-    FtpSession session;
-    ASSERT_TRUE(session.connect(server.host(), FtpServerFixture::user(), FtpServerFixture::password()));
     // The host answers nothing until the program has turned its event loop many times while it
-    // waits for the answer to its goodbye. A goodbye that waited without turning the event loop
-    // would wait for the time-out and turn no time.
-    server.pause();
-    EventTurns turns;
-    turns.start();
-    turns.whenReached(ManyTurns, [&] { server.resume(); });
-    session.disconnect(); // QUIT, and a reply that comes late
-    turns.stop();
-    server.resume();
-    EXPECT_FALSE(session.connected());
-    EXPECT_GE(turns.turns(), ManyTurns);
+    // waits for the answer to its goodbye (QUIT, and a reply that comes late). A goodbye that
+    // waited without turning the event loop would wait for the time-out and turn no time.
+    const Goodbye goodbye = goodbyeToASilentHost(std::chrono::seconds(20), ManyTurns);
+    ASSERT_TRUE(goodbye.connected);
+    EXPECT_FALSE(goodbye.connectedAfter);
+    EXPECT_GE(goodbye.turns, ManyTurns);
 }
 
 TEST_F(FtpUploadTest, SayingGoodbyeToAHostThatNeverAnswersEndsAtItsTimeOut) {
-    const FtpSession::Timeouts before = FtpSession::defaultTimeouts();
-    FtpSession::setDefaultTimeouts({std::chrono::seconds(20), std::chrono::seconds(2)});
-    const auto restore = qScopeGuard([&] { FtpSession::setDefaultTimeouts(before); });
-    FtpSession session;
-    ASSERT_TRUE(session.connect(server.host(), FtpServerFixture::user(), FtpServerFixture::password()));
     // QUIT, and a reply that never comes: the goodbye gives up at the time-out, the session ended,
     // and the event loop turned while it waited.
-    server.pause();
-    EventTurns turns;
-    turns.start();
-    session.disconnect();
-    turns.stop();
-    server.resume();
-    EXPECT_FALSE(session.connected());
-    EXPECT_GT(turns.turns(), 0);
+    const Goodbye goodbye = goodbyeToASilentHost(std::chrono::seconds(2), 0);
+    ASSERT_TRUE(goodbye.connected);
+    EXPECT_FALSE(goodbye.connectedAfter);
+    EXPECT_GT(goodbye.turns, 0);
 }
 
 TEST_F(FtpUploadTest, ACallFromInsideTheWaitOfAnotherFailsAtOnce) {
