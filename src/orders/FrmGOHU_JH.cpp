@@ -20,6 +20,8 @@
 #include <QDateEdit>
 #include <QMenu>
 
+#include <iterator>
+
 FrmGOHU_JH::FrmGOHU_JH(QWidget* parent) : TradeOrderEditor(parent, Side::Customer) {
     setObjectName(QStringLiteral("FrmGOHU_JH"));
     setWindowTitle(QStringLiteral("进货订货单"));
@@ -201,8 +203,8 @@ TextsToSend FrmGOHU_JH::ImportTexts() const {
     // details window names them.
     static const char* const labels[] = {"编号", "名称", "编码", "价格", "市场价", "包箱", "类别",
                                          "类别", "生产商", "生产商", "介绍", "其它属性", "显示"};
-    TextsToSend texts{SendCheck::EnterpriseName(enterprise().qiyeName())};
-    for (int i = 0; i < 13; ++i)
+    TextsToSend texts;
+    for (qsizetype i = 0; i < qsizetype(std::size(labels)); ++i)
         texts.append({QString::fromUtf8(labels[i]), importRecord_.value(i), SendCheck::Origin::SupplierCatalogue});
     return texts;
 }

@@ -37,8 +37,8 @@ public:
     // record as a product of the own enterprise.
     bool LoadCatalogProduct(qint64 productId);
     bool ImportCatalogProduct(qint64 productId);
-    // The texts the import sends (the own enterprise's name and the import record), each named
-    // as the user knows it.
+    // The supplier's texts the import sends (the import record), each named as the user knows it;
+    // the own enterprise's name, sent with them, is checked before the record is read.
     TextsToSend ImportTexts() const;
 
 protected:
