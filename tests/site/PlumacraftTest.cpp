@@ -575,19 +575,29 @@ TEST_F(PlumacraftBuildTest, TheRootFolderIsMadeOnlyOnTheDemonstrationHost) {
     const auto folderErrors = [](const QStringList& lines) {
         return lines.filter(QRegularExpression("^CreatDirectory Extd Err: 550 \\S")).size();
     };
+    // Each failed build says so in its box, with the host's refusal.
+    const auto toldAtTheFolders = [] {
+        return DialogScript::shownTexts().size() == 1 &&
+               DialogScript::shownTexts()[0].startsWith("建站失败\n阶段：建立目录\n服务器回答：550 ");
+    };
     frmPlumacraft* w = toStepSix(false, FtpServerFixture::readOnlyUser());
+    DialogScript::expect(Dialogs::Ok);
     build(w);
+    EXPECT_TRUE(toldAtTheFolders()) << DialogScript::shownTexts().join('|').toStdString();
     EXPECT_EQ(log(w).mid(0, 2), QStringList({">初始化", ">建立目录"}));
     EXPECT_EQ(folderErrors(log(w)), 3) << log(w).join('\n').toStdString();
     EXPECT_EQ(log(w).last(), ">建站失败");
     EXPECT_EQ(w->ProgressBar1->value(), 4);
     WindowRegistry::unloadAll();
+    DialogScript::reset();
 
     App::DemoHost = server.host();
     App::DemoFtpUser = FtpServerFixture::readOnlyUser();
     App::DemoFtpPassword = FtpServerFixture::password();
     w = toStepSix(false);
+    DialogScript::expect(Dialogs::Ok);
     build(w);
+    EXPECT_TRUE(toldAtTheFolders()) << DialogScript::shownTexts().join('|').toStdString();
     EXPECT_EQ(folderErrors(log(w)), 4) << log(w).join('\n').toStdString();
     EXPECT_EQ(w->ProgressBar1->value(), 4);
     EXPECT_EQ(log(w).last(), ">建站失败");
@@ -610,8 +620,13 @@ TEST_F(PlumacraftBuildTest, AnEmptyGeneratedPageIsNotUploadedAndFailsItsStage) {
     goTo(w, 5);
     for (QCheckBox* box : {w->CheckHTML, w->CheckCSS}) click(box);
     goTo(w, 6);
+    DialogScript::expect(Dialogs::Ok);
     build(w);
     EXPECT_EQ(log(w), QStringList({">初始化", ">建立目录", FolderExists, FolderExists, ">上传数据", ">建站失败"}));
+    // The box names the stage and why: the page the central service did not send.
+    ASSERT_EQ(DialogScript::shownTexts().size(), 1);
+    EXPECT_TRUE(DialogScript::shownTexts()[0].startsWith("建站失败\n阶段：上传数据\n中心服务器"))
+        << DialogScript::shownTexts()[0].toStdString();
     EXPECT_FALSE(QFile::exists(onHost("/shop/conn.asp")));
     EXPECT_TRUE(QDir(onHost("/shop")).entryList({"*.dat"}, QDir::Files).isEmpty());
     for (const char* key : {"AutoREG", "DEFAULT"}) EXPECT_EQ(flag(key), "") << key;
@@ -623,7 +638,11 @@ TEST_F(PlumacraftBuildTest, ARefusedUploadIsLoggedAndEndsTheBuild) {
     goTo(w, 5);
     click(w->CheckCSS);
     goTo(w, 6);
+    DialogScript::expect(Dialogs::Ok);
     build(w);
+    ASSERT_EQ(DialogScript::shownTexts().size(), 1);
+    EXPECT_TRUE(DialogScript::shownTexts()[0].startsWith("建站失败\n阶段：建立目录\n服务器回答：550 "))
+        << DialogScript::shownTexts()[0].toStdString();
     const QStringList lines = log(w);
     ASSERT_GE(lines.size(), 3);
     // The read-only account cannot make the folders either.
@@ -902,8 +921,11 @@ TEST_F(PlumacraftBuildTest, ADatabaseUploadThatBreaksOffLeavesTheHostsDatabaseWh
     writeAll(onHost("/shop/4321.dat"), "the site's database as it was");
     server.setMode({.dropAfter = 64 * 1024});
     frmPlumacraft* w = toStepSixWithTheDatabaseOnly();
+    DialogScript::reset();
+    DialogScript::expect(Dialogs::Ok);
     build(w);
     server.setMode({});
+    EXPECT_EQ(DialogScript::shownTexts(), QStringList({"建站失败\n阶段：上传数据\n与主机的连接中断"}));
     EXPECT_EQ(log(w).last(), ">建站失败");
     EXPECT_EQ(hostFile("/shop/4321.dat"), "the site's database as it was");
     EXPECT_EQ(QDir(onHost("/shop")).entryList({"*4321.dat*"}, QDir::Files | QDir::Hidden), QStringList({"4321.dat"}));
@@ -960,10 +982,16 @@ TEST_F(PlumacraftBuildTest, AnUploadEndedByAnErrorReplyIsLoggedWithTheReply) {
     writeAll(onHost("/shop/4321.dat"), "the site's database as it was");
     frmPlumacraft* w = toStepSixWithTheDatabaseOnly();
     server.setMode({.refuseAfter = 64 * 1024, .refuseReply = "452 Insufficient storage space."});
+    DialogScript::reset();
+    DialogScript::expect(Dialogs::Ok);
     build(w);
     server.setMode({});
     EXPECT_EQ(log(w).mid(log(w).size() - 2),
               QStringList({"FtpPutFile Extd Err: 452 Insufficient storage space.", ">建站失败"}));
+    // The box says it with the host's words, as the wizard's box does.
+    ASSERT_EQ(DialogScript::shownTexts().size(), 1);
+    EXPECT_TRUE(DialogScript::shownTexts()[0].startsWith("建站失败\n阶段：上传数据\n服务器回答：452 Insufficient storage space."))
+        << DialogScript::shownTexts()[0].toStdString();
     EXPECT_EQ(hostFile("/shop/4321.dat"), "the site's database as it was");
     EXPECT_EQ(QDir(onHost("/shop")).entryList({"*4321.dat*"}, QDir::Files | QDir::Hidden), QStringList({"4321.dat"}));
 }

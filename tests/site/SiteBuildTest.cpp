@@ -357,7 +357,8 @@ TEST_F(SiteBuildTest, AMissingParentFolderEndsTheBuild) {
     EXPECT_EQ(texts.mid(0, 2), QStringList({"系统找不到指定的目录", "系统找不到指定的目录"}));
     expectFailureBox(texts[2], "建站失败", "建立目录");
     EXPECT_TRUE(texts[2].endsWith("服务器回答：550 No such file or directory.")) << texts[2].toStdString();
-    EXPECT_EQ(log(w), QStringList({Start, ">建立目录", ">建站失败"}));
+    // The log says why, as the box does.
+    EXPECT_EQ(log(w), QStringList({Start, ">建立目录", "服务器回答：550 No such file or directory.", ">建站失败"}));
     EXPECT_TRUE(w->ProgressBar1->isHidden());
     // No picture reached the host: none is stored.
     EXPECT_EQ(setting("LOGOF"), "");
@@ -388,9 +389,11 @@ TEST_F(SiteBuildTest, APageNotWrittenIsNotUploadedAndTheStageFails) {
         DialogScript::reset();
         DialogScript::expect(Dialogs::Ok);
         build(w);
-        EXPECT_EQ(log(w), QStringList({Start, ">建立目录", ">上传网站页面", ">建站失败"}));
         ASSERT_EQ(DialogScript::shownTexts().size(), 1);
         expectFailureBox(DialogScript::shownTexts()[0], "建站失败", "上传网站页面");
+        // The log says why, as the box does.
+        EXPECT_EQ(log(w), QStringList({Start, ">建立目录", ">上传网站页面", DialogScript::shownTexts()[0].section('\n', 2),
+                                       ">建站失败"}));
         EXPECT_TRUE(DialogScript::shownTexts()[0].contains("中心服务器")) << DialogScript::shownTexts()[0].toStdString();
         // The page before it went up; the failed one did not, nor anything after it.
         EXPECT_EQ(hostFile("/shop/link/about.asp"), page("About"));
@@ -408,7 +411,7 @@ TEST_F(SiteBuildTest, AnUploadTheHostRefusesEndsTheBuild) {
     FrmWebWizard* w = toStepSix({.pictures = true, .user = FtpServerFixture::readOnlyUser()});
     DialogScript::expect(Dialogs::Ok);
     build(w);
-    EXPECT_EQ(log(w), QStringList({Start, ">建立目录", ">上传LOGO图片", ">建站失败"}));
+    EXPECT_EQ(log(w), QStringList({Start, ">建立目录", ">上传LOGO图片", "服务器回答：550 Not enough privileges.", ">建站失败"}));
     ASSERT_EQ(DialogScript::shownTexts().size(), 1);
     expectFailureBox(DialogScript::shownTexts()[0], "建站失败", "上传LOGO图片");
     EXPECT_TRUE(DialogScript::shownTexts()[0].endsWith("服务器回答：550 Not enough privileges."))
@@ -684,7 +687,10 @@ TEST_F(SiteBuildTest, AFailedBuildIsToldInOneBoxNamingTheStageAndTheReplyBeforeT
         const bool forRoom = c.reason.startsWith("服务器回答：552") || c.reason.startsWith("服务器回答：452");
         EXPECT_EQ(boxes[0].first.endsWith("\n" + Room), forRoom) << boxes[0].first.toStdString();
         EXPECT_EQ(boxes[0].second, 6);
-        EXPECT_EQ(log(w), c.log);
+        // Before its last line the log says why, as the box does.
+        QStringList logged = c.log;
+        logged.removeLast();
+        EXPECT_EQ(log(w), logged + boxes[0].first.split('\n').mid(2) + QStringList({">建站失败"}));
         // The host's database is the earlier one or the new one, byte for byte, and nothing was
         // left beside it.
         EXPECT_EQ(hostFile("/shop/4321.dat"), c.databaseReplaced ? bigger : earlier);
@@ -1192,7 +1198,8 @@ TEST_F(SiteRebuildTest, AnUploadEndedByAnErrorReplyIsToldWithTheReplyAndItsLefto
     EXPECT_EQ(DialogScript::shownTexts()[0], "建站失败\n阶段：上传数据\n服务器回答：452 Insufficient storage space.\n" +
                                                  Room + "\n主机上留有未能删除的文件：\n/shop/~upload.4321.dat");
     EXPECT_EQ(log(w), QStringList({Start, ">建立目录", ">上传样式单", ">样式单上传完毕", ">上传数据",
-                                   "主机上留有未能删除的文件：/shop/~upload.4321.dat", ">建站失败"}));
+                                   "主机上留有未能删除的文件：/shop/~upload.4321.dat", "服务器回答：452 Insufficient storage space.",
+                                   Room, ">建站失败"}));
     // The site's database is the earlier one; what arrived lies under the name told.
     EXPECT_EQ(hostFile("/shop/4321.dat"), "earlier /shop/4321.dat");
     EXPECT_EQ(hostFile("/shop/~upload.4321.dat"), bigger.left(hostFile("/shop/~upload.4321.dat").size()));
@@ -1213,7 +1220,8 @@ TEST_F(SiteRebuildTest, AnUploadTheHostClosesWithFourTwentyOneIsToldWithItsWords
     build(w);
     EXPECT_EQ(DialogScript::shownTexts(),
               QStringList({"建站失败\n阶段：上传数据\n服务器回答：421 Service not available, closing control connection."}));
-    EXPECT_EQ(log(w), QStringList({Start, ">建立目录", ">上传样式单", ">样式单上传完毕", ">上传数据", ">建站失败"}));
+    EXPECT_EQ(log(w), QStringList({Start, ">建立目录", ">上传样式单", ">样式单上传完毕", ">上传数据",
+                                   "服务器回答：421 Service not available, closing control connection.", ">建站失败"}));
     EXPECT_EQ(hostFile("/shop/4321.dat"), "earlier /shop/4321.dat");
     EXPECT_TRUE(leftOnHost().isEmpty()) << leftOnHost().join(' ').toStdString();
 }
