@@ -91,30 +91,23 @@ bool safeHost(const QString& host) {
 }
 
 // What the host should hold of an upload of `file`: its size for a binary upload. A text upload
-// goes as its bytes are, and the host stores each line end (CR LF, or LF alone) as its own lines
-// end, in one byte or in two. False when the file cannot be read.
+// goes with a CR before each LF (libcurl's conversion in ASCII mode), and the host stores each CR
+// LF of the wire as a line end of its own, in one byte (LF, a CR LF again where the file had one
+// before the LF) or in two: from the file's size to that size and one byte for each LF. False
+// when the file cannot be read.
 bool expectedBytes(QFile& file, FtpSession::TransferType type, FtpSession::HeldBytes& expected) {
     const qint64 size = file.size();
     expected.least = expected.most = size;
     if (type == FtpSession::TransferType::Binary) return true;
     if (!file.seek(0)) return false;
-    qint64 lineEnds = 0, pairs = 0;
-    char before = 0;
+    qint64 lineEnds = 0;
     for (;;) {
         const QByteArray chunk = file.read(64 * 1024);
         if (chunk.isEmpty()) break;
-        for (const char c : chunk) {
-            if (c == '\n') {
-                ++lineEnds;
-                if (before == '\r') ++pairs;
-            }
-            before = c;
-        }
+        lineEnds += chunk.count('\n');
     }
     if (file.error() != QFileDevice::NoError) return false;
-    const qint64 text = size - lineEnds - pairs;
-    expected.least = text + lineEnds;
-    expected.most = text + 2 * lineEnds;
+    expected.most = size + lineEnds;
     return true;
 }
 

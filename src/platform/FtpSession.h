@@ -93,10 +93,10 @@ public:
     // extension stays and a page is never served as text) that is renamed over `remote` only
     // when it is complete: the host answered the transfer with 226 and, asked SIZE in binary
     // mode, names the bytes sent (a host that does not know SIZE, 500 or 502, is taken at its
-    // 226). A text upload goes as its bytes are; the host stores its lines with line ends of its
-    // own, so it holds the bytes sent with each line end (CR LF, or LF alone) in one byte or in
-    // two. A host that holds another count fails the upload (IncompleteUpload): its temporary file
-    // is deleted and the earlier file stays. A server that refuses a rename onto an existing name has the earlier
+    // 226). A text upload goes with a CR before each LF, and the host stores each line end of
+    // its own in one byte or in two: it holds from the file's size to that size and one byte for
+    // each LF. A host that holds another count fails the upload (IncompleteUpload): its temporary
+    // file is deleted and the earlier file stays. A server that refuses a rename onto an existing name has the earlier
     // file renamed aside (AsidePrefix before its name), the new one renamed in and the aside copy
     // deleted; when the new one cannot be renamed in, the earlier file is renamed back. When no
     // rename puts the file under its final name (the server renames nothing, or a file left

@@ -996,6 +996,63 @@ TEST_F(PlumacraftBuildTest, AnUploadEndedByAnErrorReplyIsLoggedWithTheReply) {
     EXPECT_EQ(QDir(onHost("/shop")).entryList({"*4321.dat*"}, QDir::Files | QDir::Hidden), QStringList({"4321.dat"}));
 }
 
+// A step on the host that fails ends the build, told in the box of a failed build with the host's
+// words, which the log holds too, and nothing is uploaded after it into any folder: a change into
+// the link folder answered "421" (the host closing the connection, then greeting the next one "too
+// many", or answering that change so every time), and a host that keeps half of each upload
+// (answered 226; asked SIZE, it names what it holds).
+TEST_F(PlumacraftBuildTest, AFailedStepOnTheHostEndsTheBuildWithTheHostsWords) {
+    const QString closing = "421 Service not available, closing control connection.";
+    const QString tooMany = "421 Too many connections. Service temporarily unavailable.";
+    const qsizetype style = page("BODY { Color: Red }").size();
+    const QString counts = QStringLiteral("上传不完整：主机上存有 %1 字节，应为 %2 字节").arg(style / 2).arg(style);
+    struct Case {
+        const char* what;
+        FtpServerFixture::Mode mode;
+        QString stage;
+        QString reason;    // the box's last line
+        QString logged;    // the log's line before ">建站失败"
+        QStringList there; // what the host holds of the site afterwards, by name
+    };
+    const Case cases[] = {
+        {"the next connection is greeted too many",
+         {.maxConnections = 1, .closeOn = "CWD /shop/link", .countClosedFor = 1}, "上传网站页面", "服务器回答：" + tooMany,
+         "SetDirectory Extd Err: 421 " + tooMany.mid(4), {"conn.asp", "database", "style.css"}},
+        {"every change into the folder is answered so", {.closeOn = "CWD /shop/link"}, "上传网站页面",
+         "服务器回答：" + closing, "SetDirectory Extd Err: 421 " + closing.mid(4), {"conn.asp", "database", "style.css"}},
+        {"the host keeps half of each upload", {.keepsHalf = true}, "上传样式单", counts, "FtpPutFile " + counts, {}},
+    };
+    service.replyTable("/view/link.htm", {{"about"}});
+    service.replyTable("/view/tefa.htm", {{"shop"}});
+    service.reply("/view/link/about.htm", "About");
+    service.reply("/view/tefa/shop.htm", "Shop");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        WindowRegistry::unloadAll();
+        server.setMode({});
+        QDir(onHost("/shop")).removeRecursively();
+        QDir(server.root()).mkpath("shop");
+        for (const char* key : {"AutoREG", "DEFAULT", "CSS", "HTML"}) Settings::DeleteSetting("u100", key);
+        DialogScript::reset();
+        frmPlumacraft* w = toStepSix(true);
+        server.setMode(c.mode);
+        DialogScript::expect(Dialogs::Ok);
+        build(w);
+        server.setMode({});
+        EXPECT_EQ(DialogScript::shownTexts(), QStringList({"建站失败\n阶段：" + c.stage + "\n" + c.reason}));
+        const QStringList lines = log(w);
+        EXPECT_EQ(lines.mid(lines.size() - 2), QStringList({c.logged, ">建站失败"}));
+        // What went up before the failure, and nothing after it, in no folder.
+        QStringList there;
+        for (const QString& name : hostFiles("/shop")) there << (name.endsWith(".dat") ? "database" : name);
+        there.sort();
+        EXPECT_EQ(there, c.there);
+        EXPECT_TRUE(hostFiles("/shop/link").isEmpty()) << hostFiles("/shop/link").join(' ').toStdString();
+        for (const char* key : {"HTML", "DEFAULT"}) EXPECT_EQ(flag(key), "") << key;
+        EXPECT_FALSE(w->ActiveSession);
+    }
+}
+
 TEST_F(PlumacraftBuildTest, AClosingAskedDuringABuildIsAnsweredByTheBuildsBoxAndNothingElse) {
     const auto ways = waysToClose<frmPlumacraft>(
         main, "the window's 退出", {CloseBy::WindowSystem, CloseBy::ProgramsExit, CloseBy::OwnExit});

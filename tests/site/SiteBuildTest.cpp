@@ -564,6 +564,52 @@ TEST_F(SiteBuildTest, AFolderThatCannotBeEnteredGetsNoUpload) {
     EXPECT_EQ(flag("HTML"), "");
 }
 
+// A host that answers the change into the link folder with "421" and closes the connection, and
+// then, still counting the closed one, greets the next connection with "421 Too many
+// connections" (or answers that change with "421" every time): the build ends there, told with
+// the host's words in its box and log, and no page lands in another folder.
+TEST_F(SiteBuildTest, AFourTwentyOneAtAChangeOfFolderEndsTheBuildWithTheHostsWords) {
+    const QString closing = "421 Service not available, closing control connection.";
+    const QString tooMany = "421 Too many connections. Service temporarily unavailable.";
+    struct Case {
+        const char* what;
+        FtpServerFixture::Mode mode;
+        QString said; // the host's last words
+    };
+    const Case cases[] = {
+        {"the next connection is greeted too many", {.maxConnections = 1, .closeOn = "CWD /shop/link", .countClosedFor = 1},
+         tooMany},
+        {"every change into the folder is answered so", {.closeOn = "CWD /shop/link"}, closing},
+    };
+    service.replyTable("/view/link.asp", {{"about"}, {"news"}});
+    service.replyTable("/view/tefa.asp", {{"shop"}});
+    service.reply("/view/link/about.htm", "About");
+    service.reply("/view/link/news.htm", "News");
+    service.reply("/view/tefa/shop.htm", "Shop");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        WindowRegistry::unloadAll();
+        server.setMode({});
+        QDir(onHost("/shop")).removeRecursively();
+        clearFlags();
+        DialogScript::reset();
+        FrmWebWizard* w = toStepSix({});
+        server.setMode(c.mode);
+        DialogScript::expect(Dialogs::Ok);
+        build(w);
+        server.setMode({});
+        EXPECT_EQ(DialogScript::shownTexts(), QStringList({"建站失败\n阶段：上传网站页面\n服务器回答：" + c.said}));
+        const QStringList lines = log(w);
+        EXPECT_EQ(lines.mid(lines.size() - 3), QStringList({">上传网站页面", "服务器回答：" + c.said, ">建站失败"}));
+        // No page anywhere: not in the site's folder, not in its link folder.
+        for (const char* page : {"/shop/about.asp", "/shop/news.asp", "/shop/link/about.asp", "/shop/link/news.asp",
+                                 "/shop/shop.asp", "/shop/default.asp"})
+            EXPECT_FALSE(QFile::exists(onHost(page))) << page;
+        EXPECT_EQ(flag("HTML"), "");
+        EXPECT_EQ(flag("DEFAULT"), "");
+    }
+}
+
 TEST_F(SiteBuildTest, APictureAnsweredWithAnErrorStatusIsNotUploaded) {
     service.replyTable("/view/images.asp", {{"pic.gif"}});
     service.replyWithStatus("/view/view/pic.gif", 404, "Not here");
@@ -1245,4 +1291,82 @@ TEST_F(SiteRebuildTest, AStalledUploadAsksAndLeavesTheHostAsItWas) {
     // The temporary file went on a new connection: the host holds the earlier site only.
     EXPECT_EQ(hostFile("/shop/4321.dat"), "earlier /shop/4321.dat");
     EXPECT_TRUE(leftOnHost().isEmpty()) << leftOnHost().join(' ').toStdString();
+}
+
+// A host that answers 226 but keeps only half of each upload: the build ends at the database,
+// told with both counts, and the host keeps its earlier database; the cut copy is deleted, or
+// named where the host deletes nothing.
+TEST_F(SiteRebuildTest, AHostThatKeepsHalfOfEachUploadEndsTheBuildWithBothCounts) {
+    for (const bool deletes : {true, false}) {
+        SCOPED_TRACE(deletes ? "the host deletes" : "the host deletes nothing");
+        WindowRegistry::unloadAll();
+        server.setMode({});
+        for (const QString& path : leftOnHost()) QFile::remove(onHost(path));
+        writeAll(onHost("/shop/4321.dat"), "earlier /shop/4321.dat");
+        DialogScript::reset();
+        // The database alone, ticked again (its warning answered).
+        FrmWebWizard* w = toStepSix({});
+        goTo(w, 2);
+        for (QCheckBox* box : {w->CheckHTML, w->CheckDefault, w->CheckCSS}) click(box);
+        DialogScript::expect(Dialogs::Ok);
+        click(w->CheckDB);
+        goTo(w, 6);
+        DialogScript::reset();
+        const qsizetype size = database().size();
+        server.setMode({.deletes = deletes, .keepsHalf = true});
+        DialogScript::expect(Dialogs::Ok);
+        build(w);
+        server.setMode({});
+        const QString counts = QStringLiteral("上传不完整：主机上存有 %1 字节，应为 %2 字节").arg(size / 2).arg(size);
+        const QString part = "/shop/" + QString::fromLatin1(FtpSession::UploadPrefix) + "4321.dat";
+        QString told = "建站失败\n阶段：上传数据\n" + counts;
+        if (!deletes) told += "\n主机上留有未能删除的文件：\n" + part;
+        EXPECT_EQ(DialogScript::shownTexts(), QStringList({told}));
+        QStringList logged = {Start, ">建立目录", ">上传数据"};
+        if (!deletes) logged << "主机上留有未能删除的文件：" + part;
+        EXPECT_EQ(log(w), logged + QStringList({counts, ">建站失败"}));
+        EXPECT_EQ(hostFile("/shop/4321.dat"), "earlier /shop/4321.dat");
+        EXPECT_EQ(leftOnHost(), deletes ? QStringList() : QStringList({part}));
+        EXPECT_EQ(flag("AutoREG"), "4321");
+    }
+}
+
+// A host that does not know SIZE cannot be asked how much it holds: it is taken at its 226, and
+// the site is rebuilt as on any host.
+TEST_F(SiteRebuildTest, AHostThatDoesNotKnowSizeRebuildsTheSiteAsAnyHost) {
+    for (const QString& reply : {QStringLiteral("500 Unknown command."), QStringLiteral("502 Command not implemented.")}) {
+        SCOPED_TRACE(reply.toStdString());
+        WindowRegistry::unloadAll();
+        DialogScript::reset();
+        server.setMode({});
+        FrmWebWizard* w = everyPart();
+        const qsizetype before = server.commands().size();
+        server.setMode({.sizeReply = reply});
+        build(w);
+        server.setMode({});
+        EXPECT_EQ(log(w), DynamicLog);
+        expectBuilt();
+        EXPECT_EQ(filesOnHost(), sortedKeys(built()));
+        EXPECT_TRUE(DialogScript::shownTexts().isEmpty()) << DialogScript::shownTexts().join('|').toStdString();
+        // The host was asked, once for each file.
+        int asked = 0;
+        for (const FtpServerFixture::Command& c : server.commands().mid(before)) asked += c.line.startsWith("SIZE ");
+        EXPECT_EQ(asked, built().size());
+    }
+}
+
+// A host that takes one connection per address and still counts a closed one for a while (as
+// vsftpd with max_per_ip=1 does): every folder is there already, and a rebuild makes the whole
+// site on the one connection it logged in with.
+TEST_F(SiteRebuildTest, AHostThatTakesOneConnectionPerAddressRebuildsTheSiteOnThatConnection) {
+    FrmWebWizard* w = everyPart();
+    server.setMode({.maxConnections = 1, .countClosedFor = -1});
+    const auto normal = qScopeGuard([this] { server.setMode({}); });
+    const int before = server.connectionsMade();
+    build(w);
+    EXPECT_EQ(log(w), DynamicLog);
+    expectBuilt();
+    EXPECT_EQ(filesOnHost(), sortedKeys(built()));
+    EXPECT_TRUE(DialogScript::shownTexts().isEmpty()) << DialogScript::shownTexts().join('|').toStdString();
+    EXPECT_EQ(server.connectionsMade(), before + 1);
 }
