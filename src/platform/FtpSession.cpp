@@ -14,6 +14,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cctype>
 #include <exception>
 #include <functional>
@@ -501,10 +502,16 @@ struct FtpSession::State {
             lastError = ExtendedError;
             return Count::Failed;
         }
-        // "213 1234"
-        bool number = false;
-        bytes = size->text.mid(4).trimmed().toLongLong(&number);
-        return number && bytes >= 0 ? Count::Known : Count::Unknown;
+        // "213 1234": the count is the first word of the reply's last line (a host may send lines
+        // of its own before it, "213-..."). A 213 without a count in it says nothing of what the
+        // host holds: the upload is not known to be whole.
+        const QByteArray last = size->text.mid(size->text.lastIndexOf('\n') + 1);
+        const QByteArray count = last.mid(4).simplified().split(' ').value(0);
+        bool number = !count.isEmpty() && std::all_of(count.begin(), count.end(), [](char c) { return c >= '0' && c <= '9'; });
+        if (number) bytes = count.toLongLong(&number);
+        if (number) return Count::Known;
+        lastError = ExtendedError;
+        return Count::Failed;
     }
 
     // Whether a file is there, asked as its modification time: the server gives it for a file

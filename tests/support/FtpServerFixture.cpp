@@ -240,6 +240,10 @@ class Handler(FTPHandler):
             print("held", flush=True)
             goOn.acquire()
         if among(m.get("closeOn", ""), cmd, arg):
+            if m.get("closeSilently", False):
+                # A host that goes without a word.
+                self.close()
+                return
             self.respond(m.get("closeReply") or "421 Service not available, closing control connection.")
             self.close_when_done()
             return
@@ -298,6 +302,11 @@ class Handler(FTPHandler):
             self.respond("550 Cannot create a file when that file already exists.")
             return
         return super().ftp_RNTO(path)
+    def respond(self, resp, logfun=logging.debug):
+        # A host that answers every command in several lines: a line of its own first.
+        if mode().get("multiLine", False) and len(resp) > 3 and resp[3] == " ":
+            resp = resp[:3] + "-Note of the host.\r\n" + resp
+        return super().respond(resp, logfun)
     def ftp_SIZE(self, path):
         reply = mode().get("sizeReply")
         if reply:
@@ -467,6 +476,8 @@ void FtpServerFixture::setMode(const Mode& mode) {
     o.insert(QStringLiteral("countClosedFor"), mode.countClosedFor);
     o.insert(QStringLiteral("keepsHalf"), mode.keepsHalf);
     o.insert(QStringLiteral("sizeReply"), mode.sizeReply);
+    o.insert(QStringLiteral("closeSilently"), mode.closeSilently);
+    o.insert(QStringLiteral("multiLine"), mode.multiLine);
     // Written aside and moved in, so that the server never reads half a file.
     QSaveFile file(modeFile());
     if (file.open(QIODevice::WriteOnly)) {

@@ -96,6 +96,9 @@ public:
         bool keepsHalf = false;          // an upload is answered 226 but only the first half of
                                          // its bytes stays in the file
         QString sizeReply = {};          // SIZE is answered with this (empty: the file's size)
+        bool closeSilently = false;      // closeOn ends the connection without any reply
+        bool multiLine = false;          // every reply comes in two lines: "NNN-" and a note
+                                         // of the host's first, then the reply
     };
     void setMode(const Mode& mode);
 

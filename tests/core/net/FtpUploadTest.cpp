@@ -862,3 +862,49 @@ TEST_F(FtpUploadTest, AFourTwentyOneAtAChangeOfFolderFailsTheStepWithTheHostsWor
     EXPECT_FALSE(QFile::exists(onHost("link/page.asp")));
     EXPECT_GT(server.connectionsMade(), before);
 }
+
+// The host's count is read from the last line of its reply to SIZE (a host may send lines of its
+// own before it) and is its first word; a 213 without a count in it does not say the host holds
+// the file, and the upload fails with the host's words. Either way a failed upload leaves the
+// earlier file, and its cut copy is deleted.
+TEST_F(FtpUploadTest, TheHostsCountIsReadFromTheLastLineOfItsReplyAndA213WithoutOneFailsTheUpload) {
+    writeAll(local("db.dat"), database);
+    const qsizetype half = database.size() / 2;
+    const QString counts = QStringLiteral("上传不完整：主机上存有 %1 字节，应为 %2 字节").arg(half).arg(database.size());
+    struct Case {
+        const char* what;
+        FtpServerFixture::Mode mode;
+        QString told; // empty: the upload goes into place
+    };
+    const Case cases[] = {
+        {"a reply of several lines, all of it kept", {.multiLine = true}, {}},
+        {"a reply of several lines, half kept", {.keepsHalf = true, .multiLine = true}, counts},
+        {"a count followed by a word, all of it", {.sizeReply = QStringLiteral("213 %1 bytes").arg(database.size())}, {}},
+        {"a count followed by a word, half", {.sizeReply = QStringLiteral("213 %1 bytes").arg(half)}, counts},
+        {"no count", {.sizeReply = "213 abc"}, "服务器回答：213 abc"},
+        {"a count below zero", {.sizeReply = "213 -5"}, "服务器回答：213 -5"},
+        {"a count too large for a number", {.sizeReply = "213 99999999999999999999"}, "服务器回答：213 99999999999999999999"},
+        {"a count larger than 4 GiB", {.sizeReply = "213 5000000000"},
+         QStringLiteral("上传不完整：主机上存有 5000000000 字节，应为 %1 字节").arg(database.size())},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        server.setMode({});
+        for (const QString& name : hostFiles()) QFile::remove(onHost(name));
+        writeAll(onHost("12345.dat"), earlier);
+        GetFtp ftp;
+        open(ftp);
+        server.setMode(c.mode);
+        const bool put = ftp.cmdPutFile("12345.dat", local("db.dat"), GetFtp::FTP_TRANSFER_TYPE_BINARY);
+        server.setMode({});
+        EXPECT_EQ(put, c.told.isEmpty()) << SiteBuildCommon::FtpFailure(ftp).toStdString();
+        EXPECT_EQ(ftp.hError, !c.told.isEmpty());
+        if (!c.told.isEmpty()) {
+            EXPECT_EQ(SiteBuildCommon::FtpFailure(ftp), c.told);
+        }
+        EXPECT_EQ(readAll(onHost("12345.dat")), c.told.isEmpty() ? database : earlier);
+        EXPECT_EQ(hostFiles(), QStringList({"12345.dat"}));
+        EXPECT_TRUE(ftp.LeftFiles().isEmpty());
+    }
+    EXPECT_TRUE(DialogScript::shown().isEmpty()) << DialogScript::shownTexts().join('|').toStdString();
+}
