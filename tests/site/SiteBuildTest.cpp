@@ -566,20 +566,24 @@ TEST_F(SiteBuildTest, AFolderThatCannotBeEnteredGetsNoUpload) {
 
 // A host that answers the change into the link folder with "421" and closes the connection, and
 // then, still counting the closed one, greets the next connection with "421 Too many
-// connections" (or answers that change with "421" every time): the build ends there, told with
-// the host's words in its box and log, and no page lands in another folder.
+// connections" (or answers that change with "421" every time, or closes without a word): the
+// build ends there, told with the host's words in its box and log, and no page lands in another
+// folder.
 TEST_F(SiteBuildTest, AFourTwentyOneAtAChangeOfFolderEndsTheBuildWithTheHostsWords) {
     const QString closing = "421 Service not available, closing control connection.";
     const QString tooMany = "421 Too many connections. Service temporarily unavailable.";
     struct Case {
         const char* what;
         FtpServerFixture::Mode mode;
-        QString said; // the host's last words
+        QString said; // why: the host's last words, or what became of the connection
     };
     const Case cases[] = {
         {"the next connection is greeted too many", {.maxConnections = 1, .closeOn = "CWD /shop/link", .countClosedFor = 1},
-         tooMany},
-        {"every change into the folder is answered so", {.closeOn = "CWD /shop/link"}, closing},
+         "服务器回答：" + tooMany},
+        {"every change into the folder is answered so", {.closeOn = "CWD /shop/link"}, "服务器回答：" + closing},
+        // Nothing comes: the step failed all the same.
+        {"the host closes without a word at every change into the folder",
+         {.closeOn = "CWD /shop/link", .closeSilently = true}, "与主机的连接中断"},
     };
     service.replyTable("/view/link.asp", {{"about"}, {"news"}});
     service.replyTable("/view/tefa.asp", {{"shop"}});
@@ -598,9 +602,9 @@ TEST_F(SiteBuildTest, AFourTwentyOneAtAChangeOfFolderEndsTheBuildWithTheHostsWor
         DialogScript::expect(Dialogs::Ok);
         build(w);
         server.setMode({});
-        EXPECT_EQ(DialogScript::shownTexts(), QStringList({"建站失败\n阶段：上传网站页面\n服务器回答：" + c.said}));
+        EXPECT_EQ(DialogScript::shownTexts(), QStringList({"建站失败\n阶段：上传网站页面\n" + c.said}));
         const QStringList lines = log(w);
-        EXPECT_EQ(lines.mid(lines.size() - 3), QStringList({">上传网站页面", "服务器回答：" + c.said, ">建站失败"}));
+        EXPECT_EQ(lines.mid(lines.size() - 3), QStringList({">上传网站页面", c.said, ">建站失败"}));
         // No page anywhere: not in the site's folder, not in its link folder.
         for (const char* page : {"/shop/about.asp", "/shop/news.asp", "/shop/link/about.asp", "/shop/link/news.asp",
                                  "/shop/shop.asp", "/shop/default.asp"})
