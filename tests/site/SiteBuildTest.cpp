@@ -614,6 +614,32 @@ TEST_F(SiteBuildTest, AFourTwentyOneAtAChangeOfFolderEndsTheBuildWithTheHostsWor
     }
 }
 
+// A change of folder the host never answers: the question whether to end the session, answered
+// 否, keeps the session, but the step failed all the same. The build ends there, told in one box
+// after the question, and no page goes anywhere.
+TEST_F(SiteBuildTest, AChangeOfFolderNeverAnsweredEndsTheBuildAlsoWhenTheSessionIsKept) {
+    // Short enough to wait for here, long enough for a loaded machine's normal replies.
+    FtpSession::setDefaultTimeouts({std::chrono::seconds(20), std::chrono::seconds(4)});
+    const auto normal = qScopeGuard([] { FtpSession::setDefaultTimeouts(FtpSession::Timeouts{}); });
+    service.replyTable("/view/link.asp", {{"about"}});
+    service.replyTable("/view/tefa.asp", {{"shop"}});
+    service.reply("/view/link/about.htm", "About");
+    service.reply("/view/tefa/shop.htm", "Shop");
+    FrmWebWizard* w = toStepSix({});
+    // The whole host stops before it answers the change into the link folder, and stays so.
+    server.setMode({.holdOn = "CWD /shop/link"});
+    DialogScript::expect(Dialogs::No);
+    DialogScript::expect(Dialogs::Ok);
+    build(w);
+    EXPECT_EQ(DialogScript::shownTexts(), QStringList({"网络连接错误是否退出?", "建站失败\n阶段：上传网站页面\n主机没有回答"}));
+    const QStringList lines = log(w);
+    EXPECT_EQ(lines.mid(lines.size() - 3), QStringList({">上传网站页面", "主机没有回答", ">建站失败"}));
+    for (const char* page : {"/shop/about.asp", "/shop/link/about.asp", "/shop/shop.asp", "/shop/default.asp"})
+        EXPECT_FALSE(QFile::exists(onHost(page))) << page;
+    EXPECT_EQ(flag("HTML"), "");
+    EXPECT_EQ(flag("DEFAULT"), "");
+}
+
 TEST_F(SiteBuildTest, APictureAnsweredWithAnErrorStatusIsNotUploaded) {
     service.replyTable("/view/images.asp", {{"pic.gif"}});
     service.replyWithStatus("/view/view/pic.gif", 404, "Not here");
