@@ -14,6 +14,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cctype>
 #include <exception>
 #include <functional>
@@ -90,6 +91,27 @@ bool safeHost(const QString& host) {
     return true;
 }
 
+// What the host should hold of an upload of `file`: its size for a binary upload. A text upload
+// goes with a CR before each LF (libcurl's conversion in ASCII mode), and the host stores each CR
+// LF of the wire as a line end of its own, in one byte (LF, a CR LF again where the file had one
+// before the LF) or in two: from the file's size to that size and one byte for each LF. False
+// when the file cannot be read.
+bool expectedBytes(QFile& file, FtpSession::TransferType type, FtpSession::HeldBytes& expected) {
+    const qint64 size = file.size();
+    expected.least = expected.most = size;
+    if (type == FtpSession::TransferType::Binary) return true;
+    if (!file.seek(0)) return false;
+    qint64 lineEnds = 0;
+    for (;;) {
+        const QByteArray chunk = file.read(64 * 1024);
+        if (chunk.isEmpty()) break;
+        lineEnds += chunk.count('\n');
+    }
+    if (file.error() != QFileDevice::NoError) return false;
+    expected.most = size + lineEnds;
+    return true;
+}
+
 } // namespace
 
 struct FtpSession::State {
@@ -127,6 +149,19 @@ struct FtpSession::State {
     // that of its first reply.
     int callReplyCode = 0;
     int firstReplyCode = 0;
+    // Every reply that arrived during the operation running now, with the command it answered
+    // (empty for a new connection's greeting), in order.
+    struct Reply {
+        QByteArray verb;
+        int code = 0;
+        QByteArray text;
+    };
+    QList<Reply> callReplies;
+    // A "421" ended the connection libcurl keeps: the next request opens a new one.
+    bool closedByHost = false;
+
+    // What the host held of the last upload that failed for it, and what it should have held.
+    HeldBytes heldBytes;
 
     // The last upload failed because the host refused its temporary copy for lack of room (452 or
     // 552) while the earlier file was still there: both would have had to fit for a moment.
@@ -180,6 +215,7 @@ struct FtpSession::State {
                 lastCommand = pendingVerb;
                 callReplyCode = lastReplyCode;
                 if (firstReplyCode == 0) firstReplyCode = lastReplyCode;
+                callReplies.append({pendingVerb, lastReplyCode, lastReply});
                 if (pendingVerb == "FEAT") featReply = replyLines;
             }
             replyLines.clear();
@@ -320,6 +356,8 @@ struct FtpSession::State {
 
     int attempt(const QByteArray& url, const std::function<void(CURL*)>& setup, bool fresh,
                 const QList<QByteArray>& commands) {
+        // After a "421" the connection kept is the host's no more.
+        if (std::exchange(closedByHost, false)) fresh = true;
         // Where names go in UTF-8, a connection that may be new has UTF-8 switched on before
         // anything else; a host that lists UTF8 and refuses the command takes UTF-8 as it is.
         const curl_socket_t kept = keptSocket();
@@ -359,6 +397,7 @@ struct FtpSession::State {
         CURLcode result = CURLE_OK;
         callReplyCode = 0;
         firstReplyCode = 0;
+        callReplies.clear();
         // A reply before any command of this request is a new connection's greeting.
         pendingVerb.clear();
         busy = true;
@@ -378,6 +417,19 @@ struct FtpSession::State {
         // this one) as if it had timed out; the host did answer, and its reply says why. Only
         // where no reply came is it a time-out.
         if (lastError == Timeout && callReplyCode == 421) lastError = ExtendedError;
+        // A "421" to a command allowed to fail ends the connection all the same: the request
+        // was not done, its reply says why, and the next request needs a new connection.
+        for (const Reply& reply : std::as_const(callReplies)) {
+            if (reply.code != 421) continue;
+            closedByHost = true;
+            if (lastError == NoError) {
+                lastError = ExtendedError;
+                lastReply = reply.text;
+                lastReplyCode = reply.code;
+                lastCommand = reply.verb;
+            }
+            break;
+        }
         // The connection now kept has UTF-8 on when this request switched it on, or when it is
         // the one switched before (no new login). After a failure it may be gone.
         if (lastError != NoError) switched = false;
@@ -388,8 +440,78 @@ struct FtpSession::State {
 
     // Commands without a transfer (CWD, MKD, RNFR/RNTO), each with absolute paths.
     // With `fresh`, on a new connection (after a time-out the old one may hang).
+    //
+    // libcurl ends its connection when a command of its list is refused; a job that expects a
+    // refusal (a folder that is there already, a delete of a file that is not) would then connect
+    // again for its next step, which a host that allows one connection per address refuses while
+    // it still counts the one just closed. So every command goes as one libcurl lets fail ("*"),
+    // and its own reply decides here: the first command the host refused is the failure, with
+    // its reply as the last one.
     int quote(const QList<QByteArray>& commands, bool fresh = false) {
-        return perform(baseUrl(), [](CURL* c) { curl_easy_setopt(c, CURLOPT_NOBODY, 1L); }, fresh, commands);
+        QList<QByteArray> allowedToFail;
+        for (const QByteArray& c : commands) allowedToFail.append('*' + c);
+        if (perform(baseUrl(), [](CURL* c) { curl_easy_setopt(c, CURLOPT_NOBODY, 1L); }, fresh, allowedToFail) !=
+            NoError)
+            return lastError;
+        qsizetype next = 0;
+        for (const QByteArray& c : commands) {
+            const QByteArray verb = verbOf(c);
+            while (next < callReplies.size() && callReplies[next].verb != verb) ++next;
+            // Every command was answered, or libcurl would have failed the request.
+            if (next == callReplies.size()) return lastError = ConnectionAborted;
+            const Reply& reply = callReplies[next++];
+            if (reply.code < 400) continue;
+            lastReply = reply.text;
+            lastReplyCode = reply.code;
+            lastCommand = reply.verb;
+            return lastError = ExtendedError;
+        }
+        return NoError;
+    }
+    static QByteArray verbOf(const QByteArray& line) {
+        const qsizetype end = line.indexOf(' ');
+        return (end < 0 ? line.trimmed() : line.left(end)).toUpper();
+    }
+
+    // How many bytes the host holds under `path`, asked as SIZE in binary mode: a request for the
+    // file without its body, for which libcurl sends TYPE I (where the connection is not in it
+    // already) and SIZE. Known gives the count; Unknown, a host that does not know the command
+    // (500, 502); Failed, any other answer or none (the reply then is the last one).
+    enum class Count { Known, Unknown, Failed };
+    Count held(const QByteArray& path, qint64& bytes) {
+        using Writer = size_t (*)(char*, size_t, size_t, void*);
+        // libcurl hands what it learnt ("Content-Length: ...") on as the body: it is dropped.
+        const Writer drop = [](char*, size_t size, size_t count, void*) -> size_t { return size * count; };
+        perform(pathUrl(path), [drop](CURL* c) {
+            curl_easy_setopt(c, CURLOPT_NOBODY, 1L);
+            curl_easy_setopt(c, CURLOPT_TRANSFERTEXT, 0L);
+            curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, drop);
+        });
+        const Reply* size = nullptr;
+        for (const Reply& reply : std::as_const(callReplies))
+            if (reply.verb == "SIZE") size = &reply;
+        // No such file (550), a host closing down, no answer.
+        if (lastError != NoError) return Count::Failed;
+        if (!size) return Count::Unknown;
+        // Its reply to SIZE is the last one (not that to the REST after it).
+        lastReply = size->text;
+        lastReplyCode = size->code;
+        lastCommand = size->verb;
+        if (size->code == 500 || size->code == 502) return Count::Unknown;
+        if (size->code != 213) {
+            lastError = ExtendedError;
+            return Count::Failed;
+        }
+        // "213 1234": the count is the first word of the reply's last line (a host may send lines
+        // of its own before it, "213-..."). A 213 without a count in it says nothing of what the
+        // host holds: the upload is not known to be whole.
+        const QByteArray last = size->text.mid(size->text.lastIndexOf('\n') + 1);
+        const QByteArray count = last.mid(4).simplified().split(' ').value(0);
+        bool number = !count.isEmpty() && std::all_of(count.begin(), count.end(), [](char c) { return c >= '0' && c <= '9'; });
+        if (number) bytes = count.toLongLong(&number);
+        if (number) return Count::Known;
+        lastError = ExtendedError;
+        return Count::Failed;
     }
 
     // Whether a file is there, asked as its modification time: the server gives it for a file
@@ -569,6 +691,7 @@ bool FtpSession::getFile(const QString& remote, const QString& local, TransferTy
 
 bool FtpSession::putFile(const QString& remote, const QString& local, TransferType type) {
     d->roomForBothRefused = false;
+    d->heldBytes = {};
     if (!d->connected) return (d->lastError = InvalidHandle), false;
     const QString target = absolutePath(remote);
     const QString folder = target.section(QLatin1Char('/'), 0, -2);
@@ -611,6 +734,20 @@ bool FtpSession::putFile(const QString& remote, const QString& local, TransferTy
         return false;
     };
 
+    HeldBytes expected;
+    if (!expectedBytes(file, type, expected)) return (d->lastError = FileNotFound), false;
+    // Whether the host holds all of the file under `path` (asked after the transfer's 226). A
+    // host that holds another count fails the upload, with its reply to SIZE as the last one.
+    const auto whole = [&](const QByteArray& path) {
+        qint64 bytes = 0;
+        const State::Count count = d->held(path, bytes);
+        if (count == State::Count::Failed) return false;
+        if (count == State::Count::Unknown || (bytes >= expected.least && bytes <= expected.most)) return true;
+        d->heldBytes = {bytes, expected.least, expected.most};
+        d->lastError = IncompleteUpload;
+        return false;
+    };
+
     if (send(partPath) != NoError) {
         const State::Outcome refused = d->outcome();
         fail(refused);
@@ -621,6 +758,8 @@ bool FtpSession::putFile(const QString& remote, const QString& local, TransferTy
         d->restore(refused);
         return false;
     }
+    // The host's 226 is not enough: a host that cuts files without a word holds part of it.
+    if (!whole(partPath)) return fail(d->outcome());
     // Complete: into place.
     if (d->quote({"RNFR " + partPath, "RNTO " + finalPath}) == NoError) return true;
     if (!d->refused()) return fail(d->outcome());
@@ -651,7 +790,7 @@ bool FtpSession::putFile(const QString& remote, const QString& local, TransferTy
     // No rename puts the file under its final name (the server renames nothing, or a name left
     // over from before is in the way): the file goes straight onto it, and the temporary file
     // (and an earlier file left aside) is deleted.
-    if (send(finalPath) != NoError) return fail(d->outcome(), earlierAside);
+    if (send(finalPath) != NoError || !whole(finalPath)) return fail(d->outcome(), earlierAside);
     const State::Outcome done = d->outcome();
     d->removeLeftover(part, true);
     if (earlierAside) d->removeLeftover(aside, true);
@@ -660,6 +799,8 @@ bool FtpSession::putFile(const QString& remote, const QString& local, TransferTy
 }
 
 bool FtpSession::uploadLackedRoomBesideEarlier() const { return d->roomForBothRefused; }
+
+FtpSession::HeldBytes FtpSession::heldBytes() const { return d->heldBytes; }
 
 bool FtpSession::namesInUtf8() const { return d->utf8; }
 

@@ -46,6 +46,9 @@ public:
         LoginFailure = 12015,
         CannotConnect = 12029,
         ConnectionAborted = 12030,
+        // Not a code of the system's functions: the host took an upload (226) but holds another
+        // number of bytes than were sent (see heldBytes()).
+        IncompleteUpload = 12160,
     };
 
     struct Timeouts {
@@ -88,7 +91,12 @@ public:
     bool getFile(const QString& remote, const QString& local, TransferType type);
     // Uploads into a temporary file in the same folder (UploadPrefix before the name, so that the
     // extension stays and a page is never served as text) that is renamed over `remote` only
-    // when it is complete. A server that refuses a rename onto an existing name has the earlier
+    // when it is complete: the host answered the transfer with 226 and, asked SIZE in binary
+    // mode, names the bytes sent (a host that does not know SIZE, 500 or 502, is taken at its
+    // 226). A text upload goes with a CR before each LF, and the host stores each line end of
+    // its own in one byte or in two: it holds from the file's size to that size and one byte for
+    // each LF. A host that holds another count fails the upload (IncompleteUpload): its temporary
+    // file is deleted and the earlier file stays. A server that refuses a rename onto an existing name has the earlier
     // file renamed aside (AsidePrefix before its name), the new one renamed in and the aside copy
     // deleted; when the new one cannot be renamed in, the earlier file is renamed back. When no
     // rename puts the file under its final name (the server renames nothing, or a file left
@@ -102,6 +110,14 @@ public:
     // (452 or 552) while the earlier file under the name was there: the host has to hold both
     // for a moment.
     bool uploadLackedRoomBesideEarlier() const;
+    // What the host held of the last upload that failed with IncompleteUpload, and what it should
+    // have held: from `least` to `most` bytes (the same for a binary upload).
+    struct HeldBytes {
+        qint64 held = 0;
+        qint64 least = 0;
+        qint64 most = 0;
+    };
+    HeldBytes heldBytes() const;
     static constexpr const char* UploadPrefix = "~upload.";
     static constexpr const char* AsidePrefix = "~replaced.";
 

@@ -334,12 +334,13 @@ void FrmSave::TransferSiteDatabase(Transfer transfer, const QString& localPath, 
         if (!JobStillHolds()) return;
         const QString name = enterprise_.flag(QStringLiteral("AutoREG"));
         if (!name.isEmpty()) {
-            Ftp->SetDirectory(enterprise_.addressing().SiteDataFolder);
+            const bool entered = Ftp->SetDirectory(enterprise_.addressing().SiteDataFolder);
             if (!letInputIn()) return;
             if (!JobStillHolds()) return;
             // Outside the data folder nothing moves: a backup would overwrite the local file with
-            // whatever lies in the login folder, a restore would upload into it.
-            const bool moved = !Ftp->hError &&
+            // whatever lies in the login folder, a restore would upload into it. A change of
+            // folder the host refused in any words (or never answered) ends the job here.
+            const bool moved = entered && !Ftp->hError &&
                                ((*Ftp).*transfer)(name + QStringLiteral(".dat"), localPath, TransferType) && !Ftp->hError;
             if (!letInputIn()) return;
             // A failure says why, as the build's box does; a file the upload could not delete

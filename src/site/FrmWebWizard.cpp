@@ -638,7 +638,7 @@ void FrmWebWizard::BuildSite() {
         Ftp->cmdInternetOpen(TransferType);
         Ftp->cmdConnect(txtHost->text(), account.user, account.password, flags);
         if (!Ftp->ActiveSession) {
-            AddLogLine(QStringLiteral(">建站失败"));
+            LogFailure();
             TellFailure();
             return;
         }
@@ -646,15 +646,16 @@ void FrmWebWizard::BuildSite() {
         txtResults->moveCursor(QTextCursor::End);
 
         startStage(QStringLiteral(">建立目录"));
-        Ftp->CreatDirectory(site.SiteFolder);
+        // Both folders are tried (each missing one is told), and the build goes on only when both
+        // are there.
+        const bool siteFolder = Ftp->CreatDirectory(site.SiteFolder);
         StepProgress();
-        Ftp->CreatDirectory(site.SiteLinkFolder);
+        const bool linkFolder = Ftp->CreatDirectory(site.SiteLinkFolder);
         for (int i = 0; i < 3; ++i) StepProgress();
-        if (Ftp->hError) return FailBuild();
+        if (!siteFolder || !linkFolder || Ftp->hError) return FailBuild();
 
-        Ftp->SetDirectory(site.SiteFolder);
-        if (!BuildPictures()) return FailBuild();
-        Ftp->SetDirectory(site.SiteFolder);
+        if (!Ftp->SetDirectory(site.SiteFolder) || !BuildPictures()) return FailBuild();
+        if (!Ftp->SetDirectory(site.SiteFolder)) return FailBuild();
         if (CheckCSS->isChecked() && !BuildStyleSheet()) return FailBuild();
         if (OptionSTATIC[1]->isChecked()) {
             if (!BuildStaticSite()) return FailBuild();
@@ -680,11 +681,19 @@ void FrmWebWizard::startStage(const QString& logLine) {
     AddLogLine(logLine);
 }
 
+QString FrmWebWizard::FailureReason() const {
+    return !StageFailure.isEmpty() ? StageFailure : Ftp ? SiteBuildCommon::FtpFailure(*Ftp) : QString();
+}
+
+void FrmWebWizard::LogFailure() {
+    // Why, with the host's words where it gave them, as the box says it.
+    const QString reason = FailureReason();
+    if (!reason.isEmpty()) AddLogLine(reason);
+    AddLogLine(QStringLiteral(">建站失败"));
+}
+
 void FrmWebWizard::TellFailure() {
-    const QString reason = !StageFailure.isEmpty() ? StageFailure
-                           : Ftp                  ? SiteBuildCommon::FtpFailure(*Ftp)
-                                                  : QString();
-    SiteBuildCommon::TellFailure(QStringLiteral("建站失败"), Stage, reason, HostLeftovers);
+    SiteBuildCommon::TellFailure(QStringLiteral("建站失败"), Stage, FailureReason(), HostLeftovers);
 }
 
 bool FrmWebWizard::BuildPictures() {
@@ -711,7 +720,7 @@ bool FrmWebWizard::BuildPictures() {
 
 bool FrmWebWizard::BuildStyleSheet() {
     startStage(QStringLiteral(">上传样式单"));
-    Ftp->SetDirectory(enterprise_.addressing().SiteImageFolder);
+    if (!Ftp->SetDirectory(enterprise_.addressing().SiteImageFolder)) return false;
     const bool uploaded =
         PutPage(GeneratorPages::Address(QStringLiteral("view/"), StyleKey + QStringLiteral(".htm")), QStringLiteral("style.css"));
     StepProgress();
@@ -730,7 +739,7 @@ GeneratorPages::Parameters FrmWebWizard::StyleParameters() const {
 
 bool FrmWebWizard::BuildStaticSite() {
     startStage(QStringLiteral(">上传静态网站"));
-    Ftp->SetDirectory(enterprise_.addressing().SiteFolder);
+    if (!Ftp->SetDirectory(enterprise_.addressing().SiteFolder)) return false;
     const GeneratorPages::Parameters user = {{QStringLiteral("stuserno"), enterprise_.userNo()}};
     // The script is kept next to the program for the user; it is not part of the site, and a
     // script that could not be fetched does not stop the build.
@@ -761,7 +770,7 @@ QString FrmWebWizard::SiteDatabaseName(const WindowEnterprise& enterprise) {
 bool FrmWebWizard::BuildDatabase() {
     startStage(QStringLiteral(">上传数据"));
     const QString name = SiteDatabaseName(enterprise_);
-    Ftp->SetDirectory(enterprise_.addressing().SiteDataFolder);
+    if (!Ftp->SetDirectory(enterprise_.addressing().SiteDataFolder)) return false;
     const bool uploaded = PutFile(name + QStringLiteral(".dat"), AppPaths::SiteDatabase());
     StepProgress();
     if (!uploaded) return false;
@@ -775,7 +784,7 @@ bool FrmWebWizard::BuildPagesAndPictures() {
     startStage(QStringLiteral(">上传网站页面"));
     for (const auto& [folder, source, names] : {std::tuple{site.SiteLinkFolder, "link/", &LinkPageNames},
                                                 std::tuple{site.SiteDataFolder, "tefa/", &FrontPageNames}}) {
-        Ftp->SetDirectory(folder);
+        if (!Ftp->SetDirectory(folder)) return false;
         for (int row = 1; row <= names->rowBound(); ++row) {
             // Fetched as the service spells it, uploaded under the name the pages use.
             const QString name = names->at(1, row);
@@ -787,7 +796,7 @@ bool FrmWebWizard::BuildPagesAndPictures() {
     }
     AddLogLine(QStringLiteral(">网页上传完毕"));
     startStage(QStringLiteral(">上传图片"));
-    Ftp->SetDirectory(site.SiteImageFolder);
+    if (!Ftp->SetDirectory(site.SiteImageFolder)) return false;
     for (int row = 1; row <= PictureNames.rowBound(); ++row) {
         const QString name = PictureNames.at(1, row);
         GeneratorPages::DownloadBinary(GeneratorPages::Address(QStringLiteral("view/"), name), AppPaths::WorkFile());
@@ -813,13 +822,13 @@ bool FrmWebWizard::BuildHomePage() {
         {QStringLiteral("stptlk"), TxtPTLK->text()},
         {QStringLiteral("stdatabase"), site.SiteImageFolder + name + QStringLiteral(".dat")},
     };
-    Ftp->SetDirectory(site.SiteDataFolder);
+    if (!Ftp->SetDirectory(site.SiteDataFolder)) return false;
     bool uploaded = PutPage(GeneratorPages::GeneratorRequest(QStringLiteral("conn.asp"), connection), QStringLiteral("conn.asp"));
     StepProgress();
     if (!uploaded) return false;
     // The name is kept once a page on the host names it.
     SetUploadFlag(enterprise_, QStringLiteral("AutoREG"), name);
-    Ftp->SetDirectory(site.SiteDataFolder);
+    if (!Ftp->SetDirectory(site.SiteDataFolder)) return false;
     uploaded = PutPage(GeneratorPages::GeneratorRequest(QStringLiteral("defaulta.asp"), StyleParameters()),
                        QStringLiteral("default.asp"));
     StepProgress();
@@ -830,8 +839,8 @@ bool FrmWebWizard::BuildHomePage() {
 }
 
 bool FrmWebWizard::PutFile(const QString& remote, const QString& local) {
-    // After a failed FTP step (a folder not entered) nothing is uploaded: it would land in
-    // whatever folder the session is in.
+    // After a failed FTP step (a folder not entered, whatever the host said) nothing is uploaded:
+    // it would land in whatever folder the session is in.
     if (Ftp->hError) return false;
     const bool uploaded = Ftp->cmdPutFile(remote, local, TransferType);
     NoteLeftFiles();
@@ -853,7 +862,7 @@ bool FrmWebWizard::PutPage(const QString& address, const QString& remote) {
 }
 
 void FrmWebWizard::FailBuild() {
-    AddLogLine(QStringLiteral(">建站失败"));
+    LogFailure();
     Ftp->cmdDisconnect();
     Ftp->cmdClosehOpen();
     ProgressBar1->hide();

@@ -182,18 +182,24 @@ private:
     void LoadEnterprise();
     // Builds the site on the enterprise's FTP host: folders, pictures, style sheet, then the
     // pages of a static site or the parts of a dynamic one, each stage logged and counted on
-    // the bar. A stage's transfers all succeed or the build ends with ">建站失败".
+    // the bar. A stage's steps on the host (each change of folder, each upload) all succeed or
+    // the build ends with ">建站失败": nothing is uploaded after a failed step.
     void BuildSite();
-    // The stages of the build after the folders; false when a transfer failed.
+    // The stages of the build after the folders; false when a step on the host failed.
     bool BuildPictures();
     bool BuildStyleSheet();
     bool BuildStaticSite();
     bool BuildDatabase();
     bool BuildPagesAndPictures();
     bool BuildHomePage();
-    // Ends a build whose transfer failed: the log says so, the session is closed, and the box
-    // of a failed build tells the stage and why.
+    // Ends a build whose step failed: the log says why and so, the session is closed, and the
+    // box of a failed build tells the stage and why.
     void FailBuild();
+    // Why the build failed: the page's reason, else the FTP host's words (or what became of the
+    // connection).
+    QString FailureReason() const;
+    // The log's lines of a failed build: why, then ">建站失败".
+    void LogFailure();
     // Logs the line that begins a stage and makes the stage the one a failure names.
     void startStage(const QString& logLine);
     // The one box of a failed build: the stage, and the page's or the FTP host's reason.

@@ -38,9 +38,15 @@ QString SentPageSize(const QString& typed, const QString& pageSizeDefault) {
     return pageSizeDefault;
 }
 
-QString FtpFailure(int error, const QString& reply) {
+QString FtpFailure(int error, const QString& reply, const FtpSession::HeldBytes& held) {
     const QString said = reply.trimmed();
     switch (error) {
+    case FtpSession::IncompleteUpload: {
+        const QString expected = held.least == held.most
+                                     ? QString::number(held.least)
+                                     : QString::number(held.least) + QStringLiteral(" 至 ") + QString::number(held.most);
+        return QStringLiteral("上传不完整：主机上存有 %1 字节，应为 %2 字节").arg(held.held).arg(expected);
+    }
     case FtpSession::Timeout:
         return QStringLiteral("主机没有回答");
     case FtpSession::ConnectionAborted:
@@ -63,7 +69,7 @@ QString FtpFailure(int error, const QString& reply) {
 }
 
 QString FtpFailure(const GetFtp& ftp) {
-    QString text = FtpFailure(ftp.LastError(), ftp.LastReply());
+    QString text = FtpFailure(ftp.LastError(), ftp.LastReply(), {ftp.HeldBytes(), ftp.ExpectedLeast(), ftp.ExpectedMost()});
     if (ftp.LackedRoomBesideEarlier())
         text += QStringLiteral("\n替换文件时主机须暂时同时存放新旧两份，空间不够；请在主机上腾出空间后再试");
     return text;

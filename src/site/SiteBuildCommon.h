@@ -1,5 +1,6 @@
 #pragma once
 #include "core/AppState.h"
+#include "platform/FtpSession.h"
 
 #include <QString>
 #include <QStringList>
@@ -35,8 +36,9 @@ void BrowsePicture(CommonDialog& dialog, QLineEdit* box, const QString& filter);
 QString SentPageSize(const QString& typed, const QString& pageSizeDefault);
 
 // Why an FTP operation failed, in the user's words: the server's reply when it gave one, else
-// what became of the connection. `error` is an FtpSession::Error.
-QString FtpFailure(int error, const QString& reply);
+// what became of the connection. `error` is an FtpSession::Error; for an upload the host holds
+// another number of bytes of (IncompleteUpload), `held` tells both counts.
+QString FtpFailure(int error, const QString& reply, const FtpSession::HeldBytes& held = {});
 // The same for the last failure of a session; an upload whose temporary file the host refused
 // for room beside the earlier file also says that the host has to hold both for a moment.
 QString FtpFailure(const GetFtp& ftp);

@@ -522,11 +522,11 @@ void frmPlumacraft::BuildSite() {
         CloseFtpSession();
         return;
     }
-    FtpFailed = false;
     HostLeftovers.clear();
+    StageFailure.clear();
     txtResults->setPlainText(QStringLiteral(">初始化"));
     txtResults->moveCursor(QTextCursor::End);
-    AppendBuildLog(QStringLiteral(">建立目录"));
+    startStage(QStringLiteral(">建立目录"));
     try {
         if (!BuildFolders()) return FailBuild();
         KeepOldPage();
@@ -563,28 +563,27 @@ void frmPlumacraft::TellLeftFiles() {
     if (!HostLeftovers.isEmpty()) Dialogs::MsgBox(SiteBuildCommon::LeftFilesText(HostLeftovers), Dialogs::OkOnly);
 }
 
-bool frmPlumacraft::takeFailure() {
-    const bool failed = FtpFailed;
-    FtpFailed = false;
-    return failed;
+void frmPlumacraft::startStage(const QString& logLine) {
+    Stage = logLine.mid(1); // the log line without its ">"
+    AppendBuildLog(logLine);
 }
 
 bool frmPlumacraft::BuildFolders() {
     // The root folder is the user's own folder only on the demonstration host; elsewhere it is
-    // the host's and exists.
+    // the host's and exists. Every folder is tried (each refusal is logged); the build goes on
+    // only when all are there.
     if (SiteAddress::IsDemoSite(Enterprise.addressing().SiteUrl, App::DemoHost)) CreateSiteDirectory(RootFolder);
     TickProgress();
     for (const QString& folder : {LinkFolder, DataFolder, PictureFolder}) {
         CreateSiteDirectory(folder);
         TickProgress();
     }
-    SetSiteDirectory(RootFolder);
-    return !takeFailure();
+    return !FtpFailed && SetSiteDirectory(RootFolder);
 }
 
 void frmPlumacraft::KeepOldPage() {
     if (!CheckOLDPAGE->isChecked() || TxtOLDPAGE->text().isEmpty()) return;
-    AppendBuildLog(QStringLiteral(">保存现有主页"));
+    startStage(QStringLiteral(">保存现有主页"));
     const QString page = TxtOLDPAGE->text();
     const QString kept = QStringLiteral("index2.asp");
     // Only a file of the root folder is renamed, and never over a page kept before (a second
@@ -599,44 +598,43 @@ void frmPlumacraft::KeepOldPage() {
         AppendBuildLog(kept + QStringLiteral("已经存在，未改名：") + page);
     else if (presence == FtpSession::Presence::Unknown)
         AppendBuildLog(QStringLiteral("无法确认") + kept + QStringLiteral("是否存在，未改名：") + page);
-    else
-        RenameSiteFile(page, kept);
+    else if (!RenameSiteFile(page, kept) && ActiveSession)
+        // Logged by the routine; no step of the site depends on it. (A session the user ended at
+        // a time-out stays failed.)
+        FtpFailed = false;
     TickProgress();
-    takeFailure();
     AppendBuildLog(QStringLiteral(">现有主页保存完毕"));
 }
 
 bool frmPlumacraft::BuildPictures() {
-    SetSiteDirectory(RootFolder);
-    if (takeFailure()) return false;
+    if (!SetSiteDirectory(RootFolder)) return false;
     const std::tuple<QLineEdit*, const char*, const char*> pictures[] = {
         {TxtLOGO, ">上传LOGO图片", ">LOGO图片上传完毕"},
         {TxtBANNER, ">上传BANNER图片", ">BANNER图片上传完毕"},
     };
     for (const auto& [box, start, done] : pictures) {
         if (box->text().isEmpty()) continue;
-        AppendBuildLog(QString::fromUtf8(start));
+        startStage(QString::fromUtf8(start));
         // The picture goes into the root folder and nowhere else, under the name the pages give
         // it.
         const QString chosen = FieldBoxes::tagOf(box);
-        const bool uploaded =
-            GeneratorPages::IsPlainFileName(chosen) && PutFile(GeneratorPages::NameInPages(chosen), box->text());
+        if (!GeneratorPages::IsPlainFileName(chosen)) StageFailure = QStringLiteral("图片的文件名不能用在主机上");
+        const bool uploaded = StageFailure.isEmpty() && PutFile(GeneratorPages::NameInPages(chosen), box->text());
         TickProgress();
         if (!uploaded) return false;
         AppendBuildLog(QString::fromUtf8(done));
     }
-    SetSiteDirectory(RootFolder);
-    return !takeFailure();
+    return SetSiteDirectory(RootFolder);
 }
 
 bool frmPlumacraft::BuildStyleSheet() {
-    AppendBuildLog(QStringLiteral(">上传样式单"));
+    startStage(QStringLiteral(">上传样式单"));
     const QString address =
         GeneratorPages::AddressUnder(Enterprise.addressing().ViewPath, QStringLiteral("view/"), StyleKey + QStringLiteral(".htm"));
     const QString work = AppPaths::WorkFile();
-    const bool fetched = GeneratorPages::DownloadPage(busyWindow(), address, work, GeneratorPages::PageRewrite::None);
-    SetSiteDirectory(PictureFolder);
-    const bool uploaded = fetched && PutFile(QStringLiteral("style.css"), work);
+    const bool fetched =
+        GeneratorPages::DownloadPage(busyWindow(), address, work, GeneratorPages::PageRewrite::None, &StageFailure);
+    const bool uploaded = fetched && SetSiteDirectory(PictureFolder) && PutFile(QStringLiteral("style.css"), work);
     TickProgress();
     if (!uploaded) return false;
     FrmWebWizard::SetUploadFlag(Enterprise, QStringLiteral("CSS"), QStringLiteral("1"));
@@ -652,9 +650,8 @@ QList<std::pair<QString, QString>> frmPlumacraft::StyleParameters() const {
 }
 
 bool frmPlumacraft::BuildStaticSite() {
-    AppendBuildLog(QStringLiteral(">上传静态网站"));
-    SetSiteDirectory(RootFolder);
-    if (takeFailure()) return false;
+    startStage(QStringLiteral(">上传静态网站"));
+    if (!SetSiteDirectory(RootFolder)) return false;
     // The home page, then the five list pages; the static pages always come from the central
     // service's generator folder.
     for (const char* key : {"", "ptlk", "svlk", "uslk", "dilk", "qylk"}) {
@@ -671,7 +668,7 @@ bool frmPlumacraft::BuildStaticSite() {
 }
 
 bool frmPlumacraft::BuildDatabase() {
-    AppendBuildLog(QStringLiteral(">上传数据"));
+    startStage(QStringLiteral(">上传数据"));
     const QString name = FrmWebWizard::SiteDatabaseName(Enterprise);
     const GeneratorPages::Parameters connection = {
         {QStringLiteral("stuserno"), Enterprise.userNo()},
@@ -686,9 +683,8 @@ bool frmPlumacraft::BuildDatabase() {
     const QString work = AppPaths::WorkFile();
     const bool fetched = GeneratorPages::DownloadPage(
         busyWindow(), GeneratorPages::GeneratorRequestUnder(Enterprise.addressing().ViewPath, QStringLiteral("conn.asp"), connection),
-        work, GeneratorPages::PageRewrite::None);
-    SetSiteDirectory(DataFolder);
-    bool uploaded = fetched && PutFile(QStringLiteral("conn.asp"), work);
+        work, GeneratorPages::PageRewrite::None, &StageFailure);
+    bool uploaded = fetched && SetSiteDirectory(DataFolder) && PutFile(QStringLiteral("conn.asp"), work);
     TickProgress();
     if (!uploaded) return false;
     uploaded = PutFile(name + QStringLiteral(".dat"), AppPaths::SiteDatabase());
@@ -701,10 +697,10 @@ bool frmPlumacraft::BuildDatabase() {
 
 bool frmPlumacraft::BuildPagesAndPictures() {
     const QString& view = Enterprise.addressing().ViewPath;
-    AppendBuildLog(QStringLiteral(">上传网站页面"));
+    startStage(QStringLiteral(">上传网站页面"));
     for (const auto& [folder, source, names] :
          {std::tuple{LinkFolder, "link/", &LinkPageNames}, std::tuple{DataFolder, "tefa/", &FrontPageNames}}) {
-        SetSiteDirectory(folder);
+        if (!SetSiteDirectory(folder)) return false;
         for (int row = 1; row <= names->rowBound(); ++row) {
             // Fetched as the service spells it, uploaded under the name the pages use.
             const QString name = names->at(1, row);
@@ -714,11 +710,10 @@ bool frmPlumacraft::BuildPagesAndPictures() {
             TickProgress();
             if (!uploaded) return false;
         }
-        if (takeFailure()) return false;
     }
     AppendBuildLog(QStringLiteral(">网页上传完毕"));
-    AppendBuildLog(QStringLiteral(">上传图片"));
-    SetSiteDirectory(PictureFolder);
+    startStage(QStringLiteral(">上传图片"));
+    if (!SetSiteDirectory(PictureFolder)) return false;
     for (int row = 1; row <= PictureNames.rowBound(); ++row) {
         const QString name = PictureNames.at(1, row);
         GeneratorPages::DownloadBinary(GeneratorPages::AddressUnder(view, QStringLiteral("view/"), name), AppPaths::WorkFile());
@@ -726,15 +721,14 @@ bool frmPlumacraft::BuildPagesAndPictures() {
         TickProgress();
         if (!uploaded) return false;
     }
-    if (takeFailure()) return false;
     FrmWebWizard::SetUploadFlag(Enterprise, QStringLiteral("HTML"), QStringLiteral("1"));
     AppendBuildLog(QStringLiteral(">图片上传完毕"));
     return true;
 }
 
 bool frmPlumacraft::BuildHomePage() {
-    AppendBuildLog(QStringLiteral(">上传主页"));
-    SetSiteDirectory(DataFolder);
+    startStage(QStringLiteral(">上传主页"));
+    if (!SetSiteDirectory(DataFolder)) return false;
     const bool uploaded = PutPage(
         GeneratorPages::GeneratorRequestUnder(Enterprise.addressing().ViewPath, QStringLiteral("default.asp"), StyleParameters()),
         QStringLiteral("default.asp"));
@@ -745,31 +739,32 @@ bool frmPlumacraft::BuildHomePage() {
     return true;
 }
 
-bool frmPlumacraft::PutFile(const QString& remote, const QString& local) {
-    // After a failed FTP step (a folder not entered) nothing is uploaded: it would land in
-    // whatever folder the session is in.
-    if (takeFailure()) return false;
-    PutSiteFile(remote, local);
-    return !ActiveSession ? false : !takeFailure();
-}
+bool frmPlumacraft::PutFile(const QString& remote, const QString& local) { return PutSiteFile(remote, local); }
 
 bool frmPlumacraft::PutPage(const QString& address, const QString& remote) {
     const QString work = AppPaths::WorkFile();
-    return GeneratorPages::DownloadPage(busyWindow(), address, work, GeneratorPages::PageRewrite::None) && PutFile(remote, work);
+    return GeneratorPages::DownloadPage(busyWindow(), address, work, GeneratorPages::PageRewrite::None, &StageFailure) &&
+           PutFile(remote, work);
 }
 
 void frmPlumacraft::FailBuild() {
     AppendBuildLog(QStringLiteral(">建站失败"));
+    // Why, as the host said it (its words are in the log above) or as the connection ended, or
+    // the page's reason.
+    const QString reason = !StageFailure.isEmpty() ? StageFailure : FtpFailed ? FailureText : QString();
     CloseFtpSession();
     WindowParts::letHeldInputIn();
-    TellLeftFiles();
+    SiteBuildCommon::TellFailure(QStringLiteral("建站失败"), Stage, reason, HostLeftovers);
 }
 
 // --- FTP routines ---
 
 void frmPlumacraft::OpenFtpSession() {
-    // The handles held from an earlier build are closed, not dropped.
+    // The handles held from an earlier build are closed, not dropped; the new session has no
+    // failed step yet.
     CloseFtpSession();
+    FtpFailed = false;
+    FailureText.clear();
     chkPassive->setChecked(true);
     optBin->setChecked(true);
     TransferType = BinaryTransfer;
@@ -795,32 +790,38 @@ void frmPlumacraft::ConnectFtpSite() {
     if (!hConnection) ErrorOut(hOpen->lastError(), QStringLiteral("InternetConnect"));
 }
 
-void frmPlumacraft::SetSiteDirectory(const QString& folder) {
+bool frmPlumacraft::SetSiteDirectory(const QString& folder) {
     if (folder.isEmpty()) {
         Dialogs::MsgBox(QStringLiteral("未选择目录"), Dialogs::OkOnly);
         FtpFailed = true;
-        return;
+        return false;
     }
-    if (!hOpen) return ErrorOut(FtpSession::InvalidHandle, QStringLiteral("SetDirectory"));
-    if (!hOpen->setDirectory(folder)) ErrorOut(hOpen->lastError(), QStringLiteral("SetDirectory"));
+    if (!hOpen) return ErrorOut(FtpSession::InvalidHandle, QStringLiteral("SetDirectory")), false;
+    if (hOpen->setDirectory(folder)) return true;
+    ErrorOut(hOpen->lastError(), QStringLiteral("SetDirectory"));
+    return false;
 }
 
-void frmPlumacraft::CreateSiteDirectory(const QString& folder) {
+bool frmPlumacraft::CreateSiteDirectory(const QString& folder) {
     if (folder.isEmpty()) {
         Dialogs::MsgBox(QStringLiteral("未选择目录"), Dialogs::OkOnly);
         FtpFailed = true;
-        return;
+        return false;
     }
-    if (!hOpen) return ErrorOut(FtpSession::InvalidHandle, QStringLiteral("CreatDirectory"));
-    if (!hOpen->createDirectory(folder)) return ErrorOut(hOpen->lastError(), QStringLiteral("CreatDirectory"));
+    if (!hOpen) return ErrorOut(FtpSession::InvalidHandle, QStringLiteral("CreatDirectory")), false;
+    if (!hOpen->createDirectory(folder)) return ErrorOut(hOpen->lastError(), QStringLiteral("CreatDirectory")), false;
     // A folder that exists already is logged with the server's refusal to make it, and is no
     // failure: the build goes on with it.
     if (hOpen->lastCommand() == QLatin1String("MKD") && hOpen->lastReplyCode() >= 400)
         LogServerReply(QStringLiteral("CreatDirectory"));
+    return true;
 }
 
-void frmPlumacraft::PutSiteFile(const QString& remoteName, const QString& localPath) {
-    if (!ActiveSession || !hOpen) return;
+bool frmPlumacraft::PutSiteFile(const QString& remoteName, const QString& localPath) {
+    // Outside a session nothing happens and nothing is said. After a failed step (a folder not
+    // entered, whatever the host said) nothing is uploaded: it would land in whatever folder the
+    // session is in.
+    if (!ActiveSession || !hOpen || FtpFailed) return false;
     const auto type = (TransferType & 3) == 1 ? FtpSession::TransferType::Ascii : FtpSession::TransferType::Binary;
     const bool put = hOpen->putFile(remoteName, localPath, type);
     for (const QString& file : hOpen->takeLeftFiles()) {
@@ -829,15 +830,19 @@ void frmPlumacraft::PutSiteFile(const QString& remoteName, const QString& localP
         AppendBuildLog(SiteBuildCommon::LeftFileLogLine(file));
     }
     if (!put) ErrorOut(hOpen->lastError(), QStringLiteral("FtpPutFile"));
+    // A time-out the user ended closed the session.
+    return put && ActiveSession;
 }
 
-void frmPlumacraft::RenameSiteFile(const QString& existingName, const QString& newName) {
+bool frmPlumacraft::RenameSiteFile(const QString& existingName, const QString& newName) {
     if (!ActiveSession || !hOpen) {
         Dialogs::MsgBox(QStringLiteral("Not in session"), Dialogs::OkOnly);
         FtpFailed = true;
-        return;
+        return false;
     }
-    if (!hOpen->rename(existingName, newName)) ErrorOut(hOpen->lastError(), QStringLiteral("FtpRenameFile"));
+    if (hOpen->rename(existingName, newName)) return true;
+    ErrorOut(hOpen->lastError(), QStringLiteral("FtpRenameFile"));
+    return false;
 }
 
 void frmPlumacraft::LogServerReply(const QString& szCallFunction) {
@@ -847,10 +852,16 @@ void frmPlumacraft::LogServerReply(const QString& szCallFunction) {
 }
 
 void frmPlumacraft::ErrorOut(int dError, const QString& szCallFunction) {
-    // Every failure a routine reports fails the stage of the build that it belongs to.
+    // Every failure a routine reports, whatever the host replied or if nothing came, fails the
+    // build: nothing is uploaded after it. Why is kept for the build's box.
     FtpFailed = true;
+    FailureText = SiteBuildCommon::FtpFailure(dError, hOpen ? hOpen->lastResponse() : QString(),
+                                              hOpen ? hOpen->heldBytes() : FtpSession::HeldBytes{});
     if (dError == ERROR_INTERNET_EXTENDED_ERROR) {
         LogServerReply(szCallFunction);
+    } else if (dError == FtpSession::IncompleteUpload) {
+        // The host took the upload but holds another number of bytes: its count and ours.
+        AppendBuildLog(szCallFunction + QLatin1Char(' ') + FailureText);
     } else if (dError == ERROR_INTERNET_TIMEOUT) {
         if (Dialogs::MsgBox(QStringLiteral("网络连接错误是否退出?"), Dialogs::YesNo) == Dialogs::Yes) CloseFtpSession();
     }

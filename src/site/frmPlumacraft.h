@@ -76,8 +76,9 @@ public:
 
     // Builds the site on the enterprise's host: folders, the kept home page, pictures, style
     // sheet, then the pages of a static site or the parts of a dynamic one, each stage logged and
-    // counted on the bar. A stage's transfers all succeed or the build ends with ">建站失败";
-    // keeping the home page and a folder that exists already end nothing.
+    // counted on the bar. A stage's steps on the host (each change of folder, each upload) all
+    // succeed or the build ends with ">建站失败" and a box that says why: nothing is uploaded after
+    // a failed step. Keeping the home page and a folder that exists already end nothing.
     void BuildSite();
     // The number of progress ticks that a whole build with the current choices makes.
     int CountBuildSteps() const;
@@ -92,12 +93,16 @@ public:
     // Connects to txtHost with the typed account, or the demonstration account when the site
     // lives on the demonstration host; nothing while active or without a session.
     void ConnectFtpSite();
-    void SetSiteDirectory(const QString& folder);
-    void CreateSiteDirectory(const QString& folder);
-    // Uploads into the current folder; outside a session nothing happens and nothing is said.
-    void PutSiteFile(const QString& remoteName, const QString& localPath);
-    void RenameSiteFile(const QString& existingName, const QString& newName);
-    // Reacts to the error code of a failed routine: a server's refusal goes into the build log,
+    // Each returns whether it succeeded (a folder that is there already counts as made); a failure
+    // goes through ErrorOut, which marks the build's session failed.
+    bool SetSiteDirectory(const QString& folder);
+    bool CreateSiteDirectory(const QString& folder);
+    // Uploads into the current folder, whole or not at all; outside a session, and after a failed
+    // step, nothing happens and nothing is said.
+    bool PutSiteFile(const QString& remoteName, const QString& localPath);
+    bool RenameSiteFile(const QString& existingName, const QString& newName);
+    // Reacts to the error code of a failed routine: the session is marked failed; a server's
+    // refusal (and an upload the host holds another number of bytes of) goes into the build log,
     // a server that stopped answering asks whether to end the session.
     void ErrorOut(int dError, const QString& szCallFunction);
     // Appends the server's last reply to the build log: the routine, its code and its text.
@@ -175,10 +180,11 @@ private:
     bool BuildDatabase();
     bool BuildPagesAndPictures();
     bool BuildHomePage();
-    // Ends a build whose step failed: the log says so and the session is closed.
+    // Ends a build whose step failed: the log says so, the session is closed, and the box of a
+    // failed build tells the stage and why.
     void FailBuild();
-    // A step of the FTP routines failed since the build began (or the last check).
-    bool takeFailure();
+    // Logs the line that begins a stage and makes the stage the one a failure names.
+    void startStage(const QString& logLine);
     // Fetches a generated page into the working file and uploads it; a page not written (empty
     // or failed) is not uploaded and fails its stage.
     bool PutPage(const QString& address, const QString& remote);
@@ -190,7 +196,14 @@ private:
     TextsToSend GeneratorTexts() const;
     QObject* busyWindow();
 
+    // A step of the FTP routines failed since the session was opened, and why, in the user's
+    // words (the host's where it gave them).
     bool FtpFailed = false;
+    QString FailureText;
+    // The stage of the build running now, as its log line names it ("上传数据"), and why it
+    // failed when the FTP host is not the cause (a generated page not fetched); empty otherwise.
+    QString Stage;
+    QString StageFailure;
     // The files the build's uploads left on the host because they could not be deleted: each is
     // logged when left and named again in one box at the build's end.
     QStringList HostLeftovers;

@@ -355,6 +355,50 @@ TEST_F(BackupWindowTest, AMissingDataFolderMovesNothing) {
     }
 }
 
+// A host that answers the change into the data folder with "421" and closes the connection, and
+// then, still counting the closed one, greets the next connection with "421 Too many
+// connections" (or answers that change with "421" every time): the backup and the restore end
+// there, told with the host's words, and nothing moves in the login folder, where a file of the
+// database's name lies.
+TEST_F(BackupWindowTest, AFourTwentyOneAtTheDataFolderMovesNothingAndIsToldWithTheHostsWords) {
+    writeAll(server.localPath("/12345.dat"), "in the login folder");
+    const QString closing = "421 Service not available, closing control connection.";
+    const QString tooMany = "421 Too many connections. Service temporarily unavailable.";
+    struct Case {
+        const char* what;
+        FtpServerFixture::Mode mode;
+        QString said; // the host's last words
+    };
+    const Case cases[] = {
+        {"the next connection is greeted too many", {.maxConnections = 1, .closeOn = "CWD /shop", .countClosedFor = 1},
+         tooMany},
+        {"every change into the folder is answered so", {.closeOn = "CWD /shop"}, closing},
+    };
+    for (const Case& c : cases) {
+        for (const int button : {2, 3}) {
+            SCOPED_TRACE(std::string(c.what) + (button == 2 ? ", a backup" : ", a restore"));
+            WindowRegistry::unloadAll();
+            DialogScript::reset();
+            FrmSave* w = open();
+            const QString path = local("kept.bak");
+            writeAll(path, "kept");
+            DialogScript::expectFile(path);
+            if (button == 3) DialogScript::expect(Dialogs::Yes);
+            DialogScript::expect(Dialogs::Ok);
+            server.setMode(c.mode);
+            click(w->cmdNav[button]);
+            server.setMode({});
+            QStringList texts = {(button == 2 ? "数据备份失败" : "数据恢复失败") + QStringLiteral("\n服务器回答：") + c.said};
+            if (button == 3) texts.prepend("恢复将覆盖网站现有的数据库，是否继续？");
+            EXPECT_EQ(DialogScript::shownTexts(), texts) << DialogScript::shownTexts().join('|').toStdString();
+            EXPECT_EQ(readAll(path), "kept");
+            EXPECT_EQ(readAll(server.localPath("/12345.dat")), "in the login folder");
+            EXPECT_EQ(hostFile(), onHost);
+            EXPECT_EQ(QDir(server.root()).entryList(QDir::Files | QDir::Hidden), QStringList({"12345.dat"}));
+        }
+    }
+}
+
 TEST_F(BackupWindowTest, OnTheDemonstrationHostTheBoxesAreNotRead) {
     App::DemoHost = server.host();
     App::DemoFtpUser = FtpServerFixture::user();
@@ -423,6 +467,11 @@ TEST_F(BackupWindowTest, ARestoreThatBreaksOffLeavesTheSitesDatabaseWhole) {
         {"the host closes with 421 part-way",
          {.refuseAfter = 128 * 1024, .refuseReply = "421 Service not available, closing control connection."}, false,
          "服务器回答：421 Service not available, closing control connection."},
+        // The host answers 226 but keeps half: asked SIZE, it names what it holds.
+        {"the host keeps half and answers 226", {.keepsHalf = true}, false,
+         QStringLiteral("上传不完整：主机上存有 %1 字节，应为 %2 字节").arg(restored.size() / 2).arg(restored.size())},
+        {"the host keeps half, answers 226 and deletes nothing", {.deletes = false, .keepsHalf = true}, true,
+         QStringLiteral("上传不完整：主机上存有 %1 字节，应为 %2 字节").arg(restored.size() / 2).arg(restored.size())},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

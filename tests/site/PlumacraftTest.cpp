@@ -575,19 +575,29 @@ TEST_F(PlumacraftBuildTest, TheRootFolderIsMadeOnlyOnTheDemonstrationHost) {
     const auto folderErrors = [](const QStringList& lines) {
         return lines.filter(QRegularExpression("^CreatDirectory Extd Err: 550 \\S")).size();
     };
+    // Each failed build says so in its box, with the host's refusal.
+    const auto toldAtTheFolders = [] {
+        return DialogScript::shownTexts().size() == 1 &&
+               DialogScript::shownTexts()[0].startsWith("建站失败\n阶段：建立目录\n服务器回答：550 ");
+    };
     frmPlumacraft* w = toStepSix(false, FtpServerFixture::readOnlyUser());
+    DialogScript::expect(Dialogs::Ok);
     build(w);
+    EXPECT_TRUE(toldAtTheFolders()) << DialogScript::shownTexts().join('|').toStdString();
     EXPECT_EQ(log(w).mid(0, 2), QStringList({">初始化", ">建立目录"}));
     EXPECT_EQ(folderErrors(log(w)), 3) << log(w).join('\n').toStdString();
     EXPECT_EQ(log(w).last(), ">建站失败");
     EXPECT_EQ(w->ProgressBar1->value(), 4);
     WindowRegistry::unloadAll();
+    DialogScript::reset();
 
     App::DemoHost = server.host();
     App::DemoFtpUser = FtpServerFixture::readOnlyUser();
     App::DemoFtpPassword = FtpServerFixture::password();
     w = toStepSix(false);
+    DialogScript::expect(Dialogs::Ok);
     build(w);
+    EXPECT_TRUE(toldAtTheFolders()) << DialogScript::shownTexts().join('|').toStdString();
     EXPECT_EQ(folderErrors(log(w)), 4) << log(w).join('\n').toStdString();
     EXPECT_EQ(w->ProgressBar1->value(), 4);
     EXPECT_EQ(log(w).last(), ">建站失败");
@@ -610,8 +620,13 @@ TEST_F(PlumacraftBuildTest, AnEmptyGeneratedPageIsNotUploadedAndFailsItsStage) {
     goTo(w, 5);
     for (QCheckBox* box : {w->CheckHTML, w->CheckCSS}) click(box);
     goTo(w, 6);
+    DialogScript::expect(Dialogs::Ok);
     build(w);
     EXPECT_EQ(log(w), QStringList({">初始化", ">建立目录", FolderExists, FolderExists, ">上传数据", ">建站失败"}));
+    // The box names the stage and why: the page the central service did not send.
+    ASSERT_EQ(DialogScript::shownTexts().size(), 1);
+    EXPECT_TRUE(DialogScript::shownTexts()[0].startsWith("建站失败\n阶段：上传数据\n中心服务器"))
+        << DialogScript::shownTexts()[0].toStdString();
     EXPECT_FALSE(QFile::exists(onHost("/shop/conn.asp")));
     EXPECT_TRUE(QDir(onHost("/shop")).entryList({"*.dat"}, QDir::Files).isEmpty());
     for (const char* key : {"AutoREG", "DEFAULT"}) EXPECT_EQ(flag(key), "") << key;
@@ -623,7 +638,11 @@ TEST_F(PlumacraftBuildTest, ARefusedUploadIsLoggedAndEndsTheBuild) {
     goTo(w, 5);
     click(w->CheckCSS);
     goTo(w, 6);
+    DialogScript::expect(Dialogs::Ok);
     build(w);
+    ASSERT_EQ(DialogScript::shownTexts().size(), 1);
+    EXPECT_TRUE(DialogScript::shownTexts()[0].startsWith("建站失败\n阶段：建立目录\n服务器回答：550 "))
+        << DialogScript::shownTexts()[0].toStdString();
     const QStringList lines = log(w);
     ASSERT_GE(lines.size(), 3);
     // The read-only account cannot make the folders either.
@@ -902,8 +921,11 @@ TEST_F(PlumacraftBuildTest, ADatabaseUploadThatBreaksOffLeavesTheHostsDatabaseWh
     writeAll(onHost("/shop/4321.dat"), "the site's database as it was");
     server.setMode({.dropAfter = 64 * 1024});
     frmPlumacraft* w = toStepSixWithTheDatabaseOnly();
+    DialogScript::reset();
+    DialogScript::expect(Dialogs::Ok);
     build(w);
     server.setMode({});
+    EXPECT_EQ(DialogScript::shownTexts(), QStringList({"建站失败\n阶段：上传数据\n与主机的连接中断"}));
     EXPECT_EQ(log(w).last(), ">建站失败");
     EXPECT_EQ(hostFile("/shop/4321.dat"), "the site's database as it was");
     EXPECT_EQ(QDir(onHost("/shop")).entryList({"*4321.dat*"}, QDir::Files | QDir::Hidden), QStringList({"4321.dat"}));
@@ -960,12 +982,75 @@ TEST_F(PlumacraftBuildTest, AnUploadEndedByAnErrorReplyIsLoggedWithTheReply) {
     writeAll(onHost("/shop/4321.dat"), "the site's database as it was");
     frmPlumacraft* w = toStepSixWithTheDatabaseOnly();
     server.setMode({.refuseAfter = 64 * 1024, .refuseReply = "452 Insufficient storage space."});
+    DialogScript::reset();
+    DialogScript::expect(Dialogs::Ok);
     build(w);
     server.setMode({});
     EXPECT_EQ(log(w).mid(log(w).size() - 2),
               QStringList({"FtpPutFile Extd Err: 452 Insufficient storage space.", ">建站失败"}));
+    // The box says it with the host's words, as the wizard's box does.
+    ASSERT_EQ(DialogScript::shownTexts().size(), 1);
+    EXPECT_TRUE(DialogScript::shownTexts()[0].startsWith("建站失败\n阶段：上传数据\n服务器回答：452 Insufficient storage space."))
+        << DialogScript::shownTexts()[0].toStdString();
     EXPECT_EQ(hostFile("/shop/4321.dat"), "the site's database as it was");
     EXPECT_EQ(QDir(onHost("/shop")).entryList({"*4321.dat*"}, QDir::Files | QDir::Hidden), QStringList({"4321.dat"}));
+}
+
+// A step on the host that fails ends the build, told in the box of a failed build with the host's
+// words, which the log holds too, and nothing is uploaded after it into any folder: a change into
+// the link folder answered "421" (the host closing the connection, then greeting the next one "too
+// many", or answering that change so every time), and a host that keeps half of each upload
+// (answered 226; asked SIZE, it names what it holds).
+TEST_F(PlumacraftBuildTest, AFailedStepOnTheHostEndsTheBuildWithTheHostsWords) {
+    const QString closing = "421 Service not available, closing control connection.";
+    const QString tooMany = "421 Too many connections. Service temporarily unavailable.";
+    const qsizetype style = page("BODY { Color: Red }").size();
+    const QString counts = QStringLiteral("上传不完整：主机上存有 %1 字节，应为 %2 字节").arg(style / 2).arg(style);
+    struct Case {
+        const char* what;
+        FtpServerFixture::Mode mode;
+        QString stage;
+        QString reason;    // the box's last line
+        QString logged;    // the log's line before ">建站失败"
+        QStringList there; // what the host holds of the site afterwards, by name
+    };
+    const Case cases[] = {
+        {"the next connection is greeted too many",
+         {.maxConnections = 1, .closeOn = "CWD /shop/link", .countClosedFor = 1}, "上传网站页面", "服务器回答：" + tooMany,
+         "SetDirectory Extd Err: 421 " + tooMany.mid(4), {"conn.asp", "database", "style.css"}},
+        {"every change into the folder is answered so", {.closeOn = "CWD /shop/link"}, "上传网站页面",
+         "服务器回答：" + closing, "SetDirectory Extd Err: 421 " + closing.mid(4), {"conn.asp", "database", "style.css"}},
+        {"the host keeps half of each upload", {.keepsHalf = true}, "上传样式单", counts, "FtpPutFile " + counts, {}},
+    };
+    service.replyTable("/view/link.htm", {{"about"}});
+    service.replyTable("/view/tefa.htm", {{"shop"}});
+    service.reply("/view/link/about.htm", "About");
+    service.reply("/view/tefa/shop.htm", "Shop");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        WindowRegistry::unloadAll();
+        server.setMode({});
+        QDir(onHost("/shop")).removeRecursively();
+        QDir(server.root()).mkpath("shop");
+        for (const char* key : {"AutoREG", "DEFAULT", "CSS", "HTML"}) Settings::DeleteSetting("u100", key);
+        DialogScript::reset();
+        frmPlumacraft* w = toStepSix(true);
+        server.setMode(c.mode);
+        DialogScript::expect(Dialogs::Ok);
+        build(w);
+        server.setMode({});
+        EXPECT_EQ(DialogScript::shownTexts(), QStringList({"建站失败\n阶段：" + c.stage + "\n" + c.reason}));
+        const QStringList lines = log(w);
+        EXPECT_EQ(lines.mid(lines.size() - 2), QStringList({c.logged, ">建站失败"}));
+        // What went up before the failure, and nothing after it, in no folder.
+        QStringList there;
+        for (const QString& name : hostFiles("/shop")) there << (name.endsWith(".dat") ? "database" : name);
+        there.sort();
+        EXPECT_EQ(there, c.there);
+        EXPECT_TRUE(hostFiles("/shop/link").isEmpty()) << hostFiles("/shop/link").join(' ').toStdString();
+        for (const char* key : {"HTML", "DEFAULT"}) EXPECT_EQ(flag(key), "") << key;
+        EXPECT_FALSE(w->ActiveSession);
+    }
 }
 
 TEST_F(PlumacraftBuildTest, AClosingAskedDuringABuildIsAnsweredByTheBuildsBoxAndNothingElse) {

@@ -357,7 +357,8 @@ TEST_F(SiteBuildTest, AMissingParentFolderEndsTheBuild) {
     EXPECT_EQ(texts.mid(0, 2), QStringList({"系统找不到指定的目录", "系统找不到指定的目录"}));
     expectFailureBox(texts[2], "建站失败", "建立目录");
     EXPECT_TRUE(texts[2].endsWith("服务器回答：550 No such file or directory.")) << texts[2].toStdString();
-    EXPECT_EQ(log(w), QStringList({Start, ">建立目录", ">建站失败"}));
+    // The log says why, as the box does.
+    EXPECT_EQ(log(w), QStringList({Start, ">建立目录", "服务器回答：550 No such file or directory.", ">建站失败"}));
     EXPECT_TRUE(w->ProgressBar1->isHidden());
     // No picture reached the host: none is stored.
     EXPECT_EQ(setting("LOGOF"), "");
@@ -388,9 +389,11 @@ TEST_F(SiteBuildTest, APageNotWrittenIsNotUploadedAndTheStageFails) {
         DialogScript::reset();
         DialogScript::expect(Dialogs::Ok);
         build(w);
-        EXPECT_EQ(log(w), QStringList({Start, ">建立目录", ">上传网站页面", ">建站失败"}));
         ASSERT_EQ(DialogScript::shownTexts().size(), 1);
         expectFailureBox(DialogScript::shownTexts()[0], "建站失败", "上传网站页面");
+        // The log says why, as the box does.
+        EXPECT_EQ(log(w), QStringList({Start, ">建立目录", ">上传网站页面", DialogScript::shownTexts()[0].section('\n', 2),
+                                       ">建站失败"}));
         EXPECT_TRUE(DialogScript::shownTexts()[0].contains("中心服务器")) << DialogScript::shownTexts()[0].toStdString();
         // The page before it went up; the failed one did not, nor anything after it.
         EXPECT_EQ(hostFile("/shop/link/about.asp"), page("About"));
@@ -408,7 +411,7 @@ TEST_F(SiteBuildTest, AnUploadTheHostRefusesEndsTheBuild) {
     FrmWebWizard* w = toStepSix({.pictures = true, .user = FtpServerFixture::readOnlyUser()});
     DialogScript::expect(Dialogs::Ok);
     build(w);
-    EXPECT_EQ(log(w), QStringList({Start, ">建立目录", ">上传LOGO图片", ">建站失败"}));
+    EXPECT_EQ(log(w), QStringList({Start, ">建立目录", ">上传LOGO图片", "服务器回答：550 Not enough privileges.", ">建站失败"}));
     ASSERT_EQ(DialogScript::shownTexts().size(), 1);
     expectFailureBox(DialogScript::shownTexts()[0], "建站失败", "上传LOGO图片");
     EXPECT_TRUE(DialogScript::shownTexts()[0].endsWith("服务器回答：550 Not enough privileges."))
@@ -561,6 +564,82 @@ TEST_F(SiteBuildTest, AFolderThatCannotBeEnteredGetsNoUpload) {
     EXPECT_EQ(flag("HTML"), "");
 }
 
+// A host that answers the change into the link folder with "421" and closes the connection, and
+// then, still counting the closed one, greets the next connection with "421 Too many
+// connections" (or answers that change with "421" every time, or closes without a word): the
+// build ends there, told with the host's words in its box and log, and no page lands in another
+// folder.
+TEST_F(SiteBuildTest, AFourTwentyOneAtAChangeOfFolderEndsTheBuildWithTheHostsWords) {
+    const QString closing = "421 Service not available, closing control connection.";
+    const QString tooMany = "421 Too many connections. Service temporarily unavailable.";
+    struct Case {
+        const char* what;
+        FtpServerFixture::Mode mode;
+        QString said; // why: the host's last words, or what became of the connection
+    };
+    const Case cases[] = {
+        {"the next connection is greeted too many", {.maxConnections = 1, .closeOn = "CWD /shop/link", .countClosedFor = 1},
+         "服务器回答：" + tooMany},
+        {"every change into the folder is answered so", {.closeOn = "CWD /shop/link"}, "服务器回答：" + closing},
+        // Nothing comes: the step failed all the same.
+        {"the host closes without a word at every change into the folder",
+         {.closeOn = "CWD /shop/link", .closeSilently = true}, "与主机的连接中断"},
+    };
+    service.replyTable("/view/link.asp", {{"about"}, {"news"}});
+    service.replyTable("/view/tefa.asp", {{"shop"}});
+    service.reply("/view/link/about.htm", "About");
+    service.reply("/view/link/news.htm", "News");
+    service.reply("/view/tefa/shop.htm", "Shop");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        WindowRegistry::unloadAll();
+        server.setMode({});
+        QDir(onHost("/shop")).removeRecursively();
+        clearFlags();
+        DialogScript::reset();
+        FrmWebWizard* w = toStepSix({});
+        server.setMode(c.mode);
+        DialogScript::expect(Dialogs::Ok);
+        build(w);
+        server.setMode({});
+        EXPECT_EQ(DialogScript::shownTexts(), QStringList({"建站失败\n阶段：上传网站页面\n" + c.said}));
+        const QStringList lines = log(w);
+        EXPECT_EQ(lines.mid(lines.size() - 3), QStringList({">上传网站页面", c.said, ">建站失败"}));
+        // No page anywhere: not in the site's folder, not in its link folder.
+        for (const char* page : {"/shop/about.asp", "/shop/news.asp", "/shop/link/about.asp", "/shop/link/news.asp",
+                                 "/shop/shop.asp", "/shop/default.asp"})
+            EXPECT_FALSE(QFile::exists(onHost(page))) << page;
+        EXPECT_EQ(flag("HTML"), "");
+        EXPECT_EQ(flag("DEFAULT"), "");
+    }
+}
+
+// A change of folder the host never answers: the question whether to end the session, answered
+// 否, keeps the session, but the step failed all the same. The build ends there, told in one box
+// after the question, and no page goes anywhere.
+TEST_F(SiteBuildTest, AChangeOfFolderNeverAnsweredEndsTheBuildAlsoWhenTheSessionIsKept) {
+    // Short enough to wait for here, long enough for a loaded machine's normal replies.
+    FtpSession::setDefaultTimeouts({std::chrono::seconds(20), std::chrono::seconds(4)});
+    const auto normal = qScopeGuard([] { FtpSession::setDefaultTimeouts(FtpSession::Timeouts{}); });
+    service.replyTable("/view/link.asp", {{"about"}});
+    service.replyTable("/view/tefa.asp", {{"shop"}});
+    service.reply("/view/link/about.htm", "About");
+    service.reply("/view/tefa/shop.htm", "Shop");
+    FrmWebWizard* w = toStepSix({});
+    // The whole host stops before it answers the change into the link folder, and stays so.
+    server.setMode({.holdOn = "CWD /shop/link"});
+    DialogScript::expect(Dialogs::No);
+    DialogScript::expect(Dialogs::Ok);
+    build(w);
+    EXPECT_EQ(DialogScript::shownTexts(), QStringList({"网络连接错误是否退出?", "建站失败\n阶段：上传网站页面\n主机没有回答"}));
+    const QStringList lines = log(w);
+    EXPECT_EQ(lines.mid(lines.size() - 3), QStringList({">上传网站页面", "主机没有回答", ">建站失败"}));
+    for (const char* page : {"/shop/about.asp", "/shop/link/about.asp", "/shop/shop.asp", "/shop/default.asp"})
+        EXPECT_FALSE(QFile::exists(onHost(page))) << page;
+    EXPECT_EQ(flag("HTML"), "");
+    EXPECT_EQ(flag("DEFAULT"), "");
+}
+
 TEST_F(SiteBuildTest, APictureAnsweredWithAnErrorStatusIsNotUploaded) {
     service.replyTable("/view/images.asp", {{"pic.gif"}});
     service.replyWithStatus("/view/view/pic.gif", 404, "Not here");
@@ -684,7 +763,10 @@ TEST_F(SiteBuildTest, AFailedBuildIsToldInOneBoxNamingTheStageAndTheReplyBeforeT
         const bool forRoom = c.reason.startsWith("服务器回答：552") || c.reason.startsWith("服务器回答：452");
         EXPECT_EQ(boxes[0].first.endsWith("\n" + Room), forRoom) << boxes[0].first.toStdString();
         EXPECT_EQ(boxes[0].second, 6);
-        EXPECT_EQ(log(w), c.log);
+        // Before its last line the log says why, as the box does.
+        QStringList logged = c.log;
+        logged.removeLast();
+        EXPECT_EQ(log(w), logged + boxes[0].first.split('\n').mid(2) + QStringList({">建站失败"}));
         // The host's database is the earlier one or the new one, byte for byte, and nothing was
         // left beside it.
         EXPECT_EQ(hostFile("/shop/4321.dat"), c.databaseReplaced ? bigger : earlier);
@@ -1192,7 +1274,8 @@ TEST_F(SiteRebuildTest, AnUploadEndedByAnErrorReplyIsToldWithTheReplyAndItsLefto
     EXPECT_EQ(DialogScript::shownTexts()[0], "建站失败\n阶段：上传数据\n服务器回答：452 Insufficient storage space.\n" +
                                                  Room + "\n主机上留有未能删除的文件：\n/shop/~upload.4321.dat");
     EXPECT_EQ(log(w), QStringList({Start, ">建立目录", ">上传样式单", ">样式单上传完毕", ">上传数据",
-                                   "主机上留有未能删除的文件：/shop/~upload.4321.dat", ">建站失败"}));
+                                   "主机上留有未能删除的文件：/shop/~upload.4321.dat", "服务器回答：452 Insufficient storage space.",
+                                   Room, ">建站失败"}));
     // The site's database is the earlier one; what arrived lies under the name told.
     EXPECT_EQ(hostFile("/shop/4321.dat"), "earlier /shop/4321.dat");
     EXPECT_EQ(hostFile("/shop/~upload.4321.dat"), bigger.left(hostFile("/shop/~upload.4321.dat").size()));
@@ -1213,7 +1296,8 @@ TEST_F(SiteRebuildTest, AnUploadTheHostClosesWithFourTwentyOneIsToldWithItsWords
     build(w);
     EXPECT_EQ(DialogScript::shownTexts(),
               QStringList({"建站失败\n阶段：上传数据\n服务器回答：421 Service not available, closing control connection."}));
-    EXPECT_EQ(log(w), QStringList({Start, ">建立目录", ">上传样式单", ">样式单上传完毕", ">上传数据", ">建站失败"}));
+    EXPECT_EQ(log(w), QStringList({Start, ">建立目录", ">上传样式单", ">样式单上传完毕", ">上传数据",
+                                   "服务器回答：421 Service not available, closing control connection.", ">建站失败"}));
     EXPECT_EQ(hostFile("/shop/4321.dat"), "earlier /shop/4321.dat");
     EXPECT_TRUE(leftOnHost().isEmpty()) << leftOnHost().join(' ').toStdString();
 }
@@ -1237,4 +1321,82 @@ TEST_F(SiteRebuildTest, AStalledUploadAsksAndLeavesTheHostAsItWas) {
     // The temporary file went on a new connection: the host holds the earlier site only.
     EXPECT_EQ(hostFile("/shop/4321.dat"), "earlier /shop/4321.dat");
     EXPECT_TRUE(leftOnHost().isEmpty()) << leftOnHost().join(' ').toStdString();
+}
+
+// A host that answers 226 but keeps only half of each upload: the build ends at the database,
+// told with both counts, and the host keeps its earlier database; the cut copy is deleted, or
+// named where the host deletes nothing.
+TEST_F(SiteRebuildTest, AHostThatKeepsHalfOfEachUploadEndsTheBuildWithBothCounts) {
+    for (const bool deletes : {true, false}) {
+        SCOPED_TRACE(deletes ? "the host deletes" : "the host deletes nothing");
+        WindowRegistry::unloadAll();
+        server.setMode({});
+        for (const QString& path : leftOnHost()) QFile::remove(onHost(path));
+        writeAll(onHost("/shop/4321.dat"), "earlier /shop/4321.dat");
+        DialogScript::reset();
+        // The database alone, ticked again (its warning answered).
+        FrmWebWizard* w = toStepSix({});
+        goTo(w, 2);
+        for (QCheckBox* box : {w->CheckHTML, w->CheckDefault, w->CheckCSS}) click(box);
+        DialogScript::expect(Dialogs::Ok);
+        click(w->CheckDB);
+        goTo(w, 6);
+        DialogScript::reset();
+        const qsizetype size = database().size();
+        server.setMode({.deletes = deletes, .keepsHalf = true});
+        DialogScript::expect(Dialogs::Ok);
+        build(w);
+        server.setMode({});
+        const QString counts = QStringLiteral("上传不完整：主机上存有 %1 字节，应为 %2 字节").arg(size / 2).arg(size);
+        const QString part = "/shop/" + QString::fromLatin1(FtpSession::UploadPrefix) + "4321.dat";
+        QString told = "建站失败\n阶段：上传数据\n" + counts;
+        if (!deletes) told += "\n主机上留有未能删除的文件：\n" + part;
+        EXPECT_EQ(DialogScript::shownTexts(), QStringList({told}));
+        QStringList logged = {Start, ">建立目录", ">上传数据"};
+        if (!deletes) logged << "主机上留有未能删除的文件：" + part;
+        EXPECT_EQ(log(w), logged + QStringList({counts, ">建站失败"}));
+        EXPECT_EQ(hostFile("/shop/4321.dat"), "earlier /shop/4321.dat");
+        EXPECT_EQ(leftOnHost(), deletes ? QStringList() : QStringList({part}));
+        EXPECT_EQ(flag("AutoREG"), "4321");
+    }
+}
+
+// A host that does not know SIZE cannot be asked how much it holds: it is taken at its 226, and
+// the site is rebuilt as on any host.
+TEST_F(SiteRebuildTest, AHostThatDoesNotKnowSizeRebuildsTheSiteAsAnyHost) {
+    for (const QString& reply : {QStringLiteral("500 Unknown command."), QStringLiteral("502 Command not implemented.")}) {
+        SCOPED_TRACE(reply.toStdString());
+        WindowRegistry::unloadAll();
+        DialogScript::reset();
+        server.setMode({});
+        FrmWebWizard* w = everyPart();
+        const qsizetype before = server.commands().size();
+        server.setMode({.sizeReply = reply});
+        build(w);
+        server.setMode({});
+        EXPECT_EQ(log(w), DynamicLog);
+        expectBuilt();
+        EXPECT_EQ(filesOnHost(), sortedKeys(built()));
+        EXPECT_TRUE(DialogScript::shownTexts().isEmpty()) << DialogScript::shownTexts().join('|').toStdString();
+        // The host was asked, once for each file.
+        int asked = 0;
+        for (const FtpServerFixture::Command& c : server.commands().mid(before)) asked += c.line.startsWith("SIZE ");
+        EXPECT_EQ(asked, built().size());
+    }
+}
+
+// A host that takes one connection per address and still counts a closed one for a while (as
+// vsftpd with max_per_ip=1 does): every folder is there already, and a rebuild makes the whole
+// site on the one connection it logged in with.
+TEST_F(SiteRebuildTest, AHostThatTakesOneConnectionPerAddressRebuildsTheSiteOnThatConnection) {
+    FrmWebWizard* w = everyPart();
+    server.setMode({.maxConnections = 1, .countClosedFor = -1});
+    const auto normal = qScopeGuard([this] { server.setMode({}); });
+    const int before = server.connectionsMade();
+    build(w);
+    EXPECT_EQ(log(w), DynamicLog);
+    expectBuilt();
+    EXPECT_EQ(filesOnHost(), sortedKeys(built()));
+    EXPECT_TRUE(DialogScript::shownTexts().isEmpty()) << DialogScript::shownTexts().join('|').toStdString();
+    EXPECT_EQ(server.connectionsMade(), before + 1);
 }

@@ -62,6 +62,7 @@ class Transfer(ThrottledDTPHandler):
         self.close_after = int(m.get("closeAfter", 0))
         self.close_reply = m.get("closeReply") or "421 Service not available, closing control connection."
         self.quota = int(m.get("quota", 0))
+        self.keeps_half = bool(m.get("keepsHalf", False))
         self.room = None
         self.refusing = False
     def handle_read(self):
@@ -149,6 +150,11 @@ class Transfer(ThrottledDTPHandler):
             print("held", flush=True)
             goOn.acquire()
     def handle_close(self):
+        if self.receive and self.keeps_half and not self.refusing and not self._closed and self.file_obj is not None \
+                and not self.file_obj.closed:
+            # The host cuts the file without a word: half of it stays, and the end is answered 226.
+            self.file_obj.flush()
+            self.file_obj.truncate(self.file_obj.tell() // 2)
         if self.refusing and not self._closed:
             self.transfer_finished = False
             self._resp = (self.refuse_reply, logging.info)
@@ -164,6 +170,16 @@ def in_use(path):
 connections = [0]
 # The control connections open now (those refused for their number not counted).
 live = set()
+# Connections that have closed and are still counted: how many more refusals each stays for.
+lingering = []
+# Whether a command (its verb upper-cased, its argument) is among `entries` ("RNTO|CWD /a"): a
+# verb alone matches it with any argument, a verb with an argument only that argument.
+def among(entries, cmd, arg):
+    for entry in [e for e in entries.split("|") if e]:
+        verb, blank, argument = entry.partition(" ")
+        if verb.upper() == cmd and (not blank or argument == arg):
+            return True
+    return False
 class Handler(FTPHandler):
     dtp_handler = Transfer
     def __init__(self, conn, server, ioloop=None):
@@ -194,26 +210,40 @@ class Handler(FTPHandler):
         return result
     def handle(self):
         # A host that takes this many connections at once (another program holds them) answers
-        # one more with 421 at once and closes it.
-        limit = int(mode().get("maxConnections", 0))
-        if limit and len(live) >= limit:
-            self.respond(mode().get("tooManyReply") or "421 Too many connections. Service temporarily unavailable.")
+        # one more with 421 at once and closes it. A closed connection may still count.
+        m = mode()
+        limit = int(m.get("maxConnections", 0))
+        if not int(m.get("countClosedFor", 0)):
+            lingering.clear()
+        if limit and len(live) + len(lingering) >= limit:
+            for entry in lingering:
+                entry[0] -= 1
+            lingering[:] = [entry for entry in lingering if entry[0] != 0]
+            self.respond(m.get("tooManyReply") or "421 Too many connections. Service temporarily unavailable.")
             self.close_when_done()
             return
         live.add(self)
         return super().handle()
     def close(self):
-        live.discard(self)
+        if self in live:
+            live.discard(self)
+            keep = int(mode().get("countClosedFor", 0))
+            if keep:
+                lingering.append([keep])
         return super().close()
     def pre_process_command(self, line, cmd, arg):
         # A host closing down answers one of these commands with its reply and ends the
         # connection.
         m = mode()
-        if cmd in [c for c in m.get("holdOn", "").split("|") if c]:
+        if among(m.get("holdOn", ""), cmd, arg):
             # The whole server stops before it answers, until the test lets it go on.
             print("held", flush=True)
             goOn.acquire()
-        if cmd in [c for c in m.get("closeOn", "").split("|") if c]:
+        if among(m.get("closeOn", ""), cmd, arg):
+            if m.get("closeSilently", False):
+                # A host that goes without a word.
+                self.close()
+                return
             self.respond(m.get("closeReply") or "421 Service not available, closing control connection.")
             self.close_when_done()
             return
@@ -272,6 +302,17 @@ class Handler(FTPHandler):
             self.respond("550 Cannot create a file when that file already exists.")
             return
         return super().ftp_RNTO(path)
+    def respond(self, resp, logfun=logging.debug):
+        # A host that answers every command in several lines: a line of its own first.
+        if mode().get("multiLine", False) and len(resp) > 3 and resp[3] == " ":
+            resp = resp[:3] + "-Note of the host.\r\n" + resp
+        return super().respond(resp, logfun)
+    def ftp_SIZE(self, path):
+        reply = mode().get("sizeReply")
+        if reply:
+            self.respond(reply)
+            return
+        return super().ftp_SIZE(path)
     def ftp_MDTM(self, path):
         if not mode().get("mdtm", True):
             self.respond("502 Command not implemented.")
@@ -432,6 +473,11 @@ void FtpServerFixture::setMode(const Mode& mode) {
     o.insert(QStringLiteral("closeOn"), mode.closeOn);
     o.insert(QStringLiteral("holdOn"), mode.holdOn);
     o.insert(QStringLiteral("closeReply"), mode.closeReply);
+    o.insert(QStringLiteral("countClosedFor"), mode.countClosedFor);
+    o.insert(QStringLiteral("keepsHalf"), mode.keepsHalf);
+    o.insert(QStringLiteral("sizeReply"), mode.sizeReply);
+    o.insert(QStringLiteral("closeSilently"), mode.closeSilently);
+    o.insert(QStringLiteral("multiLine"), mode.multiLine);
     // Written aside and moved in, so that the server never reads half a file.
     QSaveFile file(modeFile());
     if (file.open(QIODevice::WriteOnly)) {

@@ -81,11 +81,24 @@ public:
                                          // both connections at once (a download: once the
                                          // program has read all that was sent)
         QString closeOn = {};            // commands ("RNTO", "QUIT"; several apart by "|") the
-                                         // host answers with closeReply, ending the connection
-        QString holdOn = {};             // commands (apart by "|") before whose answer the whole
-                                         // server stops, as with holdAfter, until release()
+                                         // host answers with closeReply, ending the connection;
+                                         // one with its argument ("CWD /shop/link") only so
+        QString holdOn = {};             // commands (apart by "|", as closeOn) before whose
+                                         // answer the whole server stops, as with holdAfter,
+                                         // until release()
         QString closeReply = {};         // the reply of closeAfter and closeOn (empty: "421
                                          // Service not available, closing control connection.")
+        int countClosedFor = 0;          // with maxConnections: a control connection that has
+                                         // closed is still counted until this many connections
+                                         // have been refused for it (a host that counts a closed
+                                         // session off a while later); below 0: for as long as
+                                         // the mode holds
+        bool keepsHalf = false;          // an upload is answered 226 but only the first half of
+                                         // its bytes stays in the file
+        QString sizeReply = {};          // SIZE is answered with this (empty: the file's size)
+        bool closeSilently = false;      // closeOn ends the connection without any reply
+        bool multiLine = false;          // every reply comes in two lines: "NNN-" and a note
+                                         // of the host's first, then the reply
     };
     void setMode(const Mode& mode);
 

@@ -59,50 +59,69 @@ bool GetFtp::inSession() const {
 void GetFtp::cmdRenameFile(const QString& szExisting, const QString& szNew) {
     if (!inSession()) {
         Dialogs::MsgBox(QStringLiteral("Not in session"), Dialogs::OkOnly);
+        hError = true;
         return;
     }
-    if (!hOpen->rename(szExisting, szNew)) ErrorOut(hOpen->lastError(), QStringLiteral("FtpRenameFile"));
+    if (!hOpen->rename(szExisting, szNew)) StepFailed(hOpen->lastError(), QStringLiteral("FtpRenameFile"));
 }
 
 bool GetFtp::cmdGetFile(const QString& szFileRemote, const QString& szFileLocal, qint32 dwtype) {
     if (!inSession()) {
         Dialogs::MsgBox(QStringLiteral("Not in session"), Dialogs::OkOnly);
+        hError = true;
         return false;
     }
     if (hOpen->getFile(szFileRemote, szFileLocal, transferType(dwtype))) return true;
-    ErrorOut(hOpen->lastError(), QStringLiteral("FtpGetFile"));
-    hError = true;
+    StepFailed(hOpen->lastError(), QStringLiteral("FtpGetFile"));
     return false;
 }
 
 bool GetFtp::cmdPutFile(const QString& szFileRemote, const QString& szFileLocal, qint32 dwtype) {
-    if (!inSession()) return false;
+    if (!inSession()) {
+        hError = true;
+        return false;
+    }
     const bool put = hOpen->putFile(szFileRemote, szFileLocal, transferType(dwtype));
     for (const QString& left : hOpen->takeLeftFiles())
         if (!leftFiles_.contains(left)) leftFiles_.append(left);
     lackedRoom_ = !put && hOpen->uploadLackedRoomBesideEarlier();
     if (put) return true;
-    ErrorOut(hOpen->lastError(), QStringLiteral("FtpPutFile"));
-    hError = true;
+    const FtpSession::HeldBytes held = hOpen->heldBytes();
+    held_ = held.held;
+    expectedLeast_ = held.least;
+    expectedMost_ = held.most;
+    StepFailed(hOpen->lastError(), QStringLiteral("FtpPutFile"));
     return false;
 }
 
-void GetFtp::SetDirectory(const QString& sPathFromRoot) {
+bool GetFtp::SetDirectory(const QString& sPathFromRoot) {
     if (sPathFromRoot.isEmpty()) {
         Dialogs::MsgBox(QStringLiteral("未选择目录"), Dialogs::OkOnly);
-        return;
+        return false;
     }
-    if (!hOpen) return ErrorOut(FtpSession::InvalidHandle, QStringLiteral("SetDirectory"));
-    if (!hOpen->setDirectory(sPathFromRoot)) ErrorOut(hOpen->lastError(), QStringLiteral("SetDirectory"));
+    if (!hOpen) return StepFailed(FtpSession::InvalidHandle, QStringLiteral("SetDirectory")), false;
+    if (hOpen->setDirectory(sPathFromRoot)) return true;
+    StepFailed(hOpen->lastError(), QStringLiteral("SetDirectory"));
+    return false;
 }
 
-void GetFtp::CreatDirectory(const QString& sPathToRoot) {
+bool GetFtp::CreatDirectory(const QString& sPathToRoot) {
     if (sPathToRoot.isEmpty()) {
         Dialogs::MsgBox(QStringLiteral("未选择目录"), Dialogs::OkOnly);
-        return;
+        return false;
     }
-    if (!hOpen) return ErrorOut(FtpSession::InvalidHandle, QStringLiteral("CreatDirectory"));
-    if (!hOpen->createDirectory(sPathToRoot)) ErrorOut(hOpen->lastError(), QStringLiteral("CreatDirectory"));
+    if (!hOpen) return StepFailed(FtpSession::InvalidHandle, QStringLiteral("CreatDirectory")), false;
+    // A folder that is there already counts as made.
+    if (hOpen->createDirectory(sPathToRoot)) return true;
+    StepFailed(hOpen->lastError(), QStringLiteral("CreatDirectory"));
+    return false;
+}
+
+void GetFtp::StepFailed(qint32 dError, const QString& szCallFunction) {
+    ErrorOut(dError, szCallFunction);
+    // Whatever the host replied, or if nothing came (also when the user goes on after a
+    // time-out): the job cannot rely on the step.
+    hError = true;
 }
 
 void GetFtp::ErrorOut(qint32 dError, const QString& /*szCallFunction*/) {
@@ -113,7 +132,7 @@ void GetFtp::ErrorOut(qint32 dError, const QString& /*szCallFunction*/) {
             Dialogs::MsgBox(QStringLiteral("系统找不到指定的目录"), Dialogs::OkOnly);
             hError = true;
         }
-        // Any other refusal (a folder that exists, a refused transfer) is passed over here.
+        // Any other reply is told by the job, with the host's words.
     } else if (dError == ERROR_INTERNET_TIMEOUT) {
         if (Dialogs::MsgBox(QStringLiteral("网络连接错误是否退出?"), Dialogs::YesNo) == Dialogs::Yes) {
             closeHandles();

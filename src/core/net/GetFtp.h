@@ -9,9 +9,15 @@ class FtpSession;
 // The program's FTP client: one object holds one FTP session to one host. The backup and the
 // site builder create one per job, open it, connect, work in the site's folders, and close it.
 //
-// Failures show in three ways: a failed connection leaves ActiveSession false; a folder the
-// server says is missing and a time-out the user ends set the sticky hError (with a box); a
-// failed upload or download returns false and sets hError. Every other failure is silent.
+// Failures show in two ways: a failed connection leaves ActiveSession false; any other step that
+// fails (a change of folder, a folder that could not be made, a transfer with its check and its
+// rename into place, a rename), whatever the host replied or if nothing came, sets the sticky
+// hError: a job goes on only while it is clear, and uploads nothing after it. Steps a job may see
+// refused are no failure here: a folder that is there already counts as made, and an upload's
+// fallbacks for hosts that refuse renames or deletes are its own. Two failures are put before the
+// user at once: a folder the server says is missing ("系统找不到指定的目录") and a time-out, with
+// the question whether to end the session; the job tells every other one with the host's words
+// (LastError, LastReply).
 class GetFtp {
 public:
     // Connection flag: passive mode (without it, active mode).
@@ -44,9 +50,11 @@ public:
     // Downloads; an existing local file is replaced once the download is complete. Returns
     // false (and sets hError) when the download failed.
     bool cmdGetFile(const QString& szFileRemote, const QString& szFileLocal, qint32 dwtype);
-    void SetDirectory(const QString& sPathFromRoot);
-    void CreatDirectory(const QString& sPathToRoot);
-    // Uploads. Returns false when nothing was uploaded; a failed transfer also sets hError.
+    // Each returns whether the folder is now the current one (is there); an empty path asks for
+    // a folder and does nothing else.
+    bool SetDirectory(const QString& sPathFromRoot);
+    bool CreatDirectory(const QString& sPathToRoot);
+    // Uploads. Returns whether the file is in place whole; a failure also sets hError.
     bool cmdPutFile(const QString& szFileRemote, const QString& szFileLocal, qint32 dwtype);
     // Reacts to an error code of a failed operation. `szCallFunction` is not used.
     void ErrorOut(qint32 dError, const QString& szCallFunction);
@@ -63,11 +71,18 @@ public:
     // The last failed upload's temporary file was refused for lack of room while the earlier file
     // was still on the host (see FtpSession::uploadLackedRoomBesideEarlier).
     bool LackedRoomBesideEarlier() const { return lackedRoom_; }
+    // The last failed upload was taken (226) but the host held another number of bytes
+    // (LastError IncompleteUpload): what it held, and what it should have held.
+    qint64 HeldBytes() const { return held_; }
+    qint64 ExpectedLeast() const { return expectedLeast_; }
+    qint64 ExpectedMost() const { return expectedMost_; }
 
 private:
     void closeHandles();
     // A connection is open: the flag and the handles behind it.
     bool inSession() const;
+    // A step of the job failed: told as ErrorOut tells it, and the session is marked failed.
+    void StepFailed(qint32 dError, const QString& szCallFunction);
 
     std::unique_ptr<FtpSession> hOpen; // the session; its connection is hConnection
     bool hConnection = false;
@@ -75,4 +90,7 @@ private:
     QString lastReply_;
     QStringList leftFiles_;
     bool lackedRoom_ = false;
+    qint64 held_ = 0;
+    qint64 expectedLeast_ = 0;
+    qint64 expectedMost_ = 0;
 };

@@ -227,14 +227,19 @@ TEST_F(FtpTest, CreatingAnExistingFolderIsSilent) {
     EXPECT_TRUE(DialogScript::shown().isEmpty());
 }
 
-TEST_F(FtpTest, FolderRefusedForLackOfRightsIsSilent) {
+// A folder the host will not make is a failed step: no box here, the job tells it with the
+// host's words.
+TEST_F(FtpTest, FolderRefusedForLackOfRightsFailsTheStepWithoutABox) {
     GetFtp ftp;
     ftp.cmdInternetOpen(0);
     ftp.cmdConnect(server.host(), FtpServerFixture::readOnlyUser(), FtpServerFixture::password(),
                    GetFtp::INTERNET_FLAG_PASSIVE);
     ASSERT_TRUE(ftp.ActiveSession);
-    ftp.CreatDirectory("/newfolder");
-    EXPECT_FALSE(ftp.hError);
+    EXPECT_FALSE(ftp.CreatDirectory("/newfolder"));
+    EXPECT_TRUE(ftp.hError);
+    EXPECT_EQ(ftp.LastError(), FtpSession::ExtendedError);
+    EXPECT_EQ(ftp.LastReply(), "550 Not enough privileges.");
+    EXPECT_TRUE(ftp.ActiveSession);
     EXPECT_TRUE(DialogScript::shown().isEmpty());
     EXPECT_FALSE(QDir(server.root()).exists("newfolder"));
 }
@@ -265,11 +270,11 @@ TEST_F(FtpTest, WithoutAConnectionGetAndRenameSayNotInSessionAndPutDoesNothing) 
         DialogScript::expect(Dialogs::Ok);
         ftp.cmdRenameFile("/a", "/b");
         EXPECT_EQ(DialogScript::shownTexts(), QStringList({"Not in session", "Not in session"}));
-        EXPECT_FALSE(ftp.hError);
-        // A change of directory without a connection fails silently.
-        ftp.SetDirectory("/");
+        // Each failed: a job that reads the mark goes no further.
+        EXPECT_TRUE(ftp.hError);
+        // A change of directory without a connection fails without a box.
+        EXPECT_FALSE(ftp.SetDirectory("/"));
         EXPECT_EQ(DialogScript::shown().size(), 2);
-        EXPECT_FALSE(ftp.hError);
     }
     EXPECT_FALSE(QFile::exists(server.localPath("/up.bin")));
 }
@@ -307,9 +312,11 @@ TEST_F(FtpTest, RenamesAFileOnTheServer) {
     ftp.cmdRenameFile("old.htm", "/新.htm");
     EXPECT_FALSE(QFile::exists(server.localPath("/old.htm")));
     EXPECT_EQ(readAll(server.localPath("/新.htm")), "page");
-    // A refused rename is silent.
-    ftp.cmdRenameFile("/absent.htm", "/x.htm");
     EXPECT_FALSE(ftp.hError);
+    // A refused rename has no box, and fails the step.
+    ftp.cmdRenameFile("/absent.htm", "/x.htm");
+    EXPECT_TRUE(ftp.hError);
+    EXPECT_TRUE(ftp.LastReply().startsWith("550 ")) << ftp.LastReply().toStdString();
     EXPECT_TRUE(DialogScript::shown().isEmpty());
 }
 
@@ -329,16 +336,16 @@ TEST_F(FtpTest, ServerThatStopsAnsweringAsksWhetherToQuit) {
         EXPECT_EQ(DialogScript::shown()[0].text, "网络连接错误是否退出?");
         EXPECT_EQ(DialogScript::shown()[0].buttons(), Dialogs::YesNo);
         writeAll(local("up.bin"), "after");
+        // The change of folder failed either way: a job that reads the mark goes no further.
+        EXPECT_TRUE(ftp.hError);
         if (answer == Dialogs::No) {
             EXPECT_TRUE(ftp.ActiveSession);
-            EXPECT_FALSE(ftp.hError);
-            // The session goes on once the server answers again.
+            // The session stays and goes on once the server answers again.
             EXPECT_TRUE(ftp.cmdPutFile("/after.bin", local("up.bin"), GetFtp::FTP_TRANSFER_TYPE_BINARY));
             EXPECT_EQ(readAll(server.localPath("/after.bin")), "after");
             EXPECT_EQ(DialogScript::shown().size(), 1);
         } else {
             EXPECT_FALSE(ftp.ActiveSession);
-            EXPECT_TRUE(ftp.hError);
             EXPECT_FALSE(ftp.cmdPutFile("/yes.bin", local("up.bin"), GetFtp::FTP_TRANSFER_TYPE_BINARY));
             EXPECT_EQ(DialogScript::shown().size(), 1);
             DialogScript::expect(Dialogs::Ok);

@@ -675,3 +675,236 @@ TEST_F(FtpUploadTest, AStalledUploadWhoseTemporaryFileTheHostWillNotDeleteListsI
     EXPECT_EQ(readAll(onHost("12345.dat")), earlier);
     EXPECT_EQ(session.takeLeftFiles(), QStringList({"/site/" + part}));
 }
+
+// A host that answers an upload with 226 but keeps only part of it (a disk or quota that cuts
+// files without a word): asked SIZE afterwards, it names fewer bytes than were sent. The upload
+// fails, told with both counts; the earlier file stays, and the cut copy is deleted, or named
+// where the host refuses to delete it.
+TEST_F(FtpUploadTest, AnUploadTheHostKeepsOnlyPartOfFailsWithBothCountsAndTheEarlierFileStays) {
+    writeAll(local("db.dat"), database);
+    const QString part = QString::fromLatin1(FtpSession::UploadPrefix) + "12345.dat";
+    const QString counts = QStringLiteral("上传不完整：主机上存有 %1 字节，应为 %2 字节").arg(database.size() / 2).arg(database.size());
+    struct Case {
+        const char* what;
+        bool there;   // over an earlier file
+        bool deletes; // the host deletes the cut copy
+    };
+    const Case cases[] = {
+        {"over an earlier file", true, true},
+        {"a first upload", false, true},
+        {"over an earlier file, on a host that deletes nothing", true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        server.setMode({});
+        for (const QString& name : hostFiles()) QFile::remove(onHost(name));
+        if (c.there) writeAll(onHost("12345.dat"), earlier);
+        server.setMode({.deletes = c.deletes, .keepsHalf = true});
+        GetFtp ftp;
+        open(ftp);
+        EXPECT_FALSE(ftp.cmdPutFile("12345.dat", local("db.dat"), GetFtp::FTP_TRANSFER_TYPE_BINARY));
+        server.setMode({});
+        EXPECT_TRUE(ftp.hError);
+        EXPECT_EQ(ftp.LastError(), FtpSession::IncompleteUpload);
+        // The host's own count is its last word.
+        EXPECT_EQ(ftp.LastReply(), QStringLiteral("213 %1").arg(database.size() / 2));
+        EXPECT_EQ(SiteBuildCommon::FtpFailure(ftp), counts);
+        EXPECT_TRUE(DialogScript::shown().isEmpty()) << DialogScript::shownTexts().join('|').toStdString();
+        // Nothing went into place.
+        if (c.there) {
+            EXPECT_EQ(readAll(onHost("12345.dat")), earlier);
+        } else {
+            EXPECT_FALSE(QFile::exists(onHost("12345.dat")));
+        }
+        QStringList expected;
+        if (c.there) expected << "12345.dat";
+        if (!c.deletes) expected << part;
+        QStringList files = hostFiles();
+        files.sort();
+        expected.sort();
+        EXPECT_EQ(files, expected);
+        EXPECT_EQ(ftp.LeftFiles(), c.deletes ? QStringList() : QStringList({"/site/" + part}));
+    }
+}
+
+// A host that does not know SIZE cannot be asked: the upload is taken at its 226, as it always
+// was.
+TEST_F(FtpUploadTest, AnUploadToAHostThatDoesNotKnowSizeIsTakenAtItsTwoTwentySix) {
+    writeAll(local("db.dat"), database);
+    for (const QString& reply : {QStringLiteral("500 Command \"SIZE\" not understood."),
+                                 QStringLiteral("502 Command not implemented.")}) {
+        SCOPED_TRACE(reply.toStdString());
+        server.setMode({});
+        writeAll(onHost("12345.dat"), earlier);
+        const qsizetype before = server.commands().size();
+        server.setMode({.sizeReply = reply});
+        GetFtp ftp;
+        open(ftp);
+        EXPECT_TRUE(ftp.cmdPutFile("12345.dat", local("db.dat"), GetFtp::FTP_TRANSFER_TYPE_BINARY))
+            << SiteBuildCommon::FtpFailure(ftp).toStdString();
+        EXPECT_FALSE(ftp.hError);
+        EXPECT_EQ(readAll(onHost("12345.dat")), database);
+        EXPECT_EQ(hostFiles(), QStringList({"12345.dat"}));
+        // It was asked, in binary mode.
+        QList<QByteArray> sent;
+        for (const FtpServerFixture::Command& command : server.commands().mid(before)) sent << command.line;
+        const qsizetype size = sent.indexOf("SIZE /site/" + QByteArray(FtpSession::UploadPrefix) + "12345.dat");
+        ASSERT_GE(size, 0);
+        EXPECT_EQ(sent.mid(0, size).lastIndexOf(QByteArray("TYPE A")), -1);
+    }
+}
+
+// A text upload goes with a CR before each LF (libcurl's conversion in ASCII mode), and the host
+// keeps its lines with line ends of its own: in one byte (this one turns each CR LF of the wire
+// into LF, so that it holds the file as it was) or in two (it would hold a byte more for each LF).
+// A host that holds less than the file has cut it.
+TEST_F(FtpUploadTest, ATextUploadIsWholeWhenTheHostHoldsEachLineEndInOneByteOrTwo) {
+    // Ten bytes with three LF, two of them after a CR.
+    const QByteArray text = "a\r\nbb\ncc\r\n";
+    writeAll(local("page.asp"), text);
+    for (const bool cut : {false, true}) {
+        SCOPED_TRACE(cut ? "the host keeps half" : "the host keeps it all");
+        server.setMode({.keepsHalf = cut});
+        FtpSession session;
+        ASSERT_TRUE(session.connect(server.host(), FtpServerFixture::user(), FtpServerFixture::password()));
+        ASSERT_TRUE(session.setDirectory("/site"));
+        EXPECT_EQ(session.putFile("page.asp", local("page.asp"), FtpSession::TransferType::Ascii), !cut)
+            << session.lastResponse().toStdString();
+        server.setMode({});
+        if (!cut) {
+            EXPECT_EQ(readAll(onHost("page.asp")), text);
+            // A binary upload after it goes in binary mode again, byte for byte.
+            writeAll(local("db.dat"), database);
+            EXPECT_TRUE(session.putFile("12345.dat", local("db.dat"), FtpSession::TransferType::Binary));
+            EXPECT_EQ(readAll(onHost("12345.dat")), database);
+        } else {
+            EXPECT_EQ(session.lastError(), FtpSession::IncompleteUpload);
+            EXPECT_EQ(session.heldBytes().held, 5);
+            EXPECT_EQ(session.heldBytes().least, 10);
+            EXPECT_EQ(session.heldBytes().most, 13);
+            EXPECT_EQ(SiteBuildCommon::FtpFailure(session.lastError(), session.lastResponse(), session.heldBytes()),
+                      "上传不完整：主机上存有 5 字节，应为 10 至 13 字节");
+            // The page as it was.
+            EXPECT_EQ(readAll(onHost("page.asp")), text);
+        }
+        EXPECT_TRUE(session.takeLeftFiles().isEmpty());
+    }
+}
+
+// On a host that takes one connection per address and still counts a closed one for a while,
+// every connection after the first is refused. A refusal a job expects (a folder that is there
+// already, a missing folder, a file that is not there, a rename refused, a temporary file that
+// was never made) keeps the one connection, and the session goes on on it.
+TEST_F(FtpUploadTest, RefusalsAJobExpectsKeepTheOneConnection) {
+    writeAll(local("db.dat"), database);
+    writeAll(onHost("old.htm"), "old");
+    const QString part = QString::fromLatin1(FtpSession::UploadPrefix) + "busy.dat";
+    server.setMode({.inUse = part, .maxConnections = 1, .countClosedFor = -1});
+    const auto normal = qScopeGuard([this] { server.setMode({}); });
+    const int before = server.connectionsMade();
+    FtpSession session;
+    ASSERT_TRUE(session.connect(server.host(), FtpServerFixture::user(), FtpServerFixture::password()));
+    // A folder that is there already.
+    EXPECT_TRUE(session.createDirectory("/site"));
+    EXPECT_EQ(session.lastReplyCode(), 550);
+    // A folder that is not there, and one whose parent is not there.
+    EXPECT_FALSE(session.setDirectory("/absent"));
+    EXPECT_EQ(session.lastReplyCode(), 550);
+    EXPECT_FALSE(session.createDirectory("/absent/new"));
+    EXPECT_EQ(session.lastReplyCode(), 550);
+    // A file that is not there.
+    EXPECT_EQ(session.filePresence("/site/absent.htm"), FtpSession::Presence::Absent);
+    // A rename the host refuses.
+    EXPECT_FALSE(session.rename("/site/absent.htm", "/site/x.htm"));
+    EXPECT_EQ(session.lastReplyCode(), 550);
+    // An upload whose temporary file the host will not write: its delete of the file that was
+    // never made is refused too.
+    EXPECT_FALSE(session.putFile("/site/busy.dat", local("db.dat"), FtpSession::TransferType::Binary));
+    EXPECT_EQ(session.lastReplyCode(), 550);
+    EXPECT_TRUE(session.takeLeftFiles().isEmpty());
+    // The session goes on, on its one connection.
+    ASSERT_TRUE(session.setDirectory("/site"));
+    EXPECT_TRUE(session.rename("old.htm", "older.htm"));
+    EXPECT_TRUE(session.putFile("12345.dat", local("db.dat"), FtpSession::TransferType::Binary))
+        << session.lastResponse().toStdString();
+    EXPECT_EQ(readAll(onHost("12345.dat")), database);
+    EXPECT_EQ(readAll(onHost("older.htm")), "old");
+    EXPECT_EQ(server.connectionsMade(), before + 1);
+    // And a DELE of a file that is not there was among the refusals.
+    bool deleteRefused = false;
+    for (const FtpServerFixture::Command& c : server.commands())
+        if (c.line == "DELE /site/" + part.toLatin1()) deleteRefused = true;
+    EXPECT_TRUE(deleteRefused);
+}
+
+// A change of folder the host answers with "421" (it closes the connection) is a failed step,
+// whatever else libcurl made of it: told with the host's words and no box, the session marked
+// failed; the next call works on a new connection.
+TEST_F(FtpUploadTest, AFourTwentyOneAtAChangeOfFolderFailsTheStepWithTheHostsWords) {
+    ASSERT_TRUE(QDir().mkpath(onHost("link")));
+    const QString closing = "421 Service not available, closing control connection.";
+    GetFtp ftp;
+    open(ftp);
+    server.setMode({.closeOn = "CWD /site/link"});
+    const auto normal = qScopeGuard([this] { server.setMode({}); });
+    const int before = server.connectionsMade();
+    EXPECT_FALSE(ftp.SetDirectory("/site/link"));
+    EXPECT_TRUE(ftp.hError);
+    EXPECT_EQ(ftp.LastError(), FtpSession::ExtendedError);
+    EXPECT_EQ(ftp.LastReply(), closing);
+    EXPECT_EQ(SiteBuildCommon::FtpFailure(ftp), "服务器回答：" + closing);
+    EXPECT_TRUE(DialogScript::shown().isEmpty()) << DialogScript::shownTexts().join('|').toStdString();
+    EXPECT_TRUE(ftp.ActiveSession);
+    // The folder stays the one before.
+    writeAll(local("page.asp"), "page");
+    EXPECT_TRUE(ftp.cmdPutFile("page.asp", local("page.asp"), GetFtp::FTP_TRANSFER_TYPE_BINARY));
+    EXPECT_EQ(readAll(onHost("page.asp")), "page");
+    EXPECT_FALSE(QFile::exists(onHost("link/page.asp")));
+    EXPECT_GT(server.connectionsMade(), before);
+}
+
+// The host's count is read from the last line of its reply to SIZE (a host may send lines of its
+// own before it) and is its first word; a 213 without a count in it does not say the host holds
+// the file, and the upload fails with the host's words. Either way a failed upload leaves the
+// earlier file, and its cut copy is deleted.
+TEST_F(FtpUploadTest, TheHostsCountIsReadFromTheLastLineOfItsReplyAndA213WithoutOneFailsTheUpload) {
+    writeAll(local("db.dat"), database);
+    const qsizetype half = database.size() / 2;
+    const QString counts = QStringLiteral("上传不完整：主机上存有 %1 字节，应为 %2 字节").arg(half).arg(database.size());
+    struct Case {
+        const char* what;
+        FtpServerFixture::Mode mode;
+        QString told; // empty: the upload goes into place
+    };
+    const Case cases[] = {
+        {"a reply of several lines, all of it kept", {.multiLine = true}, {}},
+        {"a reply of several lines, half kept", {.keepsHalf = true, .multiLine = true}, counts},
+        {"a count followed by a word, all of it", {.sizeReply = QStringLiteral("213 %1 bytes").arg(database.size())}, {}},
+        {"a count followed by a word, half", {.sizeReply = QStringLiteral("213 %1 bytes").arg(half)}, counts},
+        {"no count", {.sizeReply = "213 abc"}, "服务器回答：213 abc"},
+        {"a count below zero", {.sizeReply = "213 -5"}, "服务器回答：213 -5"},
+        {"a count too large for a number", {.sizeReply = "213 99999999999999999999"}, "服务器回答：213 99999999999999999999"},
+        {"a count larger than 4 GiB", {.sizeReply = "213 5000000000"},
+         QStringLiteral("上传不完整：主机上存有 5000000000 字节，应为 %1 字节").arg(database.size())},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        server.setMode({});
+        for (const QString& name : hostFiles()) QFile::remove(onHost(name));
+        writeAll(onHost("12345.dat"), earlier);
+        GetFtp ftp;
+        open(ftp);
+        server.setMode(c.mode);
+        const bool put = ftp.cmdPutFile("12345.dat", local("db.dat"), GetFtp::FTP_TRANSFER_TYPE_BINARY);
+        server.setMode({});
+        EXPECT_EQ(put, c.told.isEmpty()) << SiteBuildCommon::FtpFailure(ftp).toStdString();
+        EXPECT_EQ(ftp.hError, !c.told.isEmpty());
+        if (!c.told.isEmpty()) {
+            EXPECT_EQ(SiteBuildCommon::FtpFailure(ftp), c.told);
+        }
+        EXPECT_EQ(readAll(onHost("12345.dat")), c.told.isEmpty() ? database : earlier);
+        EXPECT_EQ(hostFiles(), QStringList({"12345.dat"}));
+        EXPECT_TRUE(ftp.LeftFiles().isEmpty());
+    }
+    EXPECT_TRUE(DialogScript::shown().isEmpty()) << DialogScript::shownTexts().join('|').toStdString();
+}
