@@ -22,7 +22,10 @@
 
 #include <iterator>
 
-FrmGOHU_JH::FrmGOHU_JH(QWidget* parent) : TradeOrderEditor(parent, Side::Customer) {
+FrmGOHU_JH::FrmGOHU_JH(QWidget* parent) : FrmGOHU_JH(WindowEnterprise(), parent) {}
+
+FrmGOHU_JH::FrmGOHU_JH(const WindowEnterprise& forEnterprise, QWidget* parent)
+    : TradeOrderEditor(parent, forEnterprise, Side::Customer) {
     setObjectName(QStringLiteral("FrmGOHU_JH"));
     setWindowTitle(QStringLiteral("进货订货单"));
     setToolbar({{QStringLiteral("Print"), QStringLiteral("打印")},
