@@ -8,6 +8,7 @@
 
 #include "catalogue/FrmFUWU_WEB.h"
 #include "catalogue/FrmMUMU_WEB.h"
+#include "catalogue/FrmSHXI_WEB.h"
 #include "catalogue/FrmXIMU_WEB.h"
 #include "content/FrmQUST_WEB.h"
 #include "core/PasswordHash.h"
@@ -41,6 +42,7 @@
 #include <QStatusBar>
 #include <QTest>
 #include <QToolBar>
+#include <QTreeWidget>
 
 #include <functional>
 #include <tuple>
@@ -371,6 +373,128 @@ TEST_F(WindowAddressingTest, TheProductsLongTextsArePostedWhereItsRowWasRead) {
         if (r.method == "POST") posted << r.formValue("stother") + " " + r.formValue("JISH") + r.formValue("LIUY");
     EXPECT_EQ(posted, QStringList({"id=1 and qiye_id=5 介绍西湖龙井", "id=1 and qiye_id=5 留言"}));
     EXPECT_EQ(paths(site), QStringList());
+}
+
+// The pickers 商品登记 opens after the server changed list the rows of the window's server: a
+// category or attributes of the other database would be saved into its record under ids (or in
+// an order of attributes) that mean something else there.
+TEST_F(WindowAddressingTest, ThePickersOfAnEditorListTheRowsOfTheWindowsServer) {
+    logIn("1001");
+    for (auto [host, folder, name, category, attribute] :
+         {std::tuple{&service, Central, QStringLiteral("西湖龙井"), QStringLiteral("绿茶"), QStringLiteral("产地")},
+          std::tuple{&site, OwnHost, QStringLiteral("碧螺春"), QStringLiteral("红茶"), QStringLiteral("颜色")}}) {
+        SavingEditors[0].serve(*host, folder, name);
+        host->replyTableWhen(folder + "select_fields.asp", "STOTHER", "P_ID=0", {{"7", category}});
+        host->replyTableWhen(folder + "select_fields.asp", "STOTHER", "xuze=0", {{"1", attribute}, {"2", "等级"}});
+    }
+    EditorFrame* w = openXimu();
+    changeServer(Change::LoginOnOwnHost);
+
+    QStringList categories;
+    ModalScript::expect([&categories](QDialog* d) {
+        auto* tree = d->findChild<QTreeWidget*>("TreeView1");
+        QTreeWidgetItem* top = tree->topLevelItem(0);
+        for (int i = 0; i < top->childCount(); ++i) categories << top->child(i)->text(0);
+        if (top->childCount() > 0) tree->setCurrentItem(top->child(0));
+        QTest::mouseClick(d->findChild<QPushButton*>("commandC"), Qt::LeftButton);
+    });
+    QTest::mouseClick(w->findChild<QAbstractButton*>("Command1"), Qt::LeftButton);
+    EXPECT_EQ(categories, QStringList({"绿茶"}));
+    EXPECT_EQ(box(w, 6)->text(), QStringLiteral("绿茶"));
+
+    QStringList attributes;
+    ModalScript::expect([&attributes](QDialog* d) {
+        auto* list = d->findChild<QTreeWidget*>("ListView1");
+        for (int i = 0; i < list->topLevelItemCount(); ++i) attributes << list->topLevelItem(i)->text(0);
+        QTest::mouseClick(d->findChild<QPushButton*>("commandT"), Qt::LeftButton);
+    });
+    QTest::mouseClick(w->findChild<QAbstractButton*>("Command3"), Qt::LeftButton);
+    EXPECT_EQ(attributes, QStringList({"产地", "等级"}));
+
+    clickTool(w, "Update");
+    waitForTransfers();
+    const auto updates = asked(service, Central, "update.asp");
+    ASSERT_FALSE(updates.isEmpty());
+    EXPECT_EQ(updates[0].value("LEBI_ID"), "7");
+    EXPECT_EQ(updates[0].value("LEBI"), QStringLiteral("绿茶"));
+    EXPECT_EQ(paths(site), QStringList());
+}
+
+namespace {
+
+// The editors that read a record's fields when the user clicks its row: how each host lists two
+// records (1 甲 and 2, whose name is given) and gives their fields, and the box of the name.
+struct ReadingEditor {
+    const char* name;
+    std::function<void(StandInService& host, const QString& folder, const QString& name)> serve;
+    std::function<EditorFrame*()> open;
+    int nameBox;
+};
+
+void serveTwoCatalogueRows(StandInService& host, const QString& folder, const QString& name, int cells) {
+    host.replyTable(folder + "select_page.asp", {{"1"}});
+    host.replyTable(folder + "select_onepage.asp", {{"1", "甲", "0", "True"}, {"2", name, "0", "True"}});
+    for (const auto& [id, shown] : {std::pair{QStringLiteral("1"), QStringLiteral("甲")}, std::pair{QStringLiteral("2"), name}}) {
+        QStringList detail = {id, "NO-" + id, shown, "88", "99"};
+        while (detail.size() < cells + 1) detail << "1";
+        host.replyTableWhen(folder + "select_fields.asp", "STOTHER", "id=" + id, {detail});
+    }
+}
+
+template <class W>
+EditorFrame* openEditor() {
+    auto* w = WindowRegistry::show<W>();
+    EXPECT_TRUE(QTest::qWaitForWindowExposed(WindowRegistry::frameOf(w)));
+    return w;
+}
+
+const ReadingEditor ReadingEditors[] = {
+    {"商品登记", [](StandInService& h, const QString& f, const QString& n) { serveTwoCatalogueRows(h, f, n, 9); },
+     openEditor<FrmXIMU_WEB>, 2},
+    {"服务登记", [](StandInService& h, const QString& f, const QString& n) { serveTwoCatalogueRows(h, f, n, 7); },
+     openEditor<FrmFUWU_WEB>, 2},
+    {"其他登记", [](StandInService& h, const QString& f, const QString& n) { serveTwoCatalogueRows(h, f, n, 13); },
+     openEditor<FrmMUMU_WEB>, 2},
+    {"调查登记",
+     [](StandInService& h, const QString& f, const QString& n) {
+         h.replyTableWhen(f + "select_fields.asp", "STRDATA", "id,qust,diji,noth,", {{"1", "甲", "0", "True"}, {"2", n, "0", "True"}});
+         h.replyTableWhen(f + "select_fields.asp", "STOTHER", "id=1", {{"1", "问题", "甲", "谢谢"}});
+         h.replyTableWhen(f + "select_fields.asp", "STOTHER", "id=2", {{"1", "问题", n, "谢谢"}});
+     },
+     openEditor<FrmQUST_WEB>, 2},
+    {"商品属性管理",
+     [](StandInService& h, const QString& f, const QString& n) {
+         h.replyTableWhen(f + "select_fields.asp", "STRDATA", "id,shxi,", {{"1", "甲"}, {"2", n}});
+         h.replyTableWhen(f + "select_fields.asp", "STOTHER", "id=1", {{"甲", "0"}});
+         h.replyTableWhen(f + "select_fields.asp", "STOTHER", "id=2", {{n, "0"}});
+     },
+     openEditor<FrmSHXI_WEB>, 0},
+};
+
+} // namespace
+
+// A row clicked after the change to the site host and the same enterprise's login is read from
+// the server the window listed it from: its fields are those of the row the list shows.
+TEST_F(WindowAddressingTest, ARowClickedAfterTheServerChangedIsReadWhereItWasListed) {
+    for (const ReadingEditor& e : ReadingEditors) {
+        SCOPED_TRACE(e.name);
+        WindowRegistry::unloadAll();
+        DialogScript::reset();
+        save("ActivateServer", service.host());
+        logIn("1001");
+        ASSERT_EQ(App::Addressing.ActiveServerUrl, service.url());
+        e.serve(service, Central, QStringLiteral("西湖龙井"));
+        e.serve(site, OwnHost, QStringLiteral("碧螺春"));
+        EditorFrame* w = e.open();
+
+        changeServer(Change::LoginOnOwnHost);
+        clickRow(w, 1);
+        EXPECT_EQ(box(w, e.nameBox)->text(), QStringLiteral("西湖龙井"));
+        QStringList read;
+        for (const auto& r : asked(service, Central, "select_fields.asp")) read << r.value("STOTHER");
+        EXPECT_EQ(read, QStringList({"id=2"}));
+        EXPECT_EQ(paths(site), QStringList());
+    }
 }
 
 namespace {
