@@ -121,8 +121,9 @@ void FrmGOHU_JH::toolClicked(const QString& key) {
 
 void FrmGOHU_JH::pickProducts() {
     const QPointer<FrmGOHU_JH> self(this);
-    // A picker still loaded from an earlier use keeps its rows and does not ask again.
-    frmGetXIMU* picker = WindowRegistry::load<frmGetXIMU>(pickerOwner());
+    // A picker still loaded from an earlier use keeps its rows and does not ask again. It lists
+    // the products on the window's server: the order keeps their ids and is saved there.
+    frmGetXIMU* picker = WindowRegistry::load<frmGetXIMU>(pickerOwner(), enterprise().dataPages());
     picker->setTag(GetLineProductIds());
     TrayWaiting();
     Modal::exec(picker);

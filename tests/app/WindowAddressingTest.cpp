@@ -25,6 +25,7 @@
 #include "orders/FrmQueryGH_JH.h"
 #include "orders/FrmQueryGH_XS.h"
 #include "orders/OrderHeaderPane.h"
+#include "orders/frmGetXIMU.h"
 #include "platform/KeyedListView.h"
 #include "site/FrmRegister_WEB.h"
 
@@ -35,6 +36,7 @@
 
 #include <QAbstractButton>
 #include <QAction>
+#include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QMenu>
@@ -735,4 +737,67 @@ TEST_F(WindowAddressingTest, AListBringsForwardOnlyAnEditorOfItsOwnEnterpriseAnd
         EXPECT_EQ(WindowRegistry::find<FrmGOHU_JH>(), editor);
         EXPECT_EQ(editor->header->txtFields->text(1), shown);
     }
+}
+
+namespace {
+
+// What "select_onepage.asp" of the product picker answers: a product of the supplier 88 (id,
+// name, category, price, discount note, pieces per box, code, number).
+QStringList pickerProduct(const QString& name) {
+    return {"41", name, "茶叶", "12.5", "九折", "10", "BH41", "NO41"};
+}
+
+} // namespace
+
+// The purchase-order editor's 目录 after the change to the site host and the same enterprise's
+// login: the picker lists the supplier's products on the window's server, and a product picked
+// goes into the order under its id there, where the order is saved; nothing reaches the site
+// host, whose product 41 is another.
+TEST_F(WindowAddressingTest, AnOrdersProductPickerListsTheProductsOfTheWindowsServer) {
+    logIn("1001");
+    for (auto [host, folder, number, product] :
+         {std::tuple{&service, Central, QStringLiteral("G-中央"), QStringLiteral("龙井")},
+          std::tuple{&site, OwnHost, QStringLiteral("G-本站"), QStringLiteral("普洱")}}) {
+        serveTradeOrder(*host, folder, number, true);
+        host->replyTableWhen(folder + "select_fields.asp", "STABLE", "GOKU", {}); // no lines yet
+        host->replyTableWhen(folder + "select_page.asp", "STABLE", "XIMU", {{"1"}});
+        host->replyTableWhen(folder + "select_onepage.asp", "STABLE", "XIMU", {pickerProduct(product)});
+    }
+    EditorFrame* w = openOrder<FrmGOHU_JH>(&SelectionState::SelGohuId);
+    ASSERT_EQ(static_cast<FrmGOHU_JH*>(w)->header->txtFields->text(1), QStringLiteral("G-中央"));
+    changeServer(Change::LoginOnOwnHost);
+
+    QStringList listed;
+    ModalScript::expect([&listed](QDialog* d) {
+        auto* picker = static_cast<frmGetXIMU*>(d);
+        d->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(d));
+        d->activateWindow();
+        ASSERT_TRUE(QTest::qWaitFor([d] { return QApplication::activeWindow() == d; }));
+        for (int i = 0; i < picker->ListView1->count(); ++i) listed << picker->ListView1->itemAt(i)->text(0);
+        if (picker->ListView1->count() > 0) {
+            // 3 of the first product.
+            QTreeWidgetItem* row = picker->ListView1->itemAt(0);
+            const QPoint at = picker->ListView1->visualRect(picker->ListView1->indexFromItem(row, XimuPickRow::Quantity)).center();
+            QTest::mouseClick(picker->ListView1->viewport(), Qt::LeftButton, {}, at);
+            auto* quantity = picker->findChild<QLineEdit*>("TxtInputSL");
+            ASSERT_TRUE(quantity && quantity->isVisible());
+            quantity->selectAll();
+            QTest::keyClicks(quantity, "3");
+            picker->Text1->setFocus();
+        }
+        QTest::mouseClick(picker->commandC, Qt::LeftButton);
+    });
+    clickTool(w, "Ximu");
+    EXPECT_EQ(listed, QStringList({QStringLiteral("龙井")}));
+
+    clickTool(w, "Save");
+    waitForTransfers();
+    // The order's line of the picked product.
+    QStringList picked;
+    for (const auto& r : asked(service, Central, "update.asp"))
+        if (r.value("stable") == "goku") picked << r.value("XIMU_ID") + " " + r.value("XIMU") + " " + r.value("SHLI");
+    EXPECT_EQ(picked, QStringList({QStringLiteral("41 龙井 3")}));
+    EXPECT_EQ(paths(site), QStringList());
+    EXPECT_EQ(status(w), QStringLiteral("订单保存成功！！！"));
 }
