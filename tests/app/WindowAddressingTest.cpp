@@ -27,6 +27,8 @@
 #include "orders/OrderHeaderPane.h"
 #include "orders/frmGetXIMU.h"
 #include "platform/KeyedListView.h"
+#include "platform/KeyedTreeView.h"
+#include "search/FrmSelect.h"
 #include "site/FrmRegister_WEB.h"
 
 #include "TransferWait.h"
@@ -800,4 +802,111 @@ TEST_F(WindowAddressingTest, AnOrdersProductPickerListsTheProductsOfTheWindowsSe
     EXPECT_EQ(picked, QStringList({QStringLiteral("41 龙井 3")}));
     EXPECT_EQ(paths(site), QStringList());
     EXPECT_EQ(status(w), QStringLiteral("订单保存成功！！！"));
+}
+
+namespace {
+
+// The product search as the enterprise opened it: the categories of the server ("1 茶叶") and one
+// product of the enterprise 88 in each category list, named after the server's.
+void serveSearch(StandInService& host, const QString& folder, const QString& supplier) {
+    host.replyTableWhen(folder + "login/_vti_detail_field_s.asp", "STOTHER", "P_ID=0", {{"1", "茶叶"}});
+    host.replyTableWhen(folder + "login/_vti_detail_field_s.asp", "STOTHER", "P_ID=1", {});
+    host.replyTableWhen(folder + "select_onepage.asp", "STABLE", "XIMU",
+                        {{"31", "NO-31", "龙井", "12.5", "九折", supplier, "滇红", "88", "9"}});
+    host.replyTableWhen(folder + "select_page.asp", "STABLE", "XIMU", {{"1"}});
+}
+
+FrmSelect* openSearch() {
+    auto* w = WindowRegistry::show<FrmSelect>();
+    EXPECT_TRUE(QTest::qWaitForWindowExposed(WindowRegistry::frameOf(w)));
+    return w;
+}
+
+// Lists the products of the category 1 and chooses 添加新订单 on the first result.
+void addOrderFromSearch(FrmSelect* w) {
+    QTreeWidgetItem* category = w->TreeView1->findKey(QStringLiteral("1 XID"));
+    ASSERT_NE(category, nullptr);
+    QTest::mouseClick(w->TreeView1->viewport(), Qt::LeftButton, {}, w->TreeView1->nodeRect(category).center());
+    ASSERT_EQ(w->ListView1->count(), 1);
+    const QPoint at = w->ListView1->visualItemRect(w->ListView1->itemAt(0)).center();
+    QTest::mouseClick(w->ListView1->viewport(), Qt::RightButton, {}, at);
+    auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    ASSERT_EQ(menu, w->mnuGetx);
+    QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(w->mnuAddGohu).center());
+    QCoreApplication::processEvents();
+}
+
+} // namespace
+
+// The product search opened on the central service, after the change to the site host and the
+// same enterprise's login: its lists still come from the central service, and 添加新订单 starts the
+// order there, to the supplier the central service named, saved there and nowhere else.
+TEST_F(WindowAddressingTest, TheProductSearchStartsAnOrderOnTheServerItListedFrom) {
+    logIn("1001");
+    serveSearch(service, Central, QStringLiteral("云南茶厂"));
+    serveSearch(site, OwnHost, QStringLiteral("别家茶厂"));
+    FrmSelect* search = openSearch();
+    changeServer(Change::LoginOnOwnHost);
+
+    addOrderFromSearch(search);
+    auto* editor = WindowRegistry::find<FrmGOHU_JH>();
+    ASSERT_NE(editor, nullptr);
+    EXPECT_EQ(editor->header->txtFields->text(2), QStringLiteral("云南茶厂"));
+    EXPECT_EQ(editor->header->txtFields->tag(2), "88");
+    clickTool(editor, "Save");
+    waitForTransfers();
+    QStringList orders;
+    for (const auto& r : asked(service, Central, "update.asp"))
+        if (r.value("stable") == "gohu") orders << r.value("GOSH_ID") + " " + r.value("GOSH") + " " + r.value("KEHU_ID");
+    EXPECT_EQ(orders, QStringList({QStringLiteral("88 云南茶厂 5")}));
+    EXPECT_EQ(paths(site), QStringList());
+    EXPECT_EQ(status(editor), QStringLiteral("订单保存成功！！！"));
+}
+
+// 添加新订单 in the product search does not bring forward a purchase-order editor open for another
+// server or another enterprise: a box says why and nothing changes. After a login as another
+// enterprise the search starts no order for its own enterprise either.
+TEST_F(WindowAddressingTest, TheProductSearchBringsForwardOnlyAnEditorOfItsOwnEnterpriseAndServer) {
+    serveTradeOrder(service, Central, QStringLiteral("G-中央"), true);
+    serveTradeOrder(site, OwnHost, QStringLiteral("G-本站"), true);
+    struct Case {
+        const char* what;
+        std::function<void()> change; // after the search opened
+        bool editorOpen;              // an editor opened for the login after the change
+        QString box;
+    };
+    const Case cases[] = {
+        {"an editor on the site host", [this] { changeServer(Change::LoginOnOwnHost); }, true,
+         QStringLiteral("该编辑窗口已为其他企业或服务器打开，请先关闭它。")},
+        {"another enterprise logged in", [this] { logIn("1002"); }, false,
+         QStringLiteral("登录已经改变！请关闭本窗口后重新打开！")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        WindowRegistry::unloadAll();
+        DialogScript::reset();
+        save("ActivateServer", service.host());
+        logIn("1001");
+        serveSearch(service, Central, QStringLiteral("云南茶厂"));
+        serveSearch(site, OwnHost, QStringLiteral("别家茶厂"));
+        FrmSelect* search = openSearch();
+        c.change();
+        FrmGOHU_JH* editor = nullptr;
+        if (c.editorOpen) {
+            App::Selection.SelGohuId = 1;
+            editor = show<FrmGOHU_JH>();
+            ASSERT_EQ(editor->header->txtFields->text(1), QStringLiteral("G-本站"));
+        }
+        WindowRegistry::bringToFront(search);
+
+        DialogScript::expect(Dialogs::Ok);
+        addOrderFromSearch(search);
+        ASSERT_FALSE(DialogScript::shownTexts().isEmpty());
+        EXPECT_EQ(DialogScript::shownTexts().last(), c.box);
+        EXPECT_EQ(WindowRegistry::find<FrmGOHU_JH>(), editor);
+        if (editor) {
+            EXPECT_EQ(editor->header->txtFields->text(1), QStringLiteral("G-本站"));
+            EXPECT_EQ(App::Selection.SelGohuId, 1);
+        }
+    }
 }
