@@ -11,6 +11,11 @@
 #include "catalogue/FrmSHXI_WEB.h"
 #include "catalogue/FrmXIMU_WEB.h"
 #include "content/FrmQUST_WEB.h"
+#include "content/FrmView2.h"
+#include "content/FrmYHXX_WEB.h"
+#include "content/frmDOCU_WEB.h"
+#include "content/frmPUBL_WEB.h"
+#include "content/frmXIWE_WEB.h"
 #include "core/PasswordHash.h"
 #include "core/WindowRegistry.h"
 #include "core/frmLOGIN_WEB.h"
@@ -909,4 +914,154 @@ TEST_F(WindowAddressingTest, TheProductSearchBringsForwardOnlyAnEditorOfItsOwnEn
             EXPECT_EQ(App::Selection.SelGohuId, 1);
         }
     }
+}
+
+namespace {
+
+// The content windows whose rows hang in a tree under a root: how a host holds the enterprise's
+// row 21 (its label named after the host) and what the window reads of it, and the field of the
+// update that carries the label.
+struct ContentWindow {
+    const char* name;
+    std::function<void(StandInService& host, const QString& folder, const QString& label)> serve;
+    std::function<EditorFrame*()> open;
+    QString table;    // of the update
+    QString field;    // the label's
+    const char* node; // the row's key in the tree
+};
+
+void serveContentTree(StandInService& host, const QString& folder, const QString& join, const QString& label,
+                      const QStringList& fields) {
+    const QString own = join + QStringLiteral("(qiye_id=0 or qiye_id=5)");
+    host.replyTableWhen(folder + "select_fields.asp", "STOTHER", "P_ID=0" + own, {{"21", label, "True", "5"}});
+    host.replyTableWhen(folder + "select_fields.asp", "STOTHER", "P_ID=21" + own, {});
+    host.replyTableWhen(folder + "select_fields.asp", "STOTHER", "ID=0", {});
+    host.replyTableWhen(folder + "select_fields.asp", "STOTHER", "ID=21", {fields});
+}
+
+const ContentWindow ContentWindows[] = {
+    {"文件管理",
+     [](StandInService& h, const QString& f, const QString& label) {
+         serveContentTree(h, f, " and", label, {"5", label, "2026-03-05", "正文" + label, ""});
+     },
+     openEditor<frmDOCU_WEB>, "docu", "DOCU_NO", "21 ID"},
+    {"新闻",
+     [](StandInService& h, const QString& f, const QString& label) {
+         serveContentTree(h, f, " and ", label, {"正文" + label});
+     },
+     openEditor<frmXIWE_WEB>, "xiwe", "DOCU_NO", "21 ID"},
+    {"论坛管理",
+     [](StandInService& h, const QString& f, const QString& label) {
+         h.replyTableWhen(f + "select_fields.asp", "STOTHER", "border_id=0 or border_id=5", {{"21", label, "5", "True"}});
+         h.replyTableWhen(f + "select_fields.asp", "STOTHER", "p_id=0 and forum_id=21", {});
+     },
+     openEditor<frmPUBL_WEB>, "forum", "FORUM_NAME", "21 FID"},
+};
+
+KeyedTreeView* treeOf(QWidget* w) { return w->findChild<KeyedTreeView*>(QStringLiteral("TreeView1")); }
+
+void clickNode(QWidget* w, QTreeWidgetItem* node) {
+    KeyedTreeView* tree = treeOf(w);
+    ASSERT_NE(node, nullptr);
+    tree->scrollToItem(node);
+    const QRect r = tree->visualItemRect(node);
+    QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, QPoint(r.left() + 60, r.center().y()));
+}
+
+} // namespace
+
+// A content window opened on the central service, after the change to the site host and the
+// same enterprise's login: its tree (whose first level comes with the root's first click), a
+// row's fields and its save all go to the central service, and the row saved is the one shown.
+TEST_F(WindowAddressingTest, AContentWindowListsReadsAndSavesWhereItWasOpened) {
+    for (const ContentWindow& c : ContentWindows) {
+        SCOPED_TRACE(c.name);
+        WindowRegistry::unloadAll();
+        DialogScript::reset();
+        save("ActivateServer", service.host());
+        logIn("1001");
+        ASSERT_EQ(App::Addressing.ActiveServerUrl, service.url());
+        c.serve(service, Central, QStringLiteral("公司简介"));
+        c.serve(site, OwnHost, QStringLiteral("本站新闻"));
+        EditorFrame* w = c.open();
+
+        changeServer(Change::LoginOnOwnHost);
+        clickNode(w, treeOf(w)->topLevelItem(0));
+        QTreeWidgetItem* row = treeOf(w)->findKey(QString::fromLatin1(c.node));
+        ASSERT_NE(row, nullptr);
+        EXPECT_EQ(row->text(0), QStringLiteral("公司简介"));
+        clickNode(w, row);
+        clickTool(w, "Update");
+        waitForTransfers();
+
+        QStringList saved;
+        for (const auto& r : asked(service, Central, "update.asp"))
+            if (r.method == "GET" && r.value("stable") == c.table) saved << r.value("stother") + " " + r.value(c.field);
+        EXPECT_EQ(saved, QStringList({QStringLiteral("id=21 公司简介")}));
+        EXPECT_EQ(paths(site), QStringList());
+        EXPECT_EQ(status(w), EditorFrame::Saved);
+    }
+}
+
+// 固定信息 opened on the central service shows, after the change to the site host, the views,
+// columns and rows of the central service only: a view clicked reads its columns and rows there.
+TEST_F(WindowAddressingTest, AnInformationViewReadsWhereItWasOpened) {
+    logIn("1001");
+    for (auto [host, folder, row] : {std::tuple{&service, Central, QStringLiteral("大米")},
+                                     std::tuple{&site, OwnHost, QStringLiteral("小麦")}}) {
+        host->replyTableWhen(folder + "select_fields.asp", "STABLE", "FUWU2", {{"4", "供求信息", "", "2", "GQXX"}});
+        host->replyTableWhen(folder + "select_fields.asp", "STABLE", "ZIDU2", {{"名称", "1500"}});
+        host->replyTable(folder + "select.asp", {{"11", row}});
+    }
+    auto* views = show<FrmView2>();
+    ASSERT_EQ(views->ListView1->count(), 1);
+    changeServer(Change::LoginOnOwnHost);
+    const QPoint at = views->ListView1->visualItemRect(views->ListView1->itemAt(0)).center();
+    QTest::mouseClick(views->ListView1->viewport(), Qt::LeftButton, {}, at);
+    ASSERT_EQ(views->ListView2->count(), 1);
+    EXPECT_EQ(views->ListView2->itemAt(0)->text(0), QStringLiteral("大米"));
+    EXPECT_EQ(paths(site), QStringList());
+}
+
+// 1001's forum and customer windows after 1002's login on the demonstration host: what they read
+// comes from 1001's folder; after 1001 logs in again their saves go there, and nothing reaches
+// 1002's folder.
+TEST_F(DemoHostTest, TheContentWindowsReadAndSaveInTheirOwnFolderAfterAnotherLogin) {
+    for (const QString& user : {QStringLiteral("1001"), QStringLiteral("1002")}) {
+        const QString folder = "/" + user + "/link/";
+        const QString name = user == "1001" ? QStringLiteral("茶友会") : QStringLiteral("别家论坛");
+        site.replyTableWhen(folder + "select_fields.asp", "STOTHER", "border_id=0 or border_id=5", {{"21", name, "5", "True"}});
+        site.replyTableWhen(folder + "select_fields.asp", "STOTHER", "border_id=0 or border_id=6", {{"21", name, "6", "True"}});
+        site.replyTableWhen(folder + "select_fields.asp", "STOTHER", "p_id=0 and forum_id=21", {});
+        site.replyTableWhen(folder + "select_fields.asp", "STRDATA", "id,user_name,noth,", {{"21", "阿明" + user, "True"}});
+        site.replyTableWhen(folder + "select_fields.asp", "STOTHER", "id=21",
+                            {{"阿明" + user, "王明", "北京路1号", "100000", "010-1", "139", "", "http://m", "m@m", "★★★"}});
+    }
+    logIn("1001");
+    EditorFrame* forum = openEditor<frmPUBL_WEB>();
+    EditorFrame* customers = openEditor<FrmYHXX_WEB>();
+    logIn("1002");
+    site.clearRequests();
+
+    clickNode(forum, treeOf(forum)->topLevelItem(0));
+    QTreeWidgetItem* row = treeOf(forum)->findKey(QStringLiteral("21 FID"));
+    ASSERT_NE(row, nullptr);
+    EXPECT_EQ(row->text(0), QStringLiteral("茶友会"));
+    clickRow(customers, 0);
+    auto* contact = customers->findChild<QTreeWidget*>(QStringLiteral("ListView2"));
+    ASSERT_NE(contact, nullptr);
+    EXPECT_EQ(contact->topLevelItem(0)->text(1), QStringLiteral("阿明1001"));
+    EXPECT_EQ(folders(), QStringList({"1001"}));
+
+    logIn("1001");
+    site.clearRequests();
+    clickNode(forum, row);
+    clickTool(forum, "Update");
+    waitForTransfers();
+    clickTool(customers, "Save");
+    waitForTransfers();
+    QStringList saved;
+    for (const auto& r : site.requestsTo("/1001/link/update.asp")) saved << r.value("stable") + " " + r.value("stother");
+    EXPECT_EQ(saved, QStringList({"forum id=21", "yhxx id=21"}));
+    EXPECT_EQ(folders(), QStringList({"1001"}));
 }
