@@ -51,7 +51,7 @@ FrmMUMU_WEB::FrmMUMU_WEB(QWidget* parent)
         if (pickInto<frmGetAREA>(this, boxes, 7, PickerLife::StayLoaded)) markModified();
     });
     connect(category, &QAbstractButton::clicked, this, [this] {
-        if (pickInto<frmGetLEBI>(this, boxes, 8, PickerLife::UnloadAfterUse)) markModified();
+        if (pickInto<frmGetLEBI>(this, boxes, 8, PickerLife::UnloadAfterUse, enterprise().dataPages())) markModified();
     });
     // The attribute picker is never filled here: it shows what another editor left in it.
     connect(attributes, &QAbstractButton::clicked, this, [this] { chooseAttributes(AttributeRows::Kept); });

@@ -1,7 +1,6 @@
 #include "catalogue/FrmSHXI_WEB.h"
 
 #include "catalogue/PickerPictures.h"
-#include "core/AppState.h"
 #include "core/FixedBorder.h"
 #include "core/net/CellValue.h"
 #include "core/net/FieldsQuery.h"
@@ -21,7 +20,6 @@
 #include <algorithm>
 
 namespace {
-QString base() { return App::Addressing.ActiveServerUrl + App::Addressing.LinkPath; }
 const QString NewItemText = QStringLiteral("新添属性");
 constexpr int ListTwips = 3000;
 } // namespace
@@ -84,7 +82,7 @@ void FrmSHXI_WEB::AddListColumns() {
 void FrmSHXI_WEB::LoadItemList() {
     // Every row of every scope, unpaged; a key already listed ends the loading there.
     const FieldsQuery query{QStringLiteral("shxi"), QStringLiteral("id,shxi,"), QString(), QStringLiteral("ID")};
-    query.run(this, base(), [this](GetHtml& html) {
+    query.run(this, enterprise().dataPages(), [this](GetHtml& html) {
         const QString id = html.GetRowItem();
         const QString name = html.GetRowItem();
         QTreeWidgetItem* item = ListView1->addItem(id + QStringLiteral(" ID"), {name});
@@ -102,7 +100,7 @@ bool FrmSHXI_WEB::LoadItemDetail(QTreeWidgetItem* item) {
     const FieldsQuery query{QStringLiteral("shxi"), QStringLiteral("shxi,xuze,"),
                             QStringLiteral("id=") + RowFilter::Number(KeyedItems::keyId(item)), QString()};
     bool arrived = false;
-    const bool ok = query.run(this, base(), [this, &arrived](GetHtml& html) {
+    const bool ok = query.run(this, enterprise().dataPages(), [this, &arrived](GetHtml& html) {
         arrived = false;
         boxes->setText(0, html.GetRowItem());
         ComboXZ->setCurrentIndex(-1);
@@ -197,7 +195,7 @@ SaveRunner::Result FrmSHXI_WEB::saveShown(SaveCause cause) {
 std::optional<SavePlan> FrmSHXI_WEB::planSave(SaveCause) {
     QTreeWidgetItem* item = shownRecord();
     if (!item) return std::nullopt;
-    SavePlan plan(ListView1, item);
+    SavePlan plan(enterprise(), ListView1, item);
     plan.update(QStringLiteral("shxi"), QString(),
                 {boxes->field(QStringLiteral("SHXI"), 0), {QStringLiteral("XUZE"), scopeValue()}})
         .rowText(boxes->text(0));

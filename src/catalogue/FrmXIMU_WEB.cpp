@@ -34,7 +34,7 @@ FrmXIMU_WEB::FrmXIMU_WEB(QWidget* parent)
     QAbstractButton* picture = addFieldButton(QStringLiteral("Command4"), QStringLiteral("图片"), 6, 2600);
     // A choice modifies the window even when only the id changed (a name the box shows already).
     connect(category, &QAbstractButton::clicked, this, [this] {
-        if (pickInto<frmGetLEBI>(this, boxes, 6, PickerLife::UnloadAfterUse)) markModified();
+        if (pickInto<frmGetLEBI>(this, boxes, 6, PickerLife::UnloadAfterUse, enterprise().dataPages())) markModified();
     });
     connect(attributes, &QAbstractButton::clicked, this, [this] { chooseAttributes(AttributeRows::OfScope, 0); });
     connect(picture, &QAbstractButton::clicked, this, [this] { openPicture(); });

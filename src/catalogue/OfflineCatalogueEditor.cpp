@@ -231,7 +231,7 @@ SavePlan OfflineCatalogueEditor::localSave(QTreeWidgetItem* row, const QString& 
     }
     values.append({QStringLiteral("NOTH"), ListView1->isChecked(row) ? 1 : 0});
 
-    SavePlan plan(ListView1, row);
+    SavePlan plan(enterprise(), ListView1, row);
     plan.statusTexts(saved, failed);
     Recordset rows = rows_;
     // The row's owner: the local login row of the enterprise logged in (written now when it has

@@ -24,7 +24,6 @@
 #include <QToolButton>
 
 namespace {
-QString base() { return App::Addressing.ActiveServerUrl + App::Addressing.LinkPath; }
 // The twips of the first tab's rows: the top of row 0 and the step to the next.
 constexpr int RowTop = 300;
 constexpr int RowStep = 480;
@@ -44,7 +43,8 @@ OnlineCatalogueEditor::OnlineCatalogueEditor(const Shape& shape, QWidget* parent
                              QStringLiteral("QIYE_ID=") + RowFilter::Number(enterprise().qiyeId()),
                              App::Settings.ListPageSize, QStringLiteral("NOTH,ID")};
         pages_ = new PagedListPane(
-            list, base, [this](GetHtml& html, KeyedListView* view) { addListRow(html, view); }, this);
+            list, [this] { return enterprise().dataPages(); },
+            [this](GetHtml& html, KeyedListView* view) { addListRow(html, view); }, this);
         ListView1 = pages_->list();
     } else {
         ListView1 = new KeyedListView;
@@ -130,7 +130,7 @@ bool OnlineCatalogueEditor::LoadItemList() {
     const FieldsQuery query{shape_.table, shape_.listFields,
                             QStringLiteral("QIYE_ID=") + RowFilter::Number(enterprise().qiyeId()),
                             QStringLiteral("NOTH,ID")};
-    return query.run(this, base(), [this](GetHtml& html) { addListRow(html, ListView1); });
+    return query.run(this, enterprise().dataPages(), [this](GetHtml& html) { addListRow(html, ListView1); });
 }
 
 void OnlineCatalogueEditor::UpdateToolbarState() {
@@ -153,7 +153,7 @@ bool OnlineCatalogueEditor::shownTicked() const { return ListView1->isChecked(sh
 std::optional<SavePlan> OnlineCatalogueEditor::shownRecordPlan() const {
     QTreeWidgetItem* row = shownRecord();
     if (!row || !updateEnabled_) return std::nullopt;
-    return SavePlan(ListView1, row);
+    return SavePlan(enterprise(), ListView1, row);
 }
 
 SavePlan::Fields OnlineCatalogueEditor::ownerFields() const {
@@ -219,7 +219,7 @@ bool OnlineCatalogueEditor::LoadItemDetail(qint64 id) {
     const FieldsQuery query{shape_.table, shape_.detailFields, QStringLiteral("id=") + RowFilter::Number(id), {}};
     bool arrived = false;
     const QPointer<OnlineCatalogueEditor> self(this);
-    const bool ok = query.run(this, base(), [this, id, &arrived](GetHtml& html) {
+    const bool ok = query.run(this, enterprise().dataPages(), [this, id, &arrived](GetHtml& html) {
         html.GetRowItem(); // id
         boxes->readCells(html, shape_.detailBoxes);
         arrived = true;
@@ -247,8 +247,12 @@ void OnlineCatalogueEditor::addItem() {
 void OnlineCatalogueEditor::chooseAttributes(AttributeRows rows, qint16 scope) {
     const QPointer<OnlineCatalogueEditor> self(this);
     auto* picker = WindowRegistry::load<frmGetSHXI>(pickerOwner());
-    if (rows == AttributeRows::AskedEveryTime || (rows == AttributeRows::OfScope && !picker->holdsScope(scope)))
-        picker->GetSHXI(scope);
+    // The attributes of the window's own server: rows another editor left from another server
+    // are none of them.
+    const QString pages = enterprise().dataPages();
+    if (rows == AttributeRows::AskedEveryTime || (rows == AttributeRows::OfScope && !picker->holdsScope(scope, pages)))
+        picker->GetSHXI(scope, pages);
+    else picker->keepOnlyRowsOf(pages);
     picker->setTag(boxes->text(shape_.valuesBox));
     TrayWaiting();
     Modal::exec(picker);
@@ -264,8 +268,8 @@ void OnlineCatalogueEditor::openPicture() {
 }
 
 void OnlineCatalogueEditor::openPicture(qint64 id) {
-    ShellOpen(this, base() + QStringLiteral("image.asp?stable=") + shape_.pictureTable + QStringLiteral("&id=") +
-                        QString::number(id));
+    // The page of the record on the server and in the folder it was read from.
+    ShellOpen(this, enterprise().picturePage(shape_.pictureTable, id));
 }
 
 void OnlineCatalogueEditor::addLongTextPosts(SavePlan& plan, const QString& table, const QString& owner) const {

@@ -17,7 +17,11 @@ const QString CategoryTag = QStringLiteral("lebi");
 const QString CategoryPicture = QStringLiteral("Lebi");
 } // namespace
 
-frmGetLEBI::frmGetLEBI(QWidget* owner) : PickerWindow(QStringLiteral("选择商品类别"), owner) {
+frmGetLEBI::frmGetLEBI(QWidget* owner)
+    : frmGetLEBI(owner, App::Addressing.ActiveServerUrl + App::Addressing.LinkPath) {}
+
+frmGetLEBI::frmGetLEBI(QWidget* owner, const QString& dataPages)
+    : PickerWindow(QStringLiteral("选择商品类别"), owner), dataPages_(dataPages) {
     setObjectName(QStringLiteral("frmGetLEBI"));
     TreeView1 = new KeyedTreeView(client());
     TreeView1->setObjectName(QStringLiteral("TreeView1"));
@@ -53,8 +57,7 @@ bool frmGetLEBI::LoadLebiNodes(QTreeWidgetItem* parent, qint64 parentId) {
     const FieldsQuery query{QStringLiteral("LEBI"), QStringLiteral("id,lebi,"),
                             QStringLiteral("P_ID=") + RowFilter::Number(parentId),
                             {}};
-    const QString base = App::Addressing.ActiveServerUrl + App::Addressing.LinkPath;
-    return query.run(this, base, [this, parent](GetHtml& html) {
+    return query.run(this, dataPages_, [this, parent](GetHtml& html) {
         const QString id = html.GetRowItem();
         const QString name = html.GetRowItem();
         QTreeWidgetItem* node = TreeView1->addNode(parent, id + QStringLiteral(" XID"), name);

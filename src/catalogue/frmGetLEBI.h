@@ -5,8 +5,9 @@ class KeyedTreeView;
 class QPushButton;
 class QTreeWidgetItem;
 
-// The product-category picker: the enterprise's category tree on the active server, under a
-// top node that stands for the enterprise's industry (key "商品类别", text HayeName, id 0).
+// The product-category picker: the enterprise's category tree on the active server (that of the
+// editor which opens it: the server and folder its rows come from), under a top node that stands
+// for the enterprise's industry (key "商品类别", text HayeName, id 0).
 // Loading asks the first level; a mouse press on a category that has no children yet asks its
 // children, again at every press while the server has none. Labels can be edited in place;
 // the caller receives the edited text and nothing goes to the server.
@@ -15,7 +16,9 @@ class QTreeWidgetItem;
 class frmGetLEBI : public PickerWindow {
     Q_OBJECT
 public:
+    // On the data pages of the server active now, or on `dataPages` (an editor's).
     explicit frmGetLEBI(QWidget* owner = nullptr);
+    frmGetLEBI(QWidget* owner, const QString& dataPages);
 
     // -1 when the picker was left with a choice, 0 otherwise; kept between two showings.
     qint16 isChoice = 0;
@@ -38,6 +41,7 @@ private:
 
     KeyedTreeView* TreeView1;
     QPushButton* commandC;
+    QString dataPages_;
     QPushButton* commandT;
     // The node under the last mouse press in the tree, or none.
     QTreeWidgetItem* pressed_ = nullptr;

@@ -44,18 +44,19 @@ frmGetSHXI::frmGetSHXI(QWidget* owner) : PickerWindow(QStringLiteral("其它属�
     ListView1->setColumnWidth(ValueColumn, Twips::pixels(5475 - 340 - 1200));
 }
 
-bool frmGetSHXI::GetSHXI(qint16 scope) {
+bool frmGetSHXI::GetSHXI(qint16 scope, const QString& dataPages) {
     if (scope_ && *scope_ != scope) {
         ListView1->clearItems();
         pressed_ = target_ = nullptr;
     }
+    keepOnlyRowsOf(dataPages);
     scope_ = scope;
+    dataPages_ = dataPages;
     const FieldsQuery query{QStringLiteral("SHXI"), QStringLiteral("id,shxi,"),
                             QStringLiteral("xuze=") + RowFilter::Number(scope),
                             {}};
-    const QString base = App::Addressing.ActiveServerUrl + App::Addressing.LinkPath;
     bool endedEarly = false;
-    query.run(this, base, [this, &endedEarly](GetHtml& html) {
+    query.run(this, dataPages, [this, &endedEarly](GetHtml& html) {
         try {
             const QString id = html.GetRowItem();
             const QString name = CellValue::TrimBlanks(html.GetRowItem());
@@ -69,8 +70,14 @@ bool frmGetSHXI::GetSHXI(qint16 scope) {
     return !endedEarly;
 }
 
-bool frmGetSHXI::holdsScope(qint16 scope) const {
-    return ListView1->count() > 0 && scope_ == scope;
+bool frmGetSHXI::holdsScope(qint16 scope, const QString& dataPages) const {
+    return ListView1->count() > 0 && scope_ == scope && dataPages_ == dataPages;
+}
+
+void frmGetSHXI::keepOnlyRowsOf(const QString& dataPages) {
+    if (ListView1->count() == 0 || dataPages_ == dataPages) return;
+    ListView1->clearItems();
+    pressed_ = target_ = nullptr;
 }
 
 void frmGetSHXI::showEvent(QShowEvent* event) {

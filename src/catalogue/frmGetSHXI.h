@@ -10,7 +10,8 @@ class QTreeWidgetItem;
 
 // The attribute picker "其它属性": one row per attribute of a scope (0 goods, 1 services), with
 // a value the user types beside each name. One instance serves every caller and keeps its rows
-// while it stays loaded. The values go in and come back as one ShxiValues text in the tag:
+// while it stays loaded, with the data pages they were read from (an editor's: a value is the
+// value of an attribute of the editor's own server). The values go in and come back as one ShxiValues text in the tag:
 // - the caller loads the window, makes sure it holds the attributes of its scope (GetSHXI),
 //   sets the tag to the item's attribute text and shows it modally;
 // - showing puts piece k of the tag into row k; rows the tag has no piece for show nothing;
@@ -24,13 +25,17 @@ class frmGetSHXI : public PickerWindow {
 public:
     explicit frmGetSHXI(QWidget* owner = nullptr);
 
-    // Appends the attributes of the scope to the list. A list that holds the other scope's
-    // attributes is emptied first, so an item is never edited against the wrong attributes.
-    // An attribute already listed ends the filling (it and the rows after it are not added)
-    // and gives false; a failed request adds nothing and still gives true.
-    bool GetSHXI(qint16 scope);
-    // Whether the list holds rows, of this scope.
-    bool holdsScope(qint16 scope) const;
+    // Appends the attributes of the scope, read from `dataPages`, to the list. A list that holds
+    // the other scope's attributes, or attributes of other data pages, is emptied first, so an
+    // item is never edited against the wrong attributes. An attribute already listed ends the
+    // filling (it and the rows after it are not added) and gives false; a failed request adds
+    // nothing and still gives true.
+    bool GetSHXI(qint16 scope, const QString& dataPages);
+    // Whether the list holds rows, of this scope, read from `dataPages`.
+    bool holdsScope(qint16 scope, const QString& dataPages) const;
+    // Empties a list that holds rows read from other data pages than `dataPages`: none are
+    // attributes of that server.
+    void keepOnlyRowsOf(const QString& dataPages);
 
     QString tag() const { return tag_; }
     void setTag(const QString& tag) { tag_ = tag; }
@@ -52,6 +57,7 @@ private:
     QPushButton* commandT;
     QString tag_;
     std::optional<qint16> scope_;
+    QString dataPages_; // where the rows were read
     // The row under the last mouse press on the list (or none), and the row the editor
     // writes its text back to.
     QTreeWidgetItem* pressed_ = nullptr;

@@ -1,7 +1,6 @@
 #include "catalogue/frmLEBI_WEB.h"
 
 #include "catalogue/PickerPictures.h"
-#include "core/AppState.h"
 #include "core/net/FieldsQuery.h"
 #include "core/net/RowFilter.h"
 #include "core/SplitterLayout.h"
@@ -14,7 +13,6 @@
 #include <QPointer>
 
 namespace {
-QString base() { return App::Addressing.ActiveServerUrl + App::Addressing.LinkPath; }
 const QString RootTag = QStringLiteral("bume");
 const QString CategoryTag = QStringLiteral("lebi");
 const QString Picture = QStringLiteral("Lebi");
@@ -66,7 +64,7 @@ bool frmLEBI_WEB::LoadLebiNodes(QTreeWidgetItem* parent, qint64 parentId) {
     const FieldsQuery query{QStringLiteral("lebi"), QStringLiteral("id,lebi,noth,"),
                             QStringLiteral("P_ID=") + RowFilter::Number(parentId), QStringLiteral("ID")};
     // A category already in the tree (the root's "0 ID" included) ends the loading there.
-    return query.run(this, base(), [this, parent](GetHtml& html) {
+    return query.run(this, enterprise().dataPages(), [this, parent](GetHtml& html) {
         const QString id = html.GetRowItem();
         const QString name = html.GetRowItem();
         const bool flagged = html.GetRowItem() == QLatin1String("True");
@@ -81,7 +79,7 @@ bool frmLEBI_WEB::LoadLebiName(qint64 id) {
     const FieldsQuery query{QStringLiteral("lebi"), QStringLiteral("lebi,"),
                             QStringLiteral("ID=") + RowFilter::Number(id), QStringLiteral("ID")};
     bool arrived = false;
-    const bool ok = query.run(this, base(), [this, &arrived](GetHtml& html) {
+    const bool ok = query.run(this, enterprise().dataPages(), [this, &arrived](GetHtml& html) {
         boxes->setText(0, html.GetRowItem());
         arrived = true;
     });
@@ -179,7 +177,7 @@ SaveRunner::Result frmLEBI_WEB::saveShown(SaveCause cause) {
 std::optional<SavePlan> frmLEBI_WEB::planSave(SaveCause) {
     QTreeWidgetItem* node = shownRecord();
     if (!node || KeyedItems::tag(node) != CategoryTag) return std::nullopt;
-    SavePlan plan(TreeView1, node);
+    SavePlan plan(enterprise(), TreeView1, node);
     plan.update(QStringLiteral("lebi"), QString(),
                 {{QStringLiteral("P_ID"), KeyedItems::keyId(node->parent())},
                  boxes->field(QStringLiteral("LEBI"), 0),

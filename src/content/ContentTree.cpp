@@ -1,7 +1,6 @@
 #include "content/ContentTree.h"
 
 #include "catalogue/PickerPictures.h"
-#include "core/AppState.h"
 #include "core/net/CellValue.h"
 #include "core/net/FieldsQuery.h"
 #include "core/net/RequestError.h"
@@ -47,25 +46,24 @@ QString ContentTree::levelFilter(qint64 parentId) const {
 bool ContentTree::loadLevel(QTreeWidgetItem* parent, qint64 parentId) {
     const FieldsQuery query{kind_.table, QStringLiteral("id,docu_no,noth,qiye_id,"), levelFilter(parentId),
                             QStringLiteral("ID")};
-    return query.run(view_->window(), App::Addressing.ActiveServerUrl + App::Addressing.LinkPath,
-                     [this, parent](GetHtml& html) {
-                         // A row without an id of its own (empty, no number, 0) would be a
-                         // new node whose save inserts: it ends the level here.
-                         bool isId = false;
-                         const qint64 id = CellValue::TrimBlanks(html.GetRowItem()).toLongLong(&isId);
-                         if (!isId || id <= 0) throw RequestError("a row without an id");
-                         const QString title = html.GetRowItem();
-                         const bool published = html.GetRowItem() == QLatin1String("True");
-                         const QString owner = html.GetRowItem();
-                         // A qiye_id that is no number ends the level here (RequestError).
-                         const bool shared = kind_.sharedByNumber ? CellValue::WholeNumber(owner) == 0
-                                                                  : owner == QLatin1String("0");
-                         QTreeWidgetItem* node = view_->addNode(parent, QString::number(id) + QStringLiteral(" ID"), title);
-                         KeyedItems::setTag(node, shared ? SharedTag : kind_.ownTag);
-                         PickerPictures::setPicture(node, Row);
-                         view_->setChecked(node, published);
-                         if (kind_.rowsExpanded) node->setExpanded(true);
-                     });
+    return query.run(view_->window(), enterprise_.dataPages(), [this, parent](GetHtml& html) {
+        // A row without an id of its own (empty, no number, 0) would be a
+        // new node whose save inserts: it ends the level here.
+        bool isId = false;
+        const qint64 id = CellValue::TrimBlanks(html.GetRowItem()).toLongLong(&isId);
+        if (!isId || id <= 0) throw RequestError("a row without an id");
+        const QString title = html.GetRowItem();
+        const bool published = html.GetRowItem() == QLatin1String("True");
+        const QString owner = html.GetRowItem();
+        // A qiye_id that is no number ends the level here (RequestError).
+        const bool shared = kind_.sharedByNumber ? CellValue::WholeNumber(owner) == 0
+                                                 : owner == QLatin1String("0");
+        QTreeWidgetItem* node = view_->addNode(parent, QString::number(id) + QStringLiteral(" ID"), title);
+        KeyedItems::setTag(node, shared ? SharedTag : kind_.ownTag);
+        PickerPictures::setPicture(node, Row);
+        view_->setChecked(node, published);
+        if (kind_.rowsExpanded) node->setExpanded(true);
+    });
 }
 
 void ContentTree::open(QTreeWidgetItem* node) {
@@ -107,7 +105,7 @@ SavePlan ContentTree::savePlan(QTreeWidgetItem* node, const SavePlan::Field& tit
                             title};
     fields += more;
     fields.append({QStringLiteral("NOTH"), tick(node)});
-    SavePlan plan(view_, node);
+    SavePlan plan(enterprise_, view_, node);
     plan.update(kind_.table, QString(), fields);
     if (label) plan.rowText(*label);
     plan.post(kind_.table, QString(), text);

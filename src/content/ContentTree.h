@@ -41,7 +41,7 @@ public:
     static const QString SharedTag; // "glob"
 
     // The tree of the editor `parent`, which works for `enterprise`: its rows are the ones the
-    // tree lists as own and saves.
+    // tree lists as own and saves, read and written on the enterprise's data pages.
     ContentTree(const Kind& kind, const WindowEnterprise& enterprise, QObject* parent);
 
     // "TreeView1", with its check boxes and the root.

@@ -1,7 +1,6 @@
 #include "content/FrmQUST_WEB.h"
 
 #include "catalogue/PickerPictures.h"
-#include "core/AppState.h"
 #include "core/SplitterLayout.h"
 #include "core/net/FieldsQuery.h"
 #include "core/net/RowFilter.h"
@@ -16,7 +15,6 @@
 #include <QPointer>
 
 namespace {
-QString base() { return App::Addressing.ActiveServerUrl + App::Addressing.LinkPath; }
 const QString NewRowText = QStringLiteral("新添调查");
 constexpr int BoxLeft = 930;     // twips from the pane's left edge
 constexpr int BoxMargin = 1000;  // a box is as wide as the pane less this
@@ -85,7 +83,7 @@ bool FrmQUST_WEB::LoadSurveys() {
                             QStringLiteral("QIYE_ID=") + RowFilter::Number(enterprise().qiyeId()),
                             QStringLiteral("NOTH,ID")};
     // A key already listed ends the loading there.
-    return query.run(this, base(), [this](GetHtml& html) {
+    return query.run(this, enterprise().dataPages(), [this](GetHtml& html) {
         const QString id = html.GetRowItem();
         const QString name = html.GetRowItem();
         const QString views = html.GetRowItem();
@@ -101,7 +99,7 @@ bool FrmQUST_WEB::LoadSurveyDetail(qint64 id, bool* arrived) {
                             QStringLiteral("id=") + RowFilter::Number(id), QString()};
     bool found = false;
     const QPointer<FrmQUST_WEB> self(this);
-    const bool ok = query.run(this, base(), [this, &found](GetHtml& html) {
+    const bool ok = query.run(this, enterprise().dataPages(), [this, &found](GetHtml& html) {
         found = false;
         boxes->readCells(html, {Category, Question, Name, Reply});
         found = true;
@@ -180,7 +178,7 @@ std::optional<SavePlan> FrmQUST_WEB::planSave(SaveCause) {
     QTreeWidgetItem* item = shownRecord();
     if (!item || !saveAllowed_) return std::nullopt;
     const qint64 owner = enterprise().qiyeId();
-    SavePlan plan(ListView1, item);
+    SavePlan plan(enterprise(), ListView1, item);
     plan.update(QStringLiteral("qust"), QStringLiteral("qiye_id=") + RowFilter::Number(owner),
                 {{QStringLiteral("QIYE_ID"), owner},
                  boxes->field(QStringLiteral("QUST_NO"), Question),

@@ -1,7 +1,6 @@
 #include "content/FrmYHXX_WEB.h"
 
 #include "catalogue/PickerPictures.h"
-#include "core/AppState.h"
 #include "core/net/CellValue.h"
 #include "core/net/FieldsQuery.h"
 #include "core/net/RowFilter.h"
@@ -25,8 +24,6 @@ const QStringList FrmYHXX_WEB::Grades = {QStringLiteral("★"), QStringLiteral("
                                          QStringLiteral("★★★★"), QStringLiteral("★★★★★")};
 
 namespace {
-// The data pages of the enterprise's own host.
-QString base() { return App::Addressing.SiteUrl + App::Addressing.SiteLinkFolder; }
 const QString Table = QStringLiteral("yhxx");
 // The detail's field list goes as it stands, not through UrlEncode.
 const QString DetailFields = QStringLiteral("user_name,ximi,dizh,yobi,dihu,shji,huji,zhye,email,xydj,");
@@ -93,7 +90,7 @@ void FrmYHXX_WEB::SetupCustomerLists() {
 bool FrmYHXX_WEB::LoadCustomers() {
     const FieldsQuery query{Table, QStringLiteral("id,user_name,noth,"), QString(), QString()};
     // A key already listed ends the loading there.
-    return query.run(this, base(), [this](GetHtml& html) {
+    return query.run(this, enterprise().sitePages(), [this](GetHtml& html) {
         const QString id = html.GetRowItem();
         const QString name = html.GetRowItem();
         const bool ticked = html.GetRowItem() == QLatin1String("True");
@@ -107,7 +104,7 @@ bool FrmYHXX_WEB::LoadCustomerDetail(qint64 id, bool* arrived) {
     // Nothing of the customer shown before stays on screen.
     for (int i = 0; i < ListView2->count(); ++i) ListView2->itemAt(i)->setText(1, QString());
     Combo1->setEditText(QString());
-    const QString address = RequestAddress(base(), QStringLiteral("select_fields.asp"), {{QStringLiteral("STABLE"), Table}}) +
+    const QString address = RequestAddress(enterprise().sitePages(), QStringLiteral("select_fields.asp"), {{QStringLiteral("STABLE"), Table}}) +
                             QStringLiteral("&STRDATA=") + DetailFields + QStringLiteral("&STOTHER=") +
                             UrlEncode(QStringLiteral("id=") + RowFilter::Number(id));
     bool found = false;
@@ -142,8 +139,8 @@ void FrmYHXX_WEB::toolClicked(const QString& key) {
 std::optional<SavePlan> FrmYHXX_WEB::planSave(SaveCause) {
     QTreeWidgetItem* item = shownRecord();
     if (!item || item != ListView1->currentItem()) return std::nullopt;
-    SavePlan plan(ListView1, item);
-    plan.onServer(App::Addressing.SiteUrl, App::Addressing.SiteLinkFolder)
+    SavePlan plan(enterprise(), ListView1, item);
+    plan.onSiteHost()
         .update(Table, QString(),
                 {{QStringLiteral("XYDJ"), CellValue::TrimBlanks(Combo1->currentText())},
                  {QStringLiteral("NOTH"), ListView1->isChecked(item) ? QStringLiteral("True") : QStringLiteral("False")}})

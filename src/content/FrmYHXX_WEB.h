@@ -7,7 +7,8 @@ class QComboBox;
 class QLabel;
 
 // "个人用户": the customers of the enterprise's web shop, from the table yhxx of its own host
-// (every request goes to SiteUrl + SiteLinkFolder, never to the active server). A click shows
+// (every request goes to SiteUrl + SiteLinkFolder of the window's addressing, never to the
+// active server, also after another login or a change of the site's address). A click shows
 // a customer's contact data in nine fixed rows and its credit grade ("★" to "★★★★★", or any
 // typed text) under the tab 设定; 保存 writes the grade and the customer's tick. The window keeps
 // no modified flag: moving to another customer or closing drops unsaved changes.

@@ -28,7 +28,9 @@ constexpr double WidestColumnTwips = 150000;
 const QString ListCaption = QStringLiteral("名称");
 } // namespace
 
-ViewWindow::ViewWindow(const Description& description, QWidget* parent) : QWidget(parent), description_(description) {
+ViewWindow::ViewWindow(const Description& description, QWidget* parent)
+    : QWidget(parent), description_(description),
+      serverBase_(App::Addressing.ActiveServerUrl + App::Addressing.LinkPath) {
     setObjectName(description.name);
     setWindowTitle(description.caption);
 
@@ -65,8 +67,6 @@ ViewWindow::ViewWindow(const Description& description, QWidget* parent) : QWidge
 QSize ViewWindow::sizeHint() const { return Twips::size(WidthTwips, HeightTwips); }
 
 int ViewWindow::hiddenColumns() const { return static_cast<int>(description_.viewFields.count(QLatin1Char(','))) - 2; }
-
-QString ViewWindow::ServerBase() { return App::Addressing.ActiveServerUrl + App::Addressing.LinkPath; }
 
 QString ViewWindow::hiddenValue(const QTreeWidgetItem* view, int column) { return view->text(column); }
 

@@ -16,7 +16,8 @@ class QTreeWidgetItem;
 class SplitterLayout;
 
 // The frame of the two information views: the views that the active server configures listed
-// on the left, the chosen view's rows in a grid on the right. The window only reads.
+// on the left, the chosen view's rows in a grid on the right. The window only reads, always from
+// the server that was active when it opened.
 //
 // Loading lists the views (one request; the view's values go into hidden columns of width 0).
 // A click on a view takes its values, empties the grid of rows and columns, adds the view's
@@ -68,8 +69,9 @@ protected:
     // Raises DuplicateKeyError for a key the grid holds.
     QTreeWidgetItem* addGridRow(const QString& key, const QStringList& cells);
 
-    // The base of the active server's data pages.
-    static QString ServerBase();
+    // The base of the data pages of the server that was active when the window opened: its views,
+    // their columns and their rows come from one database, also after the active server changed.
+    const QString& ServerBase() const { return serverBase_; }
 
     // A click on a view: takes the view's values from its item, and reads the rows into the
     // grid once its columns are in place.
@@ -82,4 +84,5 @@ private:
     int hiddenColumns() const;
 
     Description description_;
+    QString serverBase_;
 };

@@ -1,7 +1,6 @@
 #include "content/frmDOCU_WEB.h"
 
 #include "content/ContentTree.h"
-#include "core/AppState.h"
 #include "core/SplitterLayout.h"
 #include "core/net/FieldsQuery.h"
 #include "core/net/RowFilter.h"
@@ -96,7 +95,7 @@ bool frmDOCU_WEB::LoadDocuDetail(qint64 id) {
     const FieldsQuery query{Table, QStringLiteral("diji,docu_no,ondate,docu,liuy,"),
                             QStringLiteral("ID=") + RowFilter::Number(id), QStringLiteral("ID")};
     bool arrived = false;
-    const bool ok = query.run(this, App::Addressing.ActiveServerUrl + App::Addressing.LinkPath, [this, &arrived](GetHtml& html) {
+    const bool ok = query.run(this, enterprise().dataPages(), [this, &arrived](GetHtml& html) {
         arrived = false;
         boxes->readCells(html, {ViewsBox, TitleBox});
         // A date the box cannot take ends the load here.

@@ -1,6 +1,5 @@
 #include "content/frmPUBL_WEB.h"
 
-#include "core/AppState.h"
 #include "core/SplitterLayout.h"
 #include "core/net/CellValue.h"
 #include "core/net/FieldsQuery.h"
@@ -20,7 +19,6 @@ const QString frmPUBL_WEB::Deleted = QStringLiteral("删除成功！！！");
 const QString frmPUBL_WEB::NotDeleted = QStringLiteral("删除失败！！！");
 
 namespace {
-QString base() { return App::Addressing.ActiveServerUrl + App::Addressing.LinkPath; }
 const QString RootTag = QStringLiteral("bume");
 const QString ForumTag = QStringLiteral("forum");
 const QString SharedTag = QStringLiteral("glob");
@@ -101,7 +99,7 @@ bool frmPUBL_WEB::LoadForums(QTreeWidgetItem* parent) {
                             QStringLiteral("border_id=0 or border_id=") + RowFilter::Number(enterprise().qiyeId()),
                             QStringLiteral("ID")};
     // A forum whose owner is not a number, or a key already in the tree, ends the loading there.
-    return query.run(this, base(), [this, parent](GetHtml& html) {
+    return query.run(this, enterprise().dataPages(), [this, parent](GetHtml& html) {
         const QString id = html.GetRowItem();
         const QString name = html.GetRowItem();
         const QString ownerCell = html.GetRowItem();
@@ -125,7 +123,7 @@ bool frmPUBL_WEB::LoadPosts(QTreeWidgetItem* parent, qint64 id) {
                                ? QStringLiteral("p_id=0 and forum_id=") + RowFilter::Number(id)
                                : QStringLiteral("P_ID=") + RowFilter::Number(id);
     const FieldsQuery query{QStringLiteral("publish"), QStringLiteral("id,content,"), filter, QStringLiteral("ID")};
-    return query.run(this, base(), [this, parent](GetHtml& html) {
+    return query.run(this, enterprise().dataPages(), [this, parent](GetHtml& html) {
         const QString postId = html.GetRowItem();
         const QString content = html.GetRowItem();
         if (!isRowId(postId)) return;
@@ -140,7 +138,7 @@ bool frmPUBL_WEB::LoadPosts(QTreeWidgetItem* parent, qint64 id) {
 bool frmPUBL_WEB::ShowPost(qint64 id) {
     const FieldsQuery query{QStringLiteral("publish"), QStringLiteral("user_name,publish_time,return_num,content,"),
                             QStringLiteral("ID=") + RowFilter::Number(id), QString()};
-    return query.run(this, base(), [this](GetHtml& html) {
+    return query.run(this, enterprise().dataPages(), [this](GetHtml& html) {
         QStringList lines;
         for (int i = 0; i < 4; ++i) lines.append(html.GetRowItem());
         boxes->setText(0, lines.join(QLatin1String("\r\n")));
@@ -205,7 +203,7 @@ void frmPUBL_WEB::addForum() {
 std::optional<SavePlan> frmPUBL_WEB::planSave(SaveCause) {
     QTreeWidgetItem* node = shownRecord();
     if (!node || !saveAllowed_ || KeyedItems::tag(node) != ForumTag) return std::nullopt;
-    SavePlan plan(TreeView1, node);
+    SavePlan plan(enterprise(), TreeView1, node);
     plan.update(QStringLiteral("forum"), QString(),
                 {{QStringLiteral("BORDER_ID"), enterprise().qiyeId()},
                  SavePlan::enterpriseName(QStringLiteral("BORDER_NAME"), enterprise().qiyeName()),
@@ -217,7 +215,7 @@ std::optional<SavePlan> frmPUBL_WEB::planSave(SaveCause) {
 void frmPUBL_WEB::DeletePost() {
     QTreeWidgetItem* node = shownRecord();
     if (!node || !deleteAllowed_ || KeyedItems::tag(node) != PostTag) return;
-    SavePlan plan(TreeView1, node, QStringLiteral(" PID"));
+    SavePlan plan(enterprise(), TreeView1, node, QStringLiteral(" PID"));
     plan.statusTexts(Deleted, NotDeleted).remove(QStringLiteral("publish"), QString());
     const QPointer<frmPUBL_WEB> self(this);
     const SaveRunner::Result result = runPlan(plan);

@@ -1,7 +1,6 @@
 #include "content/frmXIWE_WEB.h"
 
 #include "content/ContentTree.h"
-#include "core/AppState.h"
 #include "core/SplitterLayout.h"
 #include "core/WindowParts.h"
 #include "core/net/FieldsQuery.h"
@@ -77,7 +76,7 @@ bool frmXIWE_WEB::LoadNewsDetail(qint64 id) {
     const FieldsQuery query{Table, QStringLiteral("docu,"), QStringLiteral("ID=") + RowFilter::Number(id),
                             QStringLiteral("ID")};
     bool arrived = false;
-    const bool ok = query.run(this, App::Addressing.ActiveServerUrl + App::Addressing.LinkPath, [this, &arrived](GetHtml& html) {
+    const bool ok = query.run(this, enterprise().dataPages(), [this, &arrived](GetHtml& html) {
         boxes->readCells(html, {TextBox});
         arrived = true;
     });

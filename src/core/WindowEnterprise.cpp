@@ -9,6 +9,14 @@ WindowEnterprise::WindowEnterprise(const LoginState& login, const ServerAddressi
     : qiyeId_(login.QiyeId), userNo_(login.UserNo), qiyeName_(login.QiyeName), localQiyeId_(login.LocalQiyeId),
       addressing_(addressing) {}
 
+QString WindowEnterprise::picturePage(const QString& table, qint64 id) const {
+    return dataPages() + QStringLiteral("image.asp?stable=") + table + QStringLiteral("&id=") + QString::number(id);
+}
+
+bool WindowEnterprise::sameAs(const WindowEnterprise& other) const {
+    return qiyeId_ == other.qiyeId_ && dataPages() == other.dataPages();
+}
+
 QString WindowEnterprise::changedMessage() { return QStringLiteral("登录已经改变！请关闭本窗口后重新打开！"); }
 
 QString WindowEnterprise::nobodyMessage() { return QStringLiteral("尚未登录！请登录后再保存！"); }

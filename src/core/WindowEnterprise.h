@@ -17,6 +17,15 @@
 // the window is open (its first local save, or its registration, writes it), and a later login
 // of it then finds that row: it is still the window's enterprise. A window opened with a local
 // login row works only under that row.
+//
+// The addressing: a window reads and writes on the server and in the folder of the login it was
+// opened for. Every request it makes (its lists and their next pages, a record's fields, saves,
+// long-text posts, deletes, the picture pages it opens) takes its address from here, never from
+// the addressing as it stands: a later change of the active server (a login on another server,
+// the enterprise window's save) or another enterprise's login on a host with a folder per user
+// leaves the window on the database its rows came from, so a row is always written back where it
+// was read. A window opened from another (an order from its list) takes the opener's enterprise
+// and addressing.
 class WindowEnterprise {
 public:
     // The enterprise logged in now, with the addressing as it stands.
@@ -39,6 +48,15 @@ public:
     const ServerAddressing& addressing() const { return addressing_; }
     // The data pages of the window's active server: ActiveServerUrl + LinkPath.
     QString dataPages() const { return addressing_.ActiveServerUrl + addressing_.LinkPath; }
+    // The data pages on the enterprise's own host: SiteUrl + SiteLinkFolder.
+    QString sitePages() const { return addressing_.SiteUrl + addressing_.SiteLinkFolder; }
+    // The picture page of a record of `table` on the window's active server:
+    // dataPages() + "image.asp?stable=" + table + "&id=" + id.
+    QString picturePage(const QString& table, qint64 id) const;
+    // Whether a window of `other` works for the same enterprise on the same data pages: an
+    // editor open for another enterprise, or for another server or folder, is not one that a
+    // window of `other` may bring forward for its own rows.
+    bool sameAs(const WindowEnterprise& other) const;
 
     // Whether the enterprise logged in now is still the window's.
     bool holds() const;

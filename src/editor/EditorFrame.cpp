@@ -15,8 +15,8 @@
 const QString EditorFrame::Saved = QStringLiteral("保存成功！！！");
 const QString EditorFrame::NotSaved = QStringLiteral("保存失败！！！");
 
-EditorFrame::EditorFrame(QWidget* parent)
-    : QWidget(parent), runner_(new SaveRunner(this)), texts_{Saved, NotSaved} {}
+EditorFrame::EditorFrame(QWidget* parent, const WindowEnterprise& enterprise)
+    : QWidget(parent), runner_(new SaveRunner(this)), texts_{Saved, NotSaved}, enterprise_(enterprise) {}
 
 EditorFrame::~EditorFrame() = default;
 

@@ -34,8 +34,11 @@ class SplitterLayout;
 // record shown, writing the editor's status texts. Before an editor is asked for its plan, a label
 // still being edited in a tree of the window's middle is taken into its node, so the save sends
 // what the user typed even when 保存 (which takes no focus) was clicked without Return.
-// A window works for the enterprise logged in when it was made (WindowEnterprise), which its
-// saves, loads and documents take from enterprise(): after a login as another enterprise, or a
+// A window works for the enterprise logged in when it was made (WindowEnterprise), or for the one
+// its opener hands it (an order opened from a list takes the list's), which its saves, loads,
+// picture pages and documents take from enterprise(), with its server and folder: a change of
+// the active server or another login while it is open never sends its requests elsewhere, and
+// its saves write its rows where they were read. After a login as another enterprise, or a
 // refused one that left nobody logged in, every save (保存, the closing question's Yes, a plan the
 // editor runs) sends and stores nothing and says why. Before a save is planned, every box
 // of the window made to hold a number is checked as leaving it checks it.
@@ -48,6 +51,9 @@ public:
     ~EditorFrame() override;
 
     bool isModified() const { return modified_; }
+    // The enterprise the window works for: its own id, user number, name, local id and server
+    // (its data pages) in every request, local write and document.
+    const WindowEnterprise& enterprise() const { return enterprise_; }
     bool isSaving() const { return runner_->isRunning(); }
     EditorToolbar* toolbar() const { return toolbar_; }
     QStatusBar* statusBar() const { return status_; }
@@ -62,7 +68,9 @@ protected:
     // What the window does after the editor was told of a local database error.
     enum class AfterError { Stay, Close };
 
-    explicit EditorFrame(QWidget* parent);
+    // A window for `enterprise` (by default the one logged in now, with the addressing as it
+    // stands).
+    explicit EditorFrame(QWidget* parent, const WindowEnterprise& enterprise = WindowEnterprise());
 
     // The toolbar from its table; `saveKey` and `exitKey` name the buttons that save and close.
     void setToolbar(const QList<EditorToolbar::Button>& buttons, const QString& saveKey, const QString& exitKey);
@@ -159,9 +167,6 @@ protected:
     // user is told and the status shows the failure. Every write of the window to the service or
     // the local database asks it first.
     bool loginHolds();
-    // The enterprise the window works for: its own id, user number, name, local id and server
-    // in every request, local write and document.
-    const WindowEnterprise& enterprise() const { return enterprise_; }
 
 private:
     SaveRunner::Result runSave(SaveCause cause);
@@ -196,6 +201,6 @@ private:
     SavePlan::StatusTexts texts_;
     QPointer<QTreeWidget> shownView_;
     QPersistentModelIndex shown_;
-    WindowEnterprise enterprise_;            // the enterprise logged in when the window was made
+    WindowEnterprise enterprise_;            // the window's enterprise, taken when it was made
     QList<QPointer<FieldBoxes>> watched_;    // the boxes whose checks a save runs
 };

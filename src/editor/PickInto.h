@@ -20,14 +20,16 @@ inline QWidget* pickerOwner() {
     return area ? area->window() : nullptr;
 }
 
-// Chooses from a picker: loads the picker (owned by the main window), announces the wait in the
-// tray, shows it modally; when the user chose (isChoice -1 and an item or node selected) and
-// `target` still exists, calls `take` with the chosen item. True when a choice was taken; false
-// also when `target` was closed meanwhile. A picker used once is unloaded in every case.
-template <class Picker, class Take>
-bool pickItem(QObject* target, PickerLife life, Take take) {
+// Chooses from a picker: loads the picker (owned by the main window; `args` follow the owner
+// when the picker is made, such as the data pages of the editor it picks for), announces the
+// wait in the tray, shows it modally; when the user chose (isChoice -1 and an item or node
+// selected) and `target` still exists, calls `take` with the chosen item. True when a choice was
+// taken; false also when `target` was closed meanwhile. A picker used once is unloaded in every
+// case.
+template <class Picker, class Take, class... Args>
+bool pickItem(QObject* target, PickerLife life, Take take, const Args&... args) {
     const QPointer<QObject> alive(target);
-    Picker* picker = WindowRegistry::load<Picker>(pickerOwner());
+    Picker* picker = WindowRegistry::load<Picker>(pickerOwner(), args...);
     TrayWaiting();
     Modal::exec(picker);
     bool chosen = false;
@@ -43,22 +45,25 @@ bool pickItem(QObject* target, PickerLife life, Take take) {
 
 // As pickItem, handing `write` the number at the start of the chosen key (as decimal text) and
 // the chosen text.
-template <class Picker, class Write>
-bool pickChoice(QObject* target, PickerLife life, Write write) {
-    return pickItem<Picker>(target, life, [&write](QTreeWidgetItem* item) {
-        write(QString::number(KeyedItems::keyId(item)), item->text(0));
-    });
+template <class Picker, class Write, class... Args>
+bool pickChoice(QObject* target, PickerLife life, Write write, const Args&... args) {
+    return pickItem<Picker>(
+        target, life,
+        [&write](QTreeWidgetItem* item) { write(QString::number(KeyedItems::keyId(item)), item->text(0)); }, args...);
 }
 
 // Chooses into box `box` of an editor: a choice gives the box its tag (the chosen number) and
 // its text. Anything else leaves the box as it was. True when a choice was written: the editor
 // then counts itself modified, since a choice may change the tag alone.
-template <class Picker>
-bool pickInto(QWidget* editor, FieldBoxes* boxes, int box, PickerLife life) {
-    return pickChoice<Picker>(editor, life, [boxes, box](const QString& tag, const QString& text) {
-        boxes->setTag(box, tag);
-        boxes->setText(box, text);
-    });
+template <class Picker, class... Args>
+bool pickInto(QWidget* editor, FieldBoxes* boxes, int box, PickerLife life, const Args&... args) {
+    return pickChoice<Picker>(
+        editor, life,
+        [boxes, box](const QString& tag, const QString& text) {
+            boxes->setTag(box, tag);
+            boxes->setText(box, text);
+        },
+        args...);
 }
 
 // Chooses into a one-line box of any window, with its tag kept as FieldBoxes keeps it.

@@ -1,6 +1,6 @@
 #include "editor/SavePlan.h"
 
-#include "core/AppState.h"
+#include "core/WindowEnterprise.h"
 #include "core/net/RowFilter.h"
 #include "platform/KeyedItems.h"
 
@@ -15,8 +15,9 @@ QString SavePlan::Condition::resolve(const Ids& ids) const {
     return idOf.isEmpty() ? text : text + RowFilter::Number(ids.value(idOf));
 }
 
-SavePlan::SavePlan(QTreeWidget* view, QTreeWidgetItem* row, const QString& keySuffix)
-    : serverUrl_(App::Addressing.ActiveServerUrl), linkPath_(App::Addressing.LinkPath) {
+SavePlan::SavePlan(const WindowEnterprise& enterprise, QTreeWidget* view, QTreeWidgetItem* row,
+                   const QString& keySuffix)
+    : addressing_(enterprise.addressing()), serverUrl_(addressing_.ActiveServerUrl), linkPath_(addressing_.LinkPath) {
     records_.append({QString(), nullptr, {}, keySuffix});
     ids_.set(QString(), 0);
     if (view && row) {
@@ -26,9 +27,9 @@ SavePlan::SavePlan(QTreeWidget* view, QTreeWidgetItem* row, const QString& keySu
     }
 }
 
-SavePlan& SavePlan::onServer(const QString& serverUrl, const QString& linkPath) {
-    serverUrl_ = serverUrl;
-    linkPath_ = linkPath;
+SavePlan& SavePlan::onSiteHost() {
+    serverUrl_ = addressing_.SiteUrl;
+    linkPath_ = addressing_.SiteLinkFolder;
     return *this;
 }
 

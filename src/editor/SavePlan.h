@@ -1,4 +1,5 @@
 #pragma once
+#include "core/AppState.h"
 #include "core/net/SendCheck.h"
 #include <QHash>
 #include <QList>
@@ -13,11 +14,17 @@
 #include <variant>
 
 class GetData;
+class WindowEnterprise;
 
 // What one save of an editor sends and stores, written down before anything is sent: the
 // records it writes, the server it goes to, and the steps in the editor's order, each with its
 // values already taken from the boxes. An editor writes its field list into a plan; the save
 // runner carries it out.
+//
+// Server. A plan is made for the window's enterprise (WindowEnterprise) and goes to the server
+// and folder of that window's data pages, where its rows were read, whatever server is active
+// when it runs; a plan of a window whose rows come from the enterprise's own host goes there
+// (onSiteHost). No plan goes to the addressing as it stands.
 //
 // Records. Every step writes one record. A plan starts on its own record (the row given to the
 // constructor, or none); record() names further ones (an order's header, then each of its
@@ -164,12 +171,15 @@ public:
         QString keySuffix;
     };
 
-    // A save of the record shown at `row` of `view` (nullptr: a record without a row, id 0), to
-    // the active server as the addressing names it now. The row's key is the id followed by
-    // `keySuffix`.
-    SavePlan(QTreeWidget* view, QTreeWidgetItem* row, const QString& keySuffix = QStringLiteral(" ID"));
+    // A save, for the window of `enterprise`, of the record shown at `row` of `view` (nullptr: a
+    // record without a row, id 0), to the window's data pages (the active server and its folder
+    // as they were when the window opened). The row's key is the id followed by `keySuffix`.
+    SavePlan(const WindowEnterprise& enterprise, QTreeWidget* view, QTreeWidgetItem* row,
+             const QString& keySuffix = QStringLiteral(" ID"));
 
-    SavePlan& onServer(const QString& serverUrl, const QString& linkPath);
+    // The plan goes to the data pages on the enterprise's own host of the window's addressing
+    // (SiteUrl + SiteLinkFolder) instead.
+    SavePlan& onSiteHost();
 
     // The record the following steps write: a row of a list or tree (its id from its key), a
     // record without a row with a given id, or one whose id an earlier step publishes under
@@ -232,6 +242,7 @@ private:
     QList<Record> records_;
     int current_ = 0;
     Ids ids_;
+    ServerAddressing addressing_; // the window's
     QString serverUrl_;
     QString linkPath_;
     QList<std::optional<StatusTexts>> groups_{std::nullopt};

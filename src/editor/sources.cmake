@@ -11,5 +11,6 @@ list(APPEND HEMUSHOP_WINDOWS
   editor/SavePlan.cpp
   editor/SaveRunner.cpp
   editor/EditorFrame.cpp
+  editor/EditorOpening.cpp
   editor/InPlaceCellEditor.cpp
 )

@@ -39,10 +39,13 @@ const QList<OrderLinesList::Column> FrmDIHU_XS::LineColumns = {
     {QStringLiteral("商品"), 2500}, {QStringLiteral("数量"), 1000}, {QStringLiteral("单价"), 1000},
     {QStringLiteral("金额"), 1000}, {QStringLiteral("折扣"), 1000}, {QStringLiteral("应收"), 1000}};
 
-FrmDIHU_XS::FrmDIHU_XS(QWidget* parent) : FrmDIHU_XS(parent, new OrderHeaderPane(OrderHeaderPane::Kind::WebShop)) {}
+FrmDIHU_XS::FrmDIHU_XS(QWidget* parent) : FrmDIHU_XS(WindowEnterprise(), parent) {}
 
-FrmDIHU_XS::FrmDIHU_XS(QWidget* parent, OrderHeaderPane* pane)
-    : OrderEditor(parent, pane, LineColumns, Cells), header(pane) {
+FrmDIHU_XS::FrmDIHU_XS(const WindowEnterprise& forEnterprise, QWidget* parent)
+    : FrmDIHU_XS(forEnterprise, parent, new OrderHeaderPane(OrderHeaderPane::Kind::WebShop)) {}
+
+FrmDIHU_XS::FrmDIHU_XS(const WindowEnterprise& forEnterprise, QWidget* parent, OrderHeaderPane* pane)
+    : OrderEditor(parent, forEnterprise, pane, LineColumns, Cells), header(pane) {
     setObjectName(QStringLiteral("FrmDIHU_XS"));
     setWindowTitle(QStringLiteral("销售订货单"));
     // 打印 has no action in this window: it is shown disabled.
@@ -215,7 +218,7 @@ std::optional<SavePlan> FrmDIHU_XS::planSave(SaveCause) {
     const QStringList totals = totalsPane->texts();
     const auto total = [&totals](int box) { return M::DoubleText(M::Val(totals[box])); };
 
-    SavePlan plan(nullptr, nullptr);
+    SavePlan plan(enterprise(), nullptr, nullptr);
     plan.record(OrderRecord, header->orderId())
         .update(OrderRecord, QString(),
                 {{QStringLiteral("DIHU_NO"), CellValue::TrimBlanks(boxes->text(1)), boxes->label(1)},

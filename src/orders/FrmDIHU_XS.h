@@ -20,7 +20,9 @@ class OrderHeaderPane;
 class FrmDIHU_XS : public OrderEditor {
     Q_OBJECT
 public:
+    // For the enterprise logged in now, or for the one of the list that opens it.
     explicit FrmDIHU_XS(QWidget* parent = nullptr);
+    explicit FrmDIHU_XS(const WindowEnterprise& enterprise, QWidget* parent = nullptr);
 
     OrderHeaderPane* header;
 
@@ -46,7 +48,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    FrmDIHU_XS(QWidget* parent, OrderHeaderPane* pane);
+    FrmDIHU_XS(const WindowEnterprise& enterprise, QWidget* parent, OrderHeaderPane* pane);
     void Refresh();
     // Loads the order `id`; whether its header and lines arrived whole decides whether it can be
     // saved.

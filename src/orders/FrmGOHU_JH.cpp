@@ -22,7 +22,10 @@
 
 #include <iterator>
 
-FrmGOHU_JH::FrmGOHU_JH(QWidget* parent) : TradeOrderEditor(parent, Side::Customer) {
+FrmGOHU_JH::FrmGOHU_JH(QWidget* parent) : FrmGOHU_JH(WindowEnterprise(), parent) {}
+
+FrmGOHU_JH::FrmGOHU_JH(const WindowEnterprise& forEnterprise, QWidget* parent)
+    : TradeOrderEditor(parent, forEnterprise, Side::Customer) {
     setObjectName(QStringLiteral("FrmGOHU_JH"));
     setWindowTitle(QStringLiteral("进货订货单"));
     setToolbar({{QStringLiteral("Print"), QStringLiteral("打印")},
@@ -118,8 +121,9 @@ void FrmGOHU_JH::toolClicked(const QString& key) {
 
 void FrmGOHU_JH::pickProducts() {
     const QPointer<FrmGOHU_JH> self(this);
-    // A picker still loaded from an earlier use keeps its rows and does not ask again.
-    frmGetXIMU* picker = WindowRegistry::load<frmGetXIMU>(pickerOwner());
+    // A picker still loaded from an earlier use keeps its rows and does not ask again. It lists
+    // the products on the window's server: the order keeps their ids and is saved there.
+    frmGetXIMU* picker = WindowRegistry::load<frmGetXIMU>(pickerOwner(), enterprise().dataPages());
     picker->setTag(GetLineProductIds());
     TrayWaiting();
     Modal::exec(picker);

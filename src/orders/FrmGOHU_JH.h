@@ -20,7 +20,9 @@ class QMenu;
 class FrmGOHU_JH : public TradeOrderEditor {
     Q_OBJECT
 public:
+    // For the enterprise logged in now, or for the one of the list that opens it.
     explicit FrmGOHU_JH(QWidget* parent = nullptr);
+    explicit FrmGOHU_JH(const WindowEnterprise& enterprise, QWidget* parent = nullptr);
     ~FrmGOHU_JH() override;
 
     QMenu* mnuGohu;

@@ -13,7 +13,10 @@
 #include <QFocusEvent>
 #include <QLineEdit>
 
-FrmGOHU_XS::FrmGOHU_XS(QWidget* parent) : TradeOrderEditor(parent, Side::Supplier) {
+FrmGOHU_XS::FrmGOHU_XS(QWidget* parent) : FrmGOHU_XS(WindowEnterprise(), parent) {}
+
+FrmGOHU_XS::FrmGOHU_XS(const WindowEnterprise& forEnterprise, QWidget* parent)
+    : TradeOrderEditor(parent, forEnterprise, Side::Supplier) {
     setObjectName(QStringLiteral("FrmGOHU_XS"));
     setWindowTitle(QStringLiteral("销售订货单"));
     setToolbar({{QStringLiteral("Print"), QStringLiteral("打印")},

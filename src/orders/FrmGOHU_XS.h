@@ -18,7 +18,9 @@
 class FrmGOHU_XS : public TradeOrderEditor {
     Q_OBJECT
 public:
+    // For the enterprise logged in now, or for the one of the list that opens it.
     explicit FrmGOHU_XS(QWidget* parent = nullptr);
+    explicit FrmGOHU_XS(const WindowEnterprise& enterprise, QWidget* parent = nullptr);
 
 protected:
     void planHeader(SavePlan& plan, const QStringList& totals) override;

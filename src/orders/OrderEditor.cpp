@@ -20,9 +20,9 @@ const QString OrderEditor::LinesIncomplete = QStringLiteral("订单明细未能�
 const QString OrderEditor::AmountOutOfRange = QStringLiteral("数值超出范围，本单不能保存");
 const QString OrderEditor::OtherChargesNoNumber = QStringLiteral("其它费用不是数值，本单不能保存");
 
-OrderEditor::OrderEditor(QWidget* parent, QWidget* header, const QList<OrderLinesList::Column>& columns,
-                         const OrderMath::LineCells& cells)
-    : EditorFrame(parent), lineCells(cells) {
+OrderEditor::OrderEditor(QWidget* parent, const WindowEnterprise& forEnterprise, QWidget* header,
+                         const QList<OrderLinesList::Column>& columns, const OrderMath::LineCells& cells)
+    : EditorFrame(parent, forEnterprise), lineCells(cells) {
     auto* body = new QWidget;
     auto* column = new QVBoxLayout(body);
     column->setContentsMargins(0, 0, 0, 0);

@@ -61,8 +61,10 @@ public:
     void RecalcTotals();
 
 protected:
-    // `cells`: where the lines keep the values the totals and the line arithmetic read.
-    OrderEditor(QWidget* parent, QWidget* header, const QList<OrderLinesList::Column>& columns,
+    // A window for `enterprise` (EditorFrame). `cells`: where the lines keep the values the
+    // totals and the line arithmetic read.
+    OrderEditor(QWidget* parent, const WindowEnterprise& enterprise, QWidget* header,
+                const QList<OrderLinesList::Column>& columns,
                 const OrderMath::LineCells& cells = OrderMath::EnterpriseCells);
 
     // The in-place editor of `column` (named `name`): its check, and what the line's texts

@@ -1,8 +1,8 @@
 #include "orders/OrderListKind.h"
 
-#include "core/WindowRegistry.h"
 #include "core/net/CellValue.h"
 #include "core/net/RowFilter.h"
+#include "editor/EditorOpening.h"
 #include "editor/EditorPictures.h"
 #include "orders/FrmDIHU_XS.h"
 #include "orders/FrmGOHU_JH.h"
@@ -54,7 +54,7 @@ const OrderListKind& OrderListKind::Purchase() {
         .releaseWritesOrder = false,
         .addsOrders = true,
         .toolbar = {{QStringLiteral("Exit"), QStringLiteral("退出")}},
-        .openEditor = [] { WindowRegistry::load<FrmGOHU_JH>(); },
+        .openEditor = [](const WindowEnterprise& enterprise) { EditorOpening::loadFor<FrmGOHU_JH>(enterprise); },
     };
     return kind;
 }
@@ -85,7 +85,7 @@ const OrderListKind& OrderListKind::Sales() {
                     {QStringLiteral("Add"), QStringLiteral("订单明细")},
                     {QStringLiteral("Xixi"), QStringLiteral("消息"), true, EditorPictures::button(QStringLiteral("Refresh"))},
                     {QStringLiteral("Exit"), QStringLiteral("退出")}},
-        .openEditor = [] { WindowRegistry::load<FrmGOHU_XS>(); },
+        .openEditor = [](const WindowEnterprise& enterprise) { EditorOpening::loadFor<FrmGOHU_XS>(enterprise); },
     };
     return kind;
 }
@@ -115,7 +115,7 @@ const OrderListKind& OrderListKind::WebShop() {
         .toolbar = {{QStringLiteral("List"), QStringLiteral("订单列表"), false},
                     {QStringLiteral("Detail"), QStringLiteral("订单明细"), false, EditorPictures::button(QStringLiteral("Add"))},
                     {QStringLiteral("Exit"), QStringLiteral("退出")}},
-        .openEditor = [] { WindowRegistry::load<FrmDIHU_XS>(); },
+        .openEditor = [](const WindowEnterprise& enterprise) { EditorOpening::loadFor<FrmDIHU_XS>(enterprise); },
     };
     return kind;
 }

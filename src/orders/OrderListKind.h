@@ -1,6 +1,8 @@
 #pragma once
 #include "editor/EditorToolbar.h"
 
+class WindowEnterprise;
+
 #include <QDate>
 #include <QList>
 #include <QString>
@@ -40,8 +42,9 @@ struct OrderListKind {
     // The popup menu's "添加新订单".
     bool addsOrders;
     QList<EditorToolbar::Button> toolbar;
-    // Loads the window's order editor (which reads the order handed over when it loads).
-    std::function<void()> openEditor;
+    // Loads the window's order editor for the list's enterprise (the editor reads the order
+    // handed over when it loads, from the list's server and folder).
+    std::function<void(const WindowEnterprise& enterprise)> openEditor;
 
     // The condition of a search among the orders of the enterprise `ownId`: the own clause, the
     // date clauses of the dates given, the partner id clause when the partner box's tag is not

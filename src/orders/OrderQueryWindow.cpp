@@ -9,6 +9,7 @@
 #include "core/net/FieldsQuery.h"
 #include "core/net/RowFilter.h"
 #include "core/net/SendCheck.h"
+#include "editor/EditorOpening.h"
 #include "editor/EditorToolbar.h"
 #include "editor/FieldBoxes.h"
 #include "orders/CheckedDatePicker.h"
@@ -190,14 +191,14 @@ void OrderQueryWindow::OpenOrder() {
     // An editor loaded now would save the order of this list's enterprise under the login of
     // another.
     if (!enterprise_.confirm()) return;
-    if (kind.openEditor) kind.openEditor();
+    if (kind.openEditor) kind.openEditor(enterprise_);
 }
 
 void OrderQueryWindow::AddOrder() {
-    // A new purchase order to the partner pressed last: an open editor comes forward unchanged.
+    // A new purchase order to the partner pressed last: an open editor comes forward unchanged,
+    // unless it works for another enterprise or on another server (a box asks to close it).
     if (!enterprise_.confirm()) return;
-    App::Selection.SelGohuId = 0;
-    WindowRegistry::show<FrmGOHU_JH>();
+    EditorOpening::showFor<FrmGOHU_JH>(enterprise_, [] { App::Selection.SelGohuId = 0; });
 }
 
 void OrderQueryWindow::SendMessage() { WindowRegistry::show<frmPeer>(); }

@@ -33,9 +33,13 @@ class SplitterLayout;
 // partner row takes the partner into the box (its tag the row's key; typing in the box sets the
 // tag back to "0"). A right release shows the popup menu (not in the web-shop list, whose
 // toolbar's "List" and "Detail" follow the releases instead).
-// A list works for the enterprise logged in when it opened: after a login as another enterprise,
-// or a refused login that left nobody logged in, it asks nothing of the service and opens no
-// order for editing (a new one neither), and says why, as the editors do.
+// A list works for the enterprise logged in when it opened, on the server and folder of that
+// login: it lists from there, and the editor it opens takes its enterprise and addressing, so an
+// order opened after a change of the active server is the one the list shows, read and saved
+// where the list read it. An open purchase-order editor of another enterprise or server is not
+// brought forward for a new order: a box asks the user to close it first. After a login as
+// another enterprise, or a refused login that left nobody logged in, it asks nothing of the
+// service and opens no order for editing (a new one neither), and says why, as the editors do.
 class OrderQueryWindow : public QWidget {
     Q_OBJECT
 public:

@@ -35,10 +35,11 @@ const QList<OrderLinesList::Column> TradeOrderEditor::LineColumns = {
     {QString(), 0},                 {QString(), 0},                 {QString(), 0},
     {QString(), 0},                 {QString(), 0}};
 
-TradeOrderEditor::TradeOrderEditor(QWidget* parent, Side side) : TradeOrderEditor(parent, side, new OrderHeaderPane) {}
+TradeOrderEditor::TradeOrderEditor(QWidget* parent, const WindowEnterprise& forEnterprise, Side side)
+    : TradeOrderEditor(parent, forEnterprise, side, new OrderHeaderPane) {}
 
-TradeOrderEditor::TradeOrderEditor(QWidget* parent, Side side, OrderHeaderPane* pane)
-    : OrderEditor(parent, pane, LineColumns), header(pane), side_(side) {
+TradeOrderEditor::TradeOrderEditor(QWidget* parent, const WindowEnterprise& forEnterprise, Side side, OrderHeaderPane* pane)
+    : OrderEditor(parent, forEnterprise, pane, LineColumns), header(pane), side_(side) {
     connect(header, &OrderHeaderPane::edited, this, &TradeOrderEditor::markModified);
 }
 
@@ -233,7 +234,7 @@ std::optional<SavePlan> TradeOrderEditor::planSave(SaveCause) {
     const FieldBoxes* boxes = header->txtFields;
     const QStringList totals = totalsPane->texts();
 
-    SavePlan plan(nullptr, nullptr);
+    SavePlan plan(enterprise(), nullptr, nullptr);
     plan.record(OrderRecord, header->orderId());
     planHeader(plan, totals);
     plan.onReplyId([this](qint64 id) {

@@ -79,7 +79,7 @@ public:
     static QString LineNotSaved(const QString& product, const QString& reason);
 
 protected:
-    TradeOrderEditor(QWidget* parent, Side side);
+    TradeOrderEditor(QWidget* parent, const WindowEnterprise& enterprise, Side side);
 
     // The save's name of the order's header record.
     static const QString OrderRecord; // "gohu"
@@ -110,7 +110,7 @@ protected:
     void Print();
 
 private:
-    TradeOrderEditor(QWidget* parent, Side side, OrderHeaderPane* pane);
+    TradeOrderEditor(QWidget* parent, const WindowEnterprise& enterprise, Side side, OrderHeaderPane* pane);
     void printDocument();
 
     Side side_;

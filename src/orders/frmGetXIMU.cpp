@@ -20,8 +20,6 @@
 #include <QToolButton>
 
 namespace {
-QString base() { return App::Addressing.ActiveServerUrl + App::Addressing.LinkPath; }
-
 // The columns with their widths in twips; "个数" is handed to the caller, never shown.
 const QList<QPair<QString, int>> Columns = {
     {QStringLiteral("书名"), 3600}, {QStringLiteral("类别"), 1400}, {QStringLiteral("数量"), 1000},
@@ -31,7 +29,11 @@ const QList<QPair<QString, int>> Columns = {
 constexpr int PanelTwips = 600; // the bottom panel with the search and the buttons
 } // namespace
 
-frmGetXIMU::frmGetXIMU(QWidget* owner) : PickerWindow(QStringLiteral("选择商品"), owner, WidthTwips, Border::Fixed) {
+frmGetXIMU::frmGetXIMU(QWidget* owner)
+    : frmGetXIMU(owner, App::Addressing.ActiveServerUrl + App::Addressing.LinkPath) {}
+
+frmGetXIMU::frmGetXIMU(QWidget* owner, const QString& dataPages)
+    : PickerWindow(QStringLiteral("选择商品"), owner, WidthTwips, Border::Fixed) {
     setObjectName(QStringLiteral("frmGetXIMU"));
     // Placed as a dialog is, centred on its owner.
 
@@ -46,7 +48,7 @@ frmGetXIMU::frmGetXIMU(QWidget* owner) : PickerWindow(QStringLiteral("选择商�
                          .order = QStringLiteral("NOTH,ID"),
                          .layout = PagedList::Layout::FilterAfterTable};
     pages_ = new PagedListPane(
-        list, base, [this](GetHtml& html, KeyedListView* view) { addRow(html, view); }, this,
+        list, [dataPages] { return dataPages; }, [this](GetHtml& html, KeyedListView* view) { addRow(html, view); }, this,
         {.name = QStringLiteral("Command2"), .widthTwips = 255, .heightTwips = 255, .shownFromStart = false,
          .floatingPointTip = true});
     ListView1 = pages_->list();

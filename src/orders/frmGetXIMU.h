@@ -33,12 +33,18 @@ class QTreeWidgetItem;
 //
 // A header click sorts the rows by that column's texts (a second click on the same header turns
 // the order round); the first column is the sort column at loading, unsorted.
+//
+// Every page comes from the data pages it was made with: those of the order editor that opens
+// it, where the order it picks for was read and is saved, so the products it lists (and the ids
+// the order keeps of them) are products of that server, also after the active server changed.
 class frmGetXIMU : public PickerWindow {
     Q_OBJECT
 public:
     static constexpr int WidthTwips = 9600;
 
+    // On the data pages of the server active now, or on `dataPages` (an order editor's).
     explicit frmGetXIMU(QWidget* owner = nullptr);
+    frmGetXIMU(QWidget* owner, const QString& dataPages);
 
     EditorToolbar* Toolbar1;
     KeyedListView* ListView1;

@@ -11,6 +11,7 @@
 #include "core/net/FieldsQuery.h"
 #include "core/net/RowFilter.h"
 #include "core/net/SendCheck.h"
+#include "editor/EditorOpening.h"
 #include "editor/EditorToolbar.h"
 #include "editor/PagedListPane.h"
 #include "orders/FrmGOHU_JH.h"
@@ -47,8 +48,6 @@ const QString RootTag = QStringLiteral("haye");
 const QString FirstLevelTag = QStringLiteral("lebi1");
 const QString SecondLevelTag = QStringLiteral("lebi2");
 const QString Published = QStringLiteral("NOTH=TRUE");
-
-QString ActiveBase() { return App::Addressing.ActiveServerUrl + App::Addressing.LinkPath; }
 
 DetailWindow& productDetailsHook() {
     static DetailWindow window = DetailWindow::of<frmGetXIMUX>();
@@ -114,7 +113,7 @@ FrmSelect::FrmSelect(QWidget* parent) : QWidget(parent) {
                   .fields = SearchResultRow::FieldList,
                   .filter = QString(),
                   .pageSize = App::Settings.ListPageSize},
-        ActiveBase,
+        [this] { return enterprise_.dataPages(); },
         [this](GetHtml& html, KeyedListView* list) { SearchResultRow::add(html, list, results_->currentPage()); },
         this, PagedListPane::NextButton{.widthTwips = 270, .heightTwips = 255, .pointSize = 9, .floatingPointTip = true});
     ListView1 = results_->list();
@@ -283,7 +282,7 @@ bool FrmSelect::LoadLebiNodes(QTreeWidgetItem* parent, qint64 parentId, const QS
     const FieldsQuery query{QStringLiteral("LEBI"), QStringLiteral("id,lebi,"),
                             QStringLiteral("P_ID=") + RowFilter::Number(parentId), {},
                             QStringLiteral("login/_vti_detail_field_s.asp")};
-    return query.run(this, ActiveBase(), [&](GetHtml& html) {
+    return query.run(this, enterprise_.dataPages(), [&](GetHtml& html) {
         const QString id = html.GetRowItem();
         const QString name = html.GetRowItem();
         QTreeWidgetItem* node = TreeView1->addNode(parent, id + QStringLiteral(" XID"), name);
@@ -294,8 +293,9 @@ bool FrmSelect::LoadLebiNodes(QTreeWidgetItem* parent, qint64 parentId, const QS
 
 namespace {
 // A list of enterprises or brands: key id + " ID", the name, the picture.
-bool FindList(QObject* window, KeyedListView* list, const FieldsQuery& query, const QString& picture) {
-    return query.run(window, ActiveBase(), [&](GetHtml& html) {
+bool FindList(QObject* window, const QString& base, KeyedListView* list, const FieldsQuery& query,
+              const QString& picture) {
+    return query.run(window, base, [&](GetHtml& html) {
         const QString id = html.GetRowItem();
         const QString name = html.GetRowItem();
         PickerPictures::setPicture(list->addItem(id + QStringLiteral(" ID"), {name}), picture);
@@ -304,14 +304,15 @@ bool FindList(QObject* window, KeyedListView* list, const FieldsQuery& query, co
 } // namespace
 
 bool FrmSelect::FindQiyeList(const QString& condition) {
-    return FindList(this, ListView2,
+    return FindList(this, enterprise_.dataPages(), ListView2,
                     {QStringLiteral("QYXX"), QStringLiteral("id,qiye,"), condition, {},
                      QStringLiteral("login/_vti_detail_field_s.asp")},
                     QStringLiteral("Qyxx"));
 }
 
 bool FrmSelect::FindChyeList(const QString& condition) {
-    return FindList(this, ListView3, {QStringLiteral("mumu"), QStringLiteral("id,ximu,"), condition, {}},
+    return FindList(this, enterprise_.dataPages(), ListView3,
+                    {QStringLiteral("mumu"), QStringLiteral("id,ximu,"), condition, {}},
                     QStringLiteral("Ximu"));
 }
 
@@ -391,6 +392,9 @@ void FrmSelect::showDetails(const DetailWindow& window, bool& shown) {
 }
 
 void FrmSelect::addOrder() {
-    App::Selection.SelGohuId = 0;
-    WindowRegistry::show<FrmGOHU_JH>();
+    // The new order goes to the result's enterprise as read from the window's server, for the
+    // enterprise the window was opened for: after a login as another, or with an editor open for
+    // another enterprise or server, no order is started and a box says why.
+    if (!enterprise_.confirm()) return;
+    EditorOpening::showFor<FrmGOHU_JH>(enterprise_, [] { App::Selection.SelGohuId = 0; });
 }

@@ -1,4 +1,5 @@
 #pragma once
+#include "core/WindowEnterprise.h"
 #include "search/DetailWindow.h"
 
 #include <QList>
@@ -27,10 +28,17 @@ class SplitterLayout;
 // enterprise ("企业") or through a brand ("品牌"), in one result list read page by page. A right
 // click on a result hands its enterprise, brand and product to the detail windows and the
 // buyer-side order editor through the selection state (when the context menu opens), and offers
-// the products of the same name, brand or enterprise. The window writes nothing. Its one message
+// the products of the same name, brand or enterprise. The window writes nothing. One message
 // refuses a search text that cannot be sent (a character the service's code page GBK cannot
-// hold): the box names the field, and nothing is sent. Otherwise nothing in it shows a message: a
-// failed request adds nothing, and a row that fails ends its request with the rows before it kept.
+// hold): the box names the field, and nothing is sent. Otherwise only 添加新订单 can show a box
+// (below): a failed request adds nothing, and a row that fails ends its request with the rows
+// before it kept.
+//
+// The window reads from the server and folder of the login it was opened for (WindowEnterprise),
+// also after the active server changed, and starts a new order (添加新订单) for that enterprise
+// there: the order's supplier is an enterprise of that server. After a login as another
+// enterprise, or while the purchase-order editor is open for another enterprise or server, it
+// starts none and a box says why (as the order lists do).
 class FrmSelect : public QWidget {
     Q_OBJECT
 public:
@@ -109,6 +117,7 @@ private:
     void showDetails(const DetailWindow& window, bool& shown);
     void addOrder();
 
+    WindowEnterprise enterprise_; // taken when the window opens
     PagedListPane* results_;
     // The result under the last press in the result list (none when it was over empty space).
     QPersistentModelIndex pressed_;

@@ -322,8 +322,7 @@ void FrmRegister_WEB::Command1_Click() {
     // The picture page of the window's enterprise on its server: after another login (or a
     // refused one) a logo uploaded there would go into another enterprise's record.
     if (!enterprise_.confirm()) return;
-    ShellOpen(this, enterprise_.dataPages() + QStringLiteral("image.asp?stable=qyxx&id=") +
-                        QString::number(enterprise_.qiyeId()));
+    ShellOpen(this, enterprise_.picturePage(QStringLiteral("qyxx"), enterprise_.qiyeId()));
 }
 
 void FrmRegister_WEB::Command4_Click() {

@@ -13,11 +13,13 @@
 namespace {
 class AttributePickerTest : public PickerTest {
 protected:
+    // The data pages of the editor that fills the picker: the active server's.
+    static QString pages() { return App::Addressing.ActiveServerUrl + App::Addressing.LinkPath; }
     // Loads the picker and fills it with the attributes the active server answers.
     frmGetSHXI* loadWith(const QList<QStringList>& rows, qint16 scope = 0) {
         service.replyTable(OwnHostPage, rows);
         auto* d = WindowRegistry::load<frmGetSHXI>();
-        EXPECT_TRUE(d->GetSHXI(scope));
+        EXPECT_TRUE(d->GetSHXI(scope, pages()));
         return d;
     }
     static QList<QStringList> attributes(int n) {
@@ -89,8 +91,8 @@ TEST_F(AttributePickerTest, GetSHXIAsksTheActiveServerForTheAttributesOfTheScope
         EXPECT_EQ(KeyedItems::key(list->topLevelItem(0)), "4 ID");
         EXPECT_EQ(KeyedItems::key(list->topLevelItem(1)), "2 ID");
         EXPECT_EQ(PickerPictures::pictureKey(list->topLevelItem(1)), "Shxi");
-        EXPECT_TRUE(d->holdsScope(scope));
-        EXPECT_FALSE(d->holdsScope(1 - scope));
+        EXPECT_TRUE(d->holdsScope(scope, pages()));
+        EXPECT_FALSE(d->holdsScope(1 - scope, pages()));
         EXPECT_FALSE(editor(d)->isVisible());
         WindowRegistry::unload<frmGetSHXI>();
     }
@@ -118,7 +120,7 @@ TEST_F(AttributePickerTest, GetSHXIIsFalseOnlyWhenTheFillingEndsEarly) {
         else
             server.refuse(OwnHostPage);
         auto* d = WindowRegistry::load<frmGetSHXI>();
-        EXPECT_EQ(d->GetSHXI(0), c.result);
+        EXPECT_EQ(d->GetSHXI(0, pages()), c.result);
         EXPECT_EQ(server.requestsTo(OwnHostPage).size(), 1);
         EXPECT_EQ(texts(view(d)), c.names);
         WindowRegistry::unload<frmGetSHXI>();
@@ -130,22 +132,47 @@ TEST_F(AttributePickerTest, TheOtherScopeReplacesTheRows) {
     useWith(d, "红,大,", [](QDialog*) {});
 
     // The same scope again adds nothing: its first attribute is listed already.
-    EXPECT_FALSE(d->GetSHXI(0));
+    EXPECT_FALSE(d->GetSHXI(0, pages()));
     EXPECT_EQ(texts(view(d)), QStringList({"颜色", "尺寸"}));
 
     service.replyTable(OwnHostPage, {{"7", "期限"}, {"8", "地点"}, {"9", "人数"}});
-    EXPECT_TRUE(d->GetSHXI(1));
+    EXPECT_TRUE(d->GetSHXI(1, pages()));
     EXPECT_EQ(texts(view(d)), QStringList({"期限", "地点", "人数"}));
     EXPECT_EQ(texts(view(d), 1), QStringList({"", "", ""}));
-    EXPECT_TRUE(d->holdsScope(1));
-    EXPECT_FALSE(d->holdsScope(0));
+    EXPECT_TRUE(d->holdsScope(1, pages()));
+    EXPECT_FALSE(d->holdsScope(0, pages()));
 
     service.replyTable(OwnHostPage, {{"1", "颜色"}, {"2", "尺寸"}});
-    EXPECT_TRUE(d->GetSHXI(0));
+    EXPECT_TRUE(d->GetSHXI(0, pages()));
     EXPECT_EQ(texts(view(d)), QStringList({"颜色", "尺寸"}));
     QStringList asked;
     for (const auto& r : service.requestsTo(OwnHostPage)) asked << r.value("STOTHER");
     EXPECT_EQ(asked, QStringList({"xuze=0", "xuze=0", "xuze=1", "xuze=0"}));
+}
+
+TEST_F(AttributePickerTest, RowsOfAnotherServersPagesAreNeverHeldForAnEditorOfThisOne) {
+    // An editor on the central service fills the picker; another on the enterprise's own host
+    // (same ids, other attributes) asks for the same scope: its values are the values of its own
+    // server's attributes, never of the rows left from the other database.
+    const QString centralPages = App::Addressing.WebServerUrl + App::Addressing.WebLinkPath;
+    service.replyTable(CentralPage, {{"1", "产地"}, {"2", "等级"}});
+    frmGetSHXI* d = WindowRegistry::load<frmGetSHXI>();
+    EXPECT_TRUE(d->GetSHXI(0, centralPages));
+    EXPECT_TRUE(d->holdsScope(0, centralPages));
+    EXPECT_FALSE(d->holdsScope(0, pages()));
+
+    service.replyTable(OwnHostPage, {{"1", "颜色"}, {"2", "尺寸"}, {"3", "重量"}});
+    EXPECT_TRUE(d->GetSHXI(0, pages()));
+    EXPECT_EQ(texts(view(d)), QStringList({"颜色", "尺寸", "重量"}));
+    EXPECT_TRUE(d->holdsScope(0, pages()));
+    EXPECT_FALSE(d->holdsScope(0, centralPages));
+
+    // An editor that shows what the picker holds (it never fills it) finds nothing of another
+    // server's; of its own, the rows stay.
+    d->keepOnlyRowsOf(pages());
+    EXPECT_EQ(texts(view(d)), QStringList({"颜色", "尺寸", "重量"}));
+    d->keepOnlyRowsOf(centralPages);
+    EXPECT_EQ(texts(view(d)), QStringList());
 }
 
 TEST_F(AttributePickerTest, TagIsReadIntoTheRowsAndWrittenBackByConfirm) {

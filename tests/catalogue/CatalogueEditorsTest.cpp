@@ -625,7 +625,7 @@ protected:
     }
     std::optional<SavePlan> planSave(SaveCause) override {
         if (!shownRecord()) return std::nullopt;
-        SavePlan plan(ListView1, shownRecord());
+        SavePlan plan(enterprise(), ListView1, shownRecord());
         plan.update(QStringLiteral("mumu"), QString(),
                     {{QStringLiteral("LEBI_ID"), CellValue::ValInt(boxes->tag(8))},
                      boxes->field(QStringLiteral("LEBI"), 8),

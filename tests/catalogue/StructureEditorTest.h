@@ -81,13 +81,12 @@ protected:
     }
     static void rename(QWidget* w, const QString& name) { replaceText(w, 0, name); }
 
-    // Runs `act` with no server at the active server's address when `down`: its requests then
-    // fail as transfers.
-    static void serverDownIf(bool down, const std::function<void()>& act) {
-        const QString up = App::Addressing.ActiveServerUrl;
-        if (down) App::Addressing.ActiveServerUrl = QStringLiteral("http://127.0.0.1:1");
+    // Runs `act` while the server has gone, when `down`: its requests then fail as transfers
+    // (the windows keep the address they were opened with).
+    void serverDownIf(bool down, const std::function<void()>& act) {
+        service.setAway(down);
         act();
-        App::Addressing.ActiveServerUrl = up;
+        service.setAway(false);
     }
     // A case of a table starts afresh: no window, no requests.
     void startAfresh() {

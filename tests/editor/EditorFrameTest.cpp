@@ -79,7 +79,7 @@ protected:
     std::optional<SavePlan> planSave(SaveCause) override {
         QTreeWidgetItem* node = shownRecord();
         if (!node) return std::nullopt;
-        SavePlan plan(tree, node);
+        SavePlan plan(enterprise(), tree, node);
         if (localStore) plan.localSave(localStore);
         plan.update(QStringLiteral("docu"), QString(),
                     {{QStringLiteral("P_ID"), KeyedItems::keyId(node->parent())},
@@ -152,7 +152,7 @@ public:
 
 protected:
     std::optional<SavePlan> planSave(SaveCause) override {
-        SavePlan plan(nullptr, nullptr);
+        SavePlan plan(enterprise(), nullptr, nullptr);
         const QString note = text->toPlainText();
         plan.localSave([note](GetData& data, qint64) {
             Recordset rows = data.GetXIMU(QStringLiteral("SELECT * FROM XIMU WHERE id=0"));

@@ -91,7 +91,7 @@ public:
 
 protected:
     std::optional<SavePlan> planSave(SaveCause) override {
-        SavePlan plan(nullptr, nullptr);
+        SavePlan plan(enterprise(), nullptr, nullptr);
         const QString orderNumber = number->text();
         plan.record(QStringLiteral("header"), orderId)
             .update(QStringLiteral("gohu"), QString(), {{QStringLiteral("GOHU_NO"), orderNumber}})
@@ -191,7 +191,7 @@ protected:
         if (!item) return std::nullopt;
         const QString name = boxes->text(0);
         const QString intro = boxes->text(1);
-        SavePlan plan(list, item);
+        SavePlan plan(enterprise(), list, item);
         plan.statusTexts(QStringLiteral("本地保存成功！！！"), QStringLiteral("本地保存失败！！！"))
             .localStore([name, intro](GetData& data, SavePlan::Ids& ids) -> std::optional<qint64> {
                 Recordset rows = data.GetXIMU(QStringLiteral("SELECT * FROM XIMU WHERE id=?"), {ids.value(QString())});
@@ -247,7 +247,7 @@ protected:
     void toolClicked(const QString& key) override {
         QTreeWidgetItem* node = tree->currentItem();
         if (key == QLatin1String("Delete") && node) {
-            SavePlan plan(tree, node, QStringLiteral(" PID"));
+            SavePlan plan(enterprise(), tree, node, QStringLiteral(" PID"));
             plan.statusTexts(QStringLiteral("删除成功！！！"), QStringLiteral("删除失败！！！"))
                 .remove(QStringLiteral("publish"), QString());
             runPlan(plan);
@@ -259,7 +259,7 @@ protected:
     std::optional<SavePlan> planSave(SaveCause) override {
         QTreeWidgetItem* node = tree->currentItem();
         if (!node) return std::nullopt;
-        SavePlan plan(tree, node, QStringLiteral(" FID"));
+        SavePlan plan(enterprise(), tree, node, QStringLiteral(" FID"));
         if (silentSave) plan.statusTexts(std::nullopt, std::nullopt);
         plan.update(QStringLiteral("forum"), QString(), {{QStringLiteral("FORUM_NAME"), node->text(0)}});
         if (rowOptional) plan.replyRowOptional();

@@ -76,11 +76,15 @@ StandInService::StandInService(Connections connections)
         r.host = QString::fromStdString(req.get_header_value("Host"));
         if (r.contentType.startsWith(QLatin1String("application/x-www-form-urlencoded"))) r.form = decodeForm(r.body);
 
+        bool away = false;
         {
             std::lock_guard guard(lock_);
-            requests_.append(r);
+            away = away_;
+            if (!away) requests_.append(r);
         }
-        const Answer a = answer(r);
+        Answer a;
+        if (away) a.kind = Answer::Dropped;
+        else a = answer(r);
         switch (a.kind) {
         case Answer::Refused:
             res.status = 503;
@@ -241,6 +245,11 @@ void StandInService::release(const QString& path, bool drop) {
 int StandInService::heldCount(const QString& path) const {
     std::lock_guard guard(lock_);
     return pages_.value(path).held;
+}
+
+void StandInService::setAway(bool away) {
+    std::lock_guard guard(lock_);
+    away_ = away;
 }
 
 void StandInService::releaseAll() {

@@ -91,6 +91,9 @@ public:
     int heldCount(const QString& path) const;
     // Releases every held request and stops holding (a test's end).
     void releaseAll();
+    // While away, the server takes no request: every connection ends without an answer, and
+    // nothing is recorded, as when the host has gone (the program's windows keep its address).
+    void setAway(bool away);
     // The page answers with this status and text (sent as GBK).
     void replyWithStatus(const QString& path, int status, const QString& html);
     // Requests to the page whose parameter `name` has the value `value` get this status and text,
@@ -176,6 +179,7 @@ private:
     QHash<QString, Page> pages_;
     QList<Forward> forwards_;
     QList<Request> requests_;
+    bool away_ = false;
 };
 
 // Percent-decoding of a query or form body into GBK-decoded name/value pairs, in order.

@@ -1,6 +1,5 @@
 #include "core/net/LongTextPost.h"
 
-#include "core/AppState.h"
 #include "core/net/GetHtml.h"
 #include "core/net/UrlEncode.h"
 #include "platform/BusyPointer.h"
@@ -17,10 +16,6 @@ LongTextPost::Outcome LongTextPost::send(QObject* window, const QString& activeS
     if (server.startsWith(QLatin1String("http://"), Qt::CaseInsensitive)) server = server.mid(7);
     GetHtml html;
     return html.PostUrl(server, linkPath + QStringLiteral("update.asp"), body());
-}
-
-LongTextPost::Outcome LongTextPost::send(QObject* window) const {
-    return send(window, App::Addressing.ActiveServerUrl, App::Addressing.LinkPath);
 }
 
 bool LongTextPost::wait(const Outcome& outcome) {

@@ -6,8 +6,10 @@
 
 #include <memory>
 
-// The post of one long text of a saved row to the active server's "update.asp". It starts the
-// transfer and returns; the reply is never read, only whether the transfer went through.
+// The post of one long text of a saved row to "update.asp" of the server and folder its window
+// reads and writes (never the addressing as it stands: the row may have been read from another
+// server). It starts the transfer and returns; the reply is never read, only whether the
+// transfer went through.
 struct LongTextPost {
     QString table;     // "stable"
     QString condition; // "stother", the same as the update's
@@ -21,8 +23,6 @@ struct LongTextPost {
     // transfer has begun, with its outcome (failed when it did not go through or the server
     // answered with an error status).
     Outcome send(QObject* window, const QString& activeServerUrl, const QString& linkPath) const;
-    // Posts to the active server of the current addressing.
-    Outcome send(QObject* window) const;
 
     // Waits, events running meanwhile, until the post's transfer has ended; true when it went
     // through. A window may close while it waits.

@@ -179,10 +179,8 @@ TEST_F(ServerRequestTest, GetAfterALongTextPostWaitsForThePost) {
     service.reply("/link/update.asp", "<table><tr><td>5</td></tr></table>");
     service.delay("/link/update.asp", std::chrono::milliseconds(500));
     service.replyTable("/link/select_fields.asp", {{"fresh"}});
-    App::Addressing.ActiveServerUrl = service.url();
-    App::Addressing.LinkPath = "/link/";
 
-    LongTextPost{"ximu", "id=5", "JISH", "long text"}.send(&window);
+    LongTextPost{"ximu", "id=5", "JISH", "long text"}.send(&window, service.url(), "/link/");
     EXPECT_TRUE(HttpTransfer::shared().StillExecuting());
     EXPECT_EQ(window.cursor().shape(), Qt::ArrowCursor);
 
@@ -199,8 +197,6 @@ TEST_F(ServerRequestTest, GetAfterALongTextPostWaitsForThePost) {
 TEST_F(ServerRequestTest, AWindowsRequestsGoOutOnOneConnection) {
     service.replyTable("/link/select_fields.asp", {{"1", "one"}, {"2", "two"}});
     service.reply("/link/update.asp", "<table><tr><td>5</td></tr></table>");
-    App::Addressing.ActiveServerUrl = service.url();
-    App::Addressing.LinkPath = "/link/";
     for (int round = 0; round < 3; ++round) {
         SCOPED_TRACE(round);
         int rows = 0;
@@ -212,7 +208,7 @@ TEST_F(ServerRequestTest, AWindowsRequestsGoOutOnOneConnection) {
         ReplyGrid grid;
         EXPECT_TRUE(ServerGrid(&window, base() + "select_fields.asp", 2, grid));
         EXPECT_EQ(grid.at(2, 2), "two");
-        LongTextPost{"ximu", "id=5", "JISH", "long text"}.send(&window);
+        LongTextPost{"ximu", "id=5", "JISH", "long text"}.send(&window, service.url(), "/link/");
     }
     EXPECT_TRUE(ServerRequest(&window, base() + "update.asp", {}, TableRule::Required));
     EXPECT_EQ(service.requests().size(), 10);
