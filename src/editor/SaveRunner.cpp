@@ -77,6 +77,16 @@ QString SaveRunner::localCopyMessage(const QString& databaseError) {
     return QStringLiteral("已保存到服务器，但本地副本未能保存：\n%1").arg(databaseError);
 }
 
+QString SaveRunner::withReason(const QString& failed, const QString& reason) {
+    if (reason.isEmpty()) return failed;
+    // The status bar is one line: a reason of several lines (a box's text) goes on it in one.
+    QString line = reason;
+    line.replace(QLatin1String("\r\n"), QLatin1String(" "));
+    line.replace(QLatin1Char('\n'), QLatin1Char(' '));
+    line.replace(QLatin1Char('\r'), QLatin1Char(' '));
+    return failed + QLatin1Char(' ') + line;
+}
+
 SaveRunner::Result SaveRunner::run(const SavePlan& plan, const SavePlan::StatusTexts& texts, const ShowStatus& show) {
     if (running_) return Result::Busy;
     const QPointer<SaveRunner> self(this);
@@ -96,11 +106,15 @@ SaveRunner::Result SaveRunner::run(const SavePlan& plan, const SavePlan::StatusT
         if (self && show && text) show(*text);
     };
     bool stepStored = false; // a step of this run has succeeded
-    auto failWith = [&](const SavePlan::Step& step, const QString& reason) {
+    // Ends the save at a failed step: its group's failure text shows, followed by `shownReason`
+    // where there is one.
+    auto failShowing = [&](const SavePlan::Step& step, const QString& reason, const QString& shownReason) {
         if (self) failure_ = Failure{plan.records()[step.record].name, reason, stepStored};
-        tell(textsOf(step.group).failed);
+        const std::optional<QString> failed = textsOf(step.group).failed;
+        tell(failed ? std::optional<QString>(withReason(*failed, shownReason)) : std::nullopt);
         return self ? Result::Failed : Result::Gone;
     };
+    auto failWith = [&](const SavePlan::Step& step, const QString& reason) { return failShowing(step, reason, {}); };
     auto fail = [&](const SavePlan::Step& step) { return failWith(step, QString()); };
 
     SavePlan::Ids ids = plan.ids();
@@ -149,11 +163,14 @@ SaveRunner::Result SaveRunner::run(const SavePlan& plan, const SavePlan::StatusT
                     Dialogs::MsgBox(localCopyMessage(e.text()), Dialogs::OkOnly | Dialogs::Exclamation);
                     done = false;
                     break;
+                // A local write that fails the save says why: the database's reason follows the
+                // failure text (a full disk, a journal that cannot be written, a value the table
+                // refuses).
                 case SavePlan::LocalFailure::HandedBack:
                     if (self) handedBack_ = e;
-                    return fail(step);
+                    return failShowing(step, QString(), e.text());
                 case SavePlan::LocalFailure::FailsSave:
-                    return fail(step);
+                    return failShowing(step, QString(), e.text());
                 }
             }
         } else if (const auto* remove = std::get_if<SavePlan::Delete>(&step.action)) {
