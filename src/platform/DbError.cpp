@@ -159,6 +159,10 @@ DbError DbError::fromSqlite(sqlite3* db, int code, const QString& what) {
         // writes beside it, the journal that keeps a write whole (its folder not writable, its
         // name taken).
         error.setText(QStringLiteral("无法建立数据库的日志文件，数据库未能写入：%1").arg(file));
+    } else if (code == SQLITE_CONSTRAINT_CHECK) {
+        // A value a column's rule refuses (a price in words where a number goes): no key and no
+        // missing value is to blame.
+        error.setText(QStringLiteral("数据不符合数据库的规定（某个字段不接受所填的值）"));
     } else {
         error.setText(reasonFor(number, problem, error.engineCode_));
     }

@@ -23,6 +23,9 @@
 
 namespace {
 const QString Question = QStringLiteral("数据尚未保存，是否保存");
+// The database's reason for a value the table refuses, as a failed local save tells it after its
+// failure text.
+const QString Refused = QStringLiteral(" 数据不符合数据库的规定（某个字段不接受所填的值）");
 
 struct OfflineKind {
     const char* name;
@@ -377,7 +380,7 @@ TEST_F(OfflineEditorTest, TheClosingQuestionSavesLocallyOnly) {
     };
     const Case cases[] = {
         {"Yes, stored", Answer::Yes, false, true, "保存成功！！！", "新名"},
-        {"Yes, refused", Answer::Yes, true, false, "保存失败！！！", "茶叶"},
+        {"Yes, refused", Answer::Yes, true, false, "保存失败！！！" + Refused, "茶叶"},
         {"No", Answer::No, false, true, "", "茶叶"},
         {"Cancel", Answer::Cancel, false, false, "", "茶叶"},
     };
@@ -609,7 +612,7 @@ TEST_F(OfflineEditorTest, TheLocalTableDecidesWhatTheBoxesMayHold) {
         QVariant stored; // null: the row keeps what it had
     };
     const QList<Case> cases = {
-        {"a price in words", 2, "十元", "本地保存失败！！！", {}},
+        {"a price in words", 2, "十元", "本地保存失败！！！" + Refused, {}},
         {"an empty price", 2, "", "网络保存成功！！！", ""},
         {"a price", 2, "8.5", "网络保存成功！！！", 8.5},
         {"a discount in words", 3, "九折", "网络保存成功！！！", "九折"},
@@ -760,7 +763,7 @@ TEST_F(OfflineEditorTest, PrintAfterARefusedLocalSaveStillShowsTheList) {
     replaceText(w, 1, "龙井");
     replaceText(w, 2, "十元"); // the local table takes no price in words
     clickTool(w, "Print");
-    EXPECT_EQ(status(w), "保存失败！！！");
+    EXPECT_EQ(status(w), "保存失败！！！" + Refused);
     EXPECT_TRUE(static_cast<EditorFrame*>(w)->isModified());
     EXPECT_EQ(localRows("XIMU", "XIMU, JIGEX"), QList<QVariantList>({{"茶叶", 12.5}}));
     // The list shows what is stored.
