@@ -46,8 +46,51 @@ bool sendUpdate(QObject* window, const SavePlan& plan, const SavePlan::Update& s
     return update.runStored(window, plan.serverUrl() + plan.linkPath(), written, rowOptional, &failure);
 }
 
-// Where a step's new id goes besides the record's id: false when it could not go there.
-bool placeId(const SavePlan& plan, const SavePlan::Step& step, qint64 id, const SavePlan::Ids& ids) {
+// A local write that ends the save when the database refuses it (a local save, not a copy that
+// is only told).
+bool endsSaveWhenRefused(const SavePlan::Step& step) {
+    const auto* local = std::get_if<SavePlan::Local>(&step.action);
+    return local && local->failure != SavePlan::LocalFailure::Told;
+}
+
+// Local writes of one save that follow one another and each end the save when refused (an
+// order's header and its lines) are one transaction on the local connection: a refusal part-way
+// (a disk that fills after the header) leaves none of them in the file, and what the file held
+// before stays whole. The access object keeps the connection open until the end; a transaction
+// not committed is rolled back when the batch goes.
+class LocalBatch {
+public:
+    LocalBatch() : connection_(GetData::LocalConnection()) {
+        if (!connection_ || !connection_->isOpen()) throw DbError::connectionClosed();
+        connection_->BeginTrans();
+    }
+    ~LocalBatch() {
+        if (open_) {
+            try {
+                connection_->RollbackTrans();
+            } catch (const DbError&) {
+                // The engine ended the transaction itself (a full disk can): nothing to undo.
+            }
+        }
+    }
+    LocalBatch(const LocalBatch&) = delete;
+    LocalBatch& operator=(const LocalBatch&) = delete;
+
+    GetData& data() { return data_; }
+    void commit() {
+        connection_->CommitTrans();
+        open_ = false;
+    }
+
+private:
+    GetData data_;
+    Connection connection_;
+    bool open_ = true;
+};
+
+// Where a step's new id goes besides the record's id: false when it could not go there, with the
+// database's reason in `refused` when the local database refused it.
+bool placeId(const SavePlan& plan, const SavePlan::Step& step, qint64 id, const SavePlan::Ids& ids, QString& refused) {
     QTreeWidgetItem* row = plan.row(step.record);
     const SavePlan::IdTarget target =
         step.idTarget.value_or(row ? SavePlan::IdTarget::RowKey : SavePlan::IdTarget::Nothing);
@@ -59,7 +102,8 @@ bool placeId(const SavePlan& plan, const SavePlan::Step& step, qint64 id, const 
         try {
             GetData().DBExec(QStringLiteral("UPDATE %1 SET %2=? WHERE id=?").arg(field.table, field.column),
                              {id, ids.value(field.rowIdOf)});
-        } catch (const DbError&) {
+        } catch (const DbError& e) {
+            refused = e.text();
             return false;
         }
         return true;
@@ -119,6 +163,9 @@ SaveRunner::Result SaveRunner::run(const SavePlan& plan, const SavePlan::StatusT
 
     SavePlan::Ids ids = plan.ids();
     const QList<SavePlan::Step>& steps = plan.steps();
+    // The local writes under way as one transaction (see LocalBatch); a save that ends before
+    // the batch's last write rolls it back.
+    std::optional<LocalBatch> batch;
     if (steps.isEmpty()) {
         tell(textsOf(0).saved);
         return Result::Saved;
@@ -155,9 +202,22 @@ SaveRunner::Result SaveRunner::run(const SavePlan& plan, const SavePlan::StatusT
             if (!LongTextPost::wait(request.send(window, plan.serverUrl(), plan.linkPath()))) return fail(step);
         } else if (const auto* local = std::get_if<SavePlan::Local>(&step.action)) {
             try {
-                GetData data;
-                given = local->write(data, ids);
+                const bool inBatch = endsSaveWhenRefused(step) &&
+                                     (batch || (i + 1 < steps.size() && endsSaveWhenRefused(steps[i + 1])));
+                if (inBatch && !batch) batch.emplace();
+                if (inBatch) {
+                    given = local->write(batch->data(), ids);
+                    // The batch's last write: the whole batch goes into the file, or none of it.
+                    if (i + 1 == steps.size() || !endsSaveWhenRefused(steps[i + 1])) {
+                        batch->commit();
+                        batch.reset();
+                    }
+                } else {
+                    GetData data;
+                    given = local->write(data, ids);
+                }
             } catch (const DbError& e) {
+                batch.reset();
                 switch (local->failure) {
                 case SavePlan::LocalFailure::Told:
                     Dialogs::MsgBox(localCopyMessage(e.text()), Dialogs::OkOnly | Dialogs::Exclamation);
@@ -185,7 +245,10 @@ SaveRunner::Result SaveRunner::run(const SavePlan& plan, const SavePlan::StatusT
         if (done) {
             if (given) {
                 ids.set(name, *given);
-                if (!placeId(plan, step, *given, ids)) return fail(step);
+                // An id the local database refuses to keep (a full disk) says why, as a local
+                // save does.
+                QString refused;
+                if (!placeId(plan, step, *given, ids, refused)) return failShowing(step, QString(), refused);
             }
             if (QTreeWidgetItem* row = plan.row(step.record); row && step.rowText) row->setText(0, *step.rowText);
             if (given && step.onReplyId && window) step.onReplyId(*given);

@@ -24,7 +24,9 @@ class QWidget;
 // - a local write that the local database refuses does what the step says: told in a box with
 //   the database's reason, and the save goes on; the save fails; or the save fails and the error
 //   is kept for the editor (handedBack). A save that fails so shows its failure text followed by
-//   the database's reason ("本地保存失败！！！ 磁盘空间不足，…");
+//   the database's reason ("本地保存失败！！！ 磁盘空间不足，…"). Local saves that follow one
+//   another are one transaction, written whole or not at all. An id the local database refuses
+//   to keep (a local row's R_ID) fails the save the same way, with the database's reason;
 // - a delete needs a reply table with numbers in its first cells and a 0 among them, which
 //   removes the record's row from its list or tree; any other reply is a failed delete and the
 //   row stays;

@@ -301,6 +301,43 @@ TEST_F(OfflineEditorTest, AFailedIntroductionPostFailsTheUpload) {
     }
 }
 
+// The service took the upload, but the local database cannot keep the id it gave (its journal
+// cannot be made by then): the status says why after the upload's failure text, the row keeps
+// its R_ID, and no introduction is posted. The local save before it stands.
+TEST_F(OfflineEditorTest, AnUploadedIdTheLocalDatabaseCannotKeepIsToldWithItsReason) {
+    const QString database = folder.databasePath();
+    for (const OfflineKind& k : BothOffline) {
+        SCOPED_TRACE(k.name);
+        clearLocal();
+        addLocalRow(k.table, 3, "N-1", "茶叶");
+        App::Login.OnlineMode = 1;
+        QWidget* w = openOffline(k.service);
+        replaceText(w, 1, "新名");
+        service.reply(UpdatePage, StandInService::tableHtml({{"640"}}));
+        // The journal's name is taken while the service answers the upload.
+        service.hold(UpdatePage, "GET");
+        service.whenHeld(UpdatePage, [this, &database] {
+            EXPECT_TRUE(QFile::link(dir.filePath("gone/journal"), database + "-journal"));
+            service.release(UpdatePage);
+        });
+        {
+            // The connections stay open meanwhile, as in the program.
+            const GetData kept;
+            clickTool(w, "Save");
+            waitForTransfers();
+        }
+        QFile::remove(database + "-journal");
+        EXPECT_EQ(status(w).toStdString(),
+                  ("网络保存失败！！！ " + QStringLiteral("无法建立数据库的日志文件，数据库未能写入：%1").arg(database))
+                      .toStdString());
+        EXPECT_EQ(updates().size(), 1);
+        EXPECT_TRUE(posts().isEmpty());
+        EXPECT_EQ(localRows(k.table, "XIMU, R_ID"), QList<QVariantList>({{"新名", qint64(0)}}));
+        EXPECT_FALSE(static_cast<EditorFrame*>(w)->isModified());
+        EXPECT_TRUE(w->close());
+    }
+}
+
 TEST_F(OfflineEditorTest, ATextGbkCannotCarryIsStoredLocallyButNotSent) {
     const QString emoji = QStringLiteral("\U0001F600");
     for (const OfflineKind& k : BothOffline) {
@@ -523,6 +560,9 @@ TEST_F(OfflineEditorTest, ALocalSaveTheDatabaseCannotWriteSaysWhyAndKeepsTheType
                                            QString::number(DbError::EFail) + ": " + c.reason.arg(database)}));
                 }
                 EXPECT_EQ(status(w).toStdString(), (p.failed + " " + c.reason.arg(database)).toStdString());
+                // The bar cuts a text wider than itself off (a longer path than this one runs past
+                // it): its tooltip holds the text whole.
+                EXPECT_EQ(w->findChild<QStatusBar*>("StatusBar1")->toolTip(), status(w));
                 EXPECT_TRUE(service.requests().isEmpty());
                 EXPECT_EQ(localRows(k.table, "id, XIMU, JISH"), before);
                 // A new item stays without a row of its own.
