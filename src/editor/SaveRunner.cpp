@@ -61,14 +61,18 @@ bool endsSaveWhenRefused(const SavePlan::Step& step) {
 class LocalBatch {
 public:
     LocalBatch() : connection_(GetData::LocalConnection()) {
-        if (!connection_ || !connection_->isOpen()) throw DbError::connectionClosed();
-        connection_->BeginTrans();
+        // A connection that is not open begins nothing: the first write fails as it does
+        // outside a batch, telling why the file could not be opened.
+        if (connection_ && connection_->isOpen()) {
+            connection_->BeginTrans();
+            open_ = true;
+        }
     }
     ~LocalBatch() {
         if (open_) {
             try {
                 connection_->RollbackTrans();
-            } catch (const DbError&) {
+            } catch (...) {
                 // The engine ended the transaction itself (a full disk can): nothing to undo.
             }
         }
@@ -78,6 +82,7 @@ public:
 
     GetData& data() { return data_; }
     void commit() {
+        if (!open_) return;
         connection_->CommitTrans();
         open_ = false;
     }
@@ -85,7 +90,7 @@ public:
 private:
     GetData data_;
     Connection connection_;
-    bool open_ = true;
+    bool open_ = false; // a transaction begun and not yet committed
 };
 
 // Where a step's new id goes besides the record's id: false when it could not go there, with the
