@@ -16,6 +16,7 @@
 
 #include <QCoreApplication>
 
+#include <algorithm>
 #include <csignal>
 #include <cstdio>
 #include <new>
@@ -72,8 +73,15 @@ ServerProcess startServer(const QByteArray& page) {
         // acknowledgement of the header).
         http.set_tcp_nodelay(true);
         const std::string body = page.toStdString();
+        // The page goes out as it is, as a content of a fixed length (which cpp-httplib never
+        // compresses), whatever encodings the client asks for: the time measured is the client's,
+        // not that of a server compressing each reply.
         http.Get("/link/select_onepage.asp", [&body](const httplib::Request&, httplib::Response& res) {
-            res.set_content(body, "text/html; charset=gb2312");
+            res.set_content_provider(body.size(), "text/html; charset=gb2312",
+                                     [&body](size_t offset, size_t length, httplib::DataSink& sink) {
+                                         sink.write(body.data() + offset, std::min(length, body.size() - offset));
+                                         return true;
+                                     });
         });
         const int port = http.bind_to_any_port("127.0.0.1");
         if (write(portPipe[1], &port, sizeof port) != sizeof port) _exit(1);
@@ -107,6 +115,8 @@ struct RawCurl {
         curl_easy_setopt(curl, CURLOPT_URL, url.constData());
         curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
         curl_easy_setopt(curl, CURLOPT_NOPROXY, "*");
+        // The encodings the request layer asks for: the server answers both alike.
+        curl_easy_setopt(curl, CURLOPT_ACCEPT_ENCODING, "");
         curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, collect);
         curl_easy_setopt(curl, CURLOPT_WRITEDATA, &reply);
     }

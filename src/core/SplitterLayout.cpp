@@ -80,6 +80,10 @@ QStatusBar* SplitterLayout::placeInWindow(QWidget* window, QWidget* toolbar, QWi
     auto* status = new QStatusBar;
     status->setObjectName(QStringLiteral("StatusBar1"));
     status->setSizeGripEnabled(false);
+    // The bar cuts a text wider than itself off at its right edge, and these windows keep their
+    // width (a failure's reason naming a file's path runs past it): the whole text is also the
+    // bar's tooltip.
+    QObject::connect(status, &QStatusBar::messageChanged, status, [status](const QString& text) { status->setToolTip(text); });
     auto* layout = new QVBoxLayout(window);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);

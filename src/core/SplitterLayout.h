@@ -26,7 +26,7 @@ public:
 
     // Lays out a window of this kind: the toolbar at the top, the panes from 5 twips below it to
     // 5 twips above the status bar, and the status bar ("StatusBar1") at the bottom, which it
-    // creates and returns.
+    // creates and returns. The bar's tooltip is the text it shows (a long one is cut off there).
     QStatusBar* placeInWindow(QWidget* window, QWidget* toolbar);
     // The same for a window whose middle is another widget (one without a splitter).
     static QStatusBar* placeInWindow(QWidget* window, QWidget* toolbar, QWidget* middle);

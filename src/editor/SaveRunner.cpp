@@ -46,8 +46,56 @@ bool sendUpdate(QObject* window, const SavePlan& plan, const SavePlan::Update& s
     return update.runStored(window, plan.serverUrl() + plan.linkPath(), written, rowOptional, &failure);
 }
 
-// Where a step's new id goes besides the record's id: false when it could not go there.
-bool placeId(const SavePlan& plan, const SavePlan::Step& step, qint64 id, const SavePlan::Ids& ids) {
+// A local write that ends the save when the database refuses it (a local save, not a copy that
+// is only told).
+bool endsSaveWhenRefused(const SavePlan::Step& step) {
+    const auto* local = std::get_if<SavePlan::Local>(&step.action);
+    return local && local->failure != SavePlan::LocalFailure::Told;
+}
+
+// Local writes of one save that follow one another and each end the save when refused (an
+// order's header and its lines) are one transaction on the local connection: a refusal part-way
+// (a disk that fills after the header) leaves none of them in the file, and what the file held
+// before stays whole. The access object keeps the connection open until the end; a transaction
+// not committed is rolled back when the batch goes.
+class LocalBatch {
+public:
+    LocalBatch() : connection_(GetData::LocalConnection()) {
+        // A connection that is not open begins nothing: the first write fails as it does
+        // outside a batch, telling why the file could not be opened.
+        if (connection_ && connection_->isOpen()) {
+            connection_->BeginTrans();
+            open_ = true;
+        }
+    }
+    ~LocalBatch() {
+        if (open_) {
+            try {
+                connection_->RollbackTrans();
+            } catch (...) {
+                // The engine ended the transaction itself (a full disk can): nothing to undo.
+            }
+        }
+    }
+    LocalBatch(const LocalBatch&) = delete;
+    LocalBatch& operator=(const LocalBatch&) = delete;
+
+    GetData& data() { return data_; }
+    void commit() {
+        if (!open_) return;
+        connection_->CommitTrans();
+        open_ = false;
+    }
+
+private:
+    GetData data_;
+    Connection connection_;
+    bool open_ = false; // a transaction begun and not yet committed
+};
+
+// Where a step's new id goes besides the record's id: false when it could not go there, with the
+// database's reason in `refused` when the local database refused it.
+bool placeId(const SavePlan& plan, const SavePlan::Step& step, qint64 id, const SavePlan::Ids& ids, QString& refused) {
     QTreeWidgetItem* row = plan.row(step.record);
     const SavePlan::IdTarget target =
         step.idTarget.value_or(row ? SavePlan::IdTarget::RowKey : SavePlan::IdTarget::Nothing);
@@ -59,7 +107,8 @@ bool placeId(const SavePlan& plan, const SavePlan::Step& step, qint64 id, const 
         try {
             GetData().DBExec(QStringLiteral("UPDATE %1 SET %2=? WHERE id=?").arg(field.table, field.column),
                              {id, ids.value(field.rowIdOf)});
-        } catch (const DbError&) {
+        } catch (const DbError& e) {
+            refused = e.text();
             return false;
         }
         return true;
@@ -75,6 +124,16 @@ SaveRunner::SaveRunner(QWidget* window) : QObject(window) {}
 
 QString SaveRunner::localCopyMessage(const QString& databaseError) {
     return QStringLiteral("已保存到服务器，但本地副本未能保存：\n%1").arg(databaseError);
+}
+
+QString SaveRunner::withReason(const QString& failed, const QString& reason) {
+    if (reason.isEmpty()) return failed;
+    // The status bar is one line: a reason of several lines (a box's text) goes on it in one.
+    QString line = reason;
+    line.replace(QLatin1String("\r\n"), QLatin1String(" "));
+    line.replace(QLatin1Char('\n'), QLatin1Char(' '));
+    line.replace(QLatin1Char('\r'), QLatin1Char(' '));
+    return failed + QLatin1Char(' ') + line;
 }
 
 SaveRunner::Result SaveRunner::run(const SavePlan& plan, const SavePlan::StatusTexts& texts, const ShowStatus& show) {
@@ -96,15 +155,22 @@ SaveRunner::Result SaveRunner::run(const SavePlan& plan, const SavePlan::StatusT
         if (self && show && text) show(*text);
     };
     bool stepStored = false; // a step of this run has succeeded
-    auto failWith = [&](const SavePlan::Step& step, const QString& reason) {
+    // Ends the save at a failed step: its group's failure text shows, followed by `shownReason`
+    // where there is one.
+    auto failShowing = [&](const SavePlan::Step& step, const QString& reason, const QString& shownReason) {
         if (self) failure_ = Failure{plan.records()[step.record].name, reason, stepStored};
-        tell(textsOf(step.group).failed);
+        const std::optional<QString> failed = textsOf(step.group).failed;
+        tell(failed ? std::optional<QString>(withReason(*failed, shownReason)) : std::nullopt);
         return self ? Result::Failed : Result::Gone;
     };
+    auto failWith = [&](const SavePlan::Step& step, const QString& reason) { return failShowing(step, reason, {}); };
     auto fail = [&](const SavePlan::Step& step) { return failWith(step, QString()); };
 
     SavePlan::Ids ids = plan.ids();
     const QList<SavePlan::Step>& steps = plan.steps();
+    // The local writes under way as one transaction (see LocalBatch); a save that ends before
+    // the batch's last write rolls it back.
+    std::optional<LocalBatch> batch;
     if (steps.isEmpty()) {
         tell(textsOf(0).saved);
         return Result::Saved;
@@ -141,19 +207,35 @@ SaveRunner::Result SaveRunner::run(const SavePlan& plan, const SavePlan::StatusT
             if (!LongTextPost::wait(request.send(window, plan.serverUrl(), plan.linkPath()))) return fail(step);
         } else if (const auto* local = std::get_if<SavePlan::Local>(&step.action)) {
             try {
-                GetData data;
-                given = local->write(data, ids);
+                const bool inBatch = endsSaveWhenRefused(step) &&
+                                     (batch || (i + 1 < steps.size() && endsSaveWhenRefused(steps[i + 1])));
+                if (inBatch && !batch) batch.emplace();
+                if (inBatch) {
+                    given = local->write(batch->data(), ids);
+                    // The batch's last write: the whole batch goes into the file, or none of it.
+                    if (i + 1 == steps.size() || !endsSaveWhenRefused(steps[i + 1])) {
+                        batch->commit();
+                        batch.reset();
+                    }
+                } else {
+                    GetData data;
+                    given = local->write(data, ids);
+                }
             } catch (const DbError& e) {
+                batch.reset();
                 switch (local->failure) {
                 case SavePlan::LocalFailure::Told:
                     Dialogs::MsgBox(localCopyMessage(e.text()), Dialogs::OkOnly | Dialogs::Exclamation);
                     done = false;
                     break;
+                // A local write that fails the save says why: the database's reason follows the
+                // failure text (a full disk, a journal that cannot be written, a value the table
+                // refuses).
                 case SavePlan::LocalFailure::HandedBack:
                     if (self) handedBack_ = e;
-                    return fail(step);
+                    return failShowing(step, QString(), e.text());
                 case SavePlan::LocalFailure::FailsSave:
-                    return fail(step);
+                    return failShowing(step, QString(), e.text());
                 }
             }
         } else if (const auto* remove = std::get_if<SavePlan::Delete>(&step.action)) {
@@ -168,7 +250,10 @@ SaveRunner::Result SaveRunner::run(const SavePlan& plan, const SavePlan::StatusT
         if (done) {
             if (given) {
                 ids.set(name, *given);
-                if (!placeId(plan, step, *given, ids)) return fail(step);
+                // An id the local database refuses to keep (a full disk) says why, as a local
+                // save does.
+                QString refused;
+                if (!placeId(plan, step, *given, ids, refused)) return failShowing(step, QString(), refused);
             }
             if (QTreeWidgetItem* row = plan.row(step.record); row && step.rowText) row->setText(0, *step.rowText);
             if (given && step.onReplyId && window) step.onReplyId(*given);

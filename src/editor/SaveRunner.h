@@ -21,9 +21,12 @@ class QWidget;
 //   row's key: the id followed by the record's key suffix), and the row takes the step's text;
 // - each long-text post is waited for (events run meanwhile); one that does not go through
 //   fails the save;
-// - a local write that the local database refuses does what the step says: told, and the save
-//   goes on; the save fails; or the save fails and the error is kept for the editor
-//   (handedBack);
+// - a local write that the local database refuses does what the step says: told in a box with
+//   the database's reason, and the save goes on; the save fails; or the save fails and the error
+//   is kept for the editor (handedBack). A save that fails so shows its failure text followed by
+//   the database's reason ("本地保存失败！！！ 磁盘空间不足，…"). Local saves that follow one
+//   another are one transaction, written whole or not at all. An id the local database refuses
+//   to keep (a local row's R_ID) fails the save the same way, with the database's reason;
 // - a delete needs a reply table with numbers in its first cells and a 0 among them, which
 //   removes the record's row from its list or tree; any other reply is a failed delete and the
 //   row stays;
@@ -62,6 +65,9 @@ public:
 
     // The messages of a refused save.
     static QString localCopyMessage(const QString& databaseError);
+    // A failure text followed by its reason on the same line (the text alone when there is no
+    // reason).
+    static QString withReason(const QString& failed, const QString& reason);
 
 private:
     bool running_ = false;

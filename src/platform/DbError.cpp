@@ -147,13 +147,22 @@ DbError DbError::fromSqlite(sqlite3* db, int code, const QString& what) {
     }
     DbError error(number, detail, problem);
     error.engineCode_ = code & 0xFF;
+    // What happened and to which file.
+    const char* name = db ? sqlite3_db_filename(db, "main") : nullptr;
+    const QString file = name && *name ? QString::fromUtf8(name) : QStringLiteral("（内存）");
     if (problem == FileProblem::DiskFull || problem == FileProblem::IoError) {
-        // What happened and to which file.
-        const char* name = db ? sqlite3_db_filename(db, "main") : nullptr;
-        const QString file = name && *name ? QString::fromUtf8(name) : QStringLiteral("（内存）");
         error.setText((problem == FileProblem::DiskFull ? QStringLiteral("磁盘空间不足，无法写入数据库：%1")
                                                         : QStringLiteral("读写磁盘出错，数据库未能读写：%1"))
                           .arg(file));
+    } else if (error.engineCode_ == SQLITE_CANTOPEN && name && *name && sqlite3_db_readonly(db, "main") >= 0) {
+        // The database file itself is open: the file that could not be made is one the engine
+        // writes beside it, the journal that keeps a write whole (its folder not writable, its
+        // name taken).
+        error.setText(QStringLiteral("无法建立数据库的日志文件，数据库未能写入：%1").arg(file));
+    } else if (code == SQLITE_CONSTRAINT_CHECK) {
+        // A value a column's rule refuses (a price in words where a number goes): no key and no
+        // missing value is to blame.
+        error.setText(QStringLiteral("数据不符合数据库的规定（某个字段不接受所填的值）"));
     } else {
         error.setText(reasonFor(number, problem, error.engineCode_));
     }

@@ -59,8 +59,9 @@ public:
     static DbError connectionClosed();
 
     // Maps the last error of an SQLite connection, with `what` naming what was being done.
-    // A file that is locked, read-only or damaged is named as such (problem()); a full disk and
-    // an I/O error also get a text in the user's words that names the file.
+    // A file that is locked, read-only or damaged is named as such (problem()); a full disk, an
+    // I/O error and, on an open connection, a journal that cannot be made also get a text in the
+    // user's words that names the database file.
     static DbError fromSqlite(sqlite3* db, int code, const QString& what = {});
     // What an SQLite result code says of the file (None when it speaks of something else).
     static FileProblem problemOf(int code);

@@ -230,6 +230,10 @@ QByteArray HttpTransfer::perform(const Request& r, std::chrono::seconds timeout,
     // the body after a 301 or 302); a 303 ends it as failed (see takeHeader).
     curl_easy_setopt(curl, CURLOPT_POSTREDIR, static_cast<long>(CURL_REDIR_POST_301 | CURL_REDIR_POST_302));
     curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
+    // Every content encoding the library decodes (gzip, deflate, ...) is asked for and decoded:
+    // fronts that compress replies whether asked or not (some proxies and CDNs do) then give the
+    // page itself, and the reply limit counts the page's bytes, not the compressed ones.
+    curl_easy_setopt(curl, CURLOPT_ACCEPT_ENCODING, "");
     // A transfer that ends while a host name is still being looked up leaves the look-up to
     // finish on its own instead of waiting for it (a look-up can hang for many seconds, and the
     // transfer may run on the thread of the windows).
@@ -284,6 +288,11 @@ QByteArray HttpTransfer::perform(const Request& r, std::chrono::seconds timeout,
         // The message names the failure only; libcurl's error text can hold the address.
         throw TransferError(std::string("transfer failed: ") + curl_easy_strerror(code));
     }
+    // Every redirect with a new address has been followed: an answer that is still a redirect
+    // gave none (no Location), and its page is not the answer to the request.
+    long status = 0;
+    curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &status);
+    if (status >= 300 && status < 400) throw TransferError(RedirectWithoutAddressFailure + std::to_string(status));
     return reply.bytes;
 }
 

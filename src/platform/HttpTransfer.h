@@ -13,9 +13,9 @@
 
 // A transfer that did not complete: host not found, connection refused, time-out, a scheme
 // other than http or https (also where a redirect leads), an answer with an error status (400
-// and above), a reply larger than HttpTransfer::ReplyLimit, a request with a body that the
-// server redirected with "303 See Other". The text never holds the address (a login's password
-// travels in it).
+// and above), a redirect without a new address (a 3xx without Location), a reply larger than
+// HttpTransfer::ReplyLimit, a request with a body that the server redirected with "303 See
+// Other". The text never holds the address (a login's password travels in it).
 class TransferError : public std::runtime_error {
 public:
     using std::runtime_error::runtime_error;
@@ -30,17 +30,24 @@ inline constexpr const char* UnsendableTextFailure = "a text GBK cannot carry wa
 inline constexpr const char* RedirectedToGetFailure =
     "transfer failed: the server redirected the request to a GET (303), its body was not sent on";
 
+// The start of the text of the TransferError of a request answered by a redirect that gives no
+// new address (a 3xx without Location); the status follows ("... HTTP status 302").
+inline constexpr const char* RedirectWithoutAddressFailure =
+    "transfer failed: the server answered with a redirect without a new address, HTTP status ";
+
 // The one HTTP transfer control of the program (InetQuotes): a blocking GET on the calling
 // thread, and a transfer started on a worker thread whose reply is never read.
-// Only http and https are spoken.
+// Only http and https are spoken. Every request asks for the content encodings the HTTP library
+// decodes, and a compressed reply (also one compressed unasked) is decoded before anyone reads
+// it. A redirect is followed where it gives a new address; one that gives none fails the request.
 class HttpTransfer {
 public:
     // Access types of the control.
     enum AccessTypes { DefaultConnection = 0, Direct = 1, NamedProxy = 2 };
 
     // What became of a transfer started by Execute, for the caller that wants to know: ended
-    // once the worker is done; failed when the transfer did not complete or the server answered
-    // with an error status (400 and above).
+    // once the worker is done; failed when the transfer did not complete, the server answered
+    // with an error status (400 and above) or with a redirect that gives no new address.
     struct Outcome {
         std::atomic<bool> ended{false};
         std::atomic<bool> failed{false};

@@ -111,6 +111,37 @@ TEST_F(EditorTest, ListRowsCarryKeysTicksAndViewsAndADuplicateStopsThePage) {
     EXPECT_FALSE(action(w, "Update")->isEnabled());
 }
 
+// The service behind a front that compresses every reply, asked or not: the whole page of the
+// list shows, and a product's fields arrive, as without the front.
+TEST_F(EditorTest, AListAndAProductsFieldsArriveWholeThroughAFrontThatCompressesItsReplies) {
+    using Compression = StandInService::Compression;
+    QList<QStringList> page;
+    for (int i = 0; i < 20; ++i)
+        page.append({QString::number(101 + i), QStringLiteral("商品%1").arg(i + 1), QString::number(i), i % 2 ? "True" : "False"});
+    for (const Compression compression : {Compression::Gzip, Compression::Deflate}) {
+        SCOPED_TRACE(compression == Compression::Gzip ? "gzip" : "deflate");
+        WindowRegistry::unloadAll();
+        service.compressReplies(compression);
+        serveList(2, page);
+        service.replyTableWhen(FieldsPage, "STOTHER", "id=105",
+                               {{"105", "P-105", "商品5", "88", "99", "7", "餐具", "介绍", "红,", "留言"}});
+        auto* w = openEditor<FrmXIMU_WEB>();
+        QTreeWidget* v = list(w);
+        ASSERT_EQ(v->topLevelItemCount(), 20);
+        for (int i = 0; i < 20; ++i) {
+            EXPECT_EQ(KeyedItems::key(v->topLevelItem(i)), QString::number(101 + i) + " ID");
+            EXPECT_EQ(v->topLevelItem(i)->text(0), page[i][1]);
+            EXPECT_EQ(v->topLevelItem(i)->text(1), page[i][2]);
+        }
+        // The page count arrived too: the next page can be asked for.
+        EXPECT_TRUE(w->findChild<QToolButton*>("Command5")->isVisible());
+        clickRow(w, 4);
+        EXPECT_EQ(text(w, 1), "P-105");
+        EXPECT_EQ(text(w, 2), "商品5");
+        EXPECT_EQ(text(w, 8), "介绍");
+    }
+}
+
 TEST_F(EditorTest, NewProductIsInsertedThenUpdatedWithOneLocalRow) {
     serveList(1, ThreeRows);
     auto* w = openEditor<FrmXIMU_WEB>();

@@ -2,6 +2,7 @@
 // give, long-text posts and the local copy that fail, texts the wire cannot carry, and closing
 // the window (the question, and a close while a save waits).
 #include "EditorTestSupport.h"
+#include "FileSizeLimit.h"
 #include "NextPageButton.h"
 
 #include "editor/EditorFrame.h"
@@ -13,7 +14,12 @@
 #include <QScrollBar>
 #include <QSplitter>
 #include <QTabWidget>
+#include <QTemporaryDir>
 #include <QToolButton>
+
+#include <map>
+#include <optional>
+#include <string>
 
 namespace {
 const QString Question = QStringLiteral("数据尚未保存，是否保存");
@@ -373,18 +379,30 @@ TEST_F(EditorTest, ATickOfAnotherRowWhileASaveWaitsGoesBack) {
 }
 
 TEST_F(EditorTest, ALongTextPostThatFailsFailsTheSave) {
-    enum class Failure { ErrorStatus, DroppedConnection };
+    // A redirect without a new address (no Location) is no answer of the service's: its page,
+    // whatever it holds, does not say the text was stored.
+    enum class Failure { ErrorStatus, DroppedConnection, RedirectWithoutAddress };
+    const std::map<Failure, std::string> names = {{Failure::ErrorStatus, ", 503"},
+                                                   {Failure::DroppedConnection, ", connection dropped"},
+                                                   {Failure::RedirectWithoutAddress, ", 302 without a new address"}};
     for (const EditorKind& e : AllEditors) {
-        for (const Failure failure : {Failure::ErrorStatus, Failure::DroppedConnection}) {
-            SCOPED_TRACE(std::string(e.name) + (failure == Failure::ErrorStatus ? ", 503" : ", connection dropped"));
+        for (const Failure failure : {Failure::ErrorStatus, Failure::DroppedConnection, Failure::RedirectWithoutAddress}) {
+            SCOPED_TRACE(std::string(e.name) + names.at(failure));
             QWidget* w = reopen(e.editor);
             clickRow(w, 1);
             type(box(w, e.introBox), "新");
-            if (failure == Failure::ErrorStatus) {
+            const QString intro = e.intros[0] + "新";
+            switch (failure) {
+            case Failure::ErrorStatus:
                 service.refuse(UpdatePage, "POST");
-            } else {
+                break;
+            case Failure::DroppedConnection:
                 service.hold(UpdatePage, "POST");
                 service.whenHeld(UpdatePage, [this] { service.release(UpdatePage, true); });
+                break;
+            case Failure::RedirectWithoutAddress:
+                service.replyWithStatusWhen(UpdatePage, "JISH", intro, 302, StandInService::tableHtml({{"12"}}));
+                break;
             }
             clickTool(w, "Update");
             waitForTransfers();
@@ -398,6 +416,7 @@ TEST_F(EditorTest, ALongTextPostThatFailsFailsTheSave) {
 
             // The next 保存 sends it all again.
             service.replyTable(UpdatePage, {{"12"}});
+            service.replyWithStatusWhen(UpdatePage, "JISH", intro, 200, "ok");
             clickTool(w, "Update");
             waitForTransfers();
             EXPECT_EQ(status(w), "保存成功！！！");
@@ -502,6 +521,49 @@ TEST_F(EditorTest, AFailedLocalCopyIsToldAndTheServerPartOfTheSaveGoesOn) {
         // The server holds the record: closing asks nothing.
         EXPECT_TRUE(w->close());
         EXPECT_EQ(DialogScript::shownTexts().size(), 1);
+    }
+}
+
+// A local copy the database cannot write, on a disk without room or where its journal cannot be
+// made (a link on the journal's name to a folder that is not there): the box says why in the
+// database's words, nothing of the copy is in the file, and the server part of the save goes on.
+TEST_F(EditorTest, ALocalCopyTheDatabaseCannotWriteIsToldWithItsReason) {
+    enum class Obstacle { FullDisk, LinkOnTheJournal };
+    struct Case {
+        const char* name;
+        Obstacle obstacle;
+        QString reason; // %1: the database's path
+    };
+    const Case cases[] = {
+        {"a disk without room", Obstacle::FullDisk, QStringLiteral("磁盘空间不足，无法写入数据库：%1")},
+        {"a link on the journal's name", Obstacle::LinkOnTheJournal, QStringLiteral("无法建立数据库的日志文件，数据库未能写入：%1")},
+    };
+    const QString database = folder.databasePath();
+    QTemporaryDir elsewhere;
+    for (const EditorKind& e : LocalCopyEditors) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(e.name) + ", " + c.name);
+            QWidget* w = reopen(e.editor);
+            service.replyTable(UpdatePage, {{"600"}});
+            clickTool(w, "Add");
+            DialogScript::expect(Dialogs::Ok);
+            {
+                // The connections stay open meanwhile, as in the program.
+                const GetData kept;
+                std::optional<FileSizeLimit> full;
+                if (c.obstacle == Obstacle::FullDisk) full.emplace(0);
+                else ASSERT_TRUE(QFile::link(elsewhere.filePath("gone/journal"), database + "-journal"));
+                clickTool(w, "Update");
+                waitForTransfers();
+            }
+            QFile::remove(database + "-journal");
+
+            EXPECT_EQ(DialogScript::shownTexts(), QStringList({SaveRunner::localCopyMessage(c.reason.arg(database))}));
+            EXPECT_EQ(status(w), "保存成功！！！");
+            EXPECT_EQ(posts().size(), 2);
+            EXPECT_TRUE(localRows(e.table, "R_ID").isEmpty());
+            EXPECT_TRUE(w->close());
+        }
     }
 }
 

@@ -2,6 +2,7 @@
 // upload while online (the server's row named by R_ID, the reply's id kept in R_ID), the closing
 // question, the market price's check and 打印.
 #include "EditorTestSupport.h"
+#include "FileSizeLimit.h"
 #include "ReportPreviews.h"
 
 #include "catalogue/FrmFUWU.h"
@@ -10,15 +11,21 @@
 #include "platform/Twips.h"
 
 #include <QClipboard>
+#include <QDir>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPrintPreviewDialog>
 #include <QTemporaryDir>
 
 #include <cstdlib>
+#include <optional>
 
 namespace {
 const QString Question = QStringLiteral("数据尚未保存，是否保存");
+// The database's reason for a value the table refuses, as a failed local save tells it after its
+// failure text.
+const QString Refused = QStringLiteral(" 数据不符合数据库的规定（某个字段不接受所填的值）");
 
 struct OfflineKind {
     const char* name;
@@ -294,6 +301,43 @@ TEST_F(OfflineEditorTest, AFailedIntroductionPostFailsTheUpload) {
     }
 }
 
+// The service took the upload, but the local database cannot keep the id it gave (its journal
+// cannot be made by then): the status says why after the upload's failure text, the row keeps
+// its R_ID, and no introduction is posted. The local save before it stands.
+TEST_F(OfflineEditorTest, AnUploadedIdTheLocalDatabaseCannotKeepIsToldWithItsReason) {
+    const QString database = folder.databasePath();
+    for (const OfflineKind& k : BothOffline) {
+        SCOPED_TRACE(k.name);
+        clearLocal();
+        addLocalRow(k.table, 3, "N-1", "茶叶");
+        App::Login.OnlineMode = 1;
+        QWidget* w = openOffline(k.service);
+        replaceText(w, 1, "新名");
+        service.reply(UpdatePage, StandInService::tableHtml({{"640"}}));
+        // The journal's name is taken while the service answers the upload.
+        service.hold(UpdatePage, "GET");
+        service.whenHeld(UpdatePage, [this, &database] {
+            EXPECT_TRUE(QFile::link(dir.filePath("gone/journal"), database + "-journal"));
+            service.release(UpdatePage);
+        });
+        {
+            // The connections stay open meanwhile, as in the program.
+            const GetData kept;
+            clickTool(w, "Save");
+            waitForTransfers();
+        }
+        QFile::remove(database + "-journal");
+        EXPECT_EQ(status(w).toStdString(),
+                  ("网络保存失败！！！ " + QStringLiteral("无法建立数据库的日志文件，数据库未能写入：%1").arg(database))
+                      .toStdString());
+        EXPECT_EQ(updates().size(), 1);
+        EXPECT_TRUE(posts().isEmpty());
+        EXPECT_EQ(localRows(k.table, "XIMU, R_ID"), QList<QVariantList>({{"新名", qint64(0)}}));
+        EXPECT_FALSE(static_cast<EditorFrame*>(w)->isModified());
+        EXPECT_TRUE(w->close());
+    }
+}
+
 TEST_F(OfflineEditorTest, ATextGbkCannotCarryIsStoredLocallyButNotSent) {
     const QString emoji = QStringLiteral("\U0001F600");
     for (const OfflineKind& k : BothOffline) {
@@ -373,7 +417,7 @@ TEST_F(OfflineEditorTest, TheClosingQuestionSavesLocallyOnly) {
     };
     const Case cases[] = {
         {"Yes, stored", Answer::Yes, false, true, "保存成功！！！", "新名"},
-        {"Yes, refused", Answer::Yes, true, false, "保存失败！！！", "茶叶"},
+        {"Yes, refused", Answer::Yes, true, false, "保存失败！！！" + Refused, "茶叶"},
         {"No", Answer::No, false, true, "", "茶叶"},
         {"Cancel", Answer::Cancel, false, false, "", "茶叶"},
     };
@@ -408,6 +452,139 @@ TEST_F(OfflineEditorTest, TheClosingQuestionSavesLocallyOnly) {
                 EXPECT_TRUE(w->close());
             }
             settle();
+        }
+    }
+}
+
+// A local save the database cannot write: on a full disk (the file cannot grow), or where the
+// journal that keeps a write whole cannot be made (a folder the user may not write, or a folder
+// in the way of the journal's name). Whichever way the save was asked for, the status says why
+// after the failure text; nothing of the save is in the file, nothing is uploaded, the typed
+// values stay in the window and it stays modified. With the obstacle gone, 保存 stores them.
+TEST_F(OfflineEditorTest, ALocalSaveTheDatabaseCannotWriteSaysWhyAndKeepsTheTypedValues) {
+    enum class Obstacle { FullDisk, LinkOnTheJournal, FolderOnTheJournal };
+    enum class Path { Save, ClosingYes, Print };
+    struct Case {
+        const char* name;
+        Obstacle obstacle;
+        QString reason; // the database's reason as the status tells it; %1: the database's path
+    };
+    const Case cases[] = {
+        {"a full disk", Obstacle::FullDisk, QStringLiteral("磁盘空间不足，无法写入数据库：%1")},
+        {"a link on the journal's name to a folder that is not there", Obstacle::LinkOnTheJournal,
+         QStringLiteral("无法建立数据库的日志文件，数据库未能写入：%1")},
+        {"a folder on the journal's name", Obstacle::FolderOnTheJournal, QStringLiteral("读写磁盘出错，数据库未能读写：%1")},
+    };
+    struct PathCase {
+        const char* name;
+        Path path;
+        bool newItem; // the item 增加 made, not the listed row
+        QString failed;
+    };
+    const PathCase paths[] = {
+        {"保存", Path::Save, false, "本地保存失败！！！"},
+        {"保存 of a new item", Path::Save, true, "本地保存失败！！！"},
+        {"the closing question's Yes", Path::ClosingYes, false, "保存失败！！！"},
+        {"打印", Path::Print, false, "保存失败！！！"},
+    };
+    const QString database = folder.databasePath();
+    const QString longIntro = QStringLiteral("景德镇白瓷，").repeated(20000); // far more than the file's free room
+    useMdiArea();
+    for (const OfflineKind& k : BothOffline) {
+        for (const Case& c : cases) {
+            for (const PathCase& p : paths) {
+                if (p.path == Path::Print && k.service) continue; // the service editor prints nothing
+                SCOPED_TRACE(std::string(k.name) + ", " + c.name + ", " + p.name);
+                clearLocal();
+                addLocalRow(k.table, 3, "N-1", "茶叶");
+                // The file holds no free room of earlier cases: the long introduction must grow it.
+                GetData::LocalConnection()->Execute(QStringLiteral("VACUUM"));
+                App::Login.OnlineMode = 1;
+                QWidget* w = openOffline(k.service);
+                QPointer<QWidget> alive(w);
+                if (p.newItem) clickTool(w, "Add");
+                replaceText(w, 1, "新名");
+                // The long introduction pasted, as a user puts in a text that long.
+                QApplication::clipboard()->setText(longIntro);
+                box(w, 8)->setFocus();
+                QTest::keyClick(box(w, 8), Qt::Key_A, Qt::ControlModifier);
+                QTest::keyClick(box(w, 8), Qt::Key_V, Qt::ControlModifier);
+                ASSERT_EQ(text(w, 8), longIntro);
+                const QList<QVariantList> before = localRows(k.table, "id, XIMU, JISH");
+
+                {
+                    // The connections stay open meanwhile, as in the program, where the message
+                    // window keeps its access object for the whole run.
+                    const GetData kept;
+                    std::optional<FileSizeLimit> full;
+                    switch (c.obstacle) {
+                    case Obstacle::FullDisk:
+                        full.emplace(static_cast<rlim_t>(QFileInfo(database).size()));
+                        break;
+                    case Obstacle::LinkOnTheJournal:
+                        ASSERT_TRUE(QFile::link(dir.filePath("gone/journal"), database + "-journal"));
+                        break;
+                    case Obstacle::FolderOnTheJournal:
+                        ASSERT_TRUE(QDir().mkdir(database + "-journal"));
+                        break;
+                    }
+                    switch (p.path) {
+                    case Path::Save:
+                        clickTool(w, "Save");
+                        break;
+                    case Path::ClosingYes:
+                        DialogScript::expect(Dialogs::Yes);
+                        clickTool(w, "Exit");
+                        settle();
+                        break;
+                    case Path::Print:
+                        // A folder on the journal's name keeps the list from being read too: the
+                        // print tells that in its boxes.
+                        if (c.obstacle == Obstacle::FolderOnTheJournal) {
+                            DialogScript::expect(Dialogs::Ok);
+                            DialogScript::expect(Dialogs::Ok);
+                        }
+                        clickTool(w, "Print");
+                        break;
+                    }
+                    waitForTransfers();
+                }
+                QFile::remove(database + "-journal");
+                QDir().rmdir(database + "-journal");
+                closeReportPreviews();
+
+                ASSERT_TRUE(alive) << "a failed save closed the window";
+                if (p.path == Path::Print && c.obstacle == Obstacle::FolderOnTheJournal) {
+                    EXPECT_EQ(DialogScript::shownTexts(),
+                              QStringList({"网络锁定失败，操作无效",
+                                           QString::number(DbError::EFail) + ": " + c.reason.arg(database)}));
+                }
+                EXPECT_EQ(status(w).toStdString(), (p.failed + " " + c.reason.arg(database)).toStdString());
+                // The bar cuts a text wider than itself off (a longer path than this one runs past
+                // it): its tooltip holds the text whole.
+                EXPECT_EQ(w->findChild<QStatusBar*>("StatusBar1")->toolTip(), status(w));
+                EXPECT_TRUE(service.requests().isEmpty());
+                EXPECT_EQ(localRows(k.table, "id, XIMU, JISH"), before);
+                // A new item stays without a row of its own.
+                if (p.newItem) {
+                    EXPECT_TRUE(KeyedItems::key(list(w)->currentItem()).isEmpty());
+                }
+                EXPECT_EQ(text(w, 1), "新名");
+                EXPECT_EQ(text(w, 8), longIntro);
+                EXPECT_TRUE(static_cast<EditorFrame*>(w)->isModified());
+
+                // Room again: the typed values are stored.
+                App::Login.OnlineMode = 0;
+                clickTool(w, "Save");
+                EXPECT_EQ(status(w), "本地保存成功！！！");
+                const QList<QVariantList> stored = {{"新名", longIntro}};
+                EXPECT_EQ(localRows(k.table, "XIMU, JISH"),
+                          p.newItem ? QList<QVariantList>({{"茶叶", "介绍"}}) + stored : stored);
+                EXPECT_EQ(list(w)->topLevelItemCount(), p.newItem ? 2 : 1);
+                EXPECT_FALSE(static_cast<EditorFrame*>(w)->isModified());
+                EXPECT_TRUE(w->close());
+                settle();
+            }
         }
     }
 }
@@ -475,7 +652,7 @@ TEST_F(OfflineEditorTest, TheLocalTableDecidesWhatTheBoxesMayHold) {
         QVariant stored; // null: the row keeps what it had
     };
     const QList<Case> cases = {
-        {"a price in words", 2, "十元", "本地保存失败！！！", {}},
+        {"a price in words", 2, "十元", "本地保存失败！！！" + Refused, {}},
         {"an empty price", 2, "", "网络保存成功！！！", ""},
         {"a price", 2, "8.5", "网络保存成功！！！", 8.5},
         {"a discount in words", 3, "九折", "网络保存成功！！！", "九折"},
@@ -626,7 +803,7 @@ TEST_F(OfflineEditorTest, PrintAfterARefusedLocalSaveStillShowsTheList) {
     replaceText(w, 1, "龙井");
     replaceText(w, 2, "十元"); // the local table takes no price in words
     clickTool(w, "Print");
-    EXPECT_EQ(status(w), "保存失败！！！");
+    EXPECT_EQ(status(w), "保存失败！！！" + Refused);
     EXPECT_TRUE(static_cast<EditorFrame*>(w)->isModified());
     EXPECT_EQ(localRows("XIMU", "XIMU, JIGEX"), QList<QVariantList>({{"茶叶", 12.5}}));
     // The list shows what is stored.

@@ -653,6 +653,10 @@ TEST_F(LoginWindowTest, ALoginThatDoesNotReachTheServerSaysSoWithTheHostOnly) {
         {"an error status", [](StandInService& s) { s.replyWithStatus(loginPage, 500, StandInService::tableHtml({{"7", "U100", "x"}})); },
          "中心服务器拒绝了请求（HTTP 500）"},
         {"no such page", [](StandInService&) {}, "中心服务器拒绝了请求（HTTP 404）"},
+        // The page it carries would accept the login: it is not the service's answer.
+        {"a redirect without a new address",
+         [](StandInService& s) { s.replyWithStatus(loginPage, 302, StandInService::tableHtml({{"7", "U100", "x"}})); },
+         "中心服务器把请求转向别处，却没有给出新的地址（HTTP 302）"},
         {"another program answers on the port",
          [&other](StandInService& s) {
              s.stop();
@@ -710,6 +714,36 @@ TEST_F(LoginWindowTest, ALoginThatDoesNotReachTheServerSaysSoWithTheHostOnly) {
         own->releaseAll();
         other.close();
         WindowRegistry::unload<frmLOGIN_WEB>();
+    }
+}
+
+// The service behind a front that compresses every reply, asked or not: the login the service
+// accepts logs in.
+TEST_F(LoginWindowTest, ALoginThroughAFrontThatCompressesItsRepliesLogsIn) {
+    using Compression = StandInService::Compression;
+    for (const Compression compression : {Compression::Gzip, Compression::Deflate}) {
+        SCOPED_TRACE(compression == Compression::Gzip ? "gzip" : "deflate");
+        StandInService own;
+        own.compressReplies(compression);
+        own.replyTable(loginPage, {{"27", "U200", QStringLiteral("禾木商行")}});
+        save("ActivateServer", own.host());
+        save("WebServer", own.host());
+        App::Login = LoginState();
+        App::Login.OnlineMode = 1;
+        QPointer<frmLOGIN_WEB> w = open();
+        ASSERT_TRUE(w);
+        DialogScript::reset();
+        DialogScript::expect(Dialogs::Ok);
+        logIn(w, "U200", "pw");
+        EXPECT_EQ(DialogScript::shownTexts(), QStringList{successText("U200", QStringLiteral("禾木商行"))});
+        const LoginState& l = App::Login;
+        EXPECT_TRUE(l.LoggedIn);
+        EXPECT_EQ(l.QiyeId, 27);
+        EXPECT_EQ(l.UserNo, "U200");
+        EXPECT_EQ(l.QiyeName, QStringLiteral("禾木商行"));
+        EXPECT_EQ(l.OnlineMode, 1);
+        EXPECT_TRUE(closed(w));
+        EXPECT_EQ(own.requestsTo(loginPage).size(), 1);
     }
 }
 

@@ -535,7 +535,8 @@ TEST_F(EditorFrameTest, ALocalSaveThatFailsEndsTheSaveBeforeTheServerIsAsked) {
     GetData().DBExec(QStringLiteral("ALTER TABLE XIMU RENAME TO AWAY"));
     clickTool("Update");
     GetData().DBExec(QStringLiteral("ALTER TABLE AWAY RENAME TO XIMU"));
-    EXPECT_EQ(status(), "保存失败！！！");
+    // The database's reason follows the failure text.
+    EXPECT_EQ(status(), "保存失败！！！ SQL语句有误，或其中的表、字段不存在");
     EXPECT_TRUE(service.requestsTo(UpdatePage).isEmpty());
     EXPECT_TRUE(editor->isModified());
 

@@ -17,6 +17,7 @@
 #include "platform/KeyedItems.h"
 
 #include "DrawnWords.h"
+#include "FileSizeLimit.h"
 #include "LockHolder.h"
 #include "OrderWindowTest.h"
 #include "ToolbarPictures.h"
@@ -29,6 +30,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
+#include <QFileInfo>
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QMdiSubWindow>
@@ -39,6 +41,7 @@
 #include <QStatusBar>
 #include <QTemporaryDir>
 
+#include <string>
 #include <tuple>
 #include <QTest>
 
@@ -560,6 +563,89 @@ TEST_F(PurchaseOrderTest, ALocalDatabaseErrorShowsBothBoxesAndClosesTheWindow) {
     EXPECT_EQ(shown[0], "网络锁定失败，操作无效");
     EXPECT_TRUE(QRegularExpression(QStringLiteral("^-?\\d+: .+")).match(shown[1]).hasMatch()) << shown[1].toStdString();
     EXPECT_FALSE(alive);
+}
+
+// The disk fills while the local copy is written: the header fits in the room the file has, the
+// lines of a long order do not. The copy is written whole or not at all: a new order leaves no
+// header without its lines, and an order copied before keeps that copy as it was (its header's
+// totals still those of its lines). The boxes say why, and the window closes (the service holds
+// the order).
+TEST_F(PurchaseOrderTest, ADiskThatFillsWhileTheLocalCopyIsWrittenLeavesNoHalfCopy) {
+    struct Case {
+        const char* name;
+        int copiedBefore; // lines of a copy saved before (0: a new order)
+        int added;        // lines added since
+    };
+    const Case cases[] = {
+        {"a new order", 0, 80},
+        {"an order copied before, with lines added", 5, 80},
+    };
+    const auto addLines = [](FrmGOHU_JH* w, int from, int count) {
+        for (int i = from; i < from + count; ++i)
+            w->ListView1->addLine(QString(), lineTexts(QStringLiteral("茶%1").arg(i), QStringLiteral("2"),
+                                                       QStringLiteral("10"), QStringLiteral("1"), QStringLiteral("5"),
+                                                       QString::number(100 + i)));
+        w->RecalcTotals();
+    };
+    const auto ids = [](int lines) {
+        QStringList given{QStringLiteral("900")};
+        for (int i = 0; i < lines; ++i) given << QString::number(901 + i);
+        return given;
+    };
+    // What a table holds, one row a line.
+    const auto held = [](const QString& sql) {
+        QStringList text;
+        for (const QVariantList& row : rows(sql)) {
+            QStringList cells;
+            for (const QVariant& cell : row) cells << cell.toString();
+            text << cells.join(QLatin1Char('|'));
+        }
+        return text.join(QLatin1Char('\n')).toStdString();
+    };
+    const QString header = QStringLiteral("SELECT id, R_ID, shli, jine, HEJI FROM GOHU ORDER BY id");
+    const QString lines = QStringLiteral("SELECT id, R_ID, GOHU_ID, XIMU, shli FROM GOKU ORDER BY id");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        GetData().DBExec(QStringLiteral("DELETE FROM GOKU"));
+        GetData().DBExec(QStringLiteral("DELETE FROM GOHU"));
+        DialogScript::reset();
+        FrmGOHU_JH* w = openNewWithLines(0);
+        const QPointer<FrmGOHU_JH> alive(w);
+        addLines(w, 0, c.copiedBefore);
+        if (c.copiedBefore > 0) {
+            acceptSave(ids(c.copiedBefore));
+            clickTool(w, "Save");
+            ASSERT_EQ(w->statusBar()->currentMessage(), "订单保存成功！！！");
+            ASSERT_EQ(rows(lines).size(), c.copiedBefore);
+        }
+        addLines(w, c.copiedBefore, c.added);
+        const std::string headerBefore = held(header);
+        const std::string linesBefore = held(lines);
+        // The file holds no free room: the header goes into the room its table's page has.
+        GetData::LocalConnection()->Execute(QStringLiteral("VACUUM"));
+        acceptSave(ids(c.copiedBefore + c.added));
+        DialogScript::expect(Dialogs::Ok);
+        DialogScript::expect(Dialogs::Ok);
+        {
+            // The connections stay open meanwhile, as in the program.
+            const GetData kept;
+            const FileSizeLimit full(static_cast<rlim_t>(QFileInfo(folder.databasePath()).size()));
+            clickTool(w, "Save");
+        }
+        settle();
+        EXPECT_EQ(updates().size() - (c.copiedBefore > 0 ? c.copiedBefore + 1 : 0), 1 + c.copiedBefore + c.added)
+            << "the service took the whole order";
+        EXPECT_EQ(DialogScript::shownTexts(),
+                  QStringList({"网络锁定失败，操作无效", QString::number(DbError::EFail) +
+                                                              QStringLiteral(": 磁盘空间不足，无法写入数据库：") +
+                                                              folder.databasePath()}));
+        EXPECT_FALSE(alive);
+        EXPECT_EQ(held(header), headerBefore);
+        EXPECT_EQ(held(lines), linesBefore);
+        service.clearRequests();
+        WindowRegistry::unloadAll();
+        settle();
+    }
 }
 
 // Another program holds the local database's lock while the order is saved: the reason of the

@@ -184,6 +184,62 @@ TEST_F(HttpTransferTest, APostThatARedirectChainKeepsFromArrivingWholeFails) {
 }
 
 // A request that a chain of redirects sends on more than five times fails, with its body too.
+// A front that compresses every reply, asked or not (some proxies and CDNs do): the page arrives
+// as the service wrote it, to a GET and to a post's outcome alike; the limit counts the page's
+// bytes, not the compressed ones.
+TEST_F(HttpTransferTest, ACompressedReplyIsReadAsItsPage) {
+    using Compression = StandInService::Compression;
+    const QString table = QStringLiteral("<table><tr><td>禾木</td><td>12</td></tr></table>");
+    for (const Compression compression : {Compression::Gzip, Compression::Deflate}) {
+        SCOPED_TRACE(compression == Compression::Gzip ? "gzip" : "deflate");
+        service.compressReplies(compression);
+        service.reply("/link/page.asp", table);
+        QByteArray type;
+        EXPECT_EQ(control.OpenURL(service.url() + "/link/page.asp", &type), QByteArray("<table><tr><td>\xBA\xCC\xC4\xBE</td><td>12</td></tr></table>"));
+        EXPECT_EQ(type, StandInService::DefaultContentType);
+        const auto outcome = control.Execute(service.url() + "/link/page.asp", "POST", "x=1");
+        ASSERT_TRUE(control.waitIdle(std::chrono::seconds(30)));
+        EXPECT_FALSE(outcome->failed);
+
+        // A page of the limit's size goes through; one byte more fails as a page that large does,
+        // although it comes in a few kilobytes.
+        QByteArray body(HttpTransfer::ReplyLimit, 'x');
+        service.replyBytes("/link/limit.asp", body);
+        EXPECT_EQ(control.OpenURL(service.url() + "/link/limit.asp").size(), HttpTransfer::ReplyLimit);
+        body.append('x');
+        service.replyBytes("/link/limit.asp", body);
+        try {
+            control.OpenURL(service.url() + "/link/limit.asp");
+            ADD_FAILURE() << "a page over the limit was taken";
+        } catch (const TransferError& e) {
+            EXPECT_NE(std::string(e.what()).find("32 MB"), std::string::npos) << e.what();
+        }
+    }
+}
+
+// A redirect that gives no new address (no Location) is no answer to the request: the page it
+// carries is never read as one, whatever it holds, and the failure names the status.
+TEST_F(HttpTransferTest, ARedirectWithoutANewAddressIsAFailedRequest) {
+    const QString table = StandInService::tableHtml({{"5", "saved"}});
+    for (const int status : {300, 301, 302, 303, 307, 308}) {
+        SCOPED_TRACE(status);
+        service.replyWithStatus("/link/update.asp", status, table);
+        try {
+            control.OpenURL(service.url() + "/link/update.asp?stable=ximu");
+            ADD_FAILURE() << "a redirect without a new address was read as the answer";
+        } catch (const TransferError& e) {
+            EXPECT_EQ(std::string(e.what()), RedirectWithoutAddressFailure + std::to_string(status));
+        }
+        const auto outcome = control.Execute(service.url() + "/link/update.asp", "POST", "JISH=%41",
+                                             {"Content-Type: application/x-www-form-urlencoded\r\n"});
+        ASSERT_TRUE(control.waitIdle(std::chrono::seconds(30)));
+        EXPECT_TRUE(outcome->failed);
+    }
+    // The same page with an answer's status is the answer.
+    service.replyWithStatus("/link/update.asp", 200, table);
+    EXPECT_EQ(control.OpenURL(service.url() + "/link/update.asp"), table.toLatin1());
+}
+
 TEST_F(HttpTransferTest, RedirectsBeyondTheCountFail) {
     service.reply("/link/end.asp", "ok");
     for (int hop = 0; hop < 6; ++hop)

@@ -655,8 +655,10 @@ TEST_F(SearchWindowTest, APageThatExactlyFillsTheListKeepsItsLastRowInReach) {
     active.replyTable(CountPage, {{"2"}});
     const auto everyRowInReach = [](KeyedListView* list) {
         QScrollBar* bar = list->verticalScrollBar();
-        // The list scrolls as soon as the page is in, and the bar shows.
-        EXPECT_GT(bar->maximum(), 0);
+        // The list scrolls once the page is in, and the bar shows: the view lays out its rows in
+        // its next turn of the event loop (before it is painted), which may come after the
+        // request's wait when the reply came at once.
+        EXPECT_TRUE(QTest::qWaitFor([bar] { return bar->maximum() > 0; }));
         EXPECT_TRUE(QTest::qWaitFor([bar] { return bar->isVisible(); }));
         for (int i = 0; i < list->count(); ++i) {
             SCOPED_TRACE(i);
@@ -688,7 +690,9 @@ TEST_F(SearchWindowTest, APageThatExactlyFillsTheListKeepsItsLastRowInReach) {
     QTest::mouseClick(w->Command5, Qt::LeftButton);
     ASSERT_FALSE(w->Command5->isVisible());
     ASSERT_EQ(w->ListView1->count(), fit);
-    EXPECT_EQ(w->ListView1->verticalScrollBar()->maximum(), 0);
+    // (once the view has laid its rows out anew in a turn of the event loop)
+    QScrollBar* bar = w->ListView1->verticalScrollBar();
+    EXPECT_TRUE(QTest::qWaitFor([bar] { return bar->maximum() == 0; }));
 }
 
 TEST_F(SearchWindowTest, TheTipIsWorkedOutInFloatingPoint) {

@@ -12,6 +12,8 @@
 #include <QCoreApplication>
 #include <QMetaObject>
 
+#include <zlib.h>
+
 StandInService::Params decodeForm(const QByteArray& encoded) {
     StandInService::Params out;
     if (encoded.isEmpty()) return out;
@@ -56,6 +58,39 @@ void closeAfterSending(httplib::Response& res) {
     res.set_content_provider(body->size(), type, [body](size_t offset, size_t, httplib::DataSink& sink) {
         sink.write(body->data() + offset, body->size() - offset);
         return false;
+    });
+}
+// The bytes compressed as gzip (windowBits 15 + 16) or as HTTP's deflate, the zlib format
+// (windowBits 15).
+std::string compressed(const std::string& bytes, bool gzip) {
+    z_stream z{};
+    if (deflateInit2(&z, Z_BEST_COMPRESSION, Z_DEFLATED, gzip ? 15 + 16 : 15, 8, Z_DEFAULT_STRATEGY) != Z_OK)
+        throw std::runtime_error("zlib could not start");
+    std::string out(deflateBound(&z, static_cast<uLong>(bytes.size())) + 32, '\0');
+    z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(bytes.data()));
+    z.avail_in = static_cast<uInt>(bytes.size());
+    z.next_out = reinterpret_cast<Bytef*>(out.data());
+    z.avail_out = static_cast<uInt>(out.size());
+    const int done = deflate(&z, Z_FINISH);
+    out.resize(z.total_out);
+    deflateEnd(&z);
+    if (done != Z_STREAM_END) throw std::runtime_error("zlib could not compress");
+    return out;
+}
+
+// The reply's page goes out compressed, said in Content-Encoding, with the length of the
+// compressed bytes; it goes as a content of a fixed length, which the server sends as it is.
+void compressUnasked(httplib::Response& res, StandInService::Compression compression) {
+    if (res.body.empty() || compression == StandInService::Compression::AsAsked) return;
+    const bool gzip = compression == StandInService::Compression::Gzip;
+    auto body = std::make_shared<std::string>(compressed(res.body, gzip));
+    res.body.clear();
+    const std::string type = res.get_header_value("Content-Type");
+    res.headers.erase("Content-Type");
+    res.set_header("Content-Encoding", gzip ? "gzip" : "deflate");
+    res.set_content_provider(body->size(), type, [body](size_t offset, size_t length, httplib::DataSink& sink) {
+        sink.write(body->data() + offset, std::min(length, body->size() - offset));
+        return true;
     });
 }
 } // namespace
@@ -106,6 +141,14 @@ StandInService::StandInService(Connections connections)
             res.status = 404;
             res.set_content("no such page", "text/plain");
             break;
+        }
+        if (a.kind == Answer::Text) {
+            Compression compression = Compression::AsAsked;
+            {
+                std::lock_guard guard(lock_);
+                compression = compression_;
+            }
+            compressUnasked(res, compression);
         }
         if (connectionRule_ == Connections::ClosedSilently && a.kind != Answer::Dropped) closeAfterSending(res);
     };
@@ -166,6 +209,11 @@ void StandInService::forward(const QString& prefix, const QString& target, int s
     std::lock_guard guard(lock_);
     forwards_.removeIf([&prefix](const Forward& f) { return f.prefix == prefix; });
     forwards_.append({prefix, target.toUtf8(), status});
+}
+
+void StandInService::compressReplies(Compression compression) {
+    std::lock_guard guard(lock_);
+    compression_ = compression;
 }
 
 QString StandInService::tableHtml(const QList<QStringList>& rows) {

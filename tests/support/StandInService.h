@@ -52,6 +52,11 @@ public:
         QStringList names() const;                    // query parameter names in order
     };
 
+    // How a front before the service (a proxy, a CDN) compresses the pages' replies: not at all
+    // beyond what the client asks for, or every reply with a page, whether the client asked for
+    // it or not, with gzip or deflate (said in Content-Encoding).
+    enum class Compression { AsAsked, Gzip, Deflate };
+
     explicit StandInService(Connections connections = Connections::Kept);
     ~StandInService();
     StandInService(const StandInService&) = delete;
@@ -112,6 +117,9 @@ public:
     // earlier forward of the same prefix.
     void forward(const QString& prefix, const QString& target, int status = 302);
 
+    // Every later reply with a page is compressed so, asked or not.
+    void compressReplies(Compression compression);
+
     static QString tableHtml(const QList<QStringList>& rows);
 
     QList<Request> requests() const;
@@ -170,6 +178,7 @@ private:
     Answer answer(const Request& r);
 
     const Connections connectionRule_;
+    Compression compression_ = Compression::AsAsked;
     ConnectionCounts connectionCounts_;
     std::unique_ptr<httplib::Server> server_;
     std::thread thread_;

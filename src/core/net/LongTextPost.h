@@ -20,8 +20,8 @@ struct LongTextPost {
 
     QString body() const;
     // Posts to activeServerUrl (without "http://") + linkPath + "update.asp". Returns once the
-    // transfer has begun, with its outcome (failed when it did not go through or the server
-    // answered with an error status).
+    // transfer has begun, with its outcome (failed when it did not go through, or the server
+    // answered with an error status or with a redirect that gives no new address).
     Outcome send(QObject* window, const QString& activeServerUrl, const QString& linkPath) const;
 
     // Waits, events running meanwhile, until the post's transfer has ended; true when it went

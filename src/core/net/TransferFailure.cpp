@@ -28,6 +28,10 @@ QString TransferFailureText(const QString& what) {
     static const QRegularExpression status(QStringLiteral("the server answered with HTTP status (\\d+)"));
     if (const QRegularExpressionMatch m = status.match(what); m.hasMatch())
         return QStringLiteral("中心服务器拒绝了请求（HTTP %1）").arg(m.captured(1));
+    static const QRegularExpression redirect(QRegularExpression::escape(QString::fromLatin1(RedirectWithoutAddressFailure)) +
+                                             QStringLiteral("(\\d+)"));
+    if (const QRegularExpressionMatch m = redirect.match(what); m.hasMatch())
+        return QStringLiteral("中心服务器把请求转向别处，却没有给出新的地址（HTTP %1）").arg(m.captured(1));
     // The HTTP library's words (and the control's own) for what a user meets, first match wins.
     static const std::pair<const char*, const char*> known[] = {
         {"Timeout was reached", "中心服务器没有回答"},
