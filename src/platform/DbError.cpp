@@ -154,10 +154,12 @@ DbError DbError::fromSqlite(sqlite3* db, int code, const QString& what) {
         error.setText((problem == FileProblem::DiskFull ? QStringLiteral("磁盘空间不足，无法写入数据库：%1")
                                                         : QStringLiteral("读写磁盘出错，数据库未能读写：%1"))
                           .arg(file));
-    } else if (error.engineCode_ == SQLITE_CANTOPEN && name && *name && sqlite3_db_readonly(db, "main") >= 0) {
+    } else if ((error.engineCode_ == SQLITE_CANTOPEN || code == SQLITE_READONLY_DIRECTORY) && name && *name &&
+               sqlite3_db_readonly(db, "main") >= 0) {
         // The database file itself is open: the file that could not be made is one the engine
-        // writes beside it, the journal that keeps a write whole (its folder not writable, its
-        // name taken).
+        // writes beside it, the journal that keeps a write whole (its name taken by something
+        // that cannot be opened; or its folder not writable, which the engine calls a read-only
+        // database although the file itself may be written).
         error.setText(QStringLiteral("无法建立数据库的日志文件，数据库未能写入：%1").arg(file));
     } else if (code == SQLITE_CONSTRAINT_CHECK) {
         // A value a column's rule refuses (a price in words where a number goes): no key and no

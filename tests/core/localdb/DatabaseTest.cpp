@@ -162,3 +162,32 @@ TEST(DatabaseTest, ValuesAreBoundNotSpliced) {
     EXPECT_EQ(read.column(0).toString(), QStringLiteral("二"));
     EXPECT_FALSE(read.step());
 }
+
+// A write whose journal cannot be made beside the database is told as such, whatever the engine
+// calls it: a folder the user may not write makes the engine call the file read-only
+// (SQLITE_READONLY_DIRECTORY), although the file itself may be written; a journal's name that
+// cannot be opened is SQLITE_CANTOPEN. A file that is read-only is still told as read-only.
+TEST(DatabaseTest, AJournalThatCannotBeMadeIsToldAsSuchAndNotAsAReadOnlyFile) {
+    ProgramFolder folder;
+    Database db;
+    db.Open(folder.databasePath());
+    const QString journal = QStringLiteral("无法建立数据库的日志文件，数据库未能写入：%1").arg(folder.databasePath());
+    struct Case {
+        const char* what;
+        int code;
+        QString text;
+        DbError::FileProblem problem;
+    };
+    const Case cases[] = {
+        {"a folder the user may not write", SQLITE_READONLY_DIRECTORY, journal, DbError::FileProblem::ReadOnly},
+        {"a journal's name that cannot be opened", SQLITE_CANTOPEN, journal, DbError::FileProblem::None},
+        {"a read-only file", SQLITE_READONLY, "数据库文件是只读的，无法写入", DbError::FileProblem::ReadOnly},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const DbError error = DbError::fromSqlite(db.handle(), c.code);
+        EXPECT_EQ(error.text().toStdString(), c.text.toStdString());
+        EXPECT_EQ(error.number(), DbError::EFail);
+        EXPECT_EQ(error.problem(), c.problem);
+    }
+}
