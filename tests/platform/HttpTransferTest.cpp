@@ -1,3 +1,4 @@
+#include "core/net/TransferFailure.h"
 #include "platform/HttpTransfer.h"
 
 #include "StandInService.h"
@@ -183,7 +184,6 @@ TEST_F(HttpTransferTest, APostThatARedirectChainKeepsFromArrivingWholeFails) {
     EXPECT_EQ(control.OpenURL(service.url() + "/a/page.asp"), QByteArray("ok"));
 }
 
-// A request that a chain of redirects sends on more than five times fails, with its body too.
 // A front that compresses every reply, asked or not (some proxies and CDNs do): the page arrives
 // as the service wrote it, to a GET and to a post's outcome alike; the limit counts the page's
 // bytes, not the compressed ones.
@@ -217,6 +217,23 @@ TEST_F(HttpTransferTest, ACompressedReplyIsReadAsItsPage) {
     }
 }
 
+// A reply in an encoding the HTTP library does not decode ("compress") is no page: the request
+// fails and says the answer could not be read, instead of its bytes being read as a page without
+// a table (an empty list, a refused login).
+TEST_F(HttpTransferTest, AReplyInAnEncodingTheLibraryDoesNotDecodeIsAFailedRequest) {
+    service.compressReplies(StandInService::Compression::Compress);
+    service.reply("/link/page.asp", StandInService::tableHtml({{"5", "saved"}}));
+    try {
+        const QByteArray page = control.OpenURL(service.url() + "/link/page.asp");
+        ADD_FAILURE() << "a reply in an unknown encoding was read as a page of " << page.size() << " bytes";
+    } catch (const TransferError& e) {
+        EXPECT_EQ(TransferFailureText(QString::fromUtf8(e.what())).toStdString(), "中心服务器的回答无法识别") << e.what();
+    }
+    const auto outcome = control.Execute(service.url() + "/link/page.asp", "POST", "x=1");
+    ASSERT_TRUE(control.waitIdle(std::chrono::seconds(30)));
+    EXPECT_TRUE(outcome->failed);
+}
+
 // A redirect that gives no new address (no Location) is no answer to the request: the page it
 // carries is never read as one, whatever it holds, and the failure names the status.
 TEST_F(HttpTransferTest, ARedirectWithoutANewAddressIsAFailedRequest) {
@@ -240,6 +257,7 @@ TEST_F(HttpTransferTest, ARedirectWithoutANewAddressIsAFailedRequest) {
     EXPECT_EQ(control.OpenURL(service.url() + "/link/update.asp"), table.toLatin1());
 }
 
+// A request that a chain of redirects sends on more than five times fails, with its body too.
 TEST_F(HttpTransferTest, RedirectsBeyondTheCountFail) {
     service.reply("/link/end.asp", "ok");
     for (int hop = 0; hop < 6; ++hop)

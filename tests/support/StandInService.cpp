@@ -83,11 +83,14 @@ std::string compressed(const std::string& bytes, bool gzip) {
 void compressUnasked(httplib::Response& res, StandInService::Compression compression) {
     if (res.body.empty() || compression == StandInService::Compression::AsAsked) return;
     const bool gzip = compression == StandInService::Compression::Gzip;
+    // "compress" (LZW) goes out as zlib's bytes: unreadable as the page all the same.
     auto body = std::make_shared<std::string>(compressed(res.body, gzip));
     res.body.clear();
     const std::string type = res.get_header_value("Content-Type");
     res.headers.erase("Content-Type");
-    res.set_header("Content-Encoding", gzip ? "gzip" : "deflate");
+    res.set_header("Content-Encoding", gzip                                                     ? "gzip"
+                                       : compression == StandInService::Compression::Compress ? "compress"
+                                                                                               : "deflate");
     res.set_content_provider(body->size(), type, [body](size_t offset, size_t length, httplib::DataSink& sink) {
         sink.write(body->data() + offset, std::min(length, body->size() - offset));
         return true;

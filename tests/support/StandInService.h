@@ -54,8 +54,9 @@ public:
 
     // How a front before the service (a proxy, a CDN) compresses the pages' replies: not at all
     // beyond what the client asks for, or every reply with a page, whether the client asked for
-    // it or not, with gzip or deflate (said in Content-Encoding).
-    enum class Compression { AsAsked, Gzip, Deflate };
+    // it or not, with gzip or deflate (said in Content-Encoding), or with "compress", which the
+    // HTTP library does not decode.
+    enum class Compression { AsAsked, Gzip, Deflate, Compress };
 
     explicit StandInService(Connections connections = Connections::Kept);
     ~StandInService();
