@@ -3,6 +3,7 @@
 // question, the market price's check and 打印.
 #include "EditorTestSupport.h"
 #include "FileSizeLimit.h"
+#include "OrdinaryUser.h"
 #include "ReportPreviews.h"
 
 #include "catalogue/FrmFUWU.h"
@@ -462,7 +463,7 @@ TEST_F(OfflineEditorTest, TheClosingQuestionSavesLocallyOnly) {
 // after the failure text; nothing of the save is in the file, nothing is uploaded, the typed
 // values stay in the window and it stays modified. With the obstacle gone, 保存 stores them.
 TEST_F(OfflineEditorTest, ALocalSaveTheDatabaseCannotWriteSaysWhyAndKeepsTheTypedValues) {
-    enum class Obstacle { FullDisk, LinkOnTheJournal, FolderOnTheJournal };
+    enum class Obstacle { FullDisk, LinkOnTheJournal, FolderOnTheJournal, FolderNotWritable };
     enum class Path { Save, ClosingYes, Print };
     struct Case {
         const char* name;
@@ -474,6 +475,9 @@ TEST_F(OfflineEditorTest, ALocalSaveTheDatabaseCannotWriteSaysWhyAndKeepsTheType
         {"a link on the journal's name to a folder that is not there", Obstacle::LinkOnTheJournal,
          QStringLiteral("无法建立数据库的日志文件，数据库未能写入：%1")},
         {"a folder on the journal's name", Obstacle::FolderOnTheJournal, QStringLiteral("读写磁盘出错，数据库未能读写：%1")},
+        // The file may be written, its folder not: the journal cannot be made there.
+        {"a folder the user may not write", Obstacle::FolderNotWritable,
+         QStringLiteral("无法建立数据库的日志文件，数据库未能写入：%1")},
     };
     struct PathCase {
         const char* name;
@@ -517,6 +521,7 @@ TEST_F(OfflineEditorTest, ALocalSaveTheDatabaseCannotWriteSaysWhyAndKeepsTheType
                     // window keeps its access object for the whole run.
                     const GetData kept;
                     std::optional<FileSizeLimit> full;
+                    std::optional<OrdinaryUser> user;
                     switch (c.obstacle) {
                     case Obstacle::FullDisk:
                         full.emplace(static_cast<rlim_t>(QFileInfo(database).size()));
@@ -526,6 +531,11 @@ TEST_F(OfflineEditorTest, ALocalSaveTheDatabaseCannotWriteSaysWhyAndKeepsTheType
                         break;
                     case Obstacle::FolderOnTheJournal:
                         ASSERT_TRUE(QDir().mkdir(database + "-journal"));
+                        break;
+                    case Obstacle::FolderNotWritable:
+                        OrdinaryUser::setMode(folder.path(), 0555);
+                        OrdinaryUser::setMode(database, 0666);
+                        user.emplace();
                         break;
                     }
                     switch (p.path) {
@@ -551,6 +561,7 @@ TEST_F(OfflineEditorTest, ALocalSaveTheDatabaseCannotWriteSaysWhyAndKeepsTheType
                 }
                 QFile::remove(database + "-journal");
                 QDir().rmdir(database + "-journal");
+                OrdinaryUser::setMode(folder.path(), 0700);
                 closeReportPreviews();
 
                 ASSERT_TRUE(alive) << "a failed save closed the window";
