@@ -118,6 +118,14 @@ protected:
         QTest::mouseClick(login->cmdOK, Qt::LeftButton);
         ASSERT_EQ(App::Login.UserNo, userNo);
     }
+    // Each case starts with no window open, the central service active and 1001 logged in there.
+    void startOnCentralAs1001() {
+        WindowRegistry::unloadAll();
+        DialogScript::reset();
+        save("ActivateServer", service.host());
+        logIn("1001");
+        ASSERT_EQ(App::Addressing.ActiveServerUrl, service.url());
+    }
     // Chooses the server item `index` of 注册信息 (1 the central service, 2 the site host): the
     // change asks for a new login, and the login window opens.
     void chooseServer(int index) {
@@ -487,11 +495,7 @@ const ReadingEditor ReadingEditors[] = {
 TEST_F(WindowAddressingTest, ARowClickedAfterTheServerChangedIsReadWhereItWasListed) {
     for (const ReadingEditor& e : ReadingEditors) {
         SCOPED_TRACE(e.name);
-        WindowRegistry::unloadAll();
-        DialogScript::reset();
-        save("ActivateServer", service.host());
-        logIn("1001");
-        ASSERT_EQ(App::Addressing.ActiveServerUrl, service.url());
+        ASSERT_NO_FATAL_FAILURE(startOnCentralAs1001());
         e.serve(service, Central, QStringLiteral("西湖龙井"));
         e.serve(site, OwnHost, QStringLiteral("碧螺春"));
         EditorFrame* w = e.open();
@@ -558,11 +562,7 @@ TEST_F(WindowAddressingTest, AnOrderListOpensTheOrderItShowsAfterTheServerChange
     }
     for (const OrderList& l : OrderLists) {
         SCOPED_TRACE(l.name);
-        WindowRegistry::unloadAll();
-        DialogScript::reset();
-        save("ActivateServer", service.host());
-        logIn("1001");
-        ASSERT_EQ(App::Addressing.ActiveServerUrl, service.url());
+        ASSERT_NO_FATAL_FAILURE(startOnCentralAs1001());
         OrderQueryWindow* list = l.open();
         QTest::mouseClick(list->Command1, Qt::LeftButton); // 搜索
         ASSERT_EQ(list->ListView1->count(), 1);
@@ -616,11 +616,7 @@ const PictureEditor PictureEditors[] = {
 TEST_F(WindowAddressingTest, APicturePageIsOpenedWhereTheShownRecordWasRead) {
     for (const PictureEditor& p : PictureEditors) {
         SCOPED_TRACE(p.name);
-        WindowRegistry::unloadAll();
-        DialogScript::reset();
-        save("ActivateServer", service.host());
-        logIn("1001");
-        ASSERT_EQ(App::Addressing.ActiveServerUrl, service.url());
+        ASSERT_NO_FATAL_FAILURE(startOnCentralAs1001());
         serveCatalogue(service, Central, QStringLiteral("西湖龙井"), p.cells);
         serveCatalogue(site, OwnHost, QStringLiteral("碧螺春"), p.cells);
         EditorFrame* w = p.open();
@@ -716,11 +712,7 @@ TEST_F(WindowAddressingTest, AListBringsForwardOnlyAnEditorOfItsOwnEnterpriseAnd
     serveTradeOrder(site, OwnHost, QStringLiteral("G-本站"), true);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        WindowRegistry::unloadAll();
-        DialogScript::reset();
-        save("ActivateServer", service.host());
-        logIn("1001");
-        ASSERT_EQ(App::Addressing.ActiveServerUrl, service.url());
+        ASSERT_NO_FATAL_FAILURE(startOnCentralAs1001());
         auto* list = openList<FrmQueryGH_JH>();
         c.beforeEditor();
         App::Selection.SelGohuId = 1;
@@ -888,10 +880,7 @@ TEST_F(WindowAddressingTest, TheProductSearchBringsForwardOnlyAnEditorOfItsOwnEn
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        WindowRegistry::unloadAll();
-        DialogScript::reset();
-        save("ActivateServer", service.host());
-        logIn("1001");
+        ASSERT_NO_FATAL_FAILURE(startOnCentralAs1001());
         serveSearch(service, Central, QStringLiteral("云南茶厂"));
         serveSearch(site, OwnHost, QStringLiteral("别家茶厂"));
         FrmSelect* search = openSearch();
@@ -976,11 +965,7 @@ void clickNode(QWidget* w, QTreeWidgetItem* node) {
 TEST_F(WindowAddressingTest, AContentWindowListsReadsAndSavesWhereItWasOpened) {
     for (const ContentWindow& c : ContentWindows) {
         SCOPED_TRACE(c.name);
-        WindowRegistry::unloadAll();
-        DialogScript::reset();
-        save("ActivateServer", service.host());
-        logIn("1001");
-        ASSERT_EQ(App::Addressing.ActiveServerUrl, service.url());
+        ASSERT_NO_FATAL_FAILURE(startOnCentralAs1001());
         c.serve(service, Central, QStringLiteral("公司简介"));
         c.serve(site, OwnHost, QStringLiteral("本站新闻"));
         EditorFrame* w = c.open();
