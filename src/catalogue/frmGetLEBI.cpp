@@ -2,6 +2,7 @@
 
 #include "catalogue/PickerPictures.h"
 #include "core/AppState.h"
+#include "core/WindowEnterprise.h"
 #include "core/net/FieldsQuery.h"
 #include "core/net/RowFilter.h"
 #include "platform/KeyedTreeView.h"
@@ -18,7 +19,7 @@ const QString CategoryPicture = QStringLiteral("Lebi");
 } // namespace
 
 frmGetLEBI::frmGetLEBI(QWidget* owner)
-    : frmGetLEBI(owner, App::Addressing.ActiveServerUrl + App::Addressing.LinkPath) {}
+    : frmGetLEBI(owner, WindowEnterprise().dataPages()) {}
 
 frmGetLEBI::frmGetLEBI(QWidget* owner, const QString& dataPages)
     : PickerWindow(QStringLiteral("选择商品类别"), owner), dataPages_(dataPages) {

@@ -11,7 +11,8 @@ class QTreeWidgetItem;
 // The attribute picker "其它属性": one row per attribute of a scope (0 goods, 1 services), with
 // a value the user types beside each name. One instance serves every caller and keeps its rows
 // while it stays loaded, with the data pages they were read from (an editor's: a value is the
-// value of an attribute of the editor's own server). The values go in and come back as one ShxiValues text in the tag:
+// value of an attribute of the editor's own server). The values go in and come back as one
+// ShxiValues text in the tag:
 // - the caller loads the window, makes sure it holds the attributes of its scope (GetSHXI),
 //   sets the tag to the item's attribute text and shows it modally;
 // - showing puts piece k of the tag into row k; rows the tag has no piece for show nothing;

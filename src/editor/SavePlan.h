@@ -45,13 +45,13 @@ class WindowEnterprise;
 //   key suffix, " ID" unless told otherwise), a column of a local row, or nowhere;
 // - post: one long text, by POST, naming the record by its id (the one the update gave) and
 //   the owner's condition;
-// - local write: the record written into the local database. What a failure does is the
-//   step's: a local copy is told to the user and the save goes on; a local save fails the save,
-//   its failure text followed by the database's reason; a local save whose error is handed back
-//   does the same and gives the database's error to the editor. A local write may give the record's id (the local row's id), which its row then
-//   carries in its key. Local saves that follow one another (an order's header and its lines)
-//   are written as one transaction: one refused leaves none of them in the file (such a write
-//   must not start a transaction of its own, as DBExec does);
+// - local write: the record written into the local database. What a failure does is the step's: a
+//   local copy is told to the user and the save goes on; a local save fails the save, its failure
+//   text followed by the database's reason; a local save whose error is handed back does the same
+//   and gives the database's error to the editor. A local write may give the record's id (the local
+//   row's id), which its row then carries in its key. Local saves that follow one another (an
+//   order's header and its lines) are written as one transaction: one refused leaves none of them
+//   in the file (such a write must not start a transaction of its own, as DBExec does);
 // - delete: "delete.asp" with the record's id and the owner's condition; a reply row whose
 //   first cell is 0 means the record is gone, and its row leaves its list or tree; without one
 //   the delete has failed.

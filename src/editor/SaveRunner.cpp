@@ -157,14 +157,13 @@ SaveRunner::Result SaveRunner::run(const SavePlan& plan, const SavePlan::StatusT
     bool stepStored = false; // a step of this run has succeeded
     // Ends the save at a failed step: its group's failure text shows, followed by `shownReason`
     // where there is one.
-    auto failShowing = [&](const SavePlan::Step& step, const QString& reason, const QString& shownReason) {
+    auto failShowing = [&](const SavePlan::Step& step, const QString& reason, const QString& shownReason = {}) {
         if (self) failure_ = Failure{plan.records()[step.record].name, reason, stepStored};
         const std::optional<QString> failed = textsOf(step.group).failed;
         tell(failed ? std::optional<QString>(withReason(*failed, shownReason)) : std::nullopt);
         return self ? Result::Failed : Result::Gone;
     };
-    auto failWith = [&](const SavePlan::Step& step, const QString& reason) { return failShowing(step, reason, {}); };
-    auto fail = [&](const SavePlan::Step& step) { return failWith(step, QString()); };
+    auto fail = [&](const SavePlan::Step& step) { return failShowing(step, QString()); };
 
     SavePlan::Ids ids = plan.ids();
     const QList<SavePlan::Step>& steps = plan.steps();
@@ -198,7 +197,7 @@ SaveRunner::Result SaveRunner::run(const SavePlan& plan, const SavePlan::StatusT
             qint64 written = ids.value(name);
             QString reason;
             if (!sendUpdate(window, plan, *update, step.replyRowOptional, condition, ids, written, reason))
-                return failWith(step, reason);
+                return failShowing(step, reason);
             given = written;
         } else if (const auto* post = std::get_if<SavePlan::Post>(&step.action)) {
             const LongTextPost request{post->table,

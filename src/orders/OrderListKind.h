@@ -1,14 +1,14 @@
 #pragma once
 #include "editor/EditorToolbar.h"
 
-class WindowEnterprise;
-
 #include <QDate>
 #include <QList>
 #include <QString>
 
 #include <functional>
 #include <optional>
+
+class WindowEnterprise;
 
 // What sets the three order lists apart: which orders they ask for and how, who the partner is,
 // which editor opens an order, and the commands on their rows. The lists are one window

@@ -3,6 +3,7 @@
 #include "catalogue/PickerPictures.h"
 #include "catalogue/PickerSearch.h"
 #include "core/AppState.h"
+#include "core/WindowEnterprise.h"
 #include "core/net/RowFilter.h"
 #include "editor/EditorToolbar.h"
 #include "editor/InPlaceCellEditor.h"
@@ -30,7 +31,7 @@ constexpr int PanelTwips = 600; // the bottom panel with the search and the butt
 } // namespace
 
 frmGetXIMU::frmGetXIMU(QWidget* owner)
-    : frmGetXIMU(owner, App::Addressing.ActiveServerUrl + App::Addressing.LinkPath) {}
+    : frmGetXIMU(owner, WindowEnterprise().dataPages()) {}
 
 frmGetXIMU::frmGetXIMU(QWidget* owner, const QString& dataPages)
     : PickerWindow(QStringLiteral("选择商品"), owner, WidthTwips, Border::Fixed) {

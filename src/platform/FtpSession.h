@@ -90,20 +90,20 @@ public:
     // transfer is complete; a failed download leaves `local` as it was.
     bool getFile(const QString& remote, const QString& local, TransferType type);
     // Uploads into a temporary file in the same folder (UploadPrefix before the name, so that the
-    // extension stays and a page is never served as text) that is renamed over `remote` only
-    // when it is complete: the host answered the transfer with 226 and, asked SIZE in binary
-    // mode, names the bytes sent (a host that does not know SIZE, 500 or 502, is taken at its
-    // 226). A text upload goes with a CR before each LF, and the host stores each line end of
-    // its own in one byte or in two: it holds from the file's size to that size and one byte for
-    // each LF. A host that holds another count fails the upload (IncompleteUpload): its temporary
-    // file is deleted and the earlier file stays. A server that refuses a rename onto an existing name has the earlier
-    // file renamed aside (AsidePrefix before its name), the new one renamed in and the aside copy
-    // deleted; when the new one cannot be renamed in, the earlier file is renamed back. When no
-    // rename puts the file under its final name (the server renames nothing, or a file left
+    // extension stays and a page is never served as text) that is renamed over `remote` only when
+    // it is complete: the host answered the transfer with 226 and, asked SIZE in binary mode, names
+    // the bytes sent (a host that does not know SIZE, 500 or 502, is taken at its 226). A text
+    // upload goes with a CR before each LF, and the host stores each line end of its own in one
+    // byte or in two: it holds from the file's size to that size and one byte for each LF. A host
+    // that holds another count fails the upload (IncompleteUpload): its temporary file is deleted
+    // and the earlier file stays. A server that refuses a rename onto an existing name has the
+    // earlier file renamed aside (AsidePrefix before its name), the new one renamed in and the
+    // aside copy deleted; when the new one cannot be renamed in, the earlier file is renamed back.
+    // When no rename puts the file under its final name (the server renames nothing, or a file left
     // aside before is in the way), the file is uploaded straight onto `remote` and the temporary
-    // file deleted. A failed upload deletes its temporary file (after a time-out or a "421", on
-    // a new connection), and leaves the earlier file whole unless the straight upload was under
-    // way; its error and last reply are those of the step that failed. A temporary or aside file that
+    // file deleted. A failed upload deletes its temporary file (after a time-out or a "421", on a
+    // new connection), and leaves the earlier file whole unless the straight upload was under way;
+    // its error and last reply are those of the step that failed. A temporary or aside file that
     // could not be deleted stays on the host and is listed by takeLeftFiles().
     bool putFile(const QString& remote, const QString& local, TransferType type);
     // The last putFile() failed because the host refused the temporary file for lack of room

@@ -619,7 +619,7 @@ bool frmPlumacraft::BuildPictures() {
         // it.
         const QString chosen = FieldBoxes::tagOf(box);
         if (!GeneratorPages::IsPlainFileName(chosen)) StageFailure = QStringLiteral("图片的文件名不能用在主机上");
-        const bool uploaded = StageFailure.isEmpty() && PutFile(GeneratorPages::NameInPages(chosen), box->text());
+        const bool uploaded = StageFailure.isEmpty() && PutSiteFile(GeneratorPages::NameInPages(chosen), box->text());
         TickProgress();
         if (!uploaded) return false;
         AppendBuildLog(QString::fromUtf8(done));
@@ -634,7 +634,7 @@ bool frmPlumacraft::BuildStyleSheet() {
     const QString work = AppPaths::WorkFile();
     const bool fetched =
         GeneratorPages::DownloadPage(busyWindow(), address, work, GeneratorPages::PageRewrite::None, &StageFailure);
-    const bool uploaded = fetched && SetSiteDirectory(PictureFolder) && PutFile(QStringLiteral("style.css"), work);
+    const bool uploaded = fetched && SetSiteDirectory(PictureFolder) && PutSiteFile(QStringLiteral("style.css"), work);
     TickProgress();
     if (!uploaded) return false;
     FrmWebWizard::SetUploadFlag(Enterprise, QStringLiteral("CSS"), QStringLiteral("1"));
@@ -684,10 +684,10 @@ bool frmPlumacraft::BuildDatabase() {
     const bool fetched = GeneratorPages::DownloadPage(
         busyWindow(), GeneratorPages::GeneratorRequestUnder(Enterprise.addressing().ViewPath, QStringLiteral("conn.asp"), connection),
         work, GeneratorPages::PageRewrite::None, &StageFailure);
-    bool uploaded = fetched && SetSiteDirectory(DataFolder) && PutFile(QStringLiteral("conn.asp"), work);
+    bool uploaded = fetched && SetSiteDirectory(DataFolder) && PutSiteFile(QStringLiteral("conn.asp"), work);
     TickProgress();
     if (!uploaded) return false;
-    uploaded = PutFile(name + QStringLiteral(".dat"), AppPaths::SiteDatabase());
+    uploaded = PutSiteFile(name + QStringLiteral(".dat"), AppPaths::SiteDatabase());
     TickProgress();
     if (!uploaded) return false;
     FrmWebWizard::SetUploadFlag(Enterprise, QStringLiteral("AutoREG"), name);
@@ -717,7 +717,7 @@ bool frmPlumacraft::BuildPagesAndPictures() {
     for (int row = 1; row <= PictureNames.rowBound(); ++row) {
         const QString name = PictureNames.at(1, row);
         GeneratorPages::DownloadBinary(GeneratorPages::AddressUnder(view, QStringLiteral("view/"), name), AppPaths::WorkFile());
-        const bool uploaded = PutFile(GeneratorPages::NameInPages(name), AppPaths::WorkFile());
+        const bool uploaded = PutSiteFile(GeneratorPages::NameInPages(name), AppPaths::WorkFile());
         TickProgress();
         if (!uploaded) return false;
     }
@@ -739,12 +739,10 @@ bool frmPlumacraft::BuildHomePage() {
     return true;
 }
 
-bool frmPlumacraft::PutFile(const QString& remote, const QString& local) { return PutSiteFile(remote, local); }
-
 bool frmPlumacraft::PutPage(const QString& address, const QString& remote) {
     const QString work = AppPaths::WorkFile();
     return GeneratorPages::DownloadPage(busyWindow(), address, work, GeneratorPages::PageRewrite::None, &StageFailure) &&
-           PutFile(remote, work);
+           PutSiteFile(remote, work);
 }
 
 void frmPlumacraft::FailBuild() {

@@ -188,7 +188,6 @@ private:
     // Fetches a generated page into the working file and uploads it; a page not written (empty
     // or failed) is not uploaded and fails its stage.
     bool PutPage(const QString& address, const QString& remote);
-    bool PutFile(const QString& remote, const QString& local);
     // The parameters that name the style, the class and the pictures.
     QList<std::pair<QString, QString>> StyleParameters() const;
     // The texts the build's generator requests carry, each with its field, for the check that
