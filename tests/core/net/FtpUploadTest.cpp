@@ -688,18 +688,22 @@ TEST_F(FtpUploadTest, AnUploadTheHostKeepsOnlyPartOfFailsWithBothCountsAndTheEar
         const char* what;
         bool there;   // over an earlier file
         bool deletes; // the host deletes the cut copy
+        bool renames = true;
     };
     const Case cases[] = {
         {"over an earlier file", true, true},
         {"a first upload", false, true},
         {"over an earlier file, on a host that deletes nothing", true, false},
+        // The cut copy is found before any rename is tried: a host that renames nothing never
+        // gets the file straight onto the earlier one.
+        {"over an earlier file, on a host that renames nothing", true, true, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         server.setMode({});
         for (const QString& name : hostFiles()) QFile::remove(onHost(name));
         if (c.there) writeAll(onHost("12345.dat"), earlier);
-        server.setMode({.deletes = c.deletes, .keepsHalf = true});
+        server.setMode({.renames = c.renames, .deletes = c.deletes, .keepsHalf = true});
         GetFtp ftp;
         open(ftp);
         EXPECT_FALSE(ftp.cmdPutFile("12345.dat", local("db.dat"), GetFtp::FTP_TRANSFER_TYPE_BINARY));
