@@ -151,8 +151,8 @@ TEST(TransferFailureTextTest, RealFailedTransfersHaveChineseReasons) {
         {"a scheme other than the web's", [&] { HttpTransfer::shared().OpenURL(QStringLiteral("ftp://127.0.0.1/x")); },
          QStringLiteral("中心服务器的回答不是本程序使用的协议")},
         {"an empty picture",
-         [&] { GeneratorPages::DownloadBinary(service.url() + "/empty.gif", QDir(folder.path()).filePath("pic.gif")); },
-         QStringLiteral("中心服务器送来的图片是空的")},
+         [&] { GeneratorPages::DownloadBinary(service.url() + "/empty.gif", QDir(folder.path()).filePath("pic.gif"), "pic.gif"); },
+         QStringLiteral("中心服务器送来的图片 pic.gif 是空的")},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
