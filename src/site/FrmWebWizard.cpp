@@ -606,7 +606,8 @@ void FrmWebWizard::LoadBuildLists() {
         if (load != GeneratorPages::ListLoad::Rows && load != GeneratorPages::ListLoad::NoRows)
             listsMissing_ << name + QStringLiteral("：") + failure;
     }
-    if (!listsMissing_.isEmpty())
+    // Told where the build the options ask for would upload what the lists name.
+    if (!listsMissing_.isEmpty() && BuildUsesLists())
         Dialogs::MsgBox(GeneratorPages::ListsNotReadText(listsMissing_) + QStringLiteral("\n在列表读到之前不能建立动态网站的网页。请点“上一步”再点“下一步”，重新读取列表。"),
                         Dialogs::OkOnly | Dialogs::Exclamation);
 }

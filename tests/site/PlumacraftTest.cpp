@@ -1,4 +1,5 @@
 #include "FileBytes.h"
+#include "PictureBytes.h"
 #include "WizardWindowTest.h"
 
 #include "core/AppPaths.h"
@@ -500,7 +501,7 @@ TEST_F(PlumacraftBuildTest, ADynamicSiteComesFromTheViewPathAndReusesItsDatabase
         service.reply(v + "link/about.htm", "About <%=x%>");
         service.reply(v + "link/news.htm", "News");
         service.reply(v + "tefa/shop.htm", "Shop");
-        service.replyBytes(v + "view/pic.gif", binaryContent(4));
+        service.replyBytes(v + "view/pic.gif", PictureBytes::gif(4));
         service.clearRequests();
         writeAll(AppPaths::SiteDatabase(), "the site database");
         frmPlumacraft* w = toStepSix(true);
@@ -533,7 +534,7 @@ TEST_F(PlumacraftBuildTest, ADynamicSiteComesFromTheViewPathAndReusesItsDatabase
         EXPECT_EQ(hostFile("/shop/link/about.asp"), page("About <%=x%>"));
         EXPECT_EQ(hostFile("/shop/link/news.asp"), page("News"));
         EXPECT_EQ(hostFile("/shop/shop.asp"), page("Shop"));
-        EXPECT_EQ(hostFile("/shop/pic.gif"), binaryContent(4));
+        EXPECT_EQ(hostFile("/shop/pic.gif"), PictureBytes::gif(4));
         EXPECT_EQ(hostFile("/shop/default.asp"), page("<html>Default</html>"));
         for (const char* key : {"CSS", "HTML", "DEFAULT"}) EXPECT_EQ(flag(key), "1") << key;
 
@@ -1142,7 +1143,7 @@ TEST_F(PlumacraftBuildTest, PicturesAndPagesGoUpUnderTheNamesThePagesUse) {
     service.replyTable("/view/images.htm", {{"Pic.GIF"}});
     service.reply("/view/link/About.htm", "<A HREF=\"Shop.asp\"><IMG SRC=\"Pic.GIF\"></A>");
     service.reply("/view/tefa/Shop.htm", "Shop");
-    service.replyBytes("/view/view/Pic.GIF", binaryContent(4));
+    service.replyBytes("/view/view/Pic.GIF", PictureBytes::gif(4));
     frmPlumacraft* w = toStepSix(true);
     goTo(w, 1);
     w->TxtLOGO->setText(logo);
@@ -1155,7 +1156,7 @@ TEST_F(PlumacraftBuildTest, PicturesAndPagesGoUpUnderTheNamesThePagesUse) {
     // Each under the lower-cased name the pages give it.
     EXPECT_EQ(hostFile("/shop/logo.jpg"), binaryContent(1));
     EXPECT_EQ(hostFile("/shop/banner.gif"), binaryContent(2));
-    EXPECT_EQ(hostFile("/shop/pic.gif"), binaryContent(4));
+    EXPECT_EQ(hostFile("/shop/pic.gif"), PictureBytes::gif(4));
     EXPECT_EQ(hostFile("/shop/link/about.asp"), page("<A HREF=\"Shop.asp\"><IMG SRC=\"Pic.GIF\"></A>"));
     EXPECT_EQ(hostFile("/shop/shop.asp"), page("Shop"));
     for (const QString& name : hostFiles("/shop") + hostFiles("/shop/link"))
