@@ -430,14 +430,18 @@ bool frmPlumacraft::LoadPageNames(const QString& page) {
 bool frmPlumacraft::ListsReadForBuild() {
     // Only a dynamic site's pages and pictures come from the lists.
     if (!checkSTATIC->isChecked() || !CheckHTML->isChecked()) return true;
+    // In the order the load reads them.
+    const QStringList pages = {QStringLiteral("link.htm"), QStringLiteral("tefa.htm"), QStringLiteral("images.htm")};
     const QPointer<frmPlumacraft> self(this);
-    for (const QString& page : ListsMissing.keys()) {
+    for (const QString& page : pages) {
+        if (!ListsMissing.contains(page)) continue;
         LoadPageNames(page);
         if (!self) return false;
     }
     if (ListsMissing.isEmpty()) return true;
     QStringList missing;
-    for (auto it = ListsMissing.cbegin(); it != ListsMissing.cend(); ++it) missing << it.key() + QStringLiteral("：") + it.value();
+    for (const QString& page : pages)
+        if (ListsMissing.contains(page)) missing << page + QStringLiteral("：") + ListsMissing.value(page);
     Dialogs::MsgBox(GeneratorPages::ListsNotReadText(missing) +
                         QStringLiteral("\n现在不能建站，请稍后再点“建站”。"),
                     Dialogs::OkOnly | Dialogs::Exclamation);

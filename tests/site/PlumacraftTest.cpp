@@ -481,6 +481,52 @@ TEST_F(PlumacraftBuildTest, AStaticSiteGetsSixPagesOfTheChosenClassAndKeepsTheOl
     EXPECT_EQ(setting("Static"), "1");
 }
 
+TEST_F(PlumacraftBuildTest, ListsNotReadAtTheLoadAreReadBeforeTheBuildAndAPageIsNoPicture) {
+    for (const char* key : {"AutoREG", "DEFAULT", "CSS", "HTML"}) Settings::DeleteSetting("u100", key);
+    service.refuse("/view/link.htm");
+    service.reply("/view/images.htm", "<html><body>维护中</body></html>");
+    service.replyTable("/view/tefa.htm", {{"shop"}});
+    service.reply("/view/view/blue.htm", "BODY { Color: Red }");
+    service.reply("/view/conn.asp", "<% Conn %>");
+    service.reply("/view/default.asp", "<html>Default</html>");
+    service.reply("/view/link/about.htm", "About");
+    service.reply("/view/tefa/shop.htm", "Shop");
+    writeAll(AppPaths::SiteDatabase(), "the site database");
+    frmPlumacraft* w = toStepSix(true);
+    EXPECT_TRUE(DialogScript::shownTexts().isEmpty());
+
+    // 建站 reads the two lists again; still not read, they are told with their reasons and
+    // nothing is built.
+    service.clearRequests();
+    DialogScript::expect(Dialogs::Ok);
+    build(w);
+    QStringList asked;
+    for (const auto& r : service.requests()) asked << r.path;
+    EXPECT_EQ(asked, QStringList({"/view/link.htm", "/view/images.htm"}));
+    ASSERT_EQ(DialogScript::shownTexts().size(), 1);
+    const QString told = DialogScript::shownTexts()[0];
+    EXPECT_TRUE(told.contains("link.htm：中心服务器拒绝了请求（HTTP 503）")) << told.toStdString();
+    EXPECT_TRUE(told.contains("images.htm：中心服务器没有给出结果")) << told.toStdString();
+    EXPECT_FALSE(told.contains("tefa.htm")) << told.toStdString();
+    EXPECT_TRUE(w->txtResults->toPlainText().isEmpty());
+    EXPECT_TRUE(hostFiles("/shop").isEmpty());
+    EXPECT_TRUE(w->cmdNav[4]->isEnabled());
+
+    // Read now: the build starts, and a front's page given for a picture ends it, named.
+    service.replyTable("/view/link.htm", {{"about"}});
+    service.replyTable("/view/images.htm", {{"pic.gif"}});
+    service.reply("/view/view/pic.gif", "<html><body>维护中</body></html>");
+    DialogScript::reset();
+    DialogScript::expect(Dialogs::Ok);
+    build(w);
+    ASSERT_EQ(DialogScript::shownTexts().size(), 1);
+    EXPECT_TRUE(DialogScript::shownTexts()[0].startsWith("连接失败\n")) << DialogScript::shownTexts()[0].toStdString();
+    EXPECT_TRUE(DialogScript::shownTexts()[0].contains("pic.gif 不是可以显示的图片")) << DialogScript::shownTexts()[0].toStdString();
+    EXPECT_EQ(hostFile("/shop/link/about.asp"), page("About"));
+    EXPECT_FALSE(QFile::exists(onHost("/shop/pic.gif")));
+    EXPECT_EQ(flag("HTML"), "");
+}
+
 TEST_F(PlumacraftBuildTest, ADynamicSiteComesFromTheViewPathAndReusesItsDatabaseName) {
     struct Case {
         const char* activeServer; // nullptr: the central service
