@@ -13,6 +13,7 @@
 #include "editor/ListColumns.h"
 #include "editor/PagedListPane.h"
 #include "editor/PickInto.h"
+#include "platform/Dialogs.h"
 #include "platform/KeyedListView.h"
 #include "platform/Modal.h"
 #include "platform/Twips.h"
@@ -246,13 +247,24 @@ void OnlineCatalogueEditor::addItem() {
 
 void OnlineCatalogueEditor::chooseAttributes(AttributeRows rows, qint16 scope) {
     const QPointer<OnlineCatalogueEditor> self(this);
-    auto* picker = WindowRegistry::load<frmGetSHXI>(pickerOwner());
+    const QPointer<frmGetSHXI> picker = WindowRegistry::load<frmGetSHXI>(pickerOwner());
     // The attributes of the window's own server: rows another editor left from another server
     // are none of them.
     const QString pages = enterprise().dataPages();
-    if (rows == AttributeRows::AskedEveryTime || (rows == AttributeRows::OfScope && !picker->holdsScope(scope, pages)))
-        picker->GetSHXI(scope, pages);
-    else picker->keepOnlyRowsOf(pages);
+    if (rows == AttributeRows::AskedEveryTime || (rows == AttributeRows::OfScope && !picker->holdsScope(scope, pages))) {
+        QString failure;
+        const bool whole = picker->GetSHXI(scope, pages, &failure);
+        if (!self || !picker) return;
+        // A list read in part is not offered: 确认 would drop the item's values of the
+        // attributes past its last row. The attribute values stay as they are.
+        if (!whole) {
+            attributesUsed_ = true;
+            Dialogs::MsgBox(QStringLiteral("属性列表没有读到：") + failure, Dialogs::Exclamation);
+            return;
+        }
+    } else {
+        picker->keepOnlyRowsOf(pages);
+    }
     picker->setTag(boxes->text(shape_.valuesBox));
     TrayWaiting();
     Modal::exec(picker);

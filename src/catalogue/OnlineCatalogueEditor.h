@@ -90,6 +90,8 @@ protected:
     // Moves to the row and loads its fields; false when the move was not let through (the
     // shown record stays) or the window is gone.
     bool selectRow(QTreeWidgetItem* item);
+    // The attribute picker over the values box. A list of attributes that did not arrive whole
+    // is told ("属性列表没有读到：" and why) and not offered: the values stay as they are.
     void chooseAttributes(AttributeRows rows, qint16 scope = 0);
     // The picture page of the record shown (of the current row when none is shown).
     void openPicture();
