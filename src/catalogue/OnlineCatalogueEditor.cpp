@@ -218,20 +218,24 @@ void OnlineCatalogueEditor::recordLoaded(qint64) {}
 
 bool OnlineCatalogueEditor::LoadItemDetail(qint64 id) {
     const FieldsQuery query{shape_.table, shape_.detailFields, QStringLiteral("id=") + RowFilter::Number(id), {}};
-    bool arrived = false;
+    // The reply's rows go into the boxes only once it was read whole: a reply that fails part-way
+    // leaves the boxes with the fields of the record shown, which a save may still send.
+    QList<FieldBoxes::Cells> rows;
     const QPointer<OnlineCatalogueEditor> self(this);
-    const bool ok = query.run(this, enterprise().dataPages(), [this, id, &arrived](GetHtml& html) {
+    const bool ok = query.run(this, enterprise().dataPages(), [this, &rows](GetHtml& html) {
         html.GetRowItem(); // id
-        boxes->readCells(html, shape_.detailBoxes);
-        arrived = true;
-        recordLoaded(id);
+        rows.append(FieldBoxes::takeCells(html, shape_.detailBoxes));
     });
-    if (!self) return false;
-    if (ok && arrived) {
-        updateEnabled_ = true;
-        UpdateToolbarState();
+    if (!self || !ok) return false;
+    for (const FieldBoxes::Cells& cells : rows) {
+        boxes->putCells(cells);
+        recordLoaded(id);
+        if (!self) return false;
     }
-    return ok && arrived;
+    if (rows.isEmpty()) return false;
+    updateEnabled_ = true;
+    UpdateToolbarState();
+    return true;
 }
 
 void OnlineCatalogueEditor::addItem() {

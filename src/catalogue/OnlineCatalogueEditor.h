@@ -26,7 +26,8 @@ class QToolButton;
 //
 // Selecting a row loads its fields; 保存 becomes usable for a row once its fields have arrived
 // (or for a new row made by 增加, which shows the values 增加 gave it again whenever the user
-// comes back to it before it is saved), so a row is never written with the fields of another.
+// comes back to it before it is saved), so a row is never written with the fields of another;
+// a reply of fields that fails part-way changes no box.
 // A save is always for the row whose fields are shown, whatever row is current in the list.
 // Where the editor asks before leaving a modified record, a Cancel or a failed save keeps the
 // record shown and puts the list's selection back on its row. A tick of another row whose move
@@ -83,7 +84,8 @@ protected:
 
     // The new row's boxes (增加).
     virtual void fillNewItem() = 0;
-    // A record's fields have arrived in the boxes (once per reply row).
+    // A record's fields have arrived in the boxes (once per reply row, after the whole reply was
+    // read).
     virtual void recordLoaded(qint64 id);
 
     // Shared actions.
