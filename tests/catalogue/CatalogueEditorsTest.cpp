@@ -760,3 +760,68 @@ TEST_F(EditorTest, TheProductsAttributePickerIsFilledOnlyWhileItHoldsNoGoodsRows
     WindowRegistry::frameOf(services)->close();
     WindowRegistry::frameOf(product)->close();
 }
+
+// A list of attributes that did not arrive whole is told and not offered: 确认 would write one
+// value per listed row and drop the item's values of the attributes past the last row read. The
+// next choice asks for the list again.
+TEST_F(EditorTest, AnAttributeListThatDidNotArriveWholeIsToldAndAskedForAgain) {
+    struct Failure {
+        const char* name;
+        QString html;   // the reply to the attribute list
+        int status;
+        QString reason; // as the box gives it
+    };
+    const QList<QStringList> whole = {{"1", "产地"}, {"2", "等级"}, {"3", "包装"}};
+    const Failure failures[] = {
+        {"a row cut short", StandInService::tableHtml({{"1", "产地"}, {"2", "等级"}, {"3"}}), 200,
+         "中心服务器的回答无法读取"},
+        {"an attribute named twice",
+         StandInService::tableHtml({{"1", "产地"}, {"2", "等级"}, {"1", "产地"}, {"3", "包装"}}), 200,
+         "中心服务器的回答无法读取"},
+        {"the server refuses", "<html>busy</html>", 503, "中心服务器拒绝了请求（HTTP 503）"},
+    };
+    struct Kind {
+        const char* name;
+        Editor editor;
+        QString scope;  // the list's condition
+        QString values; // of row 12
+    };
+    const Kind kinds[] = {{"product", Editor::Product, "xuze=0", "红,大,"},
+                          {"service", Editor::Service, "xuze=1", "周末,"}};
+    auto asked = [this] {
+        QStringList scopes;
+        for (const auto& r : service.requestsTo(FieldsPage))
+            if (r.value("STABLE") == "SHXI") scopes << r.value("STOTHER");
+        return scopes;
+    };
+    for (const Kind& k : kinds) {
+        for (const Failure& f : failures) {
+            SCOPED_TRACE(std::string(k.name) + ", " + f.name);
+            QWidget* w = reopen(k.editor);
+            clickRow(w, 1);
+            ASSERT_EQ(text(w, 9), k.values);
+            service.replyWithStatusWhen(FieldsPage, "STABLE", "SHXI", f.status, f.html);
+            const int modals = ModalScript::shownCount();
+            DialogScript::expect(Dialogs::Ok);
+            clickButton(w, "Command3");
+            EXPECT_EQ(DialogScript::shownTexts(), QStringList({"属性列表没有读到：" + f.reason}));
+            EXPECT_EQ(ModalScript::shownCount(), modals);
+            EXPECT_EQ(text(w, 9), k.values);
+            EXPECT_FALSE(static_cast<EditorFrame*>(w)->isModified());
+
+            // The whole list: asked for again, and offered with the item's values.
+            service.replyTableWhen(FieldsPage, "STABLE", "SHXI", whole);
+            QStringList shown;
+            ModalScript::expect([&shown](QDialog* d) {
+                auto* rows = d->findChild<QTreeWidget*>("ListView1");
+                for (int i = 0; i < rows->topLevelItemCount(); ++i) shown << rows->topLevelItem(i)->text(0);
+                QTest::mouseClick(d->findChild<QPushButton*>("commandT"), Qt::LeftButton);
+            });
+            clickButton(w, "Command3");
+            EXPECT_EQ(shown, QStringList({"产地", "等级", "包装"}));
+            EXPECT_EQ(asked(), QStringList({k.scope, k.scope}));
+            EXPECT_EQ(text(w, 9), k.values);
+            EXPECT_TRUE(w->close());
+        }
+    }
+}
