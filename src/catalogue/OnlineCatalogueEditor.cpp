@@ -46,6 +46,8 @@ OnlineCatalogueEditor::OnlineCatalogueEditor(const Shape& shape, QWidget* parent
         pages_ = new PagedListPane(
             list, [this] { return enterprise().dataPages(); },
             [this](GetHtml& html, KeyedListView* view) { addListRow(html, view); }, this);
+        // A page or count not read is told in the status bar, as the editor tells its failures.
+        connect(pages_, &PagedListPane::readFailed, this, &OnlineCatalogueEditor::setStatus);
         ListView1 = pages_->list();
     } else {
         ListView1 = new KeyedListView;

@@ -61,6 +61,37 @@ TEST_F(EditorTest, NextPageButtonFollowsThePageCount) {
     }
 }
 
+// The editor's list tells a count or a page it did not read in the status bar, and skips nothing:
+// the next-page button stays and asks for the count, then for the page that failed, again.
+TEST_F(EditorTest, AListReadThatFailedIsToldInTheStatusBarAndAskedForAgain) {
+    const QString why = QStringLiteral("中心服务器拒绝了请求（HTTP 503）");
+    service.refuse(CountPage);
+    service.replyTable(ListPage, {{"11", "茶叶", "5", "True"}});
+    auto* w = openEditor<FrmXIMU_WEB>();
+    auto* next = w->findChild<QToolButton*>("Command5");
+    EXPECT_EQ(status(w), "列表的页数没有读到：" + why);
+    ASSERT_TRUE(next->isVisible());
+
+    // The count comes with the click; page 2 is refused, then asked again.
+    service.replyTable(CountPage, {{"3"}});
+    service.refuse(ListPage);
+    QTest::mouseClick(next, Qt::LeftButton);
+    EXPECT_EQ(status(w), "列表第2页没有读到：" + why);
+    EXPECT_TRUE(next->isVisible());
+    service.replyTable(ListPage, {{"21", "第2页", "0", "False"}});
+    QTest::mouseClick(next, Qt::LeftButton);
+    EXPECT_EQ(next->toolTip(), "66%");
+    service.replyTable(ListPage, {{"31", "第3页", "0", "False"}});
+    QTest::mouseClick(next, Qt::LeftButton);
+    EXPECT_EQ(next->toolTip(), "100%");
+
+    QStringList names, pages;
+    for (int i = 0; i < list(w)->topLevelItemCount(); ++i) names << list(w)->topLevelItem(i)->text(0);
+    EXPECT_EQ(names, QStringList({"茶叶", "第2页", "第3页"}));
+    for (const auto& r : service.requestsTo(ListPage)) pages << r.value("STPAGE");
+    EXPECT_EQ(pages, QStringList({"1", "2", "2", "3"}));
+}
+
 TEST_F(EditorTest, TheNextPageButtonCoversNoRow) {
     // A full first page of 20 rows, the last with 314 views, and a second page.
     QList<QStringList> rows;
