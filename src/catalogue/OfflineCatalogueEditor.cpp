@@ -9,6 +9,7 @@
 #include "core/net/CellValue.h"
 #include "core/net/RowFilter.h"
 #include "editor/ListColumns.h"
+#include "platform/DbError.h"
 #include "platform/Dialogs.h"
 #include "platform/KeyedItems.h"
 #include "platform/Twips.h"
@@ -93,8 +94,7 @@ OfflineCatalogueEditor::OfflineCatalogueEditor(const Shape& shape, QWidget* pare
     LoadLocalList();
     if (QTreeWidgetItem* first = ListView1->itemAt(0)) {
         ListView1->setCurrentItem(first);
-        ShowLocalItem(KeyedItems::keyId(first));
-        setShownRecord(first);
+        if (ShowLocalItem(first)) setShownRecord(first);
     }
     setModified(false);
 }
@@ -140,35 +140,58 @@ void OfflineCatalogueEditor::LoadLocalList() {
     }
 }
 
-void OfflineCatalogueEditor::ShowLocalItem(qint64 id) {
-    try {
-        if (rows_.RecordCount() > 0) {
-            rows_.MoveFirst();
-            if (rows_.Find(QStringLiteral("ID=") + QString::number(id))) {
-                for (const Column& column : shape_.columns) {
-                    const QString value = CellValue::TrimBlanks(rows_.value(column.name).toString());
-                    if (column.box >= TagOf(0)) boxes->setTag(column.box - TagOf(0), value);
-                    else boxes->setText(column.box, value);
-                }
+bool OfflineCatalogueEditor::ShowLocalItem(QTreeWidgetItem* item) {
+    // An item made by 增加 and not yet saved has no row: its own values are shown by the frame.
+    if (!KeyedItems::key(item).isEmpty()) {
+        // The row's values are read whole before any box takes one.
+        QList<QString> values;
+        try {
+            const qint64 id = KeyedItems::keyId(item);
+            bool found = false;
+            if (rows_.RecordCount() > 0) {
+                rows_.MoveFirst();
+                found = rows_.Find(QStringLiteral("ID=") + QString::number(id));
             }
+            if (!found)
+                throw DbError::inUserWords(DbError::NoCurrentRow, QStringLiteral("本地数据库中找不到这一项的记录"));
+            for (const Column& column : shape_.columns)
+                values.append(CellValue::TrimBlanks(rows_.value(column.name).toString()));
+        } catch (const DbError& error) {
+            ShowDatabaseFailure(error);
+            showNoItem();
+            return false;
         }
-    } catch (const DbError&) {
-        // Showing a row ends at an error of the record set, without a message.
-        return;
+        for (qsizetype i = 0; i < shape_.columns.size(); ++i) {
+            const Column& column = shape_.columns[i];
+            if (column.box >= TagOf(0)) boxes->setTag(column.box - TagOf(0), values[i]);
+            else boxes->setText(column.box, values[i]);
+        }
     }
     addEnabled_ = true;
     saveEnabled_ = true;
+    UpdateToolbarState();
+    return true;
+}
+
+void OfflineCatalogueEditor::showNoItem() {
+    // The boxes would hold the values of the item shown before: a save would write them into the
+    // row that could not be read. They are emptied, no item is shown, and 保存 waits for an item
+    // shown whole (another click, or 增加).
+    for (const Column& column : shape_.columns) {
+        if (column.box >= TagOf(0)) boxes->setTag(column.box - TagOf(0), QString());
+        else boxes->setText(column.box, QString());
+    }
+    setShownRecord(nullptr);
+    setModified(false);
+    saveEnabled_ = false;
     UpdateToolbarState();
 }
 
 void OfflineCatalogueEditor::selectItem(QTreeWidgetItem* item) {
     if (!item) return;
     if (ListView1->currentItem() != item) ListView1->setCurrentItem(item);
-    addEnabled_ = true;
-    saveEnabled_ = true;
-    UpdateToolbarState();
     // Edits of the item shown before are dropped without a question.
-    ShowLocalItem(KeyedItems::keyId(item));
+    if (!ShowLocalItem(item)) return;
     // An item made by 增加 and not yet saved has no row: it shows its own values.
     if (showUnsavedRecord(item)) return;
     setShownRecord(item);
@@ -179,7 +202,12 @@ void OfflineCatalogueEditor::tickItem(QTreeWidgetItem* item) {
     if (!item) return;
     if (item != shownRecord()) {
         ListView1->setCurrentItem(item);
-        ShowLocalItem(KeyedItems::keyId(item));
+        if (!ShowLocalItem(item)) {
+            // The row's other values were not read, so its new tick could not be saved with them:
+            // the tick goes back to what it was.
+            ListView1->setChecked(item, !ListView1->isChecked(item));
+            return;
+        }
         if (!showUnsavedRecord(item)) setShownRecord(item);
     }
     // The check box is the row's NOTH.

@@ -17,14 +17,18 @@ class QFrame;
 //
 // The rows come from one record set, opened when the window opens and kept while it lives:
 // showing a row finds it there, and the local save writes through it (the row shown, or a new
-// row for an item made by 增加, which takes the new row's key). While the program is online a
-// save that stored the row locally then sends it to the server: the update names the server's
-// row by the local row's R_ID (0 until a first upload succeeds) with the owner's condition, its
-// reply id goes into R_ID, and the introduction follows by post. The two steps report
-// separately: "本地保存成功！！！"/"本地保存失败！！！", then "网络保存成功！！！"/"网络保存失败！！！".
-// The save of the closing question, and of 打印, is the local save alone, reported as
-// "保存成功！！！"/"保存失败！！！"; when it fails the window stays open. The introduction box
-// (box 8) stands below the others with its label "介    绍".
+// row for an item made by 增加, which takes the new row's key). A row that cannot be read when it
+// is clicked or ticked is told as the window tells the local database's errors (a tick of it
+// goes back); no item is shown then, the boxes are empty and 保存 is off until an item is shown
+// whole, so that no save writes the values of the item shown before into that row.
+//
+// While the program is online a save that stored the row locally then sends it to the server:
+// the update names the server's row by the local row's R_ID (0 until a first upload succeeds)
+// with the owner's condition, its reply id goes into R_ID, and the introduction follows by post.
+// The two steps report separately: "本地保存成功！！！"/"本地保存失败！！！", then
+// "网络保存成功！！！"/"网络保存失败！！！". The save of the closing question, and of 打印, is the
+// local save alone, reported as "保存成功！！！"/"保存失败！！！"; when it fails the window stays
+// open. The introduction box (box 8) stands below the others with its label "介    绍".
 class OfflineCatalogueEditor : public EditorFrame {
     Q_OBJECT
 public:
@@ -86,7 +90,12 @@ protected:
 
 private:
     void LoadLocalList();
-    void ShowLocalItem(qint64 id);
+    // Shows the item's local row in the boxes, its values read whole first; an item made by 增加
+    // and not yet saved has none and changes nothing here. When the row cannot be read (the
+    // database refused, or the row is not there), the user is told as local database errors are
+    // told, and showNoItem follows: false.
+    bool ShowLocalItem(QTreeWidgetItem* item);
+    void showNoItem();
     void UpdateToolbarState();
     void selectItem(QTreeWidgetItem* item);
     void tickItem(QTreeWidgetItem* item);

@@ -13,6 +13,7 @@
 #include "editor/ListColumns.h"
 #include "editor/PagedListPane.h"
 #include "editor/PickInto.h"
+#include "platform/Dialogs.h"
 #include "platform/KeyedListView.h"
 #include "platform/Modal.h"
 #include "platform/Twips.h"
@@ -45,6 +46,8 @@ OnlineCatalogueEditor::OnlineCatalogueEditor(const Shape& shape, QWidget* parent
         pages_ = new PagedListPane(
             list, [this] { return enterprise().dataPages(); },
             [this](GetHtml& html, KeyedListView* view) { addListRow(html, view); }, this);
+        // A page or count not read is told in the status bar, as the editor tells its failures.
+        connect(pages_, &PagedListPane::readFailed, this, &OnlineCatalogueEditor::setStatus);
         ListView1 = pages_->list();
     } else {
         ListView1 = new KeyedListView;
@@ -217,20 +220,24 @@ void OnlineCatalogueEditor::recordLoaded(qint64) {}
 
 bool OnlineCatalogueEditor::LoadItemDetail(qint64 id) {
     const FieldsQuery query{shape_.table, shape_.detailFields, QStringLiteral("id=") + RowFilter::Number(id), {}};
-    bool arrived = false;
+    // The reply's rows go into the boxes only once it was read whole: a reply that fails part-way
+    // leaves the boxes with the fields of the record shown, which a save may still send.
+    QList<FieldBoxes::Cells> rows;
     const QPointer<OnlineCatalogueEditor> self(this);
-    const bool ok = query.run(this, enterprise().dataPages(), [this, id, &arrived](GetHtml& html) {
+    const bool ok = query.run(this, enterprise().dataPages(), [this, &rows](GetHtml& html) {
         html.GetRowItem(); // id
-        boxes->readCells(html, shape_.detailBoxes);
-        arrived = true;
-        recordLoaded(id);
+        rows.append(FieldBoxes::takeCells(html, shape_.detailBoxes));
     });
-    if (!self) return false;
-    if (ok && arrived) {
-        updateEnabled_ = true;
-        UpdateToolbarState();
+    if (!self || !ok) return false;
+    for (const FieldBoxes::Cells& cells : rows) {
+        boxes->putCells(cells);
+        recordLoaded(id);
+        if (!self) return false;
     }
-    return ok && arrived;
+    if (rows.isEmpty()) return false;
+    updateEnabled_ = true;
+    UpdateToolbarState();
+    return true;
 }
 
 void OnlineCatalogueEditor::addItem() {
@@ -246,13 +253,24 @@ void OnlineCatalogueEditor::addItem() {
 
 void OnlineCatalogueEditor::chooseAttributes(AttributeRows rows, qint16 scope) {
     const QPointer<OnlineCatalogueEditor> self(this);
-    auto* picker = WindowRegistry::load<frmGetSHXI>(pickerOwner());
+    const QPointer<frmGetSHXI> picker = WindowRegistry::load<frmGetSHXI>(pickerOwner());
     // The attributes of the window's own server: rows another editor left from another server
     // are none of them.
     const QString pages = enterprise().dataPages();
-    if (rows == AttributeRows::AskedEveryTime || (rows == AttributeRows::OfScope && !picker->holdsScope(scope, pages)))
-        picker->GetSHXI(scope, pages);
-    else picker->keepOnlyRowsOf(pages);
+    if (rows == AttributeRows::AskedEveryTime || (rows == AttributeRows::OfScope && !picker->holdsScope(scope, pages))) {
+        QString failure;
+        const bool whole = picker->GetSHXI(scope, pages, &failure);
+        if (!self || !picker) return;
+        // A list read in part is not offered: 确认 would drop the item's values of the
+        // attributes past its last row. The attribute values stay as they are.
+        if (!whole) {
+            attributesUsed_ = true;
+            Dialogs::MsgBox(QStringLiteral("属性列表没有读到：") + failure, Dialogs::Exclamation);
+            return;
+        }
+    } else {
+        picker->keepOnlyRowsOf(pages);
+    }
     picker->setTag(boxes->text(shape_.valuesBox));
     TrayWaiting();
     Modal::exec(picker);

@@ -26,7 +26,8 @@ class QToolButton;
 //
 // Selecting a row loads its fields; 保存 becomes usable for a row once its fields have arrived
 // (or for a new row made by 增加, which shows the values 增加 gave it again whenever the user
-// comes back to it before it is saved), so a row is never written with the fields of another.
+// comes back to it before it is saved), so a row is never written with the fields of another;
+// a reply of fields that fails part-way changes no box.
 // A save is always for the row whose fields are shown, whatever row is current in the list.
 // Where the editor asks before leaving a modified record, a Cancel or a failed save keeps the
 // record shown and puts the list's selection back on its row. A tick of another row whose move
@@ -83,13 +84,16 @@ protected:
 
     // The new row's boxes (增加).
     virtual void fillNewItem() = 0;
-    // A record's fields have arrived in the boxes (once per reply row).
+    // A record's fields have arrived in the boxes (once per reply row, after the whole reply was
+    // read).
     virtual void recordLoaded(qint64 id);
 
     // Shared actions.
     // Moves to the row and loads its fields; false when the move was not let through (the
     // shown record stays) or the window is gone.
     bool selectRow(QTreeWidgetItem* item);
+    // The attribute picker over the values box. A list of attributes that did not arrive whole
+    // is told ("属性列表没有读到：" and why) and not offered: the values stay as they are.
     void chooseAttributes(AttributeRows rows, qint16 scope = 0);
     // The picture page of the record shown (of the current row when none is shown).
     void openPicture();

@@ -6,6 +6,7 @@
 #include "editor/FieldBoxes.h"
 #include "editor/ListColumns.h"
 #include "editor/PagedListPane.h"
+#include "platform/Dialogs.h"
 #include "platform/KeyedListView.h"
 #include "platform/Twips.h"
 
@@ -30,6 +31,8 @@ PagedPicker::PagedPicker(const Setup& setup, QWidget* owner)
     pages_ = new PagedListPane(
         list, base, [this](GetHtml& html, KeyedListView* view) { addRow(html, view); }, this,
         {.name = QStringLiteral("Command2"), .widthTwips = 270, .heightTwips = 270, .shownFromStart = true});
+    // The picker tells in a box, as its search does.
+    connect(pages_, &PagedListPane::readFailed, this, [](const QString& text) { Dialogs::MsgBox(text, Dialogs::OkOnly); });
     ListView1 = pages_->list();
     ListView1->setParent(client());
     ListView1->setGeometry(Twips::rect(30, 30, 5400, 5760));

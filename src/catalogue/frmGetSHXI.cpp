@@ -5,6 +5,7 @@
 #include "core/AppState.h"
 #include "core/net/CellValue.h"
 #include "core/net/FieldsQuery.h"
+#include "core/net/RequestError.h"
 #include "core/net/RowFilter.h"
 #include "editor/FieldBoxes.h"
 #include "platform/KeyedListView.h"
@@ -14,6 +15,7 @@
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QMouseEvent>
+#include <QPointer>
 #include <QPushButton>
 
 namespace {
@@ -44,7 +46,7 @@ frmGetSHXI::frmGetSHXI(QWidget* owner) : PickerWindow(QStringLiteral("其它属�
     ListView1->setColumnWidth(ValueColumn, Twips::pixels(5475 - 340 - 1200));
 }
 
-bool frmGetSHXI::GetSHXI(qint16 scope, const QString& dataPages) {
+bool frmGetSHXI::GetSHXI(qint16 scope, const QString& dataPages, QString* failure) {
     if (scope_ && *scope_ != scope) {
         ListView1->clearItems();
         pressed_ = target_ = nullptr;
@@ -55,19 +57,41 @@ bool frmGetSHXI::GetSHXI(qint16 scope, const QString& dataPages) {
     const FieldsQuery query{QStringLiteral("SHXI"), QStringLiteral("id,shxi,"),
                             QStringLiteral("xuze=") + RowFilter::Number(scope),
                             {}};
-    bool endedEarly = false;
-    query.run(this, dataPages, [this, &endedEarly](GetHtml& html) {
-        try {
+    // The rows listed before this read came whole from an earlier one: the first of them that
+    // the reply names again ends the filling, and the rows after it are passed over unread.
+    const int listedBefore = ListView1->count();
+    bool metListed = false;
+    QString why;
+    const QPointer<frmGetSHXI> self(this);
+    const bool whole = ServerRequest(
+        this, query.address(dataPages),
+        [this, listedBefore, &metListed](GetHtml& html) {
+            if (metListed) return;
             const QString id = html.GetRowItem();
             const QString name = CellValue::TrimBlanks(html.GetRowItem());
-            QTreeWidgetItem* row = ListView1->addItem(id + QStringLiteral(" ID"), {name, QString()});
+            const QString key = id + QStringLiteral(" ID");
+            if (QTreeWidgetItem* listed = ListView1->findKey(key)) {
+                if (ListView1->indexOfTopLevelItem(listed) < listedBefore) {
+                    metListed = true;
+                    return;
+                }
+                // The reply names one attribute twice: it cannot be read as a list.
+                throw RequestError("the attribute list names " + key.toStdString() + " twice");
+            }
+            QTreeWidgetItem* row = ListView1->addItem(key, {name, QString()});
             PickerPictures::setPicture(row, QStringLiteral("Shxi"));
-        } catch (...) {
-            endedEarly = true;
-            throw;
-        }
-    });
-    return !endedEarly;
+        },
+        TableRule::Optional, nullptr, &why);
+    if (!self) return false;
+    if (whole) return true;
+    // A list read in part is no list of the scope: 确认 would write the item's values of the
+    // attributes past its last row as nothing. The next use asks again.
+    ListView1->clearItems();
+    pressed_ = target_ = nullptr;
+    scope_.reset();
+    dataPages_.clear();
+    if (failure) *failure = why;
+    return false;
 }
 
 bool frmGetSHXI::holdsScope(qint16 scope, const QString& dataPages) const {

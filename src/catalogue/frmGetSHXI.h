@@ -13,7 +13,8 @@ class QTreeWidgetItem;
 // while it stays loaded, with the data pages they were read from (an editor's: a value is the
 // value of an attribute of the editor's own server). The values go in and come back as one
 // ShxiValues text in the tag:
-// - the caller loads the window, makes sure it holds the attributes of its scope (GetSHXI),
+// - the caller loads the window, makes sure it holds the attributes of its scope (GetSHXI; a
+//   list that did not arrive whole is not shown, since 确认 would write one value per row),
 //   sets the tag to the item's attribute text and shows it modally;
 // - showing puts piece k of the tag into row k; rows the tag has no piece for show nothing;
 // - 确认 writes every row's value into the tag and hides the window, 取消 empties the tag and
@@ -28,10 +29,12 @@ public:
 
     // Appends the attributes of the scope, read from `dataPages`, to the list. A list that holds
     // the other scope's attributes, or attributes of other data pages, is emptied first, so an
-    // item is never edited against the wrong attributes. An attribute already listed ends the
-    // filling (it and the rows after it are not added) and gives false; a failed request adds
-    // nothing and still gives true.
-    bool GetSHXI(qint16 scope, const QString& dataPages);
+    // item is never edited against the wrong attributes. An attribute listed before this read
+    // ends the filling (it and the rows after it are not added). True when the list holds the
+    // scope's attributes; false when the reply did not arrive whole (a failed request, a row cut
+    // short, an attribute named twice): the list is then emptied and holds no scope, and
+    // `failure` (when given) receives the reason in the user's words.
+    bool GetSHXI(qint16 scope, const QString& dataPages, QString* failure = nullptr);
     // Whether the list holds rows, of this scope, read from `dataPages`.
     bool holdsScope(qint16 scope, const QString& dataPages) const;
     // Empties a list that holds rows read from other data pages than `dataPages`: none are

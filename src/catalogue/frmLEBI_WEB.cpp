@@ -9,6 +9,7 @@
 #include "platform/KeyedTreeView.h"
 #include "platform/Twips.h"
 
+#include <QFont>
 #include <QFrame>
 #include <QPointer>
 
@@ -17,6 +18,8 @@ const QString RootTag = QStringLiteral("bume");
 const QString CategoryTag = QStringLiteral("lebi");
 const QString Picture = QStringLiteral("Lebi");
 const QString NewCategoryText = QStringLiteral("新添类别");
+// The tooltip of a category whose save failed before it had a key.
+const QString NotSavedTip = QStringLiteral("这个类别没有保存到服务器，请点击“保存”再次保存");
 constexpr int TreeTwips = 3000;
 } // namespace
 
@@ -150,17 +153,31 @@ void frmLEBI_WEB::addCategory() {
     TreeView1->setCurrentItem(node);
     boxes->setText(0, NewCategoryText);
     setShownRecord(node);
-    // Saved at once; the result is not reported (the status is cleared below). On success the
-    // node has its key.
+    // Saved at once. On success the node has its key, and the status is cleared; a failure
+    // stays told, and the node stays marked as not saved (saveEnded) for 保存 to save it again.
     const QPointer<frmLEBI_WEB> self(this);
-    SaveLebi(SaveCause::NewRecord);
+    const bool saved = SaveLebi(SaveCause::NewRecord);
     if (!self) return;
     // The current node stays: 增加 again adds a sibling.
     updateEnabled_ = true;
-    UpdateToolbarState();
+    if (saved) {
+        UpdateToolbarState();
+    } else {
+        applyAddState();
+        toolbar()->setEnabled(QStringLiteral("Update"), updateEnabled_);
+    }
 }
 
 void frmLEBI_WEB::saveEnded(SaveCause, SaveRunner::Result) {
+    // A category without a key is not on the server: it is marked so until a save gives it its
+    // key (the window keeps no modified flag that could tell it otherwise).
+    if (QTreeWidgetItem* node = shownRecord(); node && KeyedItems::tag(node) == CategoryTag) {
+        const bool unsaved = KeyedItems::key(node).isEmpty();
+        QFont font = node->font(0);
+        font.setItalic(unsaved);
+        node->setFont(0, font);
+        node->setToolTip(0, unsaved ? NotSavedTip : QString());
+    }
     // A save may have given the current node its key: it can take children from now on.
     applyAddState();
 }

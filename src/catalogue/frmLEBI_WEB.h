@@ -12,7 +12,9 @@ class LevelTree;
 // once: the window keeps no modified flag and never asks.
 //
 // A category not yet saved has no key: it has no children on the server and takes none (增加
-// stays disabled under it) until a save gives it its id.
+// stays disabled under it) until a save gives it its id. When 增加's save fails, the status
+// bar keeps the failure, and the category stays shown, its name in italics and its tooltip
+// saying it is not saved, until a save (保存) gives it its id.
 class frmLEBI_WEB : public EditorFrame {
     Q_OBJECT
 public:

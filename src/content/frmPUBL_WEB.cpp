@@ -15,8 +15,17 @@
 #include <QPlainTextEdit>
 #include <QPointer>
 
+#include <optional>
+
 const QString frmPUBL_WEB::Deleted = QStringLiteral("删除成功！！！");
 const QString frmPUBL_WEB::NotDeleted = QStringLiteral("删除失败！！！");
+const QString frmPUBL_WEB::NoPostRow = QStringLiteral("服务器上没有这个帖子");
+
+QString frmPUBL_WEB::PostNotRead(const QString& reason) { return QStringLiteral("帖子内容没有读到：%1").arg(reason); }
+
+QString frmPUBL_WEB::RepliesNotRead(const QString& reason) {
+    return QStringLiteral("帖子的回复没有读到，不能删除：%1").arg(reason);
+}
 
 namespace {
 const QString RootTag = QStringLiteral("bume");
@@ -65,7 +74,8 @@ frmPUBL_WEB::frmPUBL_WEB(QWidget* parent) : EditorFrame(parent) {
     TreeView1->setCheckBoxes(true);
     TreeView1->setLabelEdit(true);
     levels_ = new LevelTree(TreeView1, [this](QTreeWidgetItem* node, qint64 id) {
-        return KeyedItems::tag(node) == RootTag ? LoadForums(node) : LoadPosts(node, id);
+        levelFailure_.clear();
+        return KeyedItems::tag(node) == RootTag ? LoadForums(node) : LoadPosts(node, id, &levelFailure_);
     });
     connect(TreeView1, &KeyedTreeView::nodeClick, this, &frmPUBL_WEB::nodeClicked);
 
@@ -117,7 +127,7 @@ bool frmPUBL_WEB::LoadForums(QTreeWidgetItem* parent) {
     });
 }
 
-bool frmPUBL_WEB::LoadPosts(QTreeWidgetItem* parent, qint64 id) {
+bool frmPUBL_WEB::LoadPosts(QTreeWidgetItem* parent, qint64 id, QString* failure) {
     // A forum's top-level posts, or a post's replies.
     const QString filter = KeyedItems::tag(parent) == ForumTag
                                ? QStringLiteral("p_id=0 and forum_id=") + RowFilter::Number(id)
@@ -132,17 +142,27 @@ bool frmPUBL_WEB::LoadPosts(QTreeWidgetItem* parent, qint64 id) {
         keepLabel(node);
         setPicture(node, FirstPicture);
         node->setExpanded(true);
-    });
+    }, TableRule::Optional, failure);
 }
 
-bool frmPUBL_WEB::ShowPost(qint64 id) {
+bool frmPUBL_WEB::ShowPost(qint64 id, QString* failure) {
+    // The box shows this post or nothing: the text of the post shown before goes first.
+    boxes->setText(0, QString());
     const FieldsQuery query{QStringLiteral("publish"), QStringLiteral("user_name,publish_time,return_num,content,"),
                             QStringLiteral("ID=") + RowFilter::Number(id), QString()};
-    return query.run(this, enterprise().dataPages(), [this](GetHtml& html) {
+    std::optional<QString> text;
+    QString why;
+    const bool ok = query.run(this, enterprise().dataPages(), [&text](GetHtml& html) {
         QStringList lines;
         for (int i = 0; i < 4; ++i) lines.append(html.GetRowItem());
-        boxes->setText(0, lines.join(QLatin1String("\r\n")));
-    });
+        text = lines.join(QLatin1String("\r\n"));
+    }, TableRule::Optional, &why);
+    if (ok && text) {
+        boxes->setText(0, *text);
+        return true;
+    }
+    if (failure) *failure = ok ? NoPostRow : why;
+    return false;
 }
 
 void frmPUBL_WEB::UpdateToolbarState() {
@@ -157,6 +177,7 @@ void frmPUBL_WEB::nodeClicked(QTreeWidgetItem* node) {
     if (!node || !mayLeaveRecord()) return;
     const QPointer<frmPUBL_WEB> self(this);
     const QString tag = KeyedItems::tag(node);
+    std::optional<QString> told; // a read the click needed that failed
     // The node the toolbar acts on: 保存 a forum, 删除 a post.
     setShownRecord(node);
     addAllowed_ = tag == RootTag;
@@ -165,17 +186,25 @@ void frmPUBL_WEB::nodeClicked(QTreeWidgetItem* node) {
     if (tag == RootTag || tag == ForumTag) {
         levels_->open(node);
     } else if (tag == PostTag) {
-        // A post with its replies shown is not deleted from here.
-        if (node->childCount() == 0) {
-            levels_->open(node);
+        // A post with its replies shown is not deleted from here, nor one whose replies or text
+        // were not read: its text would be missing, or another post's.
+        const bool repliesShown = node->childCount() > 0;
+        bool repliesRead = true;
+        if (!repliesShown) {
+            levels_->open(node, &repliesRead);
             if (!self) return;
-            deleteAllowed_ = true;
         }
-        ShowPost(KeyedItems::keyId(node));
+        QString failure;
+        const bool postRead = ShowPost(KeyedItems::keyId(node), &failure);
+        if (!self) return;
+        if (!postRead) told = PostNotRead(failure);
+        else if (!repliesRead) told = RepliesNotRead(levelFailure_);
+        deleteAllowed_ = !repliesShown && repliesRead && postRead;
     }
     if (!self) return;
     current_ = QPersistentModelIndex(TreeView1->indexFromItem(node));
     UpdateToolbarState();
+    if (told) setStatus(*told);
 }
 
 void frmPUBL_WEB::toolClicked(const QString& key) {

@@ -17,6 +17,9 @@ class LevelTree;
 //
 // 删除 is for the post the user clicked: once it is gone, 删除 stays disabled until the user
 // clicks a post again, so a forum, the root or a node the tree selected by itself is never sent.
+// A click on a post whose text is not read (the request fails, or brings no row) leaves the box
+// empty, never with the text of the post shown before; when its text or its replies are not
+// read, 删除 stays disabled and the status bar says which and why.
 class frmPUBL_WEB : public EditorFrame {
     Q_OBJECT
 public:
@@ -24,13 +27,21 @@ public:
 
     static const QString Deleted;    // "删除成功！！！"
     static const QString NotDeleted; // "删除失败！！！"
+    // A clicked post whose text, or whose replies, were not read, with the reason.
+    static QString PostNotRead(const QString& reason);    // "帖子内容没有读到：…"
+    static QString RepliesNotRead(const QString& reason); // "帖子的回复没有读到，不能删除：…"
+    // Why a post's text was not read when the reply brought no row of it.
+    static const QString NoPostRow; // "服务器上没有这个帖子"
 
     // The key of the picture a node shows ("Bume", "Forum", "Glob").
     static QString pictureKey(const QTreeWidgetItem* node);
 
     bool LoadForums(QTreeWidgetItem* parent);
-    bool LoadPosts(QTreeWidgetItem* parent, qint64 id);
-    bool ShowPost(qint64 id);
+    // `failure` (when given) receives why a read failed, in the user's words.
+    bool LoadPosts(QTreeWidgetItem* parent, qint64 id, QString* failure = nullptr);
+    // Shows the post's author, time, reply count and text in the box; false (the box emptied)
+    // when the request failed or brought no row of the post.
+    bool ShowPost(qint64 id, QString* failure = nullptr);
     void UpdateToolbarState();
 
 protected:
@@ -51,4 +62,5 @@ private:
     bool addAllowed_ = false;
     bool saveAllowed_ = false;
     bool deleteAllowed_ = false;
+    QString levelFailure_; // why the last level asked of the tree was not read
 };

@@ -834,11 +834,18 @@ void frmPeer::command1_Click() {
         connectElement0();
         Timer1->start();
     } else {
-        RelayMessage(index, text);
-        putEntry(index, PaneEntry(QStringLiteral("发送："), peer.QyxxName, now(), text, MessageLog::Relayed));
+        // Only a message the server took is shown and logged as relayed; one it did not take
+        // stays in the box for sending again.
+        QString failure;
+        const bool relayed = RelayMessage(index, text, &failure);
+        putEntry(index, PaneEntry(QStringLiteral("发送："), peer.QyxxName, now(), text,
+                                  relayed ? MessageLog::Relayed : RelayFailed.arg(failure)));
         connectElement0();
         Timer1->start();
-        log_.WriteRelayed(peer, text);
+        if (relayed) log_.WriteRelayed(peer, text);
+        bringToFront(index);
+        if (relayed) txtSend->clear();
+        return;
     }
     bringToFront(index);
     txtSend->clear();
@@ -910,9 +917,12 @@ void frmPeer::takeWhatArrived() {
 // ---------------------------------------------------------------------------------------------
 // Through the server
 
-bool frmPeer::RelayMessage(int index, const QString& text) {
+bool frmPeer::RelayMessage(int index, const QString& text, QString* failure) {
     // The server would hand the message to the enterprise the row only claims to be.
-    if (unconfirmed_.contains(index)) return false;
+    if (unconfirmed_.contains(index)) {
+        if (failure) *failure = QStringLiteral("对方身份未验证");
+        return false;
+    }
     const PeerInfo peer = index >= 0 && index < Peers.size() ? Peers[index] : PeerInfo{};
     const RequestParams params = {
         {QStringLiteral("stable"), QStringLiteral("xixi")},
@@ -925,7 +935,7 @@ bool frmPeer::RelayMessage(int index, const QString& text) {
     };
     return ServerRequest(
         this, RequestAddress(linkBase(), QStringLiteral("insert_xixi.asp"), params),
-        [](GetHtml& html) { html.GetRowItem(); }, TableRule::Required);
+        [](GetHtml& html) { html.GetRowItem(); }, TableRule::Required, nullptr, failure);
 }
 
 void frmPeer::Timer3_Timer() {

@@ -44,6 +44,9 @@ public:
     // The last line of a message to such a sender that had to go through the server: the server
     // would hand it to the enterprise the sender only claims to be, so it is not sent.
     static inline const QString NotRelayed = QStringLiteral("（未发送：对方身份未验证，不能由服务器中转）");
+    // The last line of a message the server did not take for relaying (its page failed or gave no
+    // answer of its own), then the reason: the message is not sent, and its text stays in the box.
+    static inline const QString RelayFailed = QStringLiteral("（未发送：服务器中转失败，%1）");
     // What the pane and the log say of a link that ended because its peer sent more than the
     // window holds for one link while its messages waited.
     static inline const QString CutOff = QStringLiteral("（对方送来的消息过多，连接已断开）");
@@ -73,7 +76,8 @@ public:
     // Opens the message log (done by the load).
     bool OpenMessageLog();
     // Hands a message for the counterpart of row `index` to the server.
-    bool RelayMessage(int index, const QString& text);
+    // `failure` (when given) receives why, in the user's words, when it gives false.
+    bool RelayMessage(int index, const QString& text, QString* failure = nullptr);
     // Fetches the messages the server keeps for the enterprise into pane 0 and the log.
     bool FetchRelayedMessages();
     // Brings the window back when hidden and makes it the active window.

@@ -50,11 +50,21 @@ void clearLogin(LoginState& login) {
 
 // The box of a login whose request did not reach the server: the server's host (never the
 // address, which holds the password) and the failed transfer's reason.
-QString unreachedText(const QString& address, const QString& reason) {
+// The server's host (and port) as the boxes name it: never the address, which holds the password.
+QString hostOf(const QString& address) {
     const QUrl url(address);
     QString host = url.host();
     if (url.port() >= 0) host += QLatin1Char(':') + QString::number(url.port());
-    return QStringLiteral("无法连接服务器 %1，请检查网络后重试!\r\n原因：%2").arg(host, TransferFailureText(reason));
+    return host;
+}
+
+QString unreachedText(const QString& address, const QString& reason) {
+    return QStringLiteral("无法连接服务器 %1，请检查网络后重试!\r\n原因：%2").arg(hostOf(address), TransferFailureText(reason));
+}
+
+QString unreadableText(const QString& address, const QString& reason) {
+    return QStringLiteral("服务器 %1 的回答无法识别，不能确认用户名和密码，请稍后重试!\r\n原因：%2")
+        .arg(hostOf(address), reason);
 }
 
 std::function<void()>& registerOpener() {
@@ -199,9 +209,10 @@ bool frmLOGIN_WEB::LocalRowBelongs(qint64 localId, qint64 qiyeId) {
     return !rs.Eof() && rs.value(QStringLiteral("R_ID")).toLongLong() == qiyeId;
 }
 
-bool frmLOGIN_WEB::LoginServer(const QString& address, LoginState& login, QString& unreached) {
+bool frmLOGIN_WEB::LoginServer(const QString& address, LoginState& login, QString& unreached, QString& unreadable) {
     LoginReplyRow row;
-    if (LoginReplyRow::Request(this, address, row, &unreached) != LoginReplyRow::Outcome::Accepted) return false;
+    if (LoginReplyRow::Request(this, address, row, &unreached, &unreadable) != LoginReplyRow::Outcome::Accepted)
+        return false;
     login.QiyeId = row.QiyeId;
     login.UserNo = row.UserNo;
     login.QiyeName = row.QiyeName;
@@ -222,7 +233,8 @@ void frmLOGIN_WEB::cmdOK_Click() {
     bool ok = false;
     std::optional<DbError> failure;
     QString address;   // the server login's, when one was asked
-    QString unreached; // the transfer's reason, when the server was not reached
+    QString unreached;  // the transfer's reason, when the server was not reached
+    QString unreadable; // why the server's answer could not be read, when it could not
     {
         BusyPointer busy(this);
         const QString active = Settings::GetSetting(Config, QStringLiteral("ActivateServer"));
@@ -249,7 +261,7 @@ void frmLOGIN_WEB::cmdOK_Click() {
             address =
                 RequestAddress(QStringLiteral("http://") + active + folder, QStringLiteral("login.asp"),
                                {{QStringLiteral("USER_NO"), userNo}, {QStringLiteral("USER_PASS"), password}});
-            ok = LoginServer(address, attempt, unreached);
+            ok = LoginServer(address, attempt, unreached, unreadable);
         }
         // The local id stays only with the enterprise whose local login row it names: after a
         // login as another enterprise (one the server knows, without a local row of its own)
@@ -298,10 +310,11 @@ void frmLOGIN_WEB::cmdOK_Click() {
     }
 
     clearLogin(login);
-    // A refusal (or a reply that cannot be read) says the password was wrong; a request that
-    // never got its answer says so instead: the password may well be right.
-    const QString text = unreached.isEmpty() ? QStringLiteral("无效的用户名或密码，请重试!")
-                                             : unreachedText(address, unreached);
+    // Only a refusal says the password was wrong; a request that never got its answer, or an
+    // answer that cannot be read, says so instead: the password may well be right.
+    const QString text = !unreached.isEmpty()    ? unreachedText(address, unreached)
+                         : !unreadable.isEmpty() ? unreadableText(address, unreadable)
+                                                 : QStringLiteral("无效的用户名或密码，请重试!");
     Dialogs::MsgBox(text, Dialogs::OkOnly, QStringLiteral("登录"));
     txtPassword->clear();
     txtPassword->setFocus();

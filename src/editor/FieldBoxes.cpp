@@ -112,6 +112,19 @@ void FieldBoxes::readCells(GetHtml& html, const QList<int>& targets) {
     }
 }
 
+FieldBoxes::Cells FieldBoxes::takeCells(GetHtml& html, const QList<int>& targets) {
+    Cells cells;
+    for (const int target : targets) cells.append({target, html.GetRowItem()});
+    return cells;
+}
+
+void FieldBoxes::putCells(const Cells& cells) {
+    for (const auto& [target, cell] : cells) {
+        if (target >= TagOf(0)) setTag(target - TagOf(0), cell);
+        else setText(target, cell);
+    }
+}
+
 void FieldBoxes::requireNumber(int b, EmptyOnSave empty) {
     if (QWidget* w = box(b); w && !numeric_.contains(b)) {
         numeric_.append(b);

@@ -3,6 +3,7 @@
 
 #include <QList>
 #include <QObject>
+#include <QPair>
 #include <QRect>
 #include <QString>
 
@@ -60,6 +61,11 @@ public:
 
     // Takes the next cells of a reply row into the boxes (or, for TagOf(n), box n's tag), in order.
     void readCells(GetHtml& html, const QList<int>& targets);
+    // The same cells read without writing any box, each with its target: a reply that fails later
+    // leaves the boxes as they were. putCells writes them.
+    using Cells = QList<QPair<int, QString>>;
+    static Cells takeCells(GetHtml& html, const QList<int>& targets);
+    void putCells(const Cells& cells);
 
     // What a save makes of a number box left empty.
     enum class EmptyOnSave { Refused, Passes };

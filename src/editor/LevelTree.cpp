@@ -4,9 +4,13 @@
 
 LevelTree::LevelTree(KeyedTreeView* tree, LoadLevel load) : QObject(tree), tree_(tree), load_(std::move(load)) {}
 
-bool LevelTree::open(QTreeWidgetItem* node) {
+bool LevelTree::open(QTreeWidgetItem* node, bool* read) {
+    if (read) *read = true;
     if (!node) return false;
-    if (node->childCount() == 0 && holdsLevel(node)) load_(node, KeyedItems::keyId(node));
+    if (node->childCount() == 0 && holdsLevel(node)) {
+        const bool ok = load_(node, KeyedItems::keyId(node));
+        if (read) *read = ok;
+    }
     if (node->childCount() > 0) node->setExpanded(true);
     return node->childCount() > 0;
 }

@@ -19,8 +19,9 @@ public:
     LevelTree(KeyedTreeView* tree, LoadLevel load);
 
     KeyedTreeView* tree() const { return tree_; }
-    // Loads the node's children when it has none; true when it has some afterwards.
-    bool open(QTreeWidgetItem* node);
+    // Loads the node's children when it has none; true when it has some afterwards. `read` (when
+    // given) receives whether the children asked for were read (true when none were asked).
+    bool open(QTreeWidgetItem* node, bool* read = nullptr);
     // Whether the node can have children on the server: it has a key.
     static bool holdsLevel(const QTreeWidgetItem* node);
 

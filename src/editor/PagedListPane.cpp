@@ -6,9 +6,11 @@
 
 #include <QEvent>
 #include <QFont>
+#include <QPointer>
 #include <QToolButton>
 
 #include <cmath>
+#include <optional>
 
 PagedListPane::PagedListPane(const PagedList& pages, Base base, RowAdder addRow, QObject* window)
     : PagedListPane(pages, std::move(base), std::move(addRow), window, NextButton()) {}
@@ -37,22 +39,43 @@ PagedListPane::PagedListPane(const PagedList& pages, Base base, RowAdder addRow,
 }
 
 void PagedListPane::open() {
-    currentPage_ = 1;
-    pages_.pageCount(window_, base_(), pageCount_);
+    const QPointer<PagedListPane> self(this);
+    partialPage_ = 0;
+    partialKeys_.clear();
+    currentPage_ = 0;
+    QString failure;
+    std::optional<QString> told;
+    if (!readCount(failure)) told = CountNotRead(failure);
+    if (!self) return;
+    const bool firstRead = loadPage(1, failure);
+    if (!self) return;
+    if (!firstRead && !told) told = PageNotRead(1, failure);
     // A button shown from the start stays until a click finds no page left.
-    if (!shownFromStart_) {
-        if (pageCount_ > 1) next_->setToolTip(tipFor(1));
-        next_->setVisible(pageCount_ > 1);
-    }
+    if (!shownFromStart_) showNextButton();
     placeNextButton();
-    loadPage(1);
+    if (told) emit readFailed(*told);
 }
 
 void PagedListPane::nextPage() {
+    const QPointer<PagedListPane> self(this);
+    QString failure;
+    if (!countRead_) {
+        const bool read = readCount(failure);
+        if (!self) return;
+        if (!read) {
+            emit readFailed(CountNotRead(failure));
+            return;
+        }
+    }
     if (currentPage_ < pageCount_) {
-        ++currentPage_;
+        const int page = currentPage_ + 1;
+        const bool read = loadPage(page, failure);
+        if (!self) return;
+        if (!read) {
+            emit readFailed(PageNotRead(page, failure));
+            return;
+        }
         next_->setToolTip(tipFor(currentPage_));
-        loadPage(currentPage_);
     } else {
         next_->hide();
         placeNextButton();
@@ -60,14 +83,35 @@ void PagedListPane::nextPage() {
 }
 
 void PagedListPane::restart(const QString& filter) {
+    const QPointer<PagedListPane> self(this);
     list_->clearItems();
-    currentPage_ = 1;
+    partialPage_ = 0;
+    partialKeys_.clear();
+    currentPage_ = 0;
     pages_.filter = filter;
-    loadPage(1);
-    pages_.pageCount(window_, base_(), pageCount_);
-    if (pageCount_ > 1) next_->setToolTip(tipFor(1));
-    next_->setVisible(pageCount_ > 1);
+    QString failure;
+    std::optional<QString> told;
+    if (!loadPage(1, failure)) told = PageNotRead(1, failure);
+    if (!self) return;
+    const bool countRead = readCount(failure);
+    if (!self) return;
+    if (!countRead && !told) told = CountNotRead(failure);
+    showNextButton();
     placeNextButton();
+    if (told) emit readFailed(*told);
+}
+
+QString PagedListPane::PageNotRead(int page, const QString& reason) {
+    return QStringLiteral("列表第%1页没有读到：%2").arg(page).arg(reason);
+}
+
+QString PagedListPane::CountNotRead(const QString& reason) { return QStringLiteral("列表的页数没有读到：%1").arg(reason); }
+
+void PagedListPane::showNextButton() {
+    // Shown while more pages are there, and while a read is to be asked again: the count, or page 1.
+    if (pageCount_ > 1) next_->setToolTip(tipFor(currentPage_));
+    else if (!countRead_ || currentPage_ == 0) next_->setToolTip(QString());
+    next_->setVisible(pageCount_ > 1 || !countRead_ || currentPage_ == 0);
 }
 
 QString PagedListPane::tipFor(int page) const {
@@ -77,8 +121,50 @@ QString PagedListPane::tipFor(int page) const {
     return QString::number(percent) + QLatin1Char('%');
 }
 
-bool PagedListPane::loadPage(int page) {
-    return pages_.page(window_, base_(), page, [this](GetHtml& html) { addRow_(html, list_); });
+bool PagedListPane::readCount(QString& failure) {
+    countRead_ = pages_.pageCount(window_, base_(), pageCount_, &failure);
+    // A count not read is none: the count of the list before does not stand in for it.
+    if (!countRead_) pageCount_ = 0;
+    return countRead_;
+}
+
+bool PagedListPane::loadPage(int page, QString& failure) {
+    // The rows read are the page's (the windows tag rows with the current page).
+    const int before = currentPage_;
+    currentPage_ = page;
+    // A page asked again after a read that stopped halfway finds the rows that read listed: they
+    // are passed over. Any other row whose key is listed ends the page, which then counts as read.
+    const QSet<QString> listedBefore = page == partialPage_ ? partialKeys_ : QSet<QString>();
+    QSet<QString> listed;
+    bool endedAtListedKey = false;
+    const QPointer<PagedListPane> self(this);
+    const bool ok = pages_.page(
+        window_, base_(), page,
+        [&](GetHtml& html) {
+            const int rows = list_->count();
+            try {
+                addRow_(html, list_);
+            } catch (const DuplicateKeyError& e) {
+                if (!listedBefore.contains(e.key())) {
+                    endedAtListedKey = true;
+                    throw;
+                }
+                listed.insert(e.key());
+                return;
+            }
+            if (list_->count() > rows) listed.insert(KeyedItems::key(list_->itemAt(list_->count() - 1)));
+        },
+        &failure);
+    if (!self) return false;
+    if (ok || endedAtListedKey) {
+        partialPage_ = 0;
+        partialKeys_.clear();
+        return true;
+    }
+    partialPage_ = page;
+    partialKeys_ = listedBefore | listed;
+    currentPage_ = before;
+    return false;
 }
 
 void PagedListPane::placeNextButton() {

@@ -2,6 +2,7 @@
 #include "core/net/PagedList.h"
 
 #include <QObject>
+#include <QSet>
 
 #include <functional>
 
@@ -16,6 +17,13 @@ class QToolButton;
 // and hides at the click after the last page. Rows are appended behind those in the
 // list; the list is never emptied. A row whose key is listed already ends the loading of its
 // page.
+//
+// A read that fails is told (readFailed) and skips nothing: the current page moves on only once
+// its page was read, so the same button asks a failed page again (rows of it listed before the
+// failure are then passed over, not listed twice); a page count that was not read is no count
+// (0, never the count of a list before) and keeps the button showing, whose click asks for the
+// count again before the next page. A page 1 not read counts as no page read (current page 0),
+// so the button asks for it again.
 class PagedListPane : public QObject {
     Q_OBJECT
 public:
@@ -54,13 +62,27 @@ public:
     void restart(const QString& filter);
     const QString& filter() const { return pages_.filter; }
     int pageCount() const { return pageCount_; }
+    // The last page read; while a page loads, the page loading.
     int currentPage() const { return currentPage_; }
+
+    // What readFailed tells.
+    static QString PageNotRead(int page, const QString& reason); // "列表第…页没有读到：…"
+    static QString CountNotRead(const QString& reason);          // "列表的页数没有读到：…"
+
+signals:
+    // A read of the open, a restart or a click failed: the first failure of it in the user's
+    // words, for the window to tell as it tells its failures.
+    void readFailed(const QString& text);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    bool loadPage(int page);
+    // Reads page `page` as the current page; on failure the current page is the one before.
+    bool loadPage(int page, QString& failure);
+    bool readCount(QString& failure);
+    // The button's tip and whether it shows, after the count and page 1 were asked for.
+    void showNextButton();
     void placeNextButton();
     QString tipFor(int page) const;
 
@@ -77,4 +99,8 @@ private:
     bool floatingPointTip_;
     int currentPage_ = 1;
     int pageCount_ = 0;
+    bool countRead_ = false;
+    // The keys a read of page `partialPage_` listed before it failed (0: none failed so).
+    int partialPage_ = 0;
+    QSet<QString> partialKeys_;
 };

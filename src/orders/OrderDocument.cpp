@@ -11,7 +11,8 @@ const char* const SupplierColumns[BlockSize] = {"GSMC", "GSDZ", "GSYB", "GSDH", 
 const char* const CustomerColumns[BlockSize] = {"KHMC", "KHDZ", "KHYB", "KHDH", "KHLX", "KHKH", "KHZH", "KHSH"};
 } // namespace
 
-bool OrderDocument::LoadCompany(QObject* window, const QString& base, qint64 qiyeId, CompanyBlock& block) {
+bool OrderDocument::LoadCompany(QObject* window, const QString& base, qint64 qiyeId, CompanyBlock& block,
+                                QString* failure) {
     const FieldsQuery query{QStringLiteral("QYXX"), Fields, QStringLiteral("id=") + RowFilter::Number(qiyeId), QString()};
     // Rows read into a copy first: a request that fails half way keeps the block as it was.
     CompanyBlock read = block;
@@ -21,7 +22,7 @@ bool OrderDocument::LoadCompany(QObject* window, const QString& base, qint64 qiy
             const QString cell = html.GetRowItem();
             read << (cell.isEmpty() ? QStringLiteral(" ") : cell);
         }
-    });
+    }, TableRule::Optional, failure);
     if (ok) block = read;
     return ok;
 }

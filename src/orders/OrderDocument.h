@@ -16,8 +16,10 @@ public:
 
     // The company `qiyeId` from the service's enterprises (QYXX), asked of the data pages at
     // `base`, into `block`: every reply row in turn, an empty cell as " ". A reply without rows,
-    // or a request that fails, leaves the block as it was. Returns whether the request succeeded.
-    static bool LoadCompany(QObject* window, const QString& base, qint64 qiyeId, CompanyBlock& block);
+    // or a request that fails, leaves the block as it was. Returns whether the request succeeded;
+    // `failure` (when given) receives the reason of a failed one in the user's words.
+    static bool LoadCompany(QObject* window, const QString& base, qint64 qiyeId, CompanyBlock& block,
+                            QString* failure = nullptr);
 
     // Cmd_Gohu: every column of the local header of order `orderId` (its server id) and the
     // sixteen company columns (GSMC..GSSH from `supplier`, KHMC..KHSH from `customer`, each a

@@ -23,6 +23,7 @@
 const QString TradeOrderEditor::OrderRecord = QStringLiteral("gohu");
 const QString TradeOrderEditor::SaveBeforePrinting = QStringLiteral("订单尚未在本机保存，请先保存再打印");
 const QString TradeOrderEditor::OtherChargesForSupplier = QStringLiteral("其它费用不是数值，本单不能保存，请供商修改");
+const QString TradeOrderEditor::NoCompanyRow = QStringLiteral("服务器上没有这家企业的资料");
 
 namespace {
 const QString LocalHeader = QStringLiteral("localGohu");
@@ -91,12 +92,33 @@ bool TradeOrderEditor::LoadOrderLines(qint64 id) {
     }, TableRule::Required); // no table is no answer: the emptied list is not the order's lines
 }
 
-bool TradeOrderEditor::LoadSupplierInfo() {
-    return OrderDocument::LoadCompany(this, enterprise().dataPages(), supplierId(), supplierBlock_);
+namespace {
+// Reads a company's block afresh: nothing of an earlier read stays in it.
+bool loadBlock(QObject* window, const QString& base, qint64 qiyeId, OrderDocument::CompanyBlock& block,
+               QString* failure) {
+    block.clear();
+    QString why;
+    const bool ok = OrderDocument::LoadCompany(window, base, qiyeId, block, &why);
+    if (ok && !block.isEmpty()) return true;
+    if (failure) *failure = ok ? TradeOrderEditor::NoCompanyRow : why;
+    return false;
+}
+} // namespace
+
+bool TradeOrderEditor::LoadSupplierInfo(QString* failure) {
+    return loadBlock(this, enterprise().dataPages(), supplierId(), supplierBlock_, failure);
 }
 
-bool TradeOrderEditor::LoadCustomerInfo() {
-    return OrderDocument::LoadCompany(this, enterprise().dataPages(), customerId(), customerBlock_);
+bool TradeOrderEditor::LoadCustomerInfo(QString* failure) {
+    return loadBlock(this, enterprise().dataPages(), customerId(), customerBlock_, failure);
+}
+
+QString TradeOrderEditor::SupplierNotRead(const QString& reason) {
+    return QStringLiteral("供商的企业资料没有读到，订单不能打印：%1").arg(reason);
+}
+
+QString TradeOrderEditor::CustomerNotRead(const QString& reason) {
+    return QStringLiteral("客户的企业资料没有读到，订单不能打印：%1").arg(reason);
 }
 
 QString TradeOrderEditor::otherCharges() const { return header->txtFields->text(4); }
@@ -188,10 +210,21 @@ void TradeOrderEditor::Print() {
         if (result != SaveRunner::Result::Saved && side_ == Side::Supplier) return;
     }
     const QPointer<TradeOrderEditor> self(this);
-    LoadSupplierInfo();
+    // The document carries both companies' particulars as this print read them: one that was not
+    // read is told, and nothing shows.
+    QString failure;
+    const bool supplierRead = LoadSupplierInfo(&failure);
     if (!self) return;
-    LoadCustomerInfo();
+    if (!supplierRead) {
+        Dialogs::MsgBox(SupplierNotRead(failure), Dialogs::OkOnly);
+        return;
+    }
+    const bool customerRead = LoadCustomerInfo(&failure);
     if (!self) return;
+    if (!customerRead) {
+        Dialogs::MsgBox(CustomerNotRead(failure), Dialogs::OkOnly);
+        return;
+    }
     try {
         printDocument();
     } catch (const DbError& error) {

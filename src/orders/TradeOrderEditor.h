@@ -27,6 +27,9 @@ class OrderHeaderPane;
 //   own one being the enterprise the window was opened for) and the order from its local
 //   copy; an order without one (never saved on this computer) shows no document, and the
 //   status bar says it must be saved first (or, for an order that cannot be saved, why not).
+//   When either company's particulars are not read (the request fails, or brings no row of the
+//   company), a box says whose and why, and no document shows: none prints with blank
+//   particulars or with those of an earlier print.
 // - A line from the service whose quantity, amount, discount, receivable, boxes or loose pieces
 //   is not a number ("1,000") leaves the lines not read: the local copy keeps those as numbers.
 //   A line (served or picked) whose price or pieces per box is neither blank nor a number
@@ -53,9 +56,11 @@ public:
     bool LoadOrderHeader(qint64 id);
     bool LoadOrderLines(qint64 id);
 
-    // The company blocks of the order document, read at each print.
-    bool LoadSupplierInfo();
-    bool LoadCustomerInfo();
+    // The company blocks of the order document, read afresh at each print: a read that fails, or
+    // brings no row of the company, leaves its block empty and gives false, with the reason in
+    // the user's words in `failure` (when given).
+    bool LoadSupplierInfo(QString* failure = nullptr);
+    bool LoadCustomerInfo(QString* failure = nullptr);
     const OrderDocument::CompanyBlock& supplierBlock() const { return supplierBlock_; }
     const OrderDocument::CompanyBlock& customerBlock() const { return customerBlock_; }
 
@@ -66,6 +71,12 @@ public:
 
     // 打印 of an order the local copy holds no row of.
     static const QString SaveBeforePrinting; // "订单尚未在本机保存，请先保存再打印"
+    // 打印 when a company's particulars were not read, with the reason: "供商的企业资料没有读到，
+    // 订单不能打印：…" and the same of the customer.
+    static QString SupplierNotRead(const QString& reason);
+    static QString CustomerNotRead(const QString& reason);
+    // Why a company's read failed when the reply brought no row of it.
+    static const QString NoCompanyRow; // "服务器上没有这家企业的资料"
 
     // Why a line keeps the order from being saved: its price, or its pieces per box, is no
     // number (blank counts as 0), named with the line's product.

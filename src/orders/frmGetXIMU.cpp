@@ -9,6 +9,7 @@
 #include "editor/InPlaceCellEditor.h"
 #include "editor/PagedListPane.h"
 #include "orders/OrderMath.h"
+#include "platform/Dialogs.h"
 #include "platform/KeyedListView.h"
 #include "platform/Twips.h"
 
@@ -52,6 +53,8 @@ frmGetXIMU::frmGetXIMU(QWidget* owner, const QString& dataPages)
         list, [dataPages] { return dataPages; }, [this](GetHtml& html, KeyedListView* view) { addRow(html, view); }, this,
         {.name = QStringLiteral("Command2"), .widthTwips = 255, .heightTwips = 255, .shownFromStart = false,
          .floatingPointTip = true});
+    // The picker tells in a box, as its search does.
+    connect(pages_, &PagedListPane::readFailed, this, [](const QString& text) { Dialogs::MsgBox(text, Dialogs::OkOnly); });
     ListView1 = pages_->list();
     ListView1->setParent(client());
     const int top = Toolbar1->height();

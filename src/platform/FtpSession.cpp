@@ -1,6 +1,7 @@
 #include "platform/FtpSession.h"
 
 #include "platform/Gbk.h"
+#include "platform/SystemError.h"
 #include "platform/WaitScope.h"
 
 #include <QDir>
@@ -16,6 +17,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
 #include <exception>
 #include <functional>
 #include <mutex>
@@ -124,6 +126,8 @@ struct FtpSession::State {
     bool connected = false;
     QString cwd = QStringLiteral("/");
     int lastError = NoError;
+    // The system's error number of the last local file that could not be written or read.
+    int localErrno = 0;
 
     // Names and replies in UTF-8: the host lists UTF8 in its FEAT reply. Otherwise the ANSI code
     // page (GBK).
@@ -668,24 +672,36 @@ bool FtpSession::getFile(const QString& remote, const QString& local, TransferTy
     if (!d->connected) return (d->lastError = InvalidHandle), false;
     const QByteArray path = d->encode(absolutePath(remote));
     if (!safeText(path) || local.isEmpty()) return (d->lastError = InvalidParameter), false;
+    d->localErrno = 0;
     QSaveFile file(local);
-    if (!file.open(QIODevice::WriteOnly)) return (d->lastError = WriteFault), false;
+    errno = 0;
+    if (!file.open(QIODevice::WriteOnly)) return (d->localErrno = errno), (d->lastError = WriteFault), false;
+    // The file and, once a write failed, the system's reason for it.
+    struct Target {
+        QSaveFile* file;
+        int failure;
+    } target{&file, 0};
     using Writer = size_t (*)(char*, size_t, size_t, void*);
-    const Writer write = [](char* data, size_t size, size_t count, void* target) -> size_t {
-        auto* out = static_cast<QSaveFile*>(target);
-        const qint64 n = out->write(data, qint64(size * count));
+    const Writer write = [](char* data, size_t size, size_t count, void* to) -> size_t {
+        auto* out = static_cast<Target*>(to);
+        errno = 0;
+        const qint64 n = out->file->write(data, qint64(size * count));
+        if (n != qint64(size * count)) out->failure = errno;
         return n < 0 ? 0 : size_t(n);
     };
     const int error = d->perform(d->pathUrl(path), [&](CURL* c) {
         curl_easy_setopt(c, CURLOPT_TRANSFERTEXT, type == TransferType::Ascii ? 1L : 0L);
         curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, write);
-        curl_easy_setopt(c, CURLOPT_WRITEDATA, &file);
+        curl_easy_setopt(c, CURLOPT_WRITEDATA, &target);
     });
     if (error != NoError) {
+        if (error == WriteFault) d->localErrno = target.failure;
         file.cancelWriting();
         return false;
     }
-    if (!file.commit()) return (d->lastError = WriteFault), false;
+    // The last bytes (held in the file's buffer) and the file's move into place can fail too.
+    errno = 0;
+    if (!file.commit()) return (d->localErrno = errno), (d->lastError = WriteFault), false;
     return true;
 }
 
@@ -702,8 +718,11 @@ bool FtpSession::putFile(const QString& remote, const QString& local, TransferTy
     const QByteArray partPath = d->encode(part);
     const QByteArray asidePath = d->encode(aside);
     if (name.isEmpty() || !safeText(finalPath)) return (d->lastError = InvalidParameter), false;
+    d->localErrno = 0;
     QFile file(local);
-    if (local.isEmpty() || !file.open(QIODevice::ReadOnly)) return (d->lastError = FileNotFound), false;
+    errno = 0;
+    if (local.isEmpty() || !file.open(QIODevice::ReadOnly))
+        return (d->localErrno = errno), (d->lastError = FileNotFound), false;
     using Reader = size_t (*)(char*, size_t, size_t, void*);
     const Reader read = [](char* data, size_t size, size_t count, void* source) -> size_t {
         auto* in = static_cast<QFile*>(source);
@@ -801,6 +820,8 @@ bool FtpSession::putFile(const QString& remote, const QString& local, TransferTy
 bool FtpSession::uploadLackedRoomBesideEarlier() const { return d->roomForBothRefused; }
 
 FtpSession::HeldBytes FtpSession::heldBytes() const { return d->heldBytes; }
+
+QString FtpSession::localFileProblem() const { return d->localErrno != 0 ? SystemError::Text(d->localErrno) : QString(); }
 
 bool FtpSession::namesInUtf8() const { return d->utf8; }
 

@@ -134,6 +134,10 @@ public:
     QString absolutePath(const QString& path) const;
 
     int lastError() const;
+    // Why the local file of the last failed transfer could not be written or read (lastError
+    // WriteFault or FileNotFound), in the user's words as the system gave it ("磁盘空间不足");
+    // empty when the system gave no reason.
+    QString localFileProblem() const;
     // The server's last reply (all its lines) to a command other than the goodbye.
     QString lastResponse() const;
     // The three-digit code of that reply (0 when none) and the command it answered ("CWD").

@@ -8,6 +8,7 @@ list(APPEND HEMUSHOP_SERVICES
   platform/Dialogs.cpp
   platform/BusyPointer.cpp
   platform/FtpSession.cpp
+  platform/SystemError.cpp
   platform/DbError.cpp
   platform/Database.cpp
   platform/DatabaseSchema.cpp

@@ -123,6 +123,8 @@ FrmSelect::FrmSelect(QWidget* parent) : QWidget(parent) {
     Splitter = new SplitterLayout(makeTabs(), ListView1);
     Splitter->setContentsMargins(Twips::pixels(4), 0, Twips::pixels(4), 0);
     StatusBar1 = Splitter->placeInWindow(this, Toolbar1);
+    // A page or count of the results not read is told in the status bar.
+    connect(results_, &PagedListPane::readFailed, StatusBar1, [this](const QString& text) { StatusBar1->showMessage(text); });
     resize(sizeHint());
     Splitter->setSizes({Twips::pixels(TabsTwips), Twips::pixels(WidthTwips - TabsTwips)});
     FixedBorder::keep(this);
@@ -316,7 +318,11 @@ bool FrmSelect::FindChyeList(const QString& condition) {
                     QStringLiteral("Ximu"));
 }
 
-void FrmSelect::StartProductList(const QString& condition) { results_->restart(condition); }
+void FrmSelect::StartProductList(const QString& condition) {
+    // What the status bar said of the list before is not said of the new one.
+    StatusBar1->clearMessage();
+    results_->restart(condition);
+}
 
 QString FrmSelect::currentCondition() const { return results_->filter(); }
 int FrmSelect::currentPage() const { return results_->currentPage(); }

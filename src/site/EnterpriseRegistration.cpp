@@ -16,8 +16,9 @@
 #include <QList>
 
 #include <algorithm>
-#include <functional>
 #include <exception>
+#include <functional>
+#include <optional>
 
 namespace {
 
@@ -197,21 +198,32 @@ void KeepLocalCopies(const EnterpriseFields& fields, Set set, const LoginState& 
 }
 
 bool LoadEnterprise(QObject* window, const QString& base, qint64 qiyeId, const QString& fieldList,
-                    const QList<Cell>& cells) {
+                    const QList<Cell>& cells, QString* failure) {
     FieldsQuery query;
     query.table = QStringLiteral("QYXX");
     query.fields = fieldList;
     query.filter = QStringLiteral("id=") + QString::number(qiyeId);
-    // The cells of the last row: the boxes take them only when the whole reply was read.
+    // The cells of the enterprise's last row: the boxes take them only when the whole reply was
+    // read. A row of another id (or of none) is no registration of this enterprise.
     QStringList last;
-    const bool ok = query.run(window, base, [&last, &cells](GetHtml& html) {
-        QStringList row;
-        html.GetRowItem(); // the id
-        for (qsizetype i = 0; i < cells.size(); ++i) row << html.GetRowItem();
-        last = row;
-    });
-    if (!ok) return false;
-    if (last.isEmpty()) return true;
+    bool found = false;
+    QString why;
+    const bool ok = ServerRequest(
+        window, query.address(base),
+        [&](GetHtml& html) {
+            const std::optional<double> id = CellValue::NumberValue(html.GetRowItem());
+            QStringList row;
+            for (qsizetype i = 0; i < cells.size(); ++i) row << html.GetRowItem();
+            if (!id || *id != double(qiyeId)) return;
+            last = row;
+            found = true;
+        },
+        TableRule::Required, nullptr, &why);
+    if (ok && !found) why = QStringLiteral("中心服务器没有送来本企业的注册资料");
+    if (!ok || !found) {
+        if (failure) *failure = why;
+        return false;
+    }
     for (qsizetype i = 0; i < cells.size(); ++i) {
         if (cells[i].part == Cell::Tag)
             FieldBoxes::setTagOf(cells[i].box, last[i]);
@@ -219,6 +231,13 @@ bool LoadEnterprise(QObject* window, const QString& base, qint64 qiyeId, const Q
             FieldBoxes::setTextOf(cells[i].box, last[i]);
     }
     return true;
+}
+
+const QString NotLoadedText = QStringLiteral(
+    "企业的注册资料没有读到，不能保存：保存会用空白覆盖中心服务器上的资料。\n请关闭本窗口后重新打开，再次读取。");
+
+QString LoadFailedText(const QString& reason) {
+    return QStringLiteral("企业的注册资料没有读到：%1\n在资料读到之前不能保存。请关闭本窗口后重新打开，再次读取。").arg(reason);
 }
 
 } // namespace EnterpriseRegistration

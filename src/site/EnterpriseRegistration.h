@@ -60,11 +60,20 @@ struct Cell {
 };
 
 // Fills boxes with the registered data of the enterprise `qiyeId`: a "select_fields.asp" query of
-// table QYXX on `base` for `fieldList` (its first field the id, which is read and dropped); the
-// other cells of the last row go to `cells` in order. A failed request leaves the boxes as they
-// were and gives false.
+// table QYXX on `base` for `fieldList` (its first field the id); the other cells of the last row
+// whose id is `qiyeId` go to `cells` in order. A request that fails, a reply that cannot be read
+// whole and a reply without a row of that enterprise leave the boxes as they were and give false,
+// with the reason in the user's words in `failure` (when given): a window then has nothing it
+// may send back as the enterprise's registration.
 bool LoadEnterprise(QObject* window, const QString& base, qint64 qiyeId, const QString& fieldList,
-                    const QList<Cell>& cells);
+                    const QList<Cell>& cells, QString* failure = nullptr);
+
+// What a window that shows the registered data says when they could not be read (`reason`, in the
+// user's words), and when a save is asked for after that: nothing is sent then, so that boxes the
+// read never filled do not blank the registration at the service. Opening the window anew reads
+// the data again.
+QString LoadFailedText(const QString& reason);
+extern const QString NotLoadedText;
 
 // The local copies after an accepted registration of `enterprise` (the login state its reply
 // left): the login row, the site database's enterprise row with the set's columns (for the wizard

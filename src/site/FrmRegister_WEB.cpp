@@ -126,10 +126,13 @@ FrmRegister_WEB::FrmRegister_WEB(QWidget* parent) : QWidget(parent) {
     // The load: the mode from the login state, the province the area picker lists, the first tab.
     const bool registering = enterprise_.qiyeId() == 0;
     cmdOK->setText(registering ? QStringLiteral("注册") : QStringLiteral("保存"));
-    if (registering)
+    if (registering) {
         Command1->setEnabled(false);
-    else
-        LoadEnterprise();
+    } else {
+        QString failure;
+        if (!LoadEnterprise(&failure))
+            Dialogs::MsgBox(EnterpriseRegistration::LoadFailedText(failure), Dialogs::OkOnly | Dialogs::Exclamation);
+    }
     Command6->hide();
     App::Selection.SelShenId = CellValue::ValInt(FieldBoxes::tagOf(TxtField1[8]));
     TabStrip1_Click(0);
@@ -190,7 +193,7 @@ void FrmRegister_WEB::TabStrip1_Click(int index) {
     FraStep[index]->show();
 }
 
-bool FrmRegister_WEB::LoadEnterprise() {
+bool FrmRegister_WEB::LoadEnterprise(QString* failure) {
     const ServerAddressing& at = enterprise_.addressing();
     QList<Cell> cells;
     for (int i = 0; i < 8; ++i) cells.append({TxtField0[i], Cell::Text});
@@ -200,11 +203,12 @@ bool FrmRegister_WEB::LoadEnterprise() {
     for (int i = 7; i < 10; ++i) cells.append({TxtField1[i], Cell::Tag});
     for (int i = 7; i < 10; ++i) cells.append({TxtField1[i], Cell::Text});
     for (QPlainTextEdit* text : TxtField3) cells.append({text, Cell::Text});
-    return EnterpriseRegistration::LoadEnterprise(
+    loaded_ = EnterpriseRegistration::LoadEnterprise(
         this, at.ActiveServerUrl + at.LinkPath, enterprise_.qiyeId(),
         QStringLiteral("id,user_pass,qiye,dizh,yobi,dihu,zhye,email,shji,haye_id,haye,chzh,fuzh,lixi,huji,khyh,yhzh,"
                        "shha,guji_id,shen_id,area_id,guji,shen,area,jish,yhly,"),
-        cells);
+        cells, failure);
+    return loaded_;
 }
 
 EnterpriseFields FrmRegister_WEB::Fields() const {
@@ -247,6 +251,12 @@ bool FrmRegister_WEB::SaveEnterprise() {
     // logged in (a refused login): reopening would register anew; a login as the window's
     // enterprise lets this window save.
     if (!enterprise_.confirm()) return false;
+    // A change of a registration the window could not read would send its empty boxes as the
+    // enterprise's data.
+    if (!loaded_) {
+        Dialogs::MsgBox(EnterpriseRegistration::NotLoadedText, Dialogs::OkOnly | Dialogs::Exclamation);
+        return false;
+    }
     // The values are taken before anything is sent: the window may close while a post waits.
     const EnterpriseFields fields = Fields();
     // The request and both posts go only when GBK carries every text: nothing is sent nor

@@ -43,15 +43,18 @@ public:
     // counts; a changed tag alone does not).
     bool isChanged() const { return changed_; }
 
-    // Fills every box from the active server; false when the request failed (the boxes stay).
-    bool LoadEnterprise();
+    // Fills every box from the window's server; false when the registered data could not be read
+    // whole (the boxes stay, and `failure` says why): the window then saves nothing.
+    bool LoadEnterprise(QString* failure = nullptr);
     // The registration data as the boxes hold it.
     EnterpriseFields Fields() const;
     // The whole save: the registration request, then (once accepted) the posts of the
     // introduction and the user message, the box with the outcome, the local copies and the
     // site's host, the settings applied, and the window closed. True when accepted and both
     // posts went through. Sends nothing when the current enterprise is not the one the window
-    // loaded: it shows NotLoggedIn while nobody is logged in, else LoginChanged.
+    // loaded: it shows NotLoggedIn while nobody is logged in, else LoginChanged; nor when the
+    // window, opened to change a registration, could not read it (EnterpriseRegistration's
+    // NotLoadedText).
     bool SaveEnterprise();
 
     QLabel* Image1;
@@ -89,6 +92,9 @@ private:
     static bool PostEnterpriseMessage(QObject* window, const ServerAddressing& at, qint64 qiyeId, const QString& text);
 
     bool changed_ = false;
+    // The registration the window changes was read whole (always so for a new registration):
+    // only then may a save send the boxes as the enterprise's registration.
+    bool loaded_ = true;
     // The enterprise the window loaded for (QiyeId 0: a new registration), or the one its own
     // registration made.
     WindowEnterprise enterprise_;

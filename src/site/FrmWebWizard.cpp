@@ -472,11 +472,7 @@ void FrmWebWizard::SetStep(int step) {
         if (enterprise_.holds()) enterprise_ = WindowEnterprise();
         break;
     case 5:
-        // The three lists in order, whatever each brings: a list whose request fails stays as it
-        // was (empty at the first visit), and the build then has nothing of that kind to copy.
-        LoadLinkList();
-        LoadFrontPageList();
-        LoadPictureList();
+        LoadBuildLists();
         break;
     case 6:
         SaveSettings();
@@ -516,6 +512,18 @@ void FrmWebWizard::cmdNav_Click(int index) {
         // (or registered itself): after another login it does nothing more and says why.
         if (!enterprise_.confirm()) return;
         const QPointer<FrmWebWizard> self(this);
+        if (CurrentStep == 0 && !enterpriseLoaded_) {
+            // The boxes do not hold the registration: sent, they would blank it at the service.
+            Dialogs::MsgBox(EnterpriseRegistration::NotLoadedText, Dialogs::OkOnly | Dialogs::Exclamation);
+            return;
+        }
+        if (CurrentStep == 6 && !listsMissing_.isEmpty() && BuildUsesLists()) {
+            // The pages of a dynamic site come from the lists: a build without them would leave
+            // most of the site off the host and say nothing.
+            Dialogs::MsgBox(GeneratorPages::ListsNotReadText(listsMissing_) + QStringLiteral("\n现在不能建站。请点“上一步”回到上一步，重新读取列表。"),
+                            Dialogs::OkOnly | Dialogs::Exclamation);
+            return;
+        }
         if (CurrentStep == 0) {
             // 上一步 and 下一步 are off while the registration runs, and stay off until the input
             // held back during its request has been delivered: a second click of a double click
@@ -577,9 +585,34 @@ void FrmWebWizard::LoadEnterprise() {
     for (int i = 0; i < 7; ++i) cells.append({TxtField0[i], EnterpriseRegistration::Cell::Text});
     cells.append({TxtField0[7], EnterpriseRegistration::Cell::Tag});
     cells.append({TxtField0[7], EnterpriseRegistration::Cell::Text});
-    EnterpriseRegistration::LoadEnterprise(busyWindow(), at.WebServerUrl + at.WebLinkPath, enterprise_.qiyeId(),
-                                           QStringLiteral("id,user_pass,qiye,dizh,yobi,dihu,zhye,email,haye_id,haye,"), cells);
+    QString failure;
+    enterpriseLoaded_ = EnterpriseRegistration::LoadEnterprise(
+        busyWindow(), at.WebServerUrl + at.WebLinkPath, enterprise_.qiyeId(),
+        QStringLiteral("id,user_pass,qiye,dizh,yobi,dihu,zhye,email,haye_id,haye,"), cells, &failure);
+    if (!enterpriseLoaded_)
+        Dialogs::MsgBox(EnterpriseRegistration::LoadFailedText(failure), Dialogs::OkOnly | Dialogs::Exclamation);
 }
+
+void FrmWebWizard::LoadBuildLists() {
+    // The three lists in order. A list the service answers whole but empty has nothing of its
+    // kind to copy; one that could not be read is told, and keeps the build from starting.
+    listsMissing_.clear();
+    const std::pair<const char*, ReplyGrid*> lists[] = {
+        {"link.asp", &LinkPageNames}, {"tefa.asp", &FrontPageNames}, {"images.asp", &PictureNames}};
+    for (const auto& [page, names] : lists) {
+        QString failure;
+        const QString name = QString::fromLatin1(page);
+        const GeneratorPages::ListLoad load = GeneratorPages::LoadPageNames(busyWindow(), name, *names, &failure);
+        if (load != GeneratorPages::ListLoad::Rows && load != GeneratorPages::ListLoad::NoRows)
+            listsMissing_ << name + QStringLiteral("：") + failure;
+    }
+    // Told where the build the options ask for would upload what the lists name.
+    if (!listsMissing_.isEmpty() && BuildUsesLists())
+        Dialogs::MsgBox(GeneratorPages::ListsNotReadText(listsMissing_) + QStringLiteral("\n在列表读到之前不能建立动态网站的网页。请点“上一步”再点“下一步”，重新读取列表。"),
+                        Dialogs::OkOnly | Dialogs::Exclamation);
+}
+
+bool FrmWebWizard::BuildUsesLists() const { return !OptionSTATIC[1]->isChecked() && CheckHTML->isChecked(); }
 
 // --- Site build ---
 
@@ -799,7 +832,7 @@ bool FrmWebWizard::BuildPagesAndPictures() {
     if (!Ftp->SetDirectory(site.SiteImageFolder)) return false;
     for (int row = 1; row <= PictureNames.rowBound(); ++row) {
         const QString name = PictureNames.at(1, row);
-        GeneratorPages::DownloadBinary(GeneratorPages::Address(QStringLiteral("view/"), name), AppPaths::WorkFile());
+        GeneratorPages::DownloadBinary(GeneratorPages::Address(QStringLiteral("view/"), name), AppPaths::WorkFile(), name);
         const bool uploaded = PutFile(GeneratorPages::NameInPages(name), AppPaths::WorkFile());
         StepProgress();
         if (!uploaded) return false;
@@ -1004,22 +1037,6 @@ void FrmWebWizard::ListViewStyle_ItemClick(QTreeWidgetItem* item) { StyleKey = K
 QObject* FrmWebWizard::busyWindow() {
     if (MDIFrmMAIN* main = MDIFrmMAIN::instance()) return main;
     return this;
-}
-
-GeneratorPages::ListLoad FrmWebWizard::loadList(const QString& page, ReplyGrid& names) {
-    return GeneratorPages::LoadPageNames(busyWindow(), page, names);
-}
-
-bool FrmWebWizard::LoadLinkList() {
-    return loadList(QStringLiteral("link.asp"), LinkPageNames) == GeneratorPages::ListLoad::Rows;
-}
-
-bool FrmWebWizard::LoadFrontPageList() {
-    return loadList(QStringLiteral("tefa.asp"), FrontPageNames) == GeneratorPages::ListLoad::Rows;
-}
-
-bool FrmWebWizard::LoadPictureList() {
-    return loadList(QStringLiteral("images.asp"), PictureNames) == GeneratorPages::ListLoad::Rows;
 }
 
 bool FrmWebWizard::LoadStyleList() { return GeneratorPages::LoadStyleList(busyWindow(), ListViewStyle, StyleKey); }

@@ -80,10 +80,7 @@ public:
     // The number of progress steps that a build with the current choices makes.
     int CountBuildSteps() const;
 
-    // The lists of the generator folder (entering step 5) and the styles (at load).
-    bool LoadLinkList();
-    bool LoadFrontPageList();
-    bool LoadPictureList();
+    // The styles of the generator folder (at load).
     bool LoadStyleList();
 
     QLabel* imgStep6;                        // "imgStep(6)"
@@ -173,13 +170,18 @@ private:
     // service: the main window, which holds the wizard and shows the pointer also while the
     // wizard is being made and not shown yet.
     QObject* busyWindow();
-    GeneratorPages::ListLoad loadList(const QString& page, ReplyGrid& names);
+    // Whether the build the options ask for uploads the pages and pictures the lists name.
+    bool BuildUsesLists() const;
 
     // The registration of step 0 (its checks, the request, the local copies): true when the
     // wizard may go on.
     bool RegisterStep();
-    // Fills step 0 with the registered data of the enterprise logged in.
+    // Fills step 0 with the registered data of the wizard's enterprise; when they cannot be read
+    // whole, says why, and step 0 sends nothing until a load has succeeded.
     void LoadEnterprise();
+    // Reads the three lists of step 5; a list that could not be read is told with its reason,
+    // and the build does not start until a later visit of step 5 has read them all.
+    void LoadBuildLists();
     // Builds the site on the enterprise's FTP host: folders, pictures, style sheet, then the
     // pages of a static site or the parts of a dynamic one, each stage logged and counted on
     // the bar. A stage's steps on the host (each change of folder, each upload) all succeed or
@@ -224,6 +226,12 @@ private:
     WindowEnterprise enterprise_;
     // The enterprise the last accepted registration of step 0 made.
     WindowEnterprise registered_;
+    // Step 0's boxes hold the enterprise's registration as read (or a new one the user types):
+    // only then does 下一步 send them as its registration.
+    bool enterpriseLoaded_ = true;
+    // The lists of step 5 that its last visit could not read, each with its reason; the build
+    // uploads a dynamic site's pages only when none is missing.
+    QStringList listsMissing_;
 
     // The stage of the build running now, as its log line names it ("上传数据").
     QString Stage;

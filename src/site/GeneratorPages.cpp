@@ -10,7 +10,10 @@
 #include "platform/HttpTransfer.h"
 #include "platform/KeyedListView.h"
 
+#include <QBuffer>
 #include <QFile>
+#include <QFileInfo>
+#include <QImageReader>
 #include <QStringList>
 
 #include <algorithm>
@@ -78,12 +81,18 @@ bool IsPlainFileName(const QString& name) {
     });
 }
 
-ListLoad LoadPageNames(QObject* window, const QString& page, ReplyGrid& names) {
+ListLoad LoadPageNames(QObject* window, const QString& page, ReplyGrid& names, QString* failure) {
     BusyPointer busy(window);
     try {
         GetHtml html;
         ResponseText = html.GetUrl(App::Login.NetMode, Address(page));
         ResponseText = html.ParseResponse(ResponseText);
+        // A list is a table, also an empty one: a page without one (an error page of the
+        // service or of a front before it) says nothing of what there is to copy.
+        if (ResponseText.isEmpty()) {
+            if (failure) *failure = ReplyWithoutTable;
+            return ListLoad::Unreadable;
+        }
         const ReplyGrid read = html.GetARRAY(1);
         ReplyGrid kept(1);
         for (int row = 1; row <= read.rowBound(); ++row) {
@@ -92,11 +101,17 @@ ListLoad LoadPageNames(QObject* window, const QString& page, ReplyGrid& names) {
         }
         names = kept;
         return names.rowBound() > 0 ? ListLoad::Rows : ListLoad::NoRows;
-    } catch (const TransferError&) {
+    } catch (const TransferError& e) {
+        if (failure) *failure = FailureText(e);
         return ListLoad::TransferFailed;
-    } catch (const std::exception&) {
+    } catch (const std::exception& e) {
+        if (failure) *failure = FailureText(e);
         return ListLoad::Unreadable;
     }
+}
+
+QString ListsNotReadText(const QStringList& missing) {
+    return QStringLiteral("网站的网页和图片列表没有读到：\n") + missing.join(QLatin1Char('\n'));
 }
 
 bool LoadStyleList(QObject* window, KeyedListView* list, QString& styleKey) {
@@ -144,7 +159,19 @@ QString FailureText(const std::exception& failure) {
     return TransferFailureText(failure);
 }
 
-void DownloadBinary(const QString& address, const QString& filePath) {
+bool IsPictureOfItsKind(const QString& name, const QByteArray& bytes) {
+    const QByteArray kind = QFileInfo(name).suffix().toLower().toLatin1();
+    if (kind.isEmpty() || !QImageReader::supportedImageFormats().contains(kind)) return true;
+    // Whatever the bytes hold (a JPEG under a name ending ".png" is still a picture), they must
+    // decode as a picture.
+    QBuffer buffer;
+    buffer.setData(bytes);
+    QImageReader reader(&buffer);
+    reader.setDecideFormatFromContent(true);
+    return reader.canRead() && !reader.read().isNull();
+}
+
+void DownloadBinary(const QString& address, const QString& filePath, const QString& name) {
     // As for a page, the working file never keeps an earlier page or picture.
     QFile file(filePath);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
@@ -152,7 +179,11 @@ void DownloadBinary(const QString& address, const QString& filePath) {
     // A request object applies the access type and proxy of the settings to the control.
     { GetHtml html; }
     const QByteArray bytes = HttpTransfer::shared().OpenURL(address);
-    if (bytes.isEmpty()) throw std::runtime_error("中心服务器送来的图片是空的");
+    if (bytes.isEmpty())
+        throw std::runtime_error(QStringLiteral("中心服务器送来的图片 %1 是空的").arg(name).toStdString());
+    if (!IsPictureOfItsKind(name, bytes))
+        throw std::runtime_error(
+            QStringLiteral("中心服务器送来的 %1 不是可以显示的图片（可能是一个出错的网页），没有上传").arg(name).toStdString());
     if (file.write(bytes) != bytes.size() || !file.flush()) throw std::runtime_error("工作文件无法写入");
 }
 

@@ -1,8 +1,10 @@
 #pragma once
 #include "core/net/ReplyGrid.h"
 
+#include <QByteArray>
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 #include <exception>
 #include <utility>
@@ -40,16 +42,19 @@ bool IsPlainFileName(const QString& name);
 // How a list request ended.
 enum class ListLoad {
     Rows,           // the list holds the reply's rows, at least one
-    NoRows,         // the reply has no rows, or no table: the list is empty
-    Unreadable,     // the reply could not be read: the list is as it was
+    NoRows,         // the reply is a table without rows: the list is empty
+    Unreadable,     // the reply could not be read (no table, a table not closed): the list is
+                    // as it was
     TransferFailed, // the request did not complete (or the service answered an error status):
                     // the list is as it was
 };
 
 // Fills `names` with cell 1 of every row of the page's first table ("link.asp", "tefa.asp",
 // "images.asp"), as a grid of one column; rows whose name is not a plain file name are left
-// out.
-ListLoad LoadPageNames(QObject* window, const QString& page, ReplyGrid& names);
+// out. When the list could not be read, `failure` (when given) says why in the user's words.
+ListLoad LoadPageNames(QObject* window, const QString& page, ReplyGrid& names, QString* failure = nullptr);
+// The first lines of a box about page-name lists not read, "page：reason" each.
+QString ListsNotReadText(const QStringList& missing);
 
 // Appends an item per row of "style.asp" to `list` (key cell 1, text cell 2, both trimmed of
 // blanks); when it has read every row, `styleKey` becomes the key of the list's first item.
@@ -82,10 +87,17 @@ bool DownloadPage(QObject* window, const QString& address, const QString& filePa
 // DownloadBinary) means, in the user's words; never with the address.
 QString FailureText(const std::exception& failure);
 
-// Fetches a picture and makes its bytes the whole content of `filePath`, which is emptied first.
-// Raises TransferError when the transfer fails (also on an error status of the service), and
-// std::runtime_error when the reply is empty (no picture is) or the file cannot be written, its
-// text (UTF-8) then the reason in the user's words.
-void DownloadBinary(const QString& address, const QString& filePath);
+// Fetches the picture `name` and makes its bytes the whole content of `filePath`, which is
+// emptied first. Raises TransferError when the transfer fails (also on an error status of the
+// service), and std::runtime_error when the reply is empty (no picture is), when the name is of
+// a kind of picture the program can read (PNG, JPEG, GIF, ...) and the bytes are no such picture
+// (a front's page in its place), or when the file cannot be written; its text (UTF-8) is then
+// the reason in the user's words, naming the picture. A file of a kind the program has no reader
+// for is taken as it came.
+void DownloadBinary(const QString& address, const QString& filePath, const QString& name);
+
+// Whether `bytes` can stand as the file `name`: true unless the name's extension is of a kind of
+// picture the program reads and the bytes are no picture it can read.
+bool IsPictureOfItsKind(const QString& name, const QByteArray& bytes);
 
 } // namespace GeneratorPages

@@ -70,6 +70,9 @@ QString FtpFailure(int error, const QString& reply, const FtpSession::HeldBytes&
 
 QString FtpFailure(const GetFtp& ftp) {
     QString text = FtpFailure(ftp.LastError(), ftp.LastReply(), {ftp.HeldBytes(), ftp.ExpectedLeast(), ftp.ExpectedMost()});
+    // A local file's failure with the system's reason (a full disk).
+    const bool local = ftp.LastError() == FtpSession::WriteFault || ftp.LastError() == FtpSession::FileNotFound;
+    if (local && !ftp.LocalFileProblem().isEmpty()) text += QStringLiteral("：") + ftp.LocalFileProblem();
     if (ftp.LackedRoomBesideEarlier())
         text += QStringLiteral("\n替换文件时主机须暂时同时存放新旧两份，空间不够；请在主机上腾出空间后再试");
     return text;

@@ -389,6 +389,7 @@ void frmPlumacraft::cmdNav_Click(int index) {
         // Nothing is asked of the generator, uploaded or stored when one of the texts its
         // requests carry cannot go in GBK.
         if (!SendCheck::Sendable(GeneratorTexts(), SendCheck::Action::Build)) break;
+        if (!ListsReadForBuild()) break;
         cmdNav[4]->setEnabled(false);
         BuildSite();
         SaveBuildSettings();
@@ -415,8 +416,36 @@ bool frmPlumacraft::LoadPageNames(const QString& page) {
     ReplyGrid* names = page == QLatin1String("link.htm")   ? &LinkPageNames
                        : page == QLatin1String("tefa.htm") ? &FrontPageNames
                                                            : &PictureNames;
-    // A request that fails leaves the list as the load made it: empty.
-    return GeneratorPages::LoadPageNames(busyWindow(), page, *names) == GeneratorPages::ListLoad::Rows;
+    // A request that fails leaves the list as the load made it (empty), and is noted: the build
+    // of a dynamic site's pages waits for the list.
+    QString failure;
+    const GeneratorPages::ListLoad load = GeneratorPages::LoadPageNames(busyWindow(), page, *names, &failure);
+    if (load == GeneratorPages::ListLoad::Rows || load == GeneratorPages::ListLoad::NoRows)
+        ListsMissing.remove(page);
+    else
+        ListsMissing.insert(page, failure);
+    return load == GeneratorPages::ListLoad::Rows;
+}
+
+bool frmPlumacraft::ListsReadForBuild() {
+    // Only a dynamic site's pages and pictures come from the lists.
+    if (!checkSTATIC->isChecked() || !CheckHTML->isChecked()) return true;
+    // In the order the load reads them.
+    const QStringList pages = {QStringLiteral("link.htm"), QStringLiteral("tefa.htm"), QStringLiteral("images.htm")};
+    const QPointer<frmPlumacraft> self(this);
+    for (const QString& page : pages) {
+        if (!ListsMissing.contains(page)) continue;
+        LoadPageNames(page);
+        if (!self) return false;
+    }
+    if (ListsMissing.isEmpty()) return true;
+    QStringList missing;
+    for (const QString& page : pages)
+        if (ListsMissing.contains(page)) missing << page + QStringLiteral("：") + ListsMissing.value(page);
+    Dialogs::MsgBox(GeneratorPages::ListsNotReadText(missing) +
+                        QStringLiteral("\n现在不能建站，请稍后再点“建站”。"),
+                    Dialogs::OkOnly | Dialogs::Exclamation);
+    return false;
 }
 
 bool frmPlumacraft::LoadClassList() {
@@ -716,7 +745,8 @@ bool frmPlumacraft::BuildPagesAndPictures() {
     if (!SetSiteDirectory(PictureFolder)) return false;
     for (int row = 1; row <= PictureNames.rowBound(); ++row) {
         const QString name = PictureNames.at(1, row);
-        GeneratorPages::DownloadBinary(GeneratorPages::AddressUnder(view, QStringLiteral("view/"), name), AppPaths::WorkFile());
+        GeneratorPages::DownloadBinary(GeneratorPages::AddressUnder(view, QStringLiteral("view/"), name), AppPaths::WorkFile(),
+                                       name);
         const bool uploaded = PutSiteFile(GeneratorPages::NameInPages(name), AppPaths::WorkFile());
         TickProgress();
         if (!uploaded) return false;

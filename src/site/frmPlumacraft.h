@@ -5,6 +5,7 @@
 #include "platform/CommonDialog.h"
 
 #include <QString>
+#include <QMap>
 #include <QWidget>
 
 #include <array>
@@ -61,11 +62,19 @@ public:
     static constexpr int ERROR_INTERNET_TIMEOUT = 12002;
     static constexpr int ERROR_INTERNET_EXTENDED_ERROR = 12003;
 
-    // Fills one page-name list ("link.htm", "tefa.htm", "images.htm"); true when it has rows.
+    // Fills one page-name list ("link.htm", "tefa.htm", "images.htm"); true when it has rows. A
+    // list that could not be read is noted with its reason (ListsMissing) until a later load of
+    // it succeeds.
     bool LoadPageNames(const QString& page);
+    // The page-name lists not read, "page：reason" each: a dynamic site's pages are built only
+    // when none is missing (建站 reads them again first).
+    QMap<QString, QString> ListsMissing;
     // Fill ListViewCLASS from "class.htm" and ListViewStyle from "style.htm"; true when every row
     // was read.
     bool LoadClassList();
+    // Before a build: reads again the lists not read; true when the build the options ask for
+    // has every list it uses, else says which are missing and why.
+    bool ListsReadForBuild();
     bool LoadStyleList();
     // Shows a step, sets the build-allowed flag on steps 5 and 6, and the navigation buttons.
     void ShowWizardStep(int step);

@@ -94,8 +94,11 @@ TEST_F(ProgramTest, ExitWithTheCalculatorOpenEndsTheRunAndReleasesTheLock) {
 
 TEST_F(ProgramTest, ExitWithTheOrderDocumentOpenEndsTheRunAndClosesTheDocument) {
     App::Login.QiyeId = 4711;
-    // The order the window holds (no id: its header does not come) has a local copy to print.
+    // The order the window holds (no id: its header does not come) has a local copy to print,
+    // and the service has the particulars of the companies the print asks for.
     GetData().DBExec(QStringLiteral("INSERT INTO GOHU (R_ID, GOHU_NO) VALUES (0, 'G-LOCAL')"));
+    service.replyTableWhen("/link/select_fields.asp", "STABLE", "QYXX",
+                           {{"绿叶茶庄", "茶城路1号", "650000", "0871-1", "李四", "农行", "6228", "TAX-4711"}});
     MDIFrmMAIN& w = newWindow();
     QPointer<QPrintPreviewDialog> document;
     const int status = run(w, [&] {

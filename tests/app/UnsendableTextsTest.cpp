@@ -60,6 +60,9 @@ protected:
                                {{"12", "pass1234", "禾木商贸", "北京路1号", "100000", "13800138000",
                                  "http://shop.example/shop", "shop@example.com", "", "", "", "", "", "", "", "", "",
                                  "", "", "", "", "", "", "", "介绍", "留言"}});
+        service.replyTableWhen(FieldsPage, "STRDATA", "id,user_pass,qiye,dizh,yobi,dihu,zhye,email,haye_id,haye,",
+                               {{"12", "pass1234", "禾木商贸", "北京路1号", "100000", "13800138000",
+                                 "http://" + setting("FtpServer") + setting("FtpFolder"), "shop@example.com", "", ""}});
         service.replyTableWhen(FieldsPage, "STRDATA", "qiye,ipurl,online,", {{"乙公司", "127.0.0.1", "True"}});
         service.replyTable("/link/update_login.asp", {{"12", "U12", "禾木商贸"}});
         service.replyTable("/link/update.asp", {{"1"}});

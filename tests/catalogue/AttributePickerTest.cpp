@@ -98,32 +98,46 @@ TEST_F(AttributePickerTest, GetSHXIAsksTheActiveServerForTheAttributesOfTheScope
     }
 }
 
-TEST_F(AttributePickerTest, GetSHXIIsFalseOnlyWhenTheFillingEndsEarly) {
+// A list that did not arrive whole is no list of the scope: GetSHXI is false with the reason in
+// the user's words, and the picker keeps none of it (nor the rows it held before), so the next
+// use asks again.
+TEST_F(AttributePickerTest, GetSHXIIsFalseWhenTheListDidNotArriveWholeAndKeepsNoneOfIt) {
     struct Case {
         const char* what;
         std::optional<QList<QStringList>> reply; // none: the server refuses
         bool result;
-        QStringList names;
+        QString reason;
     };
     const Case cases[] = {
         {"no rows", QList<QStringList>{}, true, {}},
-        {"a failed request", std::nullopt, true, {}},
-        {"an id twice", QList<QStringList>{{"1", "甲"}, {"2", "乙"}, {"1", "丙"}, {"3", "丁"}}, false, {"甲", "乙"}},
-        {"a row without its name", QList<QStringList>{{"1", "甲"}, {"2"}}, false, {"甲"}},
+        {"a failed request", std::nullopt, false, "中心服务器拒绝了请求（HTTP 503）"},
+        {"an id twice", QList<QStringList>{{"1", "甲"}, {"2", "乙"}, {"1", "丙"}, {"3", "丁"}}, false,
+         "中心服务器的回答无法读取"},
+        {"a row without its name", QList<QStringList>{{"1", "甲"}, {"2"}}, false, "中心服务器的回答无法读取"},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        StandInService server;
-        App::Addressing.ActiveServerUrl = server.url();
-        if (c.reply)
-            server.replyTable(OwnHostPage, *c.reply);
-        else
-            server.refuse(OwnHostPage);
-        auto* d = WindowRegistry::load<frmGetSHXI>();
-        EXPECT_EQ(d->GetSHXI(0, pages()), c.result);
-        EXPECT_EQ(server.requestsTo(OwnHostPage).size(), 1);
-        EXPECT_EQ(texts(view(d)), c.names);
-        WindowRegistry::unload<frmGetSHXI>();
+    for (const bool held : {false, true}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.what) + (held ? ", the scope's rows held before" : ""));
+            StandInService server;
+            App::Addressing.ActiveServerUrl = server.url();
+            auto* d = WindowRegistry::load<frmGetSHXI>();
+            if (held) {
+                server.replyTable(OwnHostPage, {{"8", "旧"}});
+                ASSERT_TRUE(d->GetSHXI(0, pages()));
+            }
+            if (c.reply)
+                server.replyTable(OwnHostPage, *c.reply);
+            else
+                server.refuse(OwnHostPage);
+            QString reason = "(not set)";
+            EXPECT_EQ(d->GetSHXI(0, pages(), &reason), c.result);
+            EXPECT_EQ(reason, c.result ? "(not set)" : c.reason);
+            EXPECT_EQ(server.requestsTo(OwnHostPage).size(), held ? 2 : 1);
+            const QStringList names = c.result && held ? QStringList({"旧"}) : QStringList();
+            EXPECT_EQ(texts(view(d)), names);
+            EXPECT_EQ(d->holdsScope(0, pages()), !names.isEmpty());
+            WindowRegistry::unload<frmGetSHXI>();
+        }
     }
 }
 
@@ -131,8 +145,9 @@ TEST_F(AttributePickerTest, TheOtherScopeReplacesTheRows) {
     frmGetSHXI* d = loadWith({{"1", "颜色"}, {"2", "尺寸"}}, 0);
     useWith(d, "红,大,", [](QDialog*) {});
 
-    // The same scope again adds nothing: its first attribute is listed already.
-    EXPECT_FALSE(d->GetSHXI(0, pages()));
+    // The same scope again adds nothing: its first attribute is listed already, and the list
+    // holds the scope's attributes.
+    EXPECT_TRUE(d->GetSHXI(0, pages()));
     EXPECT_EQ(texts(view(d)), QStringList({"颜色", "尺寸"}));
 
     service.replyTable(OwnHostPage, {{"7", "期限"}, {"8", "地点"}, {"9", "人数"}});

@@ -61,6 +61,37 @@ TEST_F(EditorTest, NextPageButtonFollowsThePageCount) {
     }
 }
 
+// The editor's list tells a count or a page it did not read in the status bar, and skips nothing:
+// the next-page button stays and asks for the count, then for the page that failed, again.
+TEST_F(EditorTest, AListReadThatFailedIsToldInTheStatusBarAndAskedForAgain) {
+    const QString why = QStringLiteral("中心服务器拒绝了请求（HTTP 503）");
+    service.refuse(CountPage);
+    service.replyTable(ListPage, {{"11", "茶叶", "5", "True"}});
+    auto* w = openEditor<FrmXIMU_WEB>();
+    auto* next = w->findChild<QToolButton*>("Command5");
+    EXPECT_EQ(status(w), "列表的页数没有读到：" + why);
+    ASSERT_TRUE(next->isVisible());
+
+    // The count comes with the click; page 2 is refused, then asked again.
+    service.replyTable(CountPage, {{"3"}});
+    service.refuse(ListPage);
+    QTest::mouseClick(next, Qt::LeftButton);
+    EXPECT_EQ(status(w), "列表第2页没有读到：" + why);
+    EXPECT_TRUE(next->isVisible());
+    service.replyTable(ListPage, {{"21", "第2页", "0", "False"}});
+    QTest::mouseClick(next, Qt::LeftButton);
+    EXPECT_EQ(next->toolTip(), "66%");
+    service.replyTable(ListPage, {{"31", "第3页", "0", "False"}});
+    QTest::mouseClick(next, Qt::LeftButton);
+    EXPECT_EQ(next->toolTip(), "100%");
+
+    QStringList names, pages;
+    for (int i = 0; i < list(w)->topLevelItemCount(); ++i) names << list(w)->topLevelItem(i)->text(0);
+    EXPECT_EQ(names, QStringList({"茶叶", "第2页", "第3页"}));
+    for (const auto& r : service.requestsTo(ListPage)) pages << r.value("STPAGE");
+    EXPECT_EQ(pages, QStringList({"1", "2", "2", "3"}));
+}
+
 TEST_F(EditorTest, TheNextPageButtonCoversNoRow) {
     // A full first page of 20 rows, the last with 314 views, and a second page.
     QList<QStringList> rows;
@@ -759,4 +790,69 @@ TEST_F(EditorTest, TheProductsAttributePickerIsFilledOnlyWhileItHoldsNoGoodsRows
     DialogScript::expect(Dialogs::No);
     WindowRegistry::frameOf(services)->close();
     WindowRegistry::frameOf(product)->close();
+}
+
+// A list of attributes that did not arrive whole is told and not offered: 确认 would write one
+// value per listed row and drop the item's values of the attributes past the last row read. The
+// next choice asks for the list again.
+TEST_F(EditorTest, AnAttributeListThatDidNotArriveWholeIsToldAndAskedForAgain) {
+    struct Failure {
+        const char* name;
+        QString html;   // the reply to the attribute list
+        int status;
+        QString reason; // as the box gives it
+    };
+    const QList<QStringList> whole = {{"1", "产地"}, {"2", "等级"}, {"3", "包装"}};
+    const Failure failures[] = {
+        {"a row cut short", StandInService::tableHtml({{"1", "产地"}, {"2", "等级"}, {"3"}}), 200,
+         "中心服务器的回答无法读取"},
+        {"an attribute named twice",
+         StandInService::tableHtml({{"1", "产地"}, {"2", "等级"}, {"1", "产地"}, {"3", "包装"}}), 200,
+         "中心服务器的回答无法读取"},
+        {"the server refuses", "<html>busy</html>", 503, "中心服务器拒绝了请求（HTTP 503）"},
+    };
+    struct Kind {
+        const char* name;
+        Editor editor;
+        QString scope;  // the list's condition
+        QString values; // of row 12
+    };
+    const Kind kinds[] = {{"product", Editor::Product, "xuze=0", "红,大,"},
+                          {"service", Editor::Service, "xuze=1", "周末,"}};
+    auto asked = [this] {
+        QStringList scopes;
+        for (const auto& r : service.requestsTo(FieldsPage))
+            if (r.value("STABLE") == "SHXI") scopes << r.value("STOTHER");
+        return scopes;
+    };
+    for (const Kind& k : kinds) {
+        for (const Failure& f : failures) {
+            SCOPED_TRACE(std::string(k.name) + ", " + f.name);
+            QWidget* w = reopen(k.editor);
+            clickRow(w, 1);
+            ASSERT_EQ(text(w, 9), k.values);
+            service.replyWithStatusWhen(FieldsPage, "STABLE", "SHXI", f.status, f.html);
+            const int modals = ModalScript::shownCount();
+            DialogScript::expect(Dialogs::Ok);
+            clickButton(w, "Command3");
+            EXPECT_EQ(DialogScript::shownTexts(), QStringList({"属性列表没有读到：" + f.reason}));
+            EXPECT_EQ(ModalScript::shownCount(), modals);
+            EXPECT_EQ(text(w, 9), k.values);
+            EXPECT_FALSE(static_cast<EditorFrame*>(w)->isModified());
+
+            // The whole list: asked for again, and offered with the item's values.
+            service.replyTableWhen(FieldsPage, "STABLE", "SHXI", whole);
+            QStringList shown;
+            ModalScript::expect([&shown](QDialog* d) {
+                auto* rows = d->findChild<QTreeWidget*>("ListView1");
+                for (int i = 0; i < rows->topLevelItemCount(); ++i) shown << rows->topLevelItem(i)->text(0);
+                QTest::mouseClick(d->findChild<QPushButton*>("commandT"), Qt::LeftButton);
+            });
+            clickButton(w, "Command3");
+            EXPECT_EQ(shown, QStringList({"产地", "等级", "包装"}));
+            EXPECT_EQ(asked(), QStringList({k.scope, k.scope}));
+            EXPECT_EQ(text(w, 9), k.values);
+            EXPECT_TRUE(w->close());
+        }
+    }
 }

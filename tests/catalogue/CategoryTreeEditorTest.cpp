@@ -101,6 +101,7 @@ TEST_F(CategoryTreeEditorTest, TheToolbarFollowsTheKindOfNodeClicked) {
         bool add;
         bool update;
         QString box;
+        QString status = {};
     };
     const QList<Step> steps = {
         {"the root", [&] { clickNode(w, root(w)); }, true, false, ""},
@@ -112,7 +113,7 @@ TEST_F(CategoryTreeEditorTest, TheToolbarFollowsTheKindOfNodeClicked) {
              service.replyTable(UpdatePage, {});
              clickTool(w, "Add");
          },
-         true, true, "新添类别"},
+         true, true, "新添类别", "保存失败！！！"},
         // The category not saved: no children until it is saved.
         {"the unsaved category", [&] { clickNode(w, root(w)->child(2)); }, false, true, "新添类别"},
     };
@@ -122,7 +123,7 @@ TEST_F(CategoryTreeEditorTest, TheToolbarFollowsTheKindOfNodeClicked) {
         EXPECT_EQ(action(w, "Add")->isEnabled(), s.add);
         EXPECT_EQ(action(w, "Update")->isEnabled(), s.update);
         EXPECT_EQ(text(w, 0), s.box);
-        EXPECT_EQ(status(w), "");
+        EXPECT_EQ(status(w), s.status);
     }
 }
 
@@ -250,7 +251,7 @@ TEST_F(CategoryTreeEditorTest, ACategoryNotYetSavedTakesNoChildrenUntilItIsSaved
     ASSERT_EQ(tea->childCount(), 2);
     QTreeWidgetItem* added = tea->child(1);
     EXPECT_EQ(KeyedItems::key(added), "");
-    EXPECT_EQ(status(w), ""); // the failure of 增加's save is not reported
+    EXPECT_EQ(status(w), "保存失败！！！");
     EXPECT_TRUE(action(w, "Add")->isEnabled()); // under 茶, again
 
     service.clearRequests();
@@ -278,6 +279,62 @@ TEST_F(CategoryTreeEditorTest, ACategoryNotYetSavedTakesNoChildrenUntilItIsSaved
     clickTool(w, "Add");
     EXPECT_EQ(updates().last().value("P_ID"), "34");
     EXPECT_EQ(node(w, "35 ID")->parent(), added);
+}
+
+// 增加's save fails: the failure stays in the status bar, and the new category is marked as not
+// saved (its name in italics, a tooltip saying so) until a save gives it its id. A category with
+// its id is never marked, whatever its saves come to.
+TEST_F(CategoryTreeEditorTest, ANewCategoryWhoseSaveFailedStaysToldAndMarkedUntilASaveGivesItItsId) {
+    struct Failure {
+        const char* name;
+        std::function<void()> serve;
+    };
+    const Failure failures[] = {
+        {"a reply without rows", [this] { service.replyTable(UpdatePage, {}); }},
+        {"a reply id of 0", [this] { service.replyTable(UpdatePage, {{"0"}}); }},
+        {"the server refuses", [this] { service.refuse(UpdatePage); }},
+    };
+    const QString tip = "这个类别没有保存到服务器，请点击“保存”再次保存";
+    for (const Failure& f : failures) {
+        SCOPED_TRACE(f.name);
+        startAfresh();
+        frmLEBI_WEB* w = openCategories();
+        clickNode(w, root(w));
+        f.serve();
+        clickTool(w, "Add");
+        ASSERT_EQ(updates().size(), 1);
+        ASSERT_EQ(root(w)->childCount(), 3);
+        QTreeWidgetItem* added = root(w)->child(2);
+        EXPECT_EQ(KeyedItems::key(added), "");
+        EXPECT_EQ(status(w), "保存失败！！！");
+        EXPECT_TRUE(added->font(0).italic());
+        EXPECT_EQ(added->toolTip(0), tip);
+        EXPECT_EQ(text(w, 0), "新添类别");
+        EXPECT_TRUE(action(w, "Update")->isEnabled());
+
+        // Another category and back: the mark stays with the category not saved.
+        clickNode(w, node(w, "5 ID"));
+        EXPECT_FALSE(node(w, "5 ID")->font(0).italic());
+        EXPECT_EQ(node(w, "5 ID")->toolTip(0), "");
+        clickNode(w, added);
+        EXPECT_TRUE(added->font(0).italic());
+
+        // 保存 gives it its id: the mark goes.
+        rename(w, "白茶");
+        saveAnswering(w, "30");
+        EXPECT_EQ(KeyedItems::key(added), "30 ID");
+        EXPECT_EQ(added->text(0), "白茶");
+        EXPECT_EQ(status(w), "保存成功！！！");
+        EXPECT_FALSE(added->font(0).italic());
+        EXPECT_EQ(added->toolTip(0), "");
+
+        // A failed save of a category that has its id marks nothing.
+        service.replyTable(UpdatePage, {});
+        clickTool(w, "Update");
+        EXPECT_EQ(status(w), "保存失败！！！");
+        EXPECT_FALSE(added->font(0).italic());
+        EXPECT_TRUE(w->close());
+    }
 }
 
 TEST_F(CategoryTreeEditorTest, TickingACategoryOpensItAsAClickAndItsFlagGoesWithTheNextSave) {

@@ -788,6 +788,50 @@ TEST_F(EditorTest, ServiceTickOfTheShownRowAfterAnotherRowFailedToLoad) {
     EXPECT_EQ(ups[0].value("NOTH"), "True");
 }
 
+// Row 13's fields come in a reply cut short inside its row: the boxes keep the fields of row 12,
+// the record shown, every one of them. Where a tick modifies the window, a tick of row 12 lets
+// 保存 send it, with its own fields.
+TEST_F(EditorTest, AFieldsReplyCutShortChangesNoBoxOfTheRecordShown) {
+    const std::map<Editor, QStringList> detail13 = {{Editor::Product, ProductDetail13},
+                                                    {Editor::Service, ServiceDetail13},
+                                                    {Editor::OtherItems, OtherDetail13},
+                                                    {Editor::PictureRecords, PictureDetail13}};
+    // Every box's text and tag.
+    auto boxesOf = [](QWidget* w) {
+        const FieldBoxes* boxes = w->findChild<FieldBoxes*>();
+        QStringList out;
+        for (int i = 0; i < boxes->count(); ++i) out << boxes->text(i) << boxes->tag(i);
+        return out;
+    };
+    for (const EditorKind& e : AllEditors) {
+        SCOPED_TRACE(e.name);
+        QWidget* w = reopen(e.editor);
+        clickRow(w, 1);
+        ASSERT_EQ(text(w, e.nameBox), e.names[0]);
+        const QStringList shown = boxesOf(w);
+        QStringList cut = detail13.at(e.editor);
+        cut.removeLast();
+        service.replyTableWhen(FieldsPage, "STOTHER", "id=13", {cut});
+        clickRow(w, 2);
+        EXPECT_EQ(list(w)->currentItem(), list(w)->topLevelItem(2));
+        EXPECT_EQ(boxesOf(w), shown);
+        EXPECT_FALSE(action(w, "Update")->isEnabled());
+        if (e.editor == Editor::Product) continue; // a tick there loads the row ticked
+
+        tickRow(w, 1);
+        ASSERT_TRUE(action(w, "Update")->isEnabled());
+        saveAnswering(w, "12");
+        const auto ups = updates();
+        ASSERT_EQ(ups.size(), 1);
+        EXPECT_EQ(ups[0].value("stother"), "id=12" + e.owner);
+        EXPECT_EQ(ups[0].value("XIMU"), e.names[0]);
+        const auto ps = posts();
+        ASSERT_FALSE(ps.isEmpty());
+        EXPECT_EQ(ps[0].formValue("JISH"), e.intros[0]);
+        EXPECT_EQ(boxesOf(w), shown);
+    }
+}
+
 TEST_F(EditorTest, NothingIsSentWhileNobodyIsLoggedIn) {
     for (const EditorKind& e : AllEditors) {
         SCOPED_TRACE(e.name);

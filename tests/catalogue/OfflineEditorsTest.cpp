@@ -3,6 +3,7 @@
 // question, the market price's check and 打印.
 #include "EditorTestSupport.h"
 #include "FileSizeLimit.h"
+#include "LockHolder.h"
 #include "OrdinaryUser.h"
 #include "ReportPreviews.h"
 
@@ -596,6 +597,64 @@ TEST_F(OfflineEditorTest, ALocalSaveTheDatabaseCannotWriteSaysWhyAndKeepsTheType
                 EXPECT_TRUE(w->close());
                 settle();
             }
+        }
+    }
+}
+
+// Another program holds the database's lock while the user clicks or ticks the second row: the
+// row cannot be read. The user is told, the boxes keep nothing of the first row, and nothing can
+// be saved into the second row (locally or on the server) until it is shown whole.
+TEST_F(OfflineEditorTest, ARowThatCannotBeReadIsToldAndTakesNoValuesOfTheRowShownBefore) {
+    enum class Way { Click, Tick };
+    const std::pair<const char*, Way> ways[] = {{"a click", Way::Click}, {"a tick", Way::Tick}};
+    const QString columns = "id, XIMU_NO, XIMU, JIGEX, ZHKO, JISH, SHXI, NOTH, R_ID";
+    App::Login.OnlineMode = 1;
+    for (const OfflineKind& k : BothOffline) {
+        for (const auto& [wayName, way] : ways) {
+            SCOPED_TRACE(std::string(k.name) + ", " + wayName);
+            clearLocal();
+            addLocalRow(k.table, 3, "N-1", "茶叶", 0, "红,");
+            const qint64 second = addLocalRow(k.table, 3, "N-2", "瓷器", 0, "蓝,");
+            GetData().DBExec(QStringLiteral("UPDATE %1 SET JIGEX=30, ZHKO='35', JISH='瓷器介绍' WHERE id=?").arg(k.table),
+                             {second});
+            QWidget* w = openOffline(k.service);
+            ASSERT_EQ(text(w, 1), "茶叶");
+            const QList<QVariantList> stored = localRows(k.table, columns);
+            {
+                // The program's connections stay open meanwhile.
+                const GetData kept;
+                LockHolder other(folder.databasePath());
+                DialogScript::expect(Dialogs::Ok);
+                DialogScript::expect(Dialogs::Ok);
+                if (way == Way::Click) clickRow(w, 1);
+                else tickRow(w, 1);
+            }
+            EXPECT_EQ(DialogScript::shownTexts(),
+                      QStringList({"网络锁定失败，操作无效",
+                                   QString::number(DbError::EFail) + ": 数据库正被另一个程序锁定"}));
+            for (const int b : {0, 1, 2, 3, 8, 9}) EXPECT_EQ(text(w, b), "") << b;
+            EXPECT_FALSE(action(w, "Save")->isEnabled());
+            EXPECT_FALSE(static_cast<EditorFrame*>(w)->isModified());
+            // A tick that could not be saved with the row goes back.
+            EXPECT_EQ(list(w)->topLevelItem(1)->checkState(0), Qt::Checked);
+
+            clickTool(w, "Save");
+            waitForTransfers();
+            EXPECT_EQ(localRows(k.table, columns), stored);
+            EXPECT_TRUE(service.requestsTo(UpdatePage).isEmpty());
+
+            // Read again, the row shows its own values and can be saved.
+            clickRow(w, 1);
+            EXPECT_EQ(text(w, 0), "N-2");
+            EXPECT_EQ(text(w, 1), "瓷器");
+            EXPECT_EQ(text(w, 2), "30");
+            EXPECT_EQ(text(w, 8), "瓷器介绍");
+            EXPECT_EQ(text(w, 9), "蓝,");
+            EXPECT_TRUE(action(w, "Save")->isEnabled());
+            EXPECT_EQ(DialogScript::shownTexts().size(), 2);
+            // Nothing is left to save: closing asks nothing.
+            EXPECT_TRUE(w->close());
+            settle();
         }
     }
 }

@@ -140,20 +140,18 @@ TEST_F(PagedPickerTest, OpeningAsksForThePageCountAndPageOneOfTheActiveServer) {
 TEST_F(PagedPickerTest, TheNextPageButtonAppendsPagesAndHidesAtTheClickAfterTheLast) {
     struct Case {
         const char* name;
-        int pages;           // the count the server answers; -1: the count request fails
+        int pages;           // the count the server answers
         QStringList tips;    // after each click; "" when the click hid the button
     };
     const QList<Case> cases = {
         {"three pages", 3, {"66%", "100%", ""}},
         {"one page", 1, {""}},
-        {"no count", -1, {""}},
     };
     for (const PagedKind& picker : BothPickers) {
         for (const Case& c : cases) {
             SCOPED_TRACE(std::string(picker.name) + ", " + c.name);
             service.clearRequests();
-            if (c.pages < 0) service.refuse(CountPage);
-            else service.replyTable(CountPage, {{QString::number(c.pages)}});
+            service.replyTable(CountPage, {{QString::number(c.pages)}});
             service.replyTable(PagePage, {{"1", "第1页"}});
             PagedPicker* d = picker.load();
             showModally(d, [&](QDialog* shown) {
@@ -189,6 +187,65 @@ TEST_F(PagedPickerTest, TheNextPageButtonAppendsPagesAndHidesAtTheClickAfterTheL
             });
             picker.unload();
         }
+    }
+}
+
+// A count or a page that was not read is told in a box and skips nothing: the button stays, and
+// its next click asks for the count again, then for the page that failed (the rows a read that
+// stopped halfway listed are listed once).
+TEST_F(PagedPickerTest, AReadThatFailedIsToldAndTheSameButtonAsksForItAgain) {
+    const QString refused = QStringLiteral("中心服务器拒绝了请求（HTTP 503）");
+    for (const PagedKind& picker : BothPickers) {
+        SCOPED_TRACE(picker.name);
+        DialogScript::reset();
+        service.clearRequests();
+        service.refuse(CountPage);
+        service.replyTable(PagePage, {{"1", "甲"}});
+        DialogScript::expect(Dialogs::Ok);
+        PagedPicker* d = picker.load();
+        EXPECT_EQ(DialogScript::shownTexts(), QStringList({"列表的页数没有读到：" + refused}));
+        EXPECT_EQ(d->pageCount(), 0);
+        showModally(d, [&](QDialog* shown) {
+            QToolButton* next = nextButton(shown);
+            const auto click = [&](const QList<QStringList>& page, bool told) {
+                DialogScript::reset();
+                if (told) DialogScript::expect(Dialogs::Ok);
+                service.replyTable(PagePage, page);
+                QTest::mouseClick(next, Qt::LeftButton);
+                EXPECT_TRUE(next->isVisible());
+                return DialogScript::shownTexts();
+            };
+            // The count is asked for again, and comes: page 2 is refused.
+            service.replyTable(CountPage, {{"3"}});
+            service.refuse(PagePage);
+            DialogScript::expect(Dialogs::Ok);
+            QTest::mouseClick(next, Qt::LeftButton);
+            EXPECT_EQ(DialogScript::shownTexts(), QStringList({"列表的页数没有读到：" + refused, "列表第2页没有读到：" + refused}));
+            EXPECT_EQ(static_cast<PagedPicker*>(shown)->pageCount(), 3);
+            EXPECT_EQ(static_cast<PagedPicker*>(shown)->currentPage(), 1);
+            EXPECT_TRUE(next->isVisible());
+            // Page 2 again, cut after two rows (its last row lacks a cell): told, two rows in.
+            const QStringList cut = click({{"2", "乙"}, {"3", "丙"}, {"4"}}, true);
+            ASSERT_EQ(cut.size(), 1);
+            EXPECT_TRUE(cut[0].startsWith(QStringLiteral("列表第2页没有读到："))) << cut[0].toStdString();
+            EXPECT_EQ(texts(view(shown)), QStringList({"甲", "乙", "丙"}));
+            EXPECT_EQ(static_cast<PagedPicker*>(shown)->currentPage(), 1);
+            // Page 2 whole: its rows once each, and the list goes on with page 3.
+            EXPECT_TRUE(click({{"2", "乙"}, {"3", "丙"}, {"4", "丁"}}, false).isEmpty());
+            EXPECT_EQ(texts(view(shown)), QStringList({"甲", "乙", "丙", "丁"}));
+            EXPECT_EQ(current(shown), "丁");
+            EXPECT_EQ(next->toolTip(), "66%");
+            EXPECT_TRUE(click({{"5", "戊"}}, false).isEmpty());
+            EXPECT_EQ(next->toolTip(), "100%");
+            clickButton(shown, "commandT");
+        });
+        QStringList asked, tags;
+        for (const auto& r : service.requestsTo(PagePage)) asked << r.value("STPAGE");
+        EXPECT_EQ(asked, QStringList({"1", "2", "2", "2", "3"}));
+        EXPECT_EQ(service.requestsTo(CountPage).size(), 2);
+        for (int i = 0; i < view(d)->topLevelItemCount(); ++i) tags << KeyedItems::tag(view(d)->topLevelItem(i));
+        EXPECT_EQ(tags, QStringList({"1", "2", "2", "2", "3"}));
+        picker.unload();
     }
 }
 

@@ -193,6 +193,9 @@ TEST_F(PickerTest, EscapeAndTheWindowManagersCloseDoNothing) {
                           [] { WindowRegistry::unload<frmGetMUMU>(); }, {}, {}}
             << PickerKind{"frmGetCYXX", OwnHost, [] { return WindowRegistry::load<frmGetCYXX>(); },
                           [] { WindowRegistry::unload<frmGetCYXX>(); }, {}, {}};
+    // (the paged pickers' list: no rows)
+    service.replyTable(QStringLiteral("/shop/link/select_page.asp"), {{"0"}});
+    service.replyTable(QStringLiteral("/shop/link/select_onepage.asp"), {});
     for (const PickerKind& picker : pickers) {
         SCOPED_TRACE(picker.name);
         QDialog* d = picker.load();

@@ -283,6 +283,50 @@ TEST_F(ForumWindowTest, ADeleteRemovesThePostOnlyWhenTheServerSaysItIsGone) {
     }
 }
 
+// A click on post 6 while post 5 is shown, and post 6's text or replies are not read: the box
+// holds no text of post 5, 删除 stays disabled and sends nothing, and the status bar says what
+// was not read and why. A later click that reads both allows 删除 again.
+TEST_F(ForumWindowTest, APostWhoseTextOrRepliesWereNotReadShowsNoOtherPostsTextAndIsNotDeleted) {
+    const QString why = QStringLiteral("中心服务器拒绝了请求（HTTP 503）");
+    const QString text6 = QStringLiteral("张三\r\n2026-12-01 10:00\r\n1\r\n帖子6");
+    struct Case {
+        const char* name;
+        std::function<void()> serve; // what post 6's requests get
+        QString shown;               // the box afterwards
+        QString told;
+    };
+    const QList<Case> cases = {
+        {"text refused", [&] { service.replyWithStatusWhen(FieldsPage, "STOTHER", "ID=6", 503, "<p>忙</p>"); }, "",
+         "帖子内容没有读到：" + why},
+        {"text without a row", [&] { service.replyTableWhen(FieldsPage, "STOTHER", "ID=6", {}); }, "",
+         "帖子内容没有读到：服务器上没有这个帖子"},
+        {"replies refused", [&] { service.replyWithStatusWhen(FieldsPage, "STOTHER", "P_ID=6", 503, "<p>忙</p>"); },
+         text6, "帖子的回复没有读到，不能删除：" + why},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        startAfresh();
+        frmPUBL_WEB* w = openAll();
+        FieldBoxes* box = w->findChild<FieldBoxes*>();
+        ASSERT_EQ(box->text(0), "张三\r\n2026-12-01 10:00\r\n1\r\n帖子5");
+        ASSERT_TRUE(action(w, "Delete")->isEnabled());
+        c.serve();
+        clickNode(w, node(w, "6 PID"));
+        EXPECT_EQ(box->text(0), c.shown);
+        EXPECT_EQ(buttons(w), (Buttons{false, false, false}));
+        EXPECT_EQ(status(w), c.told);
+        clickTool(w, "Delete");
+        EXPECT_TRUE(service.requestsTo(DeletePage).isEmpty());
+
+        service.replyTableWhen(FieldsPage, "STOTHER", "ID=6", {{"张三", "2026-12-01 10:00", "1", "帖子6"}});
+        service.replyTableWhen(FieldsPage, "STOTHER", "P_ID=6", {});
+        clickNode(w, node(w, "6 PID"));
+        EXPECT_EQ(box->text(0), text6);
+        EXPECT_EQ(buttons(w), (Buttons{false, false, true}));
+        EXPECT_EQ(status(w), "");
+    }
+}
+
 TEST_F(ForumWindowTest, APostIsRemovedWithItsRepliesAndNothingElseIsDeletedAfterwards) {
     frmPUBL_WEB* w = openAll();
     clickNode(w, node(w, "7 PID"));

@@ -481,23 +481,26 @@ TEST_F(PeerWindowTest, SendingOnALinkGoesDirectlyAndIsLogged) {
 TEST_F(PeerWindowTest, SendingWithoutALinkGoesThroughTheServerAndTriesToConnect) {
     const struct {
         const char* what;
-        PeerInfo row0;        // what row 0 holds when the window loads
-        bool serverAnswers;   // whether "insert_xixi.asp" answers with a table
-        bool attempt;         // whether a connection attempt reaches the target
+        PeerInfo row0;      // what row 0 holds when the window loads
+        QString failure;    // why "insert_xixi.asp" did not take the message; empty: it took it
+        bool attempt;       // whether a connection attempt reaches the target
     } cases[] = {
-        {"last target", PeerInfo{7, "乙公司", "127.0.0.1", 0, false}, true, true},
-        {"server refuses", PeerInfo{7, "乙公司", "127.0.0.1", 0, false}, false, true},
-        {"no target", PeerInfo{}, true, false},
+        {"last target", PeerInfo{7, "乙公司", "127.0.0.1", 0, false}, {}, true},
+        {"server refuses", PeerInfo{7, "乙公司", "127.0.0.1", 0, false}, "中心服务器拒绝了请求（HTTP 503）", true},
+        {"a page without a table", PeerInfo{7, "乙公司", "127.0.0.1", 0, false}, "中心服务器没有给出结果", true},
+        {"no target", PeerInfo{}, {}, false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         WindowRegistry::unloadAll();
         service.clearRequests();
         emptyLog();
-        if (c.serverAnswers)
+        if (c.failure.isEmpty())
             service.replyTable(RelayPage, {{"1"}});
-        else
+        else if (c.failure.contains("503"))
             service.refuse(RelayPage);
+        else
+            service.reply(RelayPage, "<html><body>稍后再试</body></html>");
         PeerInfo row0 = c.row0;
         row0.Port = target.serverPort();
         Peers = {row0, PeerInfo{}};
@@ -518,19 +521,29 @@ TEST_F(PeerWindowTest, SendingWithoutALinkGoesThroughTheServerAndTriesToConnect)
         EXPECT_EQ(relayed[0].value("USERNAME"), "甲公司");
         EXPECT_EQ(relayed[0].value("CONTENT"), "请回电 a&b");
 
-        EXPECT_TRUE(paneIs(pane(window, 0), {entry("发送：" + c.row0.QyxxName, "请回电 a&b", true)}))
-            << pane(window, 0).toStdString();
         const auto rows = logRows();
-        ASSERT_EQ(rows.size(), 1);
-        EXPECT_EQ(written(rows[0]), writtenAs(c.row0.QyxxId, c.row0.QyxxName, 3, "甲公司", "请回电 a&b（由服务器中转）"));
-        EXPECT_TRUE(isTime(rows[0].dtime));
+        if (c.failure.isEmpty()) {
+            EXPECT_TRUE(paneIs(pane(window, 0), {entry("发送：" + c.row0.QyxxName, "请回电 a&b", true)}))
+                << pane(window, 0).toStdString();
+            ASSERT_EQ(rows.size(), 1);
+            EXPECT_EQ(written(rows[0]), writtenAs(c.row0.QyxxId, c.row0.QyxxName, 3, "甲公司", "请回电 a&b（由服务器中转）"));
+            EXPECT_TRUE(isTime(rows[0].dtime));
+            EXPECT_TRUE(window->txtSend->toPlainText().isEmpty());
+        } else {
+            // Not taken: the pane says so and why, nothing is logged as relayed, and the text
+            // stays for sending again.
+            EXPECT_TRUE(paneIs(pane(window, 0), {entry("发送：" + c.row0.QyxxName,
+                                                       "请回电 a&b\n（未发送：服务器中转失败，" + c.failure + "）")}))
+                << pane(window, 0).toStdString();
+            EXPECT_TRUE(rows.isEmpty());
+            EXPECT_EQ(window->txtSend->toPlainText(), "请回电 a&b");
+        }
         EXPECT_TRUE(window->Timer1->isActive());
         if (c.attempt) {
             EXPECT_TRUE(!connections.isEmpty() || connections.wait(5000));
         } else {
             EXPECT_EQ(window->TcpPeer[0]->state(), PeerSocket::Closed);
         }
-        EXPECT_TRUE(window->txtSend->toPlainText().isEmpty());
         while (QTcpSocket* attempt = target.nextPendingConnection()) attempt->abort();
     }
 }

@@ -594,16 +594,23 @@ TEST_F(LoginWindowTest, EveryFailedServerAnswerRefusesAndLeavesNobodyLoggedIn) {
     struct Case {
         const char* name;
         std::function<void(StandInService&)> serve;
+        // Empty: a refusal, told as a wrong password. Else the reason an answer that cannot be
+        // read is told with: the password may well be right.
+        QString unreadable;
     };
+    const QString noTable = QStringLiteral("中心服务器没有给出结果");
+    const QString unreadable = QStringLiteral("中心服务器的回答无法读取");
     const Case cases[] = {
-        {"refused with 0", [](StandInService& s) { s.replyTable(loginPage, {{"0", "U100", "x"}}); }},
-        {"0 in a later row", [](StandInService& s) { s.replyTable(loginPage, {{"5", "U100", "x"}, {"0", "U100", "x"}}); }},
-        {"no table", [](StandInService& s) { s.reply(loginPage, "<html><body>busy</body></html>"); }},
-        {"table without rows", [](StandInService& s) { s.replyTable(loginPage, {}); }},
-        {"first cell not a number", [](StandInService& s) { s.replyTable(loginPage, {{"abc", "U100", "x"}}); }},
-        {"a negative id", [](StandInService& s) { s.replyTable(loginPage, {{"-3", "U100", "x"}}); }},
-        {"a fractional id", [](StandInService& s) { s.replyTable(loginPage, {{"1.5", "U100", "x"}}); }},
-        {"an id with an exponent", [](StandInService& s) { s.replyTable(loginPage, {{"1e3", "U100", "x"}}); }},
+        {"refused with 0", [](StandInService& s) { s.replyTable(loginPage, {{"0", "U100", "x"}}); }, {}},
+        {"0 in a later row", [](StandInService& s) { s.replyTable(loginPage, {{"5", "U100", "x"}, {"0", "U100", "x"}}); }, {}},
+        {"table without rows", [](StandInService& s) { s.replyTable(loginPage, {}); }, {}},
+        {"no table", [](StandInService& s) { s.reply(loginPage, "<html><body>busy</body></html>"); }, noTable},
+        {"a table cut before its end",
+         [](StandInService& s) { s.reply(loginPage, "<table><tr><td>7</td><td>U100</td><td>禾木</td></tr>"); }, unreadable},
+        {"first cell not a number", [](StandInService& s) { s.replyTable(loginPage, {{"abc", "U100", "x"}}); }, unreadable},
+        {"a negative id", [](StandInService& s) { s.replyTable(loginPage, {{"-3", "U100", "x"}}); }, unreadable},
+        {"a fractional id", [](StandInService& s) { s.replyTable(loginPage, {{"1.5", "U100", "x"}}); }, unreadable},
+        {"an id with an exponent", [](StandInService& s) { s.replyTable(loginPage, {{"1e3", "U100", "x"}}); }, unreadable},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -623,7 +630,17 @@ TEST_F(LoginWindowTest, EveryFailedServerAnswerRefusesAndLeavesNobodyLoggedIn) {
         DialogScript::reset();
         DialogScript::expect(Dialogs::Ok);
         logIn(w, "U100", "pw");
-        EXPECT_EQ(DialogScript::shownTexts(), QStringList{failureText});
+        if (c.unreadable.isEmpty()) {
+            EXPECT_EQ(DialogScript::shownTexts(), QStringList{failureText});
+        } else {
+            ASSERT_EQ(DialogScript::shownTexts().size(), 1);
+            const QString told = DialogScript::shownTexts()[0];
+            EXPECT_TRUE(told.startsWith("服务器 " + own->host() + " 的回答无法识别")) << told.toStdString();
+            EXPECT_TRUE(told.endsWith("原因：" + c.unreadable)) << told.toStdString();
+            EXPECT_FALSE(told.contains("无效的用户名或密码")) << told.toStdString();
+            EXPECT_FALSE(told.contains("pw")) << told.toStdString();
+        }
+        EXPECT_EQ(DialogScript::shown().value(0).title, "登录");
         expectNobodyLoggedIn();
         EXPECT_EQ(App::Login.OnlineMode, 0);
         EXPECT_EQ(own->requests().size(), 1);
@@ -990,6 +1007,9 @@ TEST_F(LoginWindowTest, CancelClosesAndOnlyClearsLoggedIn) {
 TEST_F(LoginWindowTest, NewUserAndTheCloseBoxCloseWithoutChangingTheState) {
     App::Login.QiyeId = 9;
     App::Login.LoggedIn = true;
+    // The wizard that 新用户 opens shows the registration of the enterprise logged in.
+    service.replyTable("/link/select_fields.asp",
+                       {{"9", "pass", "禾木商贸", "北京路1号", "100000", "13800138000", "http://shop.example", "a@b.c", "", ""}});
     QPointer<frmLOGIN_WEB> w = open();
     ASSERT_TRUE(w);
     QTest::mouseClick(w->CmdRegister, Qt::LeftButton);

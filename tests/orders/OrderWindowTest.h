@@ -35,6 +35,8 @@ protected:
         App::Selection.SelGohuId = 0;
         App::Selection.SelQiyeId = 88;
         App::Selection.SelQiyeName = QStringLiteral("云南茶厂");
+        // Every print reads both companies' particulars: the service has them.
+        serveCompanies();
         area.activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(&area));
     }
@@ -196,6 +198,61 @@ protected:
         EXPECT_FALSE(printed.contains(QStringLiteral("第三商贸公司")));
         EXPECT_FALSE(printed.contains(QStringLiteral("TAX-7")));
         EXPECT_TRUE(DialogScript::shownTexts().isEmpty()) << DialogScript::shownTexts().join('|').toStdString();
+    }
+    // 打印 in an order window opened by `open` (order 77, of which this computer keeps a copy;
+    // its supplier is asked for as `supplier`, its customer as `customer`: "id=…"). A first
+    // print shows both companies. Then one company's particulars are not read (its request is
+    // refused, or its reply has no row): a box says whose and why, the customer is not asked once
+    // the supplier was not read, and no document shows, neither with blank particulars nor with
+    // those of the first print. Served again with new particulars, the next print shows those.
+    void expectNoDocumentWithoutBothCompanies(const std::function<TradeOrderEditor*()>& open, const QString& supplier,
+                                              const QString& customer) {
+        const QString refused = QStringLiteral("中心服务器拒绝了请求（HTTP 503）");
+        const QString noRow = QStringLiteral("服务器上没有这家企业的资料");
+        const QString supplierText = QStringLiteral("供商的企业资料没有读到，订单不能打印：");
+        const QString customerText = QStringLiteral("客户的企业资料没有读到，订单不能打印：");
+        const struct {
+            const char* what;
+            QString failing; // the company not read
+            bool refuse;     // its request refused (else answered without a row)
+            QString told;
+            QStringList asked;
+        } cases[] = {
+            {"the supplier refused", supplier, true, supplierText + refused, {supplier}},
+            {"the supplier without a row", supplier, false, supplierText + noRow, {supplier}},
+            {"the customer refused", customer, true, customerText + refused, {supplier, customer}},
+            {"the customer without a row", customer, false, customerText + noRow, {supplier, customer}},
+        };
+        GetData().DBExec(QStringLiteral("INSERT INTO GOHU (R_ID, gosh_id, gosh, kehu_id, kehu, GOHU_NO) "
+                                        "VALUES (77, 88, '云南茶厂', 4711, '绿叶茶庄', 'G2002305-1')"));
+        TradeOrderEditor* w = open();
+        for (const auto& c : cases) {
+            SCOPED_TRACE(c.what);
+            closeReportPreviews();
+            DialogScript::reset();
+            serveCompanies();
+            const QString first = printFrom(w);
+            ASSERT_TRUE(first.contains(QStringLiteral("TAX-4711")) && first.contains(QStringLiteral("TAX-88")));
+            const QString firstTax = QStringLiteral("TAX-") + c.failing.mid(3);
+
+            closeReportPreviews();
+            service.clearRequests();
+            if (c.refuse) service.replyWithStatusWhen(FieldsPage, "STOTHER", c.failing, 503, QStringLiteral("<p>忙</p>"));
+            else service.replyTableWhen(FieldsPage, "STOTHER", c.failing, {});
+            DialogScript::expect(Dialogs::Ok);
+            clickTool(w, "Print");
+            EXPECT_EQ(DialogScript::shownTexts(), QStringList({c.told}));
+            EXPECT_TRUE(shownReportPreviews().isEmpty());
+            QStringList asked;
+            for (const auto& request : service.requestsTo(FieldsPage)) asked << request.value("STOTHER");
+            EXPECT_EQ(asked, c.asked);
+
+            service.replyTableWhen(FieldsPage, "STOTHER", c.failing,
+                                   {{"新名称", "新路9号", "650009", "0871-9", "钱七", "中行", "6009", "TAX-NEW"}});
+            const QString again = printFrom(w);
+            EXPECT_TRUE(again.contains(QStringLiteral("TAX-NEW"))) << again.toStdString();
+            EXPECT_FALSE(again.contains(firstTax)) << again.toStdString();
+        }
     }
     // 打印 on `w`: the text of the document then on screen, its pages joined; empty when none shows.
     QString printFrom(TradeOrderEditor* w) {

@@ -211,17 +211,63 @@ TEST_F(ProductPickerTest, TheMoreButtonAppendsPageAfterPageAndHidesAtTheClickAft
     EXPECT_EQ(pages, QStringList({"1", "2", "3"}));
 }
 
-TEST_F(ProductPickerTest, AFailedPageCountStillLoadsPageOneWithoutTheMoreButton) {
-    service.refuse(CountPage);
-    service.replyTable(PagePage, {product(5, "白茶")});
-    frmGetXIMU* p = WindowRegistry::load<frmGetXIMU>(pickerOwner());
-    EXPECT_EQ(p->pageCount(), 0);
-    EXPECT_EQ(names(p), QStringList({"白茶"}));
-    ASSERT_EQ(service.requestsTo(PagePage).size(), 1);
-    show(p, ",", [](frmGetXIMU* shown) {
-        EXPECT_FALSE(shown->moreButton()->isVisible());
-        QTest::mouseClick(shown->commandT, Qt::LeftButton);
-    });
+// A count or a first page that was not read at the opening is told in a box; the more button
+// shows all the same, and each click asks for what is missing first: no page is skipped.
+TEST_F(ProductPickerTest, ACountOrFirstPageNotReadIsToldAndTheMoreButtonAsksForItAgain) {
+    struct Case {
+        const char* name;
+        QString refused; // the page refused at the opening and at the first click
+        QString told;
+        int count;               // the page count after the opening
+        QStringList names;       // the rows after the opening
+        QStringList pagesAsked;  // STPAGE of every page request, until both pages are in
+        int countsAsked;
+    };
+    const QString why = QStringLiteral("中心服务器拒绝了请求（HTTP 503）");
+    const QList<Case> cases = {
+        {"no count", CountPage, "列表的页数没有读到：" + why, 0, {"第一页"}, {"1", "2"}, 3},
+        {"no first page", PagePage, "列表第1页没有读到：" + why, 2, {}, {"1", "1", "1", "2"}, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        WindowRegistry::unloadAll();
+        DialogScript::reset();
+        service.clearRequests();
+        service.replyTable(CountPage, {{"2"}});
+        service.replyTable(PagePage, {});
+        service.replyTableWhen(PagePage, "STPAGE", "1", {product(1, "第一页")});
+        service.replyTableWhen(PagePage, "STPAGE", "2", {product(2, "第二页")});
+        service.refuse(c.refused);
+        DialogScript::expect(Dialogs::Ok);
+        frmGetXIMU* p = WindowRegistry::load<frmGetXIMU>(pickerOwner());
+        EXPECT_EQ(DialogScript::shownTexts(), QStringList({c.told}));
+        EXPECT_EQ(p->pageCount(), c.count);
+        EXPECT_EQ(names(p), c.names);
+        show(p, ",", [&](frmGetXIMU* shown) {
+            QToolButton* more = shown->moreButton();
+            ASSERT_TRUE(more->isVisible());
+            // Still refused: told again, and the list stays as it is.
+            DialogScript::expect(Dialogs::Ok);
+            QTest::mouseClick(more, Qt::LeftButton);
+            EXPECT_EQ(DialogScript::shownTexts(), QStringList({c.told, c.told}));
+            EXPECT_EQ(names(shown), c.names);
+            EXPECT_TRUE(more->isVisible());
+            // Served: the clicks bring what was missing, then the next page.
+            if (c.refused == CountPage) service.replyTable(CountPage, {{"2"}});
+            else service.replyTable(PagePage, {});
+            for (int i = 0; i < 2 && names(shown).size() < 2; ++i) QTest::mouseClick(more, Qt::LeftButton);
+            EXPECT_EQ(names(shown), QStringList({"第一页", "第二页"}));
+            EXPECT_EQ(more->toolTip(), "100%");
+            EXPECT_EQ(DialogScript::shownTexts().size(), 2);
+            QTest::mouseClick(shown->commandT, Qt::LeftButton);
+        });
+        QStringList pages, tags;
+        for (const auto& r : service.requestsTo(PagePage)) pages << r.value("STPAGE");
+        EXPECT_EQ(pages, c.pagesAsked);
+        EXPECT_EQ(service.requestsTo(CountPage).size(), c.countsAsked);
+        for (int i = 0; i < p->ListView1->count(); ++i) tags << KeyedItems::tag(p->ListView1->itemAt(i));
+        EXPECT_EQ(tags, QStringList({"1", "2"}));
+    }
 }
 
 TEST_F(ProductPickerTest, TheOrdersProductsAreTickedAtEachShowingAndTicksAreOnlyAdded) {

@@ -747,9 +747,13 @@ TEST_F(PurchaseOrderTest, AnOpenedOrderWhoseHeaderDidNotArriveIsNeverSaved) {
     clickTool(w, "Save");
     EXPECT_EQ(w->statusBar()->currentMessage(), HeaderIncomplete);
     w->statusBar()->clearMessage();
-    // 打印 saves nothing; the order has no local copy to print either, and the status bar keeps
-    // saying why it cannot be saved.
+    // 打印 saves nothing, and the status bar keeps saying why it cannot be saved; the supplier,
+    // which the header would have named, is no company of the service: a box says so, and
+    // nothing shows.
+    DialogScript::expect(Dialogs::Ok);
     clickTool(w, "Print");
+    EXPECT_EQ(DialogScript::shownTexts(),
+              QStringList({"供商的企业资料没有读到，订单不能打印：中心服务器拒绝了请求（HTTP 404）"}));
     EXPECT_TRUE(shownReportPreviews().isEmpty());
     EXPECT_EQ(w->statusBar()->currentMessage(), HeaderIncomplete);
     const QPointer<FrmGOHU_JH> alive(w);
@@ -815,6 +819,10 @@ TEST_F(PurchaseOrderTest, PrintAfterAnotherLoginIsRefusedWithOneBoxBeforeAnythin
     expectPrintRefusedAfterAnotherLogin([this] { return openStored(); }, [this](TradeOrderEditor* w) {
         typeIntoCell(w, 0, M::Quantity, "TxtInputSL", QStringLiteral("7"));
     });
+}
+
+TEST_F(PurchaseOrderTest, NoDocumentShowsWithoutBothCompaniesParticularsReadForThisPrint) {
+    expectNoDocumentWithoutBothCompanies([this] { return openStored(); }, "id=88", "id=4711");
 }
 
 TEST_F(PurchaseOrderTest, PrintDuringALoginSavesAndPrintsForTheWindowsEnterprise) {

@@ -329,6 +329,10 @@ TEST_F(SalesOrderTest, PrintAfterAnotherLoginIsRefusedWithOneBoxBeforeAnythingIs
                                         [](TradeOrderEditor* w) { w->header->CheckXSHS->click(); });
 }
 
+TEST_F(SalesOrderTest, NoDocumentShowsWithoutBothCompaniesParticularsReadForThisPrint) {
+    expectNoDocumentWithoutBothCompanies([this] { return openServed(); }, "id=4711", "id=88");
+}
+
 TEST_F(SalesOrderTest, PrintDuringALoginSavesAndPrintsForTheWindowsEnterprise) {
     expectPrintDuringALoginStaysTheWindows([this] { return openServed(); },
                                            [](TradeOrderEditor* w) { w->header->CheckXSHS->click(); }, {"77", "501"},

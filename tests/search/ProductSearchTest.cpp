@@ -21,6 +21,7 @@
 #include <QMdiSubWindow>
 #include <QScrollBar>
 #include <QSplitter>
+#include <QStatusBar>
 
 #include <functional>
 
@@ -717,7 +718,6 @@ TEST_F(SearchWindowTest, ACountWithoutRowsKeepsTheCountOfTheListBefore) {
     };
     const QList<Case> cases = {
         {"a table without rows", [this] { active.replyTable(CountPage, {}); }},
-        {"a failed request", [this] { active.refuse(CountPage); }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -730,6 +730,64 @@ TEST_F(SearchWindowTest, ACountWithoutRowsKeepsTheCountOfTheListBefore) {
         EXPECT_TRUE(w->Command5->isVisible());
         EXPECT_EQ(w->Command5->toolTip(), "33%");
         EXPECT_EQ(w->currentCondition(), "NOTH=TRUE AND LEBI_ID=1");
+    }
+}
+
+// A new list whose count or first page is not read: the status bar says so, nothing of the list
+// before stands in for it (its count, its tip), and the more button asks for what is missing.
+TEST_F(SearchWindowTest, ANewListWhoseCountOrFirstPageIsNotReadIsToldAndAskedForAgain) {
+    const QString why = QStringLiteral("中心服务器拒绝了请求（HTTP 503）");
+    struct Case {
+        const char* name;
+        QString refused;
+        QString told;
+        int count;              // after the new list started
+        int page;               // the current page then
+        QStringList names;      // its rows then
+        QString tip;            // the more button's tip then
+        QStringList pagesAsked; // STPAGE of the new list's page requests, until both pages are in
+    };
+    const QList<Case> cases = {
+        {"no count", CountPage, "列表的页数没有读到：" + why, 0, 1, {"普洱", "龙井"}, "", {"1", "2"}},
+        {"no first page", PagePage, "列表第1页没有读到：" + why, 2, 0, {}, "0%", {"1", "1", "2"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        WindowRegistry::unloadAll();
+        active.replyTable(CountPage, {{"3"}});
+        active.replyTable(PagePage, {product(31, "普洱"), product(32, "龙井")});
+        active.replyTableWhen(PagePage, "STPAGE", "2", {product(41, "红茶")});
+        FrmSelect* w = open();
+        pressNode(w, node(w, "2 XID"));
+        ASSERT_EQ(w->pageCount(), 3);
+        ASSERT_EQ(w->Command5->toolTip(), "33%");
+
+        active.replyTable(CountPage, {{"2"}});
+        active.refuse(c.refused);
+        active.clearRequests();
+        pressNode(w, node(w, "1 XID"));
+        EXPECT_EQ(w->StatusBar1->currentMessage(), c.told);
+        EXPECT_EQ(w->pageCount(), c.count);
+        EXPECT_EQ(w->currentPage(), c.page);
+        EXPECT_EQ(resultNames(w), c.names);
+        EXPECT_TRUE(w->Command5->isVisible());
+        EXPECT_EQ(w->Command5->toolTip(), c.tip);
+
+        if (c.refused == CountPage) active.replyTable(CountPage, {{"2"}});
+        else active.replyTable(PagePage, {product(31, "普洱"), product(32, "龙井")});
+        for (int i = 0; i < 2 && resultNames(w).size() < 3; ++i) QTest::mouseClick(w->Command5, Qt::LeftButton);
+        EXPECT_EQ(resultNames(w), QStringList({"普洱", "龙井", "红茶"}));
+        EXPECT_EQ(w->currentPage(), 2);
+        EXPECT_EQ(w->Command5->toolTip(), "100%");
+        QStringList pages;
+        for (const auto& r : active.requestsTo(PagePage)) {
+            pages << r.value("STPAGE");
+            EXPECT_EQ(r.value("STOTHER"), "NOTH=TRUE AND LEBI_ID=1");
+        }
+        EXPECT_EQ(pages, c.pagesAsked);
+        // A new list that is read says nothing of the failure before.
+        pressNode(w, node(w, "2 XID"));
+        EXPECT_EQ(w->StatusBar1->currentMessage(), "");
     }
 }
 

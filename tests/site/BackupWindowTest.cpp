@@ -1,4 +1,5 @@
 #include "FileBytes.h"
+#include "FileSizeLimit.h"
 #include "../core/MainWindowFixture.h"
 
 #include "core/AppPaths.h"
@@ -37,6 +38,7 @@
 
 #include <atomic>
 #include <functional>
+#include <optional>
 #include <thread>
 
 namespace {
@@ -325,6 +327,47 @@ TEST_F(BackupWindowTest, FailuresAreTold) {
         EXPECT_EQ(DialogScript::shownTexts(), c.texts) << DialogScript::shownTexts().join('|').toStdString();
         EXPECT_EQ(readAll(path), "kept");
         EXPECT_EQ(hostFile(), onHost);
+    }
+}
+
+TEST_F(BackupWindowTest, ABackupWhoseLocalFileCannotBeWrittenSaysTheSystemsReason) {
+    // A database larger than this process may write a file (as on a full disk), and a folder
+    // that is not there.
+    QByteArray database;
+    while (database.size() < 64 * 1024) database += "site database row\r\n";
+    writeAll(server.localPath("/shop/12345.dat"), database);
+    struct Case {
+        const char* what;
+        QString path;
+        bool limited;
+        QString reason;
+    };
+    const Case cases[] = {
+        {"a full disk", local("full.bak"), true, "磁盘空间不足"},
+        {"a missing folder", local("gone/new.bak"), false, "文件或文件夹不存在"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        WindowRegistry::unloadAll();
+        DialogScript::reset();
+        FrmSave* w = open();
+        if (QFileInfo(c.path).dir().exists()) writeAll(c.path, "an earlier backup");
+        DialogScript::expectFile(c.path);
+        DialogScript::expect(Dialogs::Ok);
+        {
+            std::optional<FileSizeLimit> full;
+            if (c.limited) full.emplace(16 * 1024);
+            click(w->cmdNav[2]);
+        }
+        EXPECT_EQ(DialogScript::shownTexts(), QStringList({"数据备份失败\n本地文件无法写入：" + c.reason}));
+        // The earlier backup stays as it was, and no part of the new one is left beside it.
+        if (c.limited) {
+            EXPECT_EQ(readAll(c.path), "an earlier backup");
+        } else {
+            EXPECT_FALSE(QFile::exists(c.path));
+        }
+        EXPECT_EQ(QDir(QFileInfo(c.path).path()).entryList(QDir::Files).filter("full.bak").size(), c.limited ? 1 : 0);
+        EXPECT_EQ(hostFile(), database);
     }
 }
 

@@ -10,13 +10,18 @@
 #include "core/net/UrlEncode.h"
 #include "editor/FieldBoxes.h"
 #include "platform/Database.h"
+#include "platform/Gbk.h"
 #include "site/EnterpriseRegistration.h"
 #include "site/FrmWebWizard.h"
 #include "site/LocalEnterprise.h"
 
+#include "DialogScript.h"
 #include "FileBytes.h"
 #include "LockHolder.h"
 #include "OrdinaryUser.h"
+#include "RawHttpServer.h"
+#include "StandInService.h"
+#include "TransferWait.h"
 #include "UserInput.h"
 #include "WindowSystemInput.h"
 
@@ -62,6 +67,12 @@ EnterpriseFields fieldsOf(const Typed& t) {
     f.zhye = t.site;
     f.email = t.email;
     return f;
+}
+
+// The reply row of the service for the registered enterprise `id`, in the wizard's field order.
+QStringList registeredRow(qint64 id) {
+    return {QString::number(id), "secret", "禾木商贸", "北京路1号", "100000", "13800138000",
+            "http://shop.example",  "shop@example.com", "5", "工业"};
 }
 
 // The wizard's step 0.
@@ -204,7 +215,7 @@ TEST_F(RegistrationTest, ANewRegistrationSendsThePhoneAsUserNameAndTrimmedValues
 
 TEST_F(RegistrationTest, AChangeSendsTheCurrentIdWithoutUserNameAndTheChosenIndustry) {
     loggedIn(12, "U12", "旧名");
-    service.replyTable(SelectFields, {});
+    service.replyTable(SelectFields, {registeredRow(12)});
     service.replyTable(UpdateLogin, {{"12", "U12", "禾木商贸"}});
     FrmWebWizard* w = open();
     type(w, Typed{});
@@ -283,7 +294,7 @@ TEST_P(RegistrationOutcomeTest, OnlyAnAcceptedRowRegisters) {
     }
     save("FtpServer", "old.example");
     save("FtpFolder", "/old");
-    service.replyTable(SelectFields, {});
+    service.replyTable(SelectFields, {registeredRow(12)});
     switch (reply) {
     case Reply::Accepted: service.replyTable(UpdateLogin, {{"9", "U9", "新名"}}); break;
     case Reply::WideId: service.replyTable(UpdateLogin, {{"70000", "U9", "新名"}}); break;
@@ -343,7 +354,7 @@ INSTANTIATE_TEST_SUITE_P(RepliesToNewAndChanged, RegistrationOutcomeTest,
 
 TEST_F(RegistrationTest, ARefusedChangeIsSentAgainAsAChange) {
     loggedIn(12, "U12", "旧名");
-    service.replyTable(SelectFields, {});
+    service.replyTable(SelectFields, {registeredRow(12)});
     service.queueTable(UpdateLogin, {{"0", "", ""}});
     service.queueTable(UpdateLogin, {{"12", "U12", "新名"}});
     FrmWebWizard* w = open();
@@ -652,7 +663,8 @@ TEST_F(RegistrationTest, ASecondClickHeldBackDuringTheRequestDoesNotActOnTheNext
         App::Login = LoginState{};
         DialogScript::reset();
         service.clearRequests();
-        service.replyTable(SelectFields, {});
+        // Step 0 entered again after the registration shows what the service keeps.
+        service.replyTable(SelectFields, {registeredRow(9)});
         service.replyTable(UpdateLogin, {{accepted ? "9" : "0", "U9", "禾木商贸"}});
         FrmWebWizard* w = open();
         type(w, Typed{});
@@ -716,19 +728,97 @@ TEST_F(RegistrationTest, StepZeroShowsTheRegisteredData) {
     EXPECT_EQ(FieldBoxes::tagOf(w->TxtField0[7]), "5");
 }
 
-TEST_F(RegistrationTest, AFailedLoadLeavesTheBoxes) {
-    loggedIn(12, "U12", "禾木");
-    // A row with too few cells cannot be read.
-    service.replyTable(SelectFields, {{"12", "secret", "禾木商贸"}});
+TEST_F(RegistrationTest, AFailedLoadIsToldAndStepZeroSendsNothingUntilALoadSucceeds) {
+    struct Case {
+        const char* what;
+        std::function<void()> reply;
+        QString reason;
+    };
+    std::unique_ptr<RawHttpServer> raw;
+    const Case cases[] = {
+        {"an error status", [&] { service.refuse(SelectFields); }, "中心服务器拒绝了请求（HTTP 503）"},
+        {"a front's page without a table", [&] { service.reply(SelectFields, "<html><body>请稍候</body></html>"); },
+         "中心服务器没有给出结果"},
+        {"an HTTP/1.0 reply closed inside its table",
+         [&] {
+             QByteArray cut = Gbk::fromUnicode(StandInService::tableHtml({registeredRow(12)}));
+             cut.truncate(cut.indexOf(Gbk::fromUnicode(QStringLiteral("北京路"))));
+             ASSERT_GT(cut.size(), 0);
+             raw = std::make_unique<RawHttpServer>(RawHttpServer::closeDelimited(cut));
+             App::Addressing.WebServerUrl = raw->url();
+         },
+         "中心服务器的回答无法读取"},
+        {"a row of too few cells", [&] { service.replyTable(SelectFields, {{"12", "secret", "禾木商贸"}}); },
+         "中心服务器的回答无法读取"},
+        {"only another enterprise's row", [&] { service.replyTable(SelectFields, {registeredRow(13)}); },
+         "中心服务器没有送来本企业的注册资料"},
+        {"no row", [&] { service.replyTable(SelectFields, {}); }, "中心服务器没有送来本企业的注册资料"},
+    };
+    save("FtpServer", "own.example");
+    const QString central = App::Addressing.WebServerUrl;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        WindowRegistry::unloadAll();
+        DialogScript::reset();
+        service.clearRequests();
+        loggedIn(12, "U12", "禾木");
+        App::Addressing.WebServerUrl = central;
+        c.reply();
+        DialogScript::expect(Dialogs::Ok);
+        FrmWebWizard* w = open();
+        ASSERT_EQ(DialogScript::shownTexts().size(), 1);
+        EXPECT_TRUE(DialogScript::shownTexts()[0].contains("企业的注册资料没有读到：" + c.reason))
+            << DialogScript::shownTexts()[0].toStdString();
+        EXPECT_TRUE(DialogScript::shownTexts()[0].contains("重新打开")) << DialogScript::shownTexts()[0].toStdString();
+        for (QLineEdit* box : w->TxtField0) EXPECT_TRUE(box->text().isEmpty());
+        // What the user types is not sent as the enterprise's registration, nor stored here.
+        type(w, Typed{});
+        DialogScript::expect(Dialogs::Ok);
+        pressNext(w);
+        EXPECT_EQ(w->CurrentStep, 0);
+        ASSERT_EQ(DialogScript::shownTexts().size(), 2);
+        EXPECT_TRUE(DialogScript::shownTexts()[1].contains("不能保存")) << DialogScript::shownTexts()[1].toStdString();
+        waitForTransfers();
+        EXPECT_TRUE(service.requestsTo(UpdateLogin).isEmpty());
+        if (raw) {
+            // The style list at the load, then the registration's load: nothing after it.
+            const QStringList lines = raw->requestLines();
+            ASSERT_EQ(lines.size(), 2);
+            EXPECT_TRUE(lines[1].contains("select_fields.asp")) << lines[1].toStdString();
+        }
+        EXPECT_EQ(setting("FtpServer"), "own.example");
+        EXPECT_TRUE(loginRows().isEmpty());
+        EXPECT_TRUE(siteRows("id").isEmpty());
+        raw.reset();
+    }
+
+    // Opened again with the load answered, the wizard changes the registration as before.
+    WindowRegistry::unloadAll();
+    DialogScript::reset();
+    App::Addressing.WebServerUrl = central;
+    service.replyTable(SelectFields, {registeredRow(12)});
     service.replyTable(UpdateLogin, {{"12", "U12", "禾木商贸"}});
     FrmWebWizard* w = open();
-    for (QLineEdit* box : w->TxtField0) EXPECT_TRUE(box->text().isEmpty());
+    EXPECT_TRUE(DialogScript::shownTexts().isEmpty());
+    EXPECT_EQ(w->TxtField0[1]->text(), "禾木商贸");
     type(w, Typed{});
     pressNext(w);
     ASSERT_EQ(w->CurrentStep, 1);
+    ASSERT_EQ(service.requestsTo(UpdateLogin).size(), 1);
+    EXPECT_EQ(service.requestsTo(UpdateLogin)[0].value("stother"), "id=12");
+    EXPECT_EQ(setting("FtpServer"), "shop.example");
+
+    // Step 0 entered again while the service is gone: told, the boxes keep what was typed, and
+    // 下一步 sends nothing.
     service.stop();
+    DialogScript::expect(Dialogs::Ok);
     QTest::mouseClick(w->cmdNav[2], Qt::LeftButton);
     ASSERT_EQ(w->CurrentStep, 0);
+    EXPECT_EQ(DialogScript::shownTexts().size(), 1);
     EXPECT_EQ(w->TxtField0[1]->text(), " 禾木商贸 ");
     EXPECT_EQ(w->TxtField0[5]->text(), "http://shop.example/store/");
+    DialogScript::expect(Dialogs::Ok);
+    pressNext(w);
+    EXPECT_EQ(w->CurrentStep, 0);
+    EXPECT_EQ(DialogScript::shownTexts().size(), 2);
 }

@@ -17,10 +17,14 @@
 #include "core/net/UrlEncode.h"
 #include "editor/FieldBoxes.h"
 #include "platform/DbError.h"
+#include "platform/Gbk.h"
 #include "platform/TrayIcon.h"
 #include "site/FrmRegister_WEB.h"
 
+#include "DialogScript.h"
 #include "OrdinaryUser.h"
+#include "RawHttpServer.h"
+#include "StandInService.h"
 #include "TransferWait.h"
 #include "UserInput.h"
 
@@ -41,6 +45,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <memory>
 #include <tuple>
 
 namespace {
@@ -190,36 +195,95 @@ TEST_F(EnterpriseWindowTest, ChangeModeLoadsEveryCellIntoItsBoxAndSetsTheFlag) {
     EXPECT_EQ(service.requestsTo(UpdateLogin)[0].host, ownHost());
 }
 
-TEST_F(EnterpriseWindowTest, AFailedOrEmptyLoadLeavesTheBoxesEmptyAndTheFlagClear) {
+TEST_F(EnterpriseWindowTest, ALoadThatFailsIsToldAndTheWindowSavesNothingOverTheRegistration) {
     struct Case {
         const char* what;
         std::function<void()> reply;
+        QString reason;
     };
+    std::unique_ptr<RawHttpServer> raw;
     const Case cases[] = {
-        {"a row of too few cells", [this] { service.replyTable(SelectFields, {{"12", "secret", "禾木商贸"}}); }},
-        {"no server", [this] { service.stop(); }},
-        // The same empty texts again are no change, also in the multi-line boxes.
-        {"a row of empty cells", [this] { service.replyTable(SelectFields, {QStringList(Loaded.size())}); }},
-        {"a table without rows", [this] { service.replyTable(SelectFields, {}); }},
+        {"an error status", [this] { service.refuse(SelectFields); }, "中心服务器拒绝了请求（HTTP 503）"},
+        {"a front's page without a table", [this] { service.reply(SelectFields, "<html><body>系统繁忙</body></html>"); },
+         "中心服务器没有给出结果"},
+        {"an HTTP/1.0 reply closed inside its table",
+         [&] {
+             QByteArray cut = Gbk::fromUnicode(StandInService::tableHtml({Loaded}));
+             cut.truncate(cut.indexOf(Gbk::fromUnicode(QStringLiteral("工商银行"))));
+             ASSERT_GT(cut.size(), 0);
+             raw = std::make_unique<RawHttpServer>(RawHttpServer::closeDelimited(cut));
+             App::Addressing.ActiveServerUrl = raw->url();
+         },
+         "中心服务器的回答无法读取"},
+        {"a row of too few cells", [this] { service.replyTable(SelectFields, {{"12", "secret", "禾木商贸"}}); },
+         "中心服务器的回答无法读取"},
+        {"a row of empty cells", [this] { service.replyTable(SelectFields, {QStringList(Loaded.size())}); },
+         "中心服务器没有送来本企业的注册资料"},
+        {"another enterprise's row",
+         [this] {
+             QStringList other = Loaded;
+             other[0] = "13";
+             service.replyTable(SelectFields, {other});
+         },
+         "中心服务器没有送来本企业的注册资料"},
+        {"a table without rows", [this] { service.replyTable(SelectFields, {}); }, "中心服务器没有送来本企业的注册资料"},
+        {"no server", [this] { service.setAway(true); }, "与中心服务器的连接中断"},
     };
+    const QString active = App::Addressing.ActiveServerUrl;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         WindowRegistry::unloadAll();
+        DialogScript::reset();
+        service.clearRequests();
+        service.setAway(false);
+        App::Addressing.ActiveServerUrl = active;
         loggedIn(12, "U12", "禾木");
+        service.replyTable(UpdateLogin, {{"12", "U12", "禾木商贸"}});
+        service.replyTable(Update, {{"1"}});
         c.reply();
+        DialogScript::expect(Dialogs::Ok);
         FrmRegister_WEB* w = open();
+        ASSERT_EQ(DialogScript::shownTexts().size(), 1);
+        EXPECT_TRUE(DialogScript::shownTexts()[0].contains("企业的注册资料没有读到：" + c.reason))
+            << DialogScript::shownTexts()[0].toStdString();
+        EXPECT_TRUE(DialogScript::shownTexts()[0].contains("重新打开")) << DialogScript::shownTexts()[0].toStdString();
         for (QLineEdit* box : w->TxtField0) EXPECT_TRUE(box->text().isEmpty());
         for (QLineEdit* box : w->TxtField1) EXPECT_TRUE(box->text().isEmpty());
         for (QPlainTextEdit* text : w->TxtField3) EXPECT_TRUE(text->toPlainText().isEmpty());
-        EXPECT_TRUE(tagOf(w->TxtField0[8]).isEmpty());
-        for (int i = 7; i < 10; ++i) EXPECT_TRUE(tagOf(w->TxtField1[i]).isEmpty()) << i;
-        EXPECT_FALSE(w->isChanged());
         EXPECT_EQ(w->cmdOK->text(), "保存");
-        // Nothing changed: 保存 does nothing.
+        service.setAway(false);
+
+        // The user types the password, a name and a new phone and saves: nothing goes, nothing
+        // is stored here, and the window stays.
+        type(w, w->TxtField0[0], "pass1234");
+        type(w, w->TxtField0[1], "禾木商贸公司");
+        type(w, w->TxtField0[4], "13900001111");
+        DialogScript::expect(Dialogs::Ok);
         click(w->cmdOK);
+        ASSERT_EQ(DialogScript::shownTexts().size(), 2);
+        EXPECT_TRUE(DialogScript::shownTexts()[1].contains("不能保存")) << DialogScript::shownTexts()[1].toStdString();
         expectNothingSent();
-        EXPECT_TRUE(DialogScript::shown().isEmpty());
+        if (raw) {
+            ASSERT_EQ(raw->requestLines().size(), 1);
+            EXPECT_TRUE(raw->requestLines()[0].contains("select_fields.asp"));
+        }
+        EXPECT_EQ(setting("FtpServer"), ownHost());
+        EXPECT_TRUE(loginRows().isEmpty());
+        EXPECT_FALSE(gone(w));
+        raw.reset();
     }
+
+    // Opened again with the load answered, the window saves as before.
+    WindowRegistry::unloadAll();
+    DialogScript::reset();
+    App::Addressing.ActiveServerUrl = active;
+    FrmRegister_WEB* w = openAccepting();
+    EXPECT_TRUE(DialogScript::shownTexts().isEmpty());
+    DialogScript::expect(Dialogs::Ok);
+    click(w->cmdOK);
+    ASSERT_EQ(service.requestsTo(UpdateLogin).size(), 1);
+    EXPECT_EQ(service.requestsTo(UpdateLogin)[0].value("DIZH"), "北京路1号");
+    EXPECT_TRUE(DialogScript::shownTexts()[0].startsWith(Succeeded)) << DialogScript::shownTexts()[0].toStdString();
 }
 
 TEST_F(EnterpriseWindowTest, RegisterModeStartsEmptyAndSendsOnlyAfterTyping) {

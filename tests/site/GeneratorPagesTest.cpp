@@ -5,6 +5,7 @@
 #include "site/GeneratorPages.h"
 
 #include "DialogScript.h"
+#include "PictureBytes.h"
 #include "ProgramFolder.h"
 #include "StandInService.h"
 
@@ -92,7 +93,8 @@ TEST_F(GeneratorPagesTest, NameListsAnswerWhetherTheyHoldRows) {
         {"two rows", StandInService::tableHtml({{"about", "x"}, {"contact", "y"}}), L::Rows, {"about", "contact"}},
         {"one row", StandInService::tableHtml({{"news"}}), L::Rows, {"news"}},
         {"no rows", StandInService::tableHtml({}), L::NoRows, {}},
-        {"no table", QStringLiteral("<html><body>维护中</body></html>"), L::NoRows, {}},
+        // A page without a table (a front's error page) is no list: the list stays as it was.
+        {"no table", QStringLiteral("<html><body>维护中</body></html>"), L::Unreadable, {"earlier"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -286,16 +288,16 @@ TEST_F(GeneratorPagesTest, APictureReplacesWhatTheWorkingFileHeld) {
     ASSERT_TRUE(GeneratorPages::DownloadPage(&window, service.url() + "/view/big.htm", workFile()));
     ASSERT_EQ(workBytes().size(), 3000);
 
-    QByteArray picture(100, '\0');
-    for (int i = 0; i < picture.size(); ++i) picture[i] = char(255 - i);
+    const QByteArray picture = PictureBytes::gif(3, 100);
+    ASSERT_EQ(picture.size(), 100);
     service.replyBytes("/view/logo.gif", picture);
-    GeneratorPages::DownloadBinary(service.url() + "/view/logo.gif", workFile());
+    GeneratorPages::DownloadBinary(service.url() + "/view/logo.gif", workFile(), "logo.gif");
     EXPECT_EQ(workBytes(), picture);
 }
 
 TEST_F(GeneratorPagesTest, AFailedPictureDownloadReachesTheCaller) {
     writeWork("earlier");
-    EXPECT_THROW(GeneratorPages::DownloadBinary(deadAddress() + "/view/logo.gif", workFile()), TransferError);
+    EXPECT_THROW(GeneratorPages::DownloadBinary(deadAddress() + "/view/logo.gif", workFile(), "logo.gif"), TransferError);
     EXPECT_TRUE(workBytes().isEmpty());
 
     // An error status of the service, and an empty reply, are no picture either.
@@ -303,13 +305,13 @@ TEST_F(GeneratorPagesTest, AFailedPictureDownloadReachesTheCaller) {
         SCOPED_TRACE(status);
         service.replyWithStatus("/view/logo.gif", status, QStringLiteral("GIF89a"));
         writeWork("earlier");
-        EXPECT_THROW(GeneratorPages::DownloadBinary(service.url() + "/view/logo.gif", workFile()), TransferError);
+        EXPECT_THROW(GeneratorPages::DownloadBinary(service.url() + "/view/logo.gif", workFile(), "logo.gif"), TransferError);
         EXPECT_TRUE(workBytes().isEmpty());
     }
     service.replyBytes("/view/logo.gif", QByteArray());
     writeWork("earlier");
     try {
-        GeneratorPages::DownloadBinary(service.url() + "/view/logo.gif", workFile());
+        GeneratorPages::DownloadBinary(service.url() + "/view/logo.gif", workFile(), "logo.gif");
         ADD_FAILURE() << "an empty picture was taken";
     } catch (const TransferError&) {
         ADD_FAILURE() << "the transfer itself completed";
@@ -319,9 +321,56 @@ TEST_F(GeneratorPagesTest, AFailedPictureDownloadReachesTheCaller) {
     EXPECT_TRUE(workBytes().isEmpty());
 
     // A working file that cannot be written fails as well.
-    service.replyBytes("/view/logo.gif", QByteArray("GIF89a"));
+    service.replyBytes("/view/logo.gif", PictureBytes::gif(1));
     const QString folderAsFile = folder.path();
-    EXPECT_THROW(GeneratorPages::DownloadBinary(service.url() + "/view/logo.gif", folderAsFile), std::runtime_error);
+    EXPECT_THROW(GeneratorPages::DownloadBinary(service.url() + "/view/logo.gif", folderAsFile, "logo.gif"), std::runtime_error);
+}
+
+TEST_F(GeneratorPagesTest, APictureOfAKindQtReadsMustBeOneAndAnyOtherFileIsTakenAsItCame) {
+    const QByteArray page = Gbk::fromUnicode(QStringLiteral("<html><body>维护中，请稍后再来</body></html>"));
+    struct Case {
+        const char* name;
+        QByteArray bytes;
+        bool taken;
+    };
+    const Case cases[] = {
+        {"logo.png", PictureBytes::png(1), true},
+        {"photo.JPG", PictureBytes::jpeg(2), true},
+        {"banner.jpeg", PictureBytes::jpeg(3, 40), true},
+        {"button.gif", PictureBytes::gif(4), true},
+        // The bytes decide what picture it is: a JPEG under a name ending ".png" is still one.
+        {"other.png", PictureBytes::jpeg(5), true},
+        {"logo.png", page, false},
+        {"photo.jpg", page, false},
+        {"button.gif", page, false},
+        // A cut picture, and bytes that only begin like one.
+        {"half.png", PictureBytes::png(6, 32).left(60), false},
+        {"fake.gif", QByteArray("GIF89a picture", 14), false},
+        // Kinds without a reader here go up as they came.
+        {"movie.swf", page, true},
+        {"notes.txt", page, true},
+        {"README", page, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString name = QString::fromLatin1(c.name);
+        service.replyBytes("/view/" + name, c.bytes, "application/octet-stream");
+        writeWork("earlier");
+        try {
+            GeneratorPages::DownloadBinary(service.url() + "/view/" + name, workFile(), name);
+            EXPECT_TRUE(c.taken);
+            EXPECT_EQ(workBytes(), c.bytes);
+        } catch (const TransferError&) {
+            ADD_FAILURE() << "the transfer itself completed";
+        } catch (const std::runtime_error& e) {
+            EXPECT_FALSE(c.taken);
+            const QString told = GeneratorPages::FailureText(e);
+            EXPECT_TRUE(told.contains(name)) << told.toStdString();
+            EXPECT_TRUE(told.contains(QStringLiteral("不是可以显示的图片"))) << told.toStdString();
+            // Nothing of it is left for an upload.
+            EXPECT_TRUE(workBytes().isEmpty());
+        }
+    }
 }
 
 TEST_F(GeneratorPagesTest, PlainFileNames) {

@@ -14,6 +14,7 @@
 #include "site/FrmSave.h"
 
 #include "FileBytes.h"
+#include "PictureBytes.h"
 #include "FtpServerFixture.h"
 #include "TransferWait.h"
 #include "UserInput.h"
@@ -207,7 +208,7 @@ protected:
         service.reply("/view/view/blue.htm", "BODY { Color: Red }");
         service.reply("/view/link/plist.htm", "Products");
         service.reply("/view/tefa/about.htm", "About");
-        service.replyBytes("/view/view/pic.gif", QByteArray("GIF89a picture", 14));
+        service.replyBytes("/view/view/pic.gif", PictureBytes::gif(1));
         service.reply("/view/conn.asp", "<% Conn %>");
         service.reply("/view/defaulta.asp", "<html>Default</html>");
     }

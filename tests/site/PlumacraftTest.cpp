@@ -1,4 +1,5 @@
 #include "FileBytes.h"
+#include "PictureBytes.h"
 #include "WizardWindowTest.h"
 
 #include "core/AppPaths.h"
@@ -480,6 +481,52 @@ TEST_F(PlumacraftBuildTest, AStaticSiteGetsSixPagesOfTheChosenClassAndKeepsTheOl
     EXPECT_EQ(setting("Static"), "1");
 }
 
+TEST_F(PlumacraftBuildTest, ListsNotReadAtTheLoadAreReadBeforeTheBuildAndAPageIsNoPicture) {
+    for (const char* key : {"AutoREG", "DEFAULT", "CSS", "HTML"}) Settings::DeleteSetting("u100", key);
+    service.refuse("/view/link.htm");
+    service.reply("/view/images.htm", "<html><body>维护中</body></html>");
+    service.replyTable("/view/tefa.htm", {{"shop"}});
+    service.reply("/view/view/blue.htm", "BODY { Color: Red }");
+    service.reply("/view/conn.asp", "<% Conn %>");
+    service.reply("/view/default.asp", "<html>Default</html>");
+    service.reply("/view/link/about.htm", "About");
+    service.reply("/view/tefa/shop.htm", "Shop");
+    writeAll(AppPaths::SiteDatabase(), "the site database");
+    frmPlumacraft* w = toStepSix(true);
+    EXPECT_TRUE(DialogScript::shownTexts().isEmpty());
+
+    // 建站 reads the two lists again; still not read, they are told with their reasons and
+    // nothing is built.
+    service.clearRequests();
+    DialogScript::expect(Dialogs::Ok);
+    build(w);
+    QStringList asked;
+    for (const auto& r : service.requests()) asked << r.path;
+    EXPECT_EQ(asked, QStringList({"/view/link.htm", "/view/images.htm"}));
+    ASSERT_EQ(DialogScript::shownTexts().size(), 1);
+    const QString told = DialogScript::shownTexts()[0];
+    EXPECT_TRUE(told.contains("link.htm：中心服务器拒绝了请求（HTTP 503）")) << told.toStdString();
+    EXPECT_TRUE(told.contains("images.htm：中心服务器没有给出结果")) << told.toStdString();
+    EXPECT_FALSE(told.contains("tefa.htm")) << told.toStdString();
+    EXPECT_TRUE(w->txtResults->toPlainText().isEmpty());
+    EXPECT_TRUE(hostFiles("/shop").isEmpty());
+    EXPECT_TRUE(w->cmdNav[4]->isEnabled());
+
+    // Read now: the build starts, and a front's page given for a picture ends it, named.
+    service.replyTable("/view/link.htm", {{"about"}});
+    service.replyTable("/view/images.htm", {{"pic.gif"}});
+    service.reply("/view/view/pic.gif", "<html><body>维护中</body></html>");
+    DialogScript::reset();
+    DialogScript::expect(Dialogs::Ok);
+    build(w);
+    ASSERT_EQ(DialogScript::shownTexts().size(), 1);
+    EXPECT_TRUE(DialogScript::shownTexts()[0].startsWith("连接失败\n")) << DialogScript::shownTexts()[0].toStdString();
+    EXPECT_TRUE(DialogScript::shownTexts()[0].contains("pic.gif 不是可以显示的图片")) << DialogScript::shownTexts()[0].toStdString();
+    EXPECT_EQ(hostFile("/shop/link/about.asp"), page("About"));
+    EXPECT_FALSE(QFile::exists(onHost("/shop/pic.gif")));
+    EXPECT_EQ(flag("HTML"), "");
+}
+
 TEST_F(PlumacraftBuildTest, ADynamicSiteComesFromTheViewPathAndReusesItsDatabaseName) {
     struct Case {
         const char* activeServer; // nullptr: the central service
@@ -500,7 +547,7 @@ TEST_F(PlumacraftBuildTest, ADynamicSiteComesFromTheViewPathAndReusesItsDatabase
         service.reply(v + "link/about.htm", "About <%=x%>");
         service.reply(v + "link/news.htm", "News");
         service.reply(v + "tefa/shop.htm", "Shop");
-        service.replyBytes(v + "view/pic.gif", binaryContent(4));
+        service.replyBytes(v + "view/pic.gif", PictureBytes::gif(4));
         service.clearRequests();
         writeAll(AppPaths::SiteDatabase(), "the site database");
         frmPlumacraft* w = toStepSix(true);
@@ -533,7 +580,7 @@ TEST_F(PlumacraftBuildTest, ADynamicSiteComesFromTheViewPathAndReusesItsDatabase
         EXPECT_EQ(hostFile("/shop/link/about.asp"), page("About <%=x%>"));
         EXPECT_EQ(hostFile("/shop/link/news.asp"), page("News"));
         EXPECT_EQ(hostFile("/shop/shop.asp"), page("Shop"));
-        EXPECT_EQ(hostFile("/shop/pic.gif"), binaryContent(4));
+        EXPECT_EQ(hostFile("/shop/pic.gif"), PictureBytes::gif(4));
         EXPECT_EQ(hostFile("/shop/default.asp"), page("<html>Default</html>"));
         for (const char* key : {"CSS", "HTML", "DEFAULT"}) EXPECT_EQ(flag(key), "1") << key;
 
@@ -1142,7 +1189,7 @@ TEST_F(PlumacraftBuildTest, PicturesAndPagesGoUpUnderTheNamesThePagesUse) {
     service.replyTable("/view/images.htm", {{"Pic.GIF"}});
     service.reply("/view/link/About.htm", "<A HREF=\"Shop.asp\"><IMG SRC=\"Pic.GIF\"></A>");
     service.reply("/view/tefa/Shop.htm", "Shop");
-    service.replyBytes("/view/view/Pic.GIF", binaryContent(4));
+    service.replyBytes("/view/view/Pic.GIF", PictureBytes::gif(4));
     frmPlumacraft* w = toStepSix(true);
     goTo(w, 1);
     w->TxtLOGO->setText(logo);
@@ -1155,7 +1202,7 @@ TEST_F(PlumacraftBuildTest, PicturesAndPagesGoUpUnderTheNamesThePagesUse) {
     // Each under the lower-cased name the pages give it.
     EXPECT_EQ(hostFile("/shop/logo.jpg"), binaryContent(1));
     EXPECT_EQ(hostFile("/shop/banner.gif"), binaryContent(2));
-    EXPECT_EQ(hostFile("/shop/pic.gif"), binaryContent(4));
+    EXPECT_EQ(hostFile("/shop/pic.gif"), PictureBytes::gif(4));
     EXPECT_EQ(hostFile("/shop/link/about.asp"), page("<A HREF=\"Shop.asp\"><IMG SRC=\"Pic.GIF\"></A>"));
     EXPECT_EQ(hostFile("/shop/shop.asp"), page("Shop"));
     for (const QString& name : hostFiles("/shop") + hostFiles("/shop/link"))

@@ -1,4 +1,5 @@
 #include "FileBytes.h"
+#include "PictureBytes.h"
 #include "WebWizardFixture.h"
 
 #include "core/AppPaths.h"
@@ -215,7 +216,7 @@ TEST_F(SiteBuildTest, ADynamicSiteGetsItsDatabasePagesPicturesAndHomePage) {
     service.reply("/view/link/about.htm", "About <%=x%>");
     service.reply("/view/link/news.htm", "News");
     service.reply("/view/tefa/shop.htm", "Shop");
-    service.replyBytes("/view/view/pic.gif", binaryContent(4));
+    service.replyBytes("/view/view/pic.gif", PictureBytes::gif(4));
     FrmWebWizard* w = toStepSix({});
     goTo(w, 4);
     replaceText(w->TxtQYLK, "名称 & #1");
@@ -236,7 +237,7 @@ TEST_F(SiteBuildTest, ADynamicSiteGetsItsDatabasePagesPicturesAndHomePage) {
     EXPECT_EQ(hostFile("/shop/link/about.asp"), page("About <%=x%>"));
     EXPECT_EQ(hostFile("/shop/link/news.asp"), page("News"));
     EXPECT_EQ(hostFile("/shop/shop.asp"), page("Shop"));
-    EXPECT_EQ(hostFile("/shop/pic.gif"), binaryContent(4));
+    EXPECT_EQ(hostFile("/shop/pic.gif"), PictureBytes::gif(4));
     EXPECT_EQ(hostFile("/shop/conn.asp"), page("<% Conn %>"));
     EXPECT_EQ(hostFile("/shop/default.asp"), page("<html>Default</html>"));
     EXPECT_EQ(flag("CSS"), "1");
@@ -427,7 +428,7 @@ TEST_F(SiteBuildTest, AnUploadTheHostRefusesEndsTheBuild) {
 TEST_F(SiteBuildTest, APictureThatCannotBeFetchedEndsTheBuildWithABox) {
     service.replyTable("/view/images.asp", {{"pic.gif"}, {"next.gif"}});
     service.refuse("/view/view/pic.gif");
-    service.replyBytes("/view/view/next.gif", "GIF");
+    service.replyBytes("/view/view/next.gif", PictureBytes::gif(7));
     FrmWebWizard* w = toStepSix({});
     DialogScript::expect(Dialogs::Ok);
     build(w);
@@ -440,6 +441,40 @@ TEST_F(SiteBuildTest, APictureThatCannotBeFetchedEndsTheBuildWithABox) {
     EXPECT_FALSE(w->ProgressBar1->isHidden());
     EXPECT_EQ(flag("HTML"), "");
     EXPECT_EQ(flag("DEFAULT"), "");
+}
+
+TEST_F(SiteBuildTest, APageInPlaceOfAPictureEndsTheBuildNamingItAndRealPicturesGoUp) {
+    // A front answers one picture with its own page: real PNG, JPEG and GIF pictures before it
+    // go up, the page does not, nor anything after it.
+    service.replyTable("/view/images.asp", {{"logo.png"}, {"photo.jpg"}, {"button.gif"}, {"banner.png"}, {"last.gif"}});
+    service.replyBytes("/view/view/logo.png", PictureBytes::png(1), "image/png");
+    service.replyBytes("/view/view/photo.jpg", PictureBytes::jpeg(2), "image/jpeg");
+    service.replyBytes("/view/view/button.gif", PictureBytes::gif(3), "image/gif");
+    service.reply("/view/view/banner.png", "<html><body>服务暂停</body></html>");
+    service.replyBytes("/view/view/last.gif", PictureBytes::gif(5), "image/gif");
+    FrmWebWizard* w = toStepSix({});
+    DialogScript::expect(Dialogs::Ok);
+    build(w);
+    ASSERT_EQ(DialogScript::shownTexts().size(), 1);
+    expectFailureBox(DialogScript::shownTexts()[0], "连接失败", "上传图片");
+    EXPECT_TRUE(DialogScript::shownTexts()[0].contains("banner.png 不是可以显示的图片")) << DialogScript::shownTexts()[0].toStdString();
+    EXPECT_EQ(hostFile("/shop/logo.png"), PictureBytes::png(1));
+    EXPECT_EQ(hostFile("/shop/photo.jpg"), PictureBytes::jpeg(2));
+    EXPECT_EQ(hostFile("/shop/button.gif"), PictureBytes::gif(3));
+    EXPECT_FALSE(QFile::exists(onHost("/shop/banner.png")));
+    EXPECT_FALSE(QFile::exists(onHost("/shop/last.gif")));
+    EXPECT_TRUE(service.requestsTo("/view/view/last.gif").isEmpty());
+    EXPECT_EQ(flag("HTML"), "");
+    EXPECT_EQ(flag("DEFAULT"), "");
+
+    // The picture answered as it is, the build goes through.
+    service.replyBytes("/view/view/banner.png", PictureBytes::png(4), "image/png");
+    WindowRegistry::unloadAll();
+    w = toStepSix({});
+    build(w);
+    EXPECT_EQ(log(w).last(), ">建站完成");
+    EXPECT_EQ(hostFile("/shop/banner.png"), PictureBytes::png(4));
+    EXPECT_EQ(hostFile("/shop/last.gif"), PictureBytes::gif(5));
 }
 
 TEST_F(SiteBuildTest, WhileABuildRunsTheWizardNeitherMovesNorCloses) {
@@ -676,14 +711,14 @@ TEST_F(SiteBuildTest, NamesGoIntoTheAddressesPercentEncoded) {
     service.reply("/view/view/blue#.htm", "Style");
     service.reply("/view/link/" + link + ".htm", "Link");
     service.reply("/view/tefa/" + front + ".htm", "Front");
-    service.replyBytes("/view/view/" + picture, binaryContent(5));
+    service.replyBytes("/view/view/" + picture, PictureBytes::gif(5));
     FrmWebWizard* w = toStepSix({});
     build(w);
     EXPECT_EQ(log(w).last(), ">建站完成");
     EXPECT_EQ(hostFile("/shop/style.css"), page("Style"));
     EXPECT_EQ(hostFile("/shop/link/" + link + ".asp"), page("Link"));
     EXPECT_EQ(hostFile("/shop/" + front + ".asp"), page("Front"));
-    EXPECT_EQ(hostFile("/shop/" + picture), binaryContent(5));
+    EXPECT_EQ(hostFile("/shop/" + picture), PictureBytes::gif(5));
     // Each name went percent-encoded.
     EXPECT_EQ(service.requestsTo("/view/view/blue#.htm").value(0).rawPath, "/view/view/blue%23.htm");
     EXPECT_EQ(service.requestsTo("/view/link/" + link + ".htm").value(0).rawPath, "/view/link/a%23b%3Fc%25d.htm");
@@ -999,7 +1034,7 @@ TEST_F(SiteBuildTest, PicturesAndPagesGoUpUnderTheNamesThePagesUse) {
     service.replyTable("/view/images.asp", {{"Pic.GIF"}});
     service.reply("/view/link/About.htm", "<A HREF=\"Shop.asp\"><IMG SRC=\"Pic.GIF\"></A>");
     service.reply("/view/tefa/Shop.htm", "Shop");
-    service.replyBytes("/view/view/Pic.GIF", binaryContent(4));
+    service.replyBytes("/view/view/Pic.GIF", PictureBytes::gif(4));
     for (const bool staticSite : {true, false}) {
         SCOPED_TRACE(staticSite ? "a static site" : "a dynamic site");
         WindowRegistry::unloadAll();
@@ -1021,7 +1056,7 @@ TEST_F(SiteBuildTest, PicturesAndPagesGoUpUnderTheNamesThePagesUse) {
             expected += {flag("AutoREG") + ".dat", "conn.asp", "default.asp", "pic.gif", "shop.asp"};
             EXPECT_EQ(hostFile("/shop/link/about.asp"), page("<a href=\"shop.asp\"><img src=\"pic.gif\"></a>"));
             EXPECT_EQ(hostFile("/shop/shop.asp"), page("Shop"));
-            EXPECT_EQ(hostFile("/shop/pic.gif"), binaryContent(4));
+            EXPECT_EQ(hostFile("/shop/pic.gif"), PictureBytes::gif(4));
             EXPECT_EQ(QDir(onHost("/shop/link")).entryList(QDir::Files), QStringList({"about.asp"}));
         }
         expected.sort();
@@ -1121,7 +1156,7 @@ protected:
         service.replyTable("/view/images.asp", {{"pic.gif"}});
         service.reply("/view/link/about.htm", "About");
         service.reply("/view/tefa/shop.htm", "Shop");
-        service.replyBytes("/view/view/pic.gif", binaryContent(4));
+        service.replyBytes("/view/view/pic.gif", PictureBytes::gif(4));
         Settings::SaveSetting("u100", "AutoREG", "4321");
         ASSERT_TRUE(QDir().mkpath(onHost("/shop/link")));
         for (const QString& path : built().keys()) writeAll(onHost(path), "earlier " + path.toUtf8());
@@ -1134,7 +1169,7 @@ protected:
                 {"/shop/4321.dat", database()},
                 {"/shop/link/about.asp", page("About")},
                 {"/shop/shop.asp", page("Shop")},
-                {"/shop/pic.gif", binaryContent(4)},
+                {"/shop/pic.gif", PictureBytes::gif(4)},
                 {"/shop/conn.asp", page("<% Conn %>")},
                 {"/shop/default.asp", page("<html>Default</html>")}};
     }

@@ -1,4 +1,5 @@
 #include "FileBytes.h"
+#include "PictureBytes.h"
 #include "WebWizardFixture.h"
 
 #include "core/AppPaths.h"
@@ -134,8 +135,8 @@ TEST_F(SiteEndToEndTest, ADynamicSiteIsOnTheHostAsSentAndItsDatabaseGoesIntoANew
     service.reply("/view/link/news.htm", "News");
     service.reply("/view/tefa/shop.htm", "Shop");
     service.reply("/view/tefa/list.htm", "List\r\nof goods");
-    service.replyBytes("/view/view/pic.gif", binaryContent(70000, 4));
-    service.replyBytes("/view/view/bg.jpg", binaryContent(4000, 5));
+    service.replyBytes("/view/view/pic.gif", PictureBytes::gif(4, 70000));
+    service.replyBytes("/view/view/bg.jpg", PictureBytes::jpeg(5, 24));
     service.reply("/view/conn.asp", "<% Conn %>");
     service.reply("/view/defaulta.asp", "<html>Default</html>");
     // A site database of the size the program sends, once the registration has written its row.
@@ -153,8 +154,8 @@ TEST_F(SiteEndToEndTest, ADynamicSiteIsOnTheHostAsSentAndItsDatabaseGoesIntoANew
         {"/shop/link/news.asp", page("News")},
         {"/shop/shop.asp", page("Shop")},
         {"/shop/list.asp", page("List\rof goods")},
-        {"/shop/pic.gif", binaryContent(70000, 4)},
-        {"/shop/bg.jpg", binaryContent(4000, 5)},
+        {"/shop/pic.gif", PictureBytes::gif(4, 70000)},
+        {"/shop/bg.jpg", PictureBytes::jpeg(5, 24)},
         {"/shop/conn.asp", page("<% Conn %>")},
         {"/shop/default.asp", page("<html>Default</html>")},
     };

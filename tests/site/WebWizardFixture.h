@@ -66,9 +66,13 @@ protected:
                                    "http://" + setting("FtpServer") + setting("FtpFolder"), "shop@example.com"};
         for (int i = 0; i < typed.size(); ++i) w->TxtField0[i]->setText(typed[i]);
         const LoginState& login = App::Login;
+        const QString id = QString::number(login.QiyeId == 0 ? 7 : login.QiyeId);
         service.queueTable("/link/update_login.asp",
-                             {{QString::number(login.QiyeId == 0 ? 7 : login.QiyeId),
-                               login.UserNo.isEmpty() ? QStringLiteral("U7") : login.UserNo, "禾木商贸公司"}});
+                             {{id, login.UserNo.isEmpty() ? QStringLiteral("U7") : login.UserNo, "禾木商贸公司"}});
+        // The service keeps the registration: step 0 shows it when entered again, and a wizard
+        // opened later for the enterprise reads it.
+        service.replyTableWhen("/link/select_fields.asp", "STOTHER", "id=" + id,
+                               {QStringList{id} + typed + QStringList{"", ""}});
     }
     static void replaceText(QLineEdit* edit, const QString& text) {
         edit->setFocus();

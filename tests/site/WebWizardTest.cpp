@@ -288,7 +288,12 @@ TEST_F(WebWizardTest, StoredSettingsFillTheControls) {
     // (Read at the load: the way to step 1 would register through the proxy stored above.)
     save("Static", "2");
     save("AccessType", "7");
+    // The registered data are asked through the proxy, which is no proxy here: told.
+    DialogScript::reset();
+    DialogScript::expect(Dialogs::Ok);
     w = reopen();
+    ASSERT_EQ(DialogScript::shownTexts().size(), 1);
+    EXPECT_TRUE(DialogScript::shownTexts()[0].startsWith("企业的注册资料没有读到：")) << DialogScript::shownTexts()[0].toStdString();
     EXPECT_TRUE(w->OptionSTATIC[0]->isChecked());
     EXPECT_TRUE(w->OptionAccessTYPE[0]->isChecked());
 }
@@ -797,7 +802,7 @@ TEST_F(WebWizardTest, TheHourglassShowsOnTheMainWindowWhileTheServiceIsAsked) {
     EXPECT_EQ(w->CurrentStep, 5);
 }
 
-TEST_F(WebWizardTest, AListRequestThatFailsStopsNoOtherList) {
+TEST_F(WebWizardTest, AListThatCannotBeReadIsToldAndNoBuildStartsUntilAVisitReadsIt) {
     service.replyTable("/view/link.asp", {{"about"}});
     service.replyTable("/view/tefa.asp", {{"index"}});
     service.replyTable("/view/images.asp", {{"logo.gif"}});
@@ -811,32 +816,62 @@ TEST_F(WebWizardTest, AListRequestThatFailsStopsNoOtherList) {
     struct Case {
         const char* what;
         std::function<void()> fail;
+        QString reason;
     };
     const Case failures[] = {
-        {"an error status", [this] { service.refuse("/view/link.asp"); }},
+        {"an error status", [this] { service.refuse("/view/link.asp"); }, "中心服务器拒绝了请求（HTTP 503）"},
         {"a connection ended without an answer",
          [this] {
              service.replyTable("/view/link.asp", {{"news"}});
              service.hold("/view/link.asp");
              service.whenHeld("/view/link.asp", [this] { service.release("/view/link.asp", true); });
-         }},
+         },
+         "与中心服务器的连接中断"},
+        {"a front's page without a table", [this] { service.reply("/view/link.asp", "<html><body>系统维护中</body></html>"); },
+         "中心服务器没有给出结果"},
+        {"a table cut short", [this] { service.reply("/view/link.asp", "<table><tr><td>news</td></tr><tr><td>ab"); },
+         "中心服务器的回答无法读取"},
     };
     for (const Case& c : failures) {
         SCOPED_TRACE(c.what);
-        // The first visit: the failed list stays empty, the others are filled.
+        // The first visit: the failed list stays empty and is told; the others are filled.
         FrmWebWizard* w = reopen();
         goTo(w, 4);
         c.fail();
         service.clearRequests();
+        DialogScript::reset();
+        DialogScript::expect(Dialogs::Ok);
         next(w);
         EXPECT_EQ(w->CurrentStep, 5);
         EXPECT_EQ(listRequests(), all);
         EXPECT_EQ(w->LinkPageNames.rowBound(), 0);
         EXPECT_EQ(w->FrontPageNames.rowBound(), 1);
         EXPECT_EQ(w->PictureNames.rowBound(), 1);
-        EXPECT_TRUE(DialogScript::shown().isEmpty());
+        ASSERT_EQ(DialogScript::shownTexts().size(), 1);
+        const QString told = DialogScript::shownTexts()[0];
+        EXPECT_TRUE(told.contains("link.asp：" + c.reason)) << told.toStdString();
+        EXPECT_FALSE(told.contains("tefa.asp")) << told.toStdString();
         service.releaseAll();
         service.replyTable("/view/link.asp", {{"about"}});
+
+        // 下一步 on step 6 builds nothing: the wizard stays there and says why.
+        next(w);
+        ASSERT_EQ(w->CurrentStep, 6);
+        DialogScript::expect(Dialogs::Ok);
+        next(w);
+        EXPECT_EQ(w->CurrentStep, 6);
+        ASSERT_EQ(DialogScript::shownTexts().size(), 2);
+        EXPECT_TRUE(DialogScript::shownTexts()[1].contains("link.asp：" + c.reason)) << DialogScript::shownTexts()[1].toStdString();
+        EXPECT_TRUE(w->txtResults->toPlainText().isEmpty());
+        EXPECT_FALSE(w->cmdNav[4]->isEnabled());
+
+        // Back and forward reads the lists again: now the build starts (and fails here, with no
+        // FTP host to reach, in its own box).
+        goTo(w, 5);
+        EXPECT_EQ(w->LinkPageNames.rowBound(), 1);
+        EXPECT_EQ(DialogScript::shownTexts().size(), 2);
+        goTo(w, 7);
+        EXPECT_FALSE(w->txtResults->toPlainText().isEmpty());
     }
 
     // A later visit: the failed list keeps what it had, the others take what they bring now.
@@ -848,12 +883,24 @@ TEST_F(WebWizardTest, AListRequestThatFailsStopsNoOtherList) {
     service.refuse("/view/link.asp");
     goTo(w, 4);
     service.clearRequests();
+    DialogScript::reset();
+    DialogScript::expect(Dialogs::Ok);
     next(w);
     EXPECT_EQ(listRequests(), all);
     EXPECT_EQ(w->LinkPageNames.rowBound(), 1);
     EXPECT_EQ(w->LinkPageNames.at(1, 1), "about");
     EXPECT_EQ(w->FrontPageNames.rowBound(), 2);
     EXPECT_EQ(w->PictureNames.rowBound(), 2);
+    EXPECT_EQ(DialogScript::shownTexts().size(), 1);
+
+    // A static site uses no list: a list not read is not told, and the build goes on.
+    w = reopen();
+    goTo(w, 1);
+    click(w->OptionSTATIC[1]);
+    DialogScript::reset();
+    goTo(w, 7);
+    EXPECT_EQ(DialogScript::shownTexts().size(), 1); // the build's own box: no FTP host here
+    EXPECT_FALSE(w->txtResults->toPlainText().isEmpty());
 }
 
 TEST_F(WebWizardTest, AClickMadeWhileTheListsLoadActsOnceTheyHaveLoaded) {

@@ -9,6 +9,7 @@ RequestParams FieldsQuery::params() const {
 
 QString FieldsQuery::address(const QString& base) const { return RequestAddress(base, page, params()); }
 
-bool FieldsQuery::run(QObject* window, const QString& base, const RowReader& onRow, TableRule rule) const {
-    return ServerRequest(window, address(base), onRow, rule);
+bool FieldsQuery::run(QObject* window, const QString& base, const RowReader& onRow, TableRule rule,
+                      QString* failure) const {
+    return ServerRequest(window, address(base), onRow, rule, nullptr, failure);
 }

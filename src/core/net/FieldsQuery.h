@@ -11,7 +11,8 @@ struct FieldsQuery {
 
     RequestParams params() const;
     QString address(const QString& base) const;
-    // A reply without a table succeeds with no rows, unless `rule` requires one.
+    // A reply without a table succeeds with no rows, unless `rule` requires one. `failure` (when
+    // given) receives the reason of a failed request in the user's words (ServerRequest).
     bool run(QObject* window, const QString& base, const RowReader& onRow,
-             TableRule rule = TableRule::Optional) const;
+             TableRule rule = TableRule::Optional, QString* failure = nullptr) const;
 };

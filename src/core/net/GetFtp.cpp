@@ -72,6 +72,7 @@ bool GetFtp::cmdGetFile(const QString& szFileRemote, const QString& szFileLocal,
         return false;
     }
     if (hOpen->getFile(szFileRemote, szFileLocal, transferType(dwtype))) return true;
+    localProblem_ = hOpen->localFileProblem();
     StepFailed(hOpen->lastError(), QStringLiteral("FtpGetFile"));
     return false;
 }
@@ -90,6 +91,7 @@ bool GetFtp::cmdPutFile(const QString& szFileRemote, const QString& szFileLocal,
     held_ = held.held;
     expectedLeast_ = held.least;
     expectedMost_ = held.most;
+    localProblem_ = hOpen->localFileProblem();
     StepFailed(hOpen->lastError(), QStringLiteral("FtpPutFile"));
     return false;
 }

@@ -64,6 +64,9 @@ public:
     // so that a caller can tell the user what went wrong.
     qint32 LastError() const { return lastError_; }
     QString LastReply() const { return lastReply_; }
+    // Why the local file of the last failed transfer could not be written or read, as the system
+    // gave it ("磁盘空间不足"); empty when it gave none.
+    QString LocalFileProblem() const { return localProblem_; }
     // The files on the host (absolute paths) that the uploads of this object left behind because
     // they could not be deleted (a temporary name, an earlier file set aside), in the order they
     // were left. Kept after the session has closed.
@@ -88,6 +91,7 @@ private:
     bool hConnection = false;
     qint32 lastError_ = 0;
     QString lastReply_;
+    QString localProblem_;
     QStringList leftFiles_;
     bool lackedRoom_ = false;
     qint64 held_ = 0;

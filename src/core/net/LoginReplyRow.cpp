@@ -21,10 +21,11 @@ qint64 enterpriseId(const QString& cell) {
 } // namespace
 
 LoginReplyRow::Outcome LoginReplyRow::Request(QObject* window, const QString& address, LoginReplyRow& row,
-                                              QString* transferFailure) {
+                                              QString* transferFailure, QString* unreadable) {
     bool refused = false;
     int rows = 0;
-    QString failure;
+    QString failure; // the transfer's reason
+    QString why;     // any failure's, in the user's words
     LoginReplyRow last;
     const bool ok = ServerRequest(
         window, address,
@@ -40,12 +41,15 @@ LoginReplyRow::Outcome LoginReplyRow::Request(QObject* window, const QString& ad
             last.QiyeName = html.GetRowItem();
             ++rows;
         },
-        TableRule::Required, &failure);
+        TableRule::Required, &failure, &why);
     if (!ok && !failure.isEmpty()) {
         if (transferFailure) *transferFailure = failure;
         return Outcome::Unreached;
     }
-    if (!ok) return Outcome::Unreadable;
+    if (!ok) {
+        if (unreadable) *unreadable = why;
+        return Outcome::Unreadable;
+    }
     if (refused || rows == 0) return Outcome::Refused;
     row = last;
     return Outcome::Accepted;

@@ -18,7 +18,8 @@ struct LoginReplyRow {
 
     // Fetches the address and reads its rows. `row` is written only when accepted; when the
     // transfer failed, `transferFailure` (when given) receives its reason, which never holds the
-    // address.
+    // address; when the reply could not be read, `unreadable` (when given) receives why, in the
+    // user's words.
     static Outcome Request(QObject* window, const QString& address, LoginReplyRow& row,
-                           QString* transferFailure = nullptr);
+                           QString* transferFailure = nullptr, QString* unreadable = nullptr);
 };

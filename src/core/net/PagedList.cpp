@@ -33,16 +33,17 @@ QString PagedList::pageAddress(const QString& base, int page) const {
     return RequestAddress(base, QStringLiteral("select_onepage.asp"), params);
 }
 
-bool PagedList::pageCount(QObject* window, const QString& base, int& pages) const {
+bool PagedList::pageCount(QObject* window, const QString& base, int& pages, QString* failure) const {
     // A reply without rows tells nothing: the count stays as it was.
     std::optional<qint64> last;
-    const bool ok = ServerRequest(window, countAddress(base), [&](GetHtml& html) {
-        last = CellValue::ValInt(html.GetRowItem());
-    });
+    const bool ok = ServerRequest(
+        window, countAddress(base), [&](GetHtml& html) { last = CellValue::ValInt(html.GetRowItem()); },
+        TableRule::Optional, nullptr, failure);
     if (ok && last) pages = static_cast<int>(std::clamp<qint64>(*last, 0, INT_MAX));
     return ok;
 }
 
-bool PagedList::page(QObject* window, const QString& base, int page, const RowReader& onRow) const {
-    return ServerRequest(window, pageAddress(base, page), onRow);
+bool PagedList::page(QObject* window, const QString& base, int page, const RowReader& onRow,
+                     QString* failure) const {
+    return ServerRequest(window, pageAddress(base, page), onRow, TableRule::Optional, nullptr, failure);
 }

@@ -22,9 +22,11 @@ struct PagedList {
     QString pageAddress(const QString& base, int page) const;
 
     // Asks "select_page.asp" for the number of pages: cell 1 of the last row, as a number (0
-    // when it is not one). A reply without rows leaves `pages` as it was.
-    bool pageCount(QObject* window, const QString& base, int& pages) const;
+    // when it is not one). A reply without rows leaves `pages` as it was. `failure` (when given)
+    // receives the reason of a failed request in the user's words (ServerRequest).
+    bool pageCount(QObject* window, const QString& base, int& pages, QString* failure = nullptr) const;
 
-    // Asks "select_onepage.asp" for one page (counted from 1).
-    bool page(QObject* window, const QString& base, int page, const RowReader& onRow) const;
+    // Asks "select_onepage.asp" for one page (counted from 1); `failure` as for pageCount.
+    bool page(QObject* window, const QString& base, int page, const RowReader& onRow,
+              QString* failure = nullptr) const;
 };

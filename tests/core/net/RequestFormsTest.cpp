@@ -218,6 +218,8 @@ TEST_F(RequestFormsTest, LoginReplyRowTellsATransferThatFailedFromAnAnswer) {
          O::Unreached, "HTTP status 404"},
         {"a refusal", [&] { service.replyTable(page, {{"0", "", ""}}); }, O::Refused, ""},
         {"no table", [&] { service.reply(page, "<html>busy</html>"); }, O::Unreadable, ""},
+        {"a table not closed", [&] { service.reply(page, "<table><tr><td>7</td><td>U1</td><td>A</td></tr>"); },
+         O::Unreadable, ""},
         {"closed", [&] { service.stop(); }, O::Unreached, "Couldn't connect"},
     };
     for (const Case& c : cases) {
@@ -225,7 +227,14 @@ TEST_F(RequestFormsTest, LoginReplyRowTellsATransferThatFailedFromAnAnswer) {
         c.serve();
         LoginReplyRow row;
         QString reason = "untouched";
-        EXPECT_EQ(LoginReplyRow::Request(&window, address, row, &reason), c.outcome);
+        QString unreadable = "untouched";
+        EXPECT_EQ(LoginReplyRow::Request(&window, address, row, &reason, &unreadable), c.outcome);
+        // Why an answer could not be read is told apart from a transfer's failure.
+        if (c.outcome == O::Unreadable) {
+            EXPECT_TRUE(unreadable == "中心服务器没有给出结果" || unreadable == "中心服务器的回答无法读取") << unreadable.toStdString();
+        } else {
+            EXPECT_EQ(unreadable, "untouched");
+        }
         if (c.reason.isEmpty()) {
             EXPECT_EQ(reason, "untouched");
         } else {

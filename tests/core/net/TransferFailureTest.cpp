@@ -30,7 +30,9 @@ bool chineseReason(const QString& text) {
     if (!han) return false;
     static const QSet<QString> names = {QStringLiteral("HTTP"), QStringLiteral("SSL"), QStringLiteral("MB")};
     static const QRegularExpression word(QStringLiteral("[A-Za-z]{2,}"));
-    for (const auto& match : word.globalMatch(text))
+    // A file's name that a reason quotes ("pic.gif") is no word of the reason.
+    static const QRegularExpression fileName(QStringLiteral("[A-Za-z0-9_#-]+\\.[A-Za-z]+"));
+    for (const auto& match : word.globalMatch(QString(text).remove(fileName)))
         if (!names.contains(match.captured())) return false;
     return true;
 }
@@ -71,7 +73,7 @@ TEST(TransferFailureTextTest, TheFailuresAUserMeetsAreNamedAndTheRestIsToldInGen
         {"transfer failed: the reply is larger than 32 MB", "中心服务器送来的内容超过32MB"},
         {"the HTTP library could not start a transfer", "无法开始网络传输"},
         // The program's own texts are already the user's words.
-        {"中心服务器送来的图片是空的", "中心服务器送来的图片是空的"},
+        {"中心服务器送来的图片 a.gif 是空的", "中心服务器送来的图片 a.gif 是空的"},
         {"工作文件无法写入", "工作文件无法写入"},
         // Words nobody put in the table.
         {"transfer failed: Unknown error", "与中心服务器的通信失败"},
@@ -151,8 +153,8 @@ TEST(TransferFailureTextTest, RealFailedTransfersHaveChineseReasons) {
         {"a scheme other than the web's", [&] { HttpTransfer::shared().OpenURL(QStringLiteral("ftp://127.0.0.1/x")); },
          QStringLiteral("中心服务器的回答不是本程序使用的协议")},
         {"an empty picture",
-         [&] { GeneratorPages::DownloadBinary(service.url() + "/empty.gif", QDir(folder.path()).filePath("pic.gif")); },
-         QStringLiteral("中心服务器送来的图片是空的")},
+         [&] { GeneratorPages::DownloadBinary(service.url() + "/empty.gif", QDir(folder.path()).filePath("pic.gif"), "pic.gif"); },
+         QStringLiteral("中心服务器送来的图片 pic.gif 是空的")},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
