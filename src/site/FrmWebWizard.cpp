@@ -715,7 +715,8 @@ void FrmWebWizard::startStage(const QString& logLine) {
 }
 
 QString FrmWebWizard::FailureReason() const {
-    return !StageFailure.isEmpty() ? StageFailure : Ftp ? SiteBuildCommon::FtpFailure(*Ftp) : QString();
+    // A file the build left cut on the host is put right by the next build.
+    return !StageFailure.isEmpty() ? StageFailure : Ftp ? SiteBuildCommon::FtpFailure(*Ftp, SiteBuildCommon::RebuildRemedy()) : QString();
 }
 
 void FrmWebWizard::LogFailure() {
@@ -881,8 +882,10 @@ bool FrmWebWizard::PutFile(const QString& remote, const QString& local) {
 }
 
 void FrmWebWizard::NoteLeftFiles() {
-    for (const QString& file : Ftp->LeftFiles()) {
+    for (const FtpSession::LeftFile& file : Ftp->LeftFiles()) {
         if (HostLeftovers.contains(file)) continue;
+        // A file left again is named as it is now.
+        HostLeftovers.removeIf([&](const FtpSession::LeftFile& kept) { return kept.path == file.path; });
         HostLeftovers.append(file);
         AddLogLine(SiteBuildCommon::LeftFileLogLine(file));
     }

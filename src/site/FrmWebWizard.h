@@ -235,9 +235,10 @@ private:
 
     // The stage of the build running now, as its log line names it ("上传数据").
     QString Stage;
-    // The files the build's uploads left on the host because they could not be deleted; each is
-    // logged when left and named again in the box at the build's end.
-    QStringList HostLeftovers;
+    // The files the build's uploads left on the host (one the host would not delete, a copy that
+    // is the only one of a file), with what each holds; each is logged when left and named again
+    // in the box at the build's end.
+    QList<FtpSession::LeftFile> HostLeftovers;
     // Logs the files the session has left on the host since the last call.
     void NoteLeftFiles();
 

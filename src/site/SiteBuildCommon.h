@@ -3,6 +3,7 @@
 #include "platform/FtpSession.h"
 
 #include <QString>
+#include <QList>
 #include <QStringList>
 
 class CommonDialog;
@@ -40,18 +41,30 @@ QString SentPageSize(const QString& typed, const QString& pageSizeDefault);
 // another number of bytes of (IncompleteUpload), `held` tells both counts.
 QString FtpFailure(int error, const QString& reply, const FtpSession::HeldBytes& held = {});
 // The same for the last failure of a session; an upload whose temporary file the host refused
-// for room beside the earlier file also says that the host has to hold both for a moment.
-QString FtpFailure(const GetFtp& ftp);
+// for room beside the earlier file also says that the host has to hold both for a moment, and a
+// failed upload says what its name on the host holds now where the failure changed it (with
+// `remedy` for a name left cut: where the whole file is and what puts it right).
+QString FtpFailure(const GetFtp& ftp, const QString& remedy = QString());
+// The same for a failed upload of a session used directly: why, and what its name on the host
+// holds now.
+QString UploadFailure(int error, const QString& reply, const FtpSession::UploadNotes& notes, const QString& remedy);
+// What the name of a failed upload holds on the host, where the failure changed it or left it in
+// doubt; empty otherwise.
+QString NameAfterFailure(const FtpSession::UploadNotes& notes, const QString& remedy);
+// The remedy of a build for a file it left cut on the host: the whole file is on this computer,
+// and the next build uploads it again.
+QString RebuildRemedy();
 
-// The files an upload left on the host because they could not be deleted (a temporary name, an
-// earlier file set aside), in the user's words: a line that says so, then one file a line.
-QString LeftFilesText(const QStringList& files);
+// The files an upload left on the host, in the user's words, each with what it holds: those the
+// host would not delete under a line that says so, and those that are the only copy of a file
+// (the name on the host holds another, or none) under a line that says to keep them.
+QString LeftFilesText(const QList<FtpSession::LeftFile>& files);
 // The build log's line for one such file.
-QString LeftFileLogLine(const QString& file);
+QString LeftFileLogLine(const FtpSession::LeftFile& file);
 
 // The one message box of a failed build: the headline, the stage that failed and why, then the
 // files the build left on the host, if any.
 void TellFailure(const QString& headline, const QString& stage, const QString& reason,
-                 const QStringList& leftFiles = {});
+                 const QList<FtpSession::LeftFile>& leftFiles = {});
 
 } // namespace SiteBuildCommon

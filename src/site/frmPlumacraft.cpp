@@ -852,12 +852,26 @@ bool frmPlumacraft::PutSiteFile(const QString& remoteName, const QString& localP
     if (!ActiveSession || !hOpen || FtpFailed) return false;
     const auto type = (TransferType & 3) == 1 ? FtpSession::TransferType::Ascii : FtpSession::TransferType::Binary;
     const bool put = hOpen->putFile(remoteName, localPath, type);
-    for (const QString& file : hOpen->takeLeftFiles()) {
+    for (const FtpSession::LeftFile& file : hOpen->takeLeftFiles()) {
         if (HostLeftovers.contains(file)) continue;
+        // A file left again is named as it is now.
+        HostLeftovers.removeIf([&](const FtpSession::LeftFile& kept) { return kept.path == file.path; });
         HostLeftovers.append(file);
         AppendBuildLog(SiteBuildCommon::LeftFileLogLine(file));
     }
-    if (!put) ErrorOut(hOpen->lastError(), QStringLiteral("FtpPutFile"));
+    if (!put) {
+        // Taken before ErrorOut, which may close the session.
+        const int error = hOpen->lastError();
+        const QString reply = hOpen->lastResponse();
+        const FtpSession::UploadNotes notes = hOpen->uploadNotes();
+        ErrorOut(error, QStringLiteral("FtpPutFile"));
+        // Why, with a temporary file in the way named, and what the name on the host holds now
+        // (a file left cut is put right by the next build).
+        FailureText = SiteBuildCommon::UploadFailure(error, reply, notes, SiteBuildCommon::RebuildRemedy());
+        if (error == FtpSession::TemporaryInTheWay) AppendBuildLog(QStringLiteral("FtpPutFile ") + FailureText);
+        else if (const QString name = SiteBuildCommon::NameAfterFailure(notes, SiteBuildCommon::RebuildRemedy()); !name.isEmpty())
+            AppendBuildLog(name);
+    }
     // A time-out the user ended closed the session.
     return put && ActiveSession;
 }

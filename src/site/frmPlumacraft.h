@@ -3,6 +3,7 @@
 #include "core/net/SendCheck.h"
 #include "core/net/ReplyGrid.h"
 #include "platform/CommonDialog.h"
+#include "platform/FtpSession.h"
 
 #include <QString>
 #include <QMap>
@@ -11,7 +12,6 @@
 #include <array>
 #include <memory>
 
-class FtpSession;
 class KeyedListView;
 class QCheckBox;
 class QFrame;
@@ -212,8 +212,9 @@ private:
     // failed when the FTP host is not the cause (a generated page not fetched); empty otherwise.
     QString Stage;
     QString StageFailure;
-    // The files the build's uploads left on the host because they could not be deleted: each is
-    // logged when left and named again in one box at the build's end.
-    QStringList HostLeftovers;
+    // The files the build's uploads left on the host (one the host would not delete, a copy that
+    // is the only one of a file), with what each holds: each is logged when left and named again
+    // in one box at the build's end.
+    QList<FtpSession::LeftFile> HostLeftovers;
     void TellLeftFiles();
 };

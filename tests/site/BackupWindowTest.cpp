@@ -528,7 +528,7 @@ TEST_F(BackupWindowTest, ARestoreThatBreaksOffLeavesTheSitesDatabaseWhole) {
         click(w->cmdNav[3]);
         server.setMode({});
         QString told = "数据恢复失败\n" + c.why;
-        if (c.leftover) told += "\n主机上留有未能删除的文件：\n/shop/" + part;
+        if (c.leftover) told += "\n主机上留有未能删除的文件：\n/shop/" + part + "（新文件的一部分）";
         EXPECT_EQ(DialogScript::shownTexts(), QStringList({"恢复将覆盖网站现有的数据库，是否继续？", told}));
         // The site keeps its database, byte for byte, and nothing cut off lies beside it unnamed.
         EXPECT_EQ(hostFile(), onHost);
@@ -601,6 +601,9 @@ TEST_F(BackupWindowTest, ARestoreOnAHostThatRefusesRenamesGoesStraightOntoTheDat
     }
 }
 
+// What a restore leaves on a host that deletes nothing is named with what it holds; a temporary
+// file left so stops the next restore before it sends anything, told, and the site keeps the
+// database it has.
 TEST_F(BackupWindowTest, RestoresInARowOnAHostThatRefusesDeletesNameWhatTheyLeave) {
     server.setMode({.renameOntoExisting = false, .deletes = false});
     const auto normal = qScopeGuard([this] { server.setMode({}); });
@@ -610,13 +613,18 @@ TEST_F(BackupWindowTest, RestoresInARowOnAHostThatRefusesDeletesNameWhatTheyLeav
     struct Round {
         QByteArray restored;
         QString told;
+        QByteArray after; // the site's database afterwards
     };
     const Round rounds[] = {
         // The earlier database stays aside.
-        {"first restore", heading + aside},
+        {"first restore", heading + aside + "（原有文件）", "first restore"},
         // Its name is taken: the restore goes straight onto the database, its temporary file stays.
-        {"second restore", heading + aside + "\n" + part},
-        {"third restore", heading + aside + "\n" + part},
+        {"second restore", heading + aside + "（以前留下的文件）\n" + part + "（新文件的副本）", "second restore"},
+        // The temporary file is in the way.
+        {"third restore",
+         "数据恢复失败\n主机上有以前上传留下的临时文件 " + part +
+             "，主机拒绝删除（服务器回答：550 Deleting not allowed.）；本次没有上传，请在主机上删除该文件后再试",
+         "second restore"},
     };
     for (const Round& r : rounds) {
         SCOPED_TRACE(r.restored.toStdString());
@@ -630,8 +638,10 @@ TEST_F(BackupWindowTest, RestoresInARowOnAHostThatRefusesDeletesNameWhatTheyLeav
         DialogScript::expect(Dialogs::Ok);
         click(w->cmdNav[3]);
         EXPECT_EQ(DialogScript::shownTexts(), QStringList({"恢复将覆盖网站现有的数据库，是否继续？", r.told}));
-        EXPECT_EQ(hostFile(), r.restored);
-        // Every file beside the database is one the box named.
+        EXPECT_EQ(hostFile(), r.after);
+        // Every file beside the database is one the box of a restore that went in named (the files
+        // of the restores before stay as they were named then).
+        if (r.after != r.restored) continue;
         QStringList files = QDir(server.localPath("/shop")).entryList(QDir::Files | QDir::Hidden);
         files.removeAll("12345.dat");
         for (const QString& name : files) EXPECT_TRUE(r.told.contains("/shop/" + name)) << name.toStdString();
@@ -639,25 +649,35 @@ TEST_F(BackupWindowTest, RestoresInARowOnAHostThatRefusesDeletesNameWhatTheyLeav
     EXPECT_EQ(readAll(server.localPath(aside)), onHost);
 }
 
-TEST_F(BackupWindowTest, RestoresInARowOnAHostThatRefusesRenamesAndDeletesNameTheirTemporaryFile) {
+TEST_F(BackupWindowTest, RestoresInARowOnAHostThatRefusesRenamesAndDeletesNameTheirTemporaryFileAndStopAtIt) {
     server.setMode({.renames = false, .deletes = false});
     const auto normal = qScopeGuard([this] { server.setMode({}); });
     const QString part = "/shop/" + QString::fromLatin1(FtpSession::UploadPrefix) + "12345.dat";
-    for (const QByteArray& restored : {QByteArray("first restore"), QByteArray("second, longer restore")}) {
-        SCOPED_TRACE(restored.toStdString());
+    struct Round {
+        QByteArray restored;
+        QString told;
+    };
+    const Round rounds[] = {
+        // The database went straight onto its name; the temporary file the host keeps is named.
+        {"first restore", "数据恢复完毕\n主机上留有未能删除的文件：\n" + part + "（新文件的副本）"},
+        // That file is in the way of the next restore, which sends nothing.
+        {"second, longer restore",
+         "数据恢复失败\n主机上有以前上传留下的临时文件 " + part +
+             "，主机拒绝删除（服务器回答：550 Deleting not allowed.）；本次没有上传，请在主机上删除该文件后再试"},
+    };
+    for (const Round& r : rounds) {
+        SCOPED_TRACE(r.restored.toStdString());
         WindowRegistry::unloadAll();
         DialogScript::reset();
         const QString path = local("restore.bak");
-        writeAll(path, restored);
+        writeAll(path, r.restored);
         FrmSave* w = open();
         DialogScript::expectFile(path);
         DialogScript::expect(Dialogs::Yes);
         DialogScript::expect(Dialogs::Ok);
         click(w->cmdNav[3]);
-        // The database went straight onto its name; the temporary file the host keeps is named.
-        EXPECT_EQ(DialogScript::shownTexts(),
-                  QStringList({"恢复将覆盖网站现有的数据库，是否继续？", "数据恢复完毕\n主机上留有未能删除的文件：\n" + part}));
-        EXPECT_EQ(hostFile(), restored);
+        EXPECT_EQ(DialogScript::shownTexts(), QStringList({"恢复将覆盖网站现有的数据库，是否继续？", r.told}));
+        EXPECT_EQ(hostFile(), "first restore");
         QStringList files = QDir(server.localPath("/shop")).entryList(QDir::Files | QDir::Hidden);
         files.sort();
         EXPECT_EQ(files, QStringList({"12345.dat", QString::fromLatin1(FtpSession::UploadPrefix) + "12345.dat"}));
@@ -704,7 +724,8 @@ TEST_F(BackupWindowTest, AStalledRestoreDeletesItsTemporaryFileOrNamesIt) {
         if (watcher.joinable()) watcher.join();
         server.resume();
         server.setMode({});
-        const QString told = answers ? "数据恢复失败\n主机没有回答" : "数据恢复失败\n主机没有回答\n主机上留有未能删除的文件：\n" + part;
+        const QString told =
+            answers ? "数据恢复失败\n主机没有回答" : "数据恢复失败\n主机没有回答\n主机上留有未能删除的文件：\n" + part + "（新文件的一部分）";
         EXPECT_EQ(DialogScript::shownTexts(),
                   QStringList({"恢复将覆盖网站现有的数据库，是否继续？", "网络连接错误是否退出?", told}));
         EXPECT_EQ(hostFile(), onHost);

@@ -984,14 +984,14 @@ TEST_F(PlumacraftBuildTest, HostsThatRefuseRenamesOrDeletesGetTheDatabaseAndWhat
     struct Case {
         const char* what;
         FtpServerFixture::Mode mode;
-        QStringList left; // named in the log and the box, in order
+        QStringList left; // named in the log and the box, in order, with what each holds
     };
     const Case cases[] = {
         {"renames refused", {.renames = false}, {}},
-        {"no delete, no rename onto an existing name", {.renameOntoExisting = false, .deletes = false}, {aside}},
+        {"no delete, no rename onto an existing name", {.renameOntoExisting = false, .deletes = false}, {aside + "（原有文件）"}},
         {"no delete, no rename",
          {.renames = false, .deletes = false},
-         {"/shop/" + QString::fromLatin1(FtpSession::UploadPrefix) + "conn.asp", part}},
+         {"/shop/" + QString::fromLatin1(FtpSession::UploadPrefix) + "conn.asp（新文件的副本）", part + "（新文件的副本）"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -1016,7 +1016,7 @@ TEST_F(PlumacraftBuildTest, HostsThatRefuseRenamesOrDeletesGetTheDatabaseAndWhat
                   c.left.isEmpty() ? QStringList() : QStringList({"主机上留有未能删除的文件：\n" + c.left.join('\n')}));
         // Nothing else lies beside the site's files.
         QStringList files = hostFiles("/shop");
-        for (const QString& file : c.left) files.removeAll(file.mid(6));
+        for (const QString& file : c.left) files.removeAll(file.mid(6).section("（", 0, 0));
         EXPECT_EQ(files, QStringList({"4321.dat", "conn.asp"}));
     }
 }

@@ -1279,14 +1279,24 @@ TEST_F(SiteRebuildTest, OnAHostThatRefusesDeletesEveryFileLeftIsLoggedAndNamedIn
             EXPECT_EQ(left, expected);
             EXPECT_EQ(readAll(onHost("/shop/~replaced.conn.asp")), "earlier /shop/conn.asp");
         }
+        // Each with what it holds: in the first round the earlier files; in the second the same
+        // files (left by the round before) and a copy of each new file, whose temporary name the
+        // host would not delete either.
+        const auto named = [round](const QString& path) {
+            if (path.contains(QString::fromLatin1(FtpSession::UploadPrefix))) return path + "（新文件的副本）";
+            return path + (round == 0 ? "（原有文件）" : "（以前留下的文件）");
+        };
+        QStringList expected;
+        for (const QString& path : left) expected << named(path);
         ASSERT_EQ(boxes.size(), 1);
         const QStringList lines = boxes[0].split('\n');
         EXPECT_EQ(lines.mid(0, 2), QStringList({"建站完成", "主机上留有未能删除的文件："}));
-        QStringList named = lines.mid(2);
-        named.sort();
-        EXPECT_EQ(named, left);
+        QStringList told = lines.mid(2);
+        told.sort();
+        expected.sort();
+        EXPECT_EQ(told, expected);
         for (const QString& path : left)
-            EXPECT_TRUE(log(w).contains("主机上留有未能删除的文件：" + path)) << path.toStdString();
+            EXPECT_TRUE(log(w).contains("主机上留有未能删除的文件：" + named(path))) << path.toStdString();
         // The stages' lines and the end line are all there, in their order.
         QStringList stages = log(w);
         stages.removeIf([](const QString& line) { return line.startsWith("主机上留有"); });
@@ -1307,9 +1317,9 @@ TEST_F(SiteRebuildTest, AnUploadEndedByAnErrorReplyIsToldWithTheReplyAndItsLefto
     build(w);
     ASSERT_EQ(DialogScript::shownTexts().size(), 1);
     EXPECT_EQ(DialogScript::shownTexts()[0], "建站失败\n阶段：上传数据\n服务器回答：452 Insufficient storage space.\n" +
-                                                 Room + "\n主机上留有未能删除的文件：\n/shop/~upload.4321.dat");
+                                                 Room + "\n主机上留有未能删除的文件：\n/shop/~upload.4321.dat（新文件的一部分）");
     EXPECT_EQ(log(w), QStringList({Start, ">建立目录", ">上传样式单", ">样式单上传完毕", ">上传数据",
-                                   "主机上留有未能删除的文件：/shop/~upload.4321.dat", "服务器回答：452 Insufficient storage space.",
+                                   "主机上留有未能删除的文件：/shop/~upload.4321.dat（新文件的一部分）", "服务器回答：452 Insufficient storage space.",
                                    Room, ">建站失败"}));
     // The site's database is the earlier one; what arrived lies under the name told.
     EXPECT_EQ(hostFile("/shop/4321.dat"), "earlier /shop/4321.dat");
@@ -1385,10 +1395,10 @@ TEST_F(SiteRebuildTest, AHostThatKeepsHalfOfEachUploadEndsTheBuildWithBothCounts
         const QString counts = QStringLiteral("上传不完整：主机上存有 %1 字节，应为 %2 字节").arg(size / 2).arg(size);
         const QString part = "/shop/" + QString::fromLatin1(FtpSession::UploadPrefix) + "4321.dat";
         QString told = "建站失败\n阶段：上传数据\n" + counts;
-        if (!deletes) told += "\n主机上留有未能删除的文件：\n" + part;
+        if (!deletes) told += "\n主机上留有未能删除的文件：\n" + part + "（新文件的一部分）";
         EXPECT_EQ(DialogScript::shownTexts(), QStringList({told}));
         QStringList logged = {Start, ">建立目录", ">上传数据"};
-        if (!deletes) logged << "主机上留有未能删除的文件：" + part;
+        if (!deletes) logged << "主机上留有未能删除的文件：" + part + "（新文件的一部分）";
         EXPECT_EQ(log(w), logged + QStringList({counts, ">建站失败"}));
         EXPECT_EQ(hostFile("/shop/4321.dat"), "earlier /shop/4321.dat");
         EXPECT_EQ(leftOnHost(), deletes ? QStringList() : QStringList({part}));

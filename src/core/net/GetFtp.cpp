@@ -57,6 +57,7 @@ bool GetFtp::inSession() const {
 }
 
 void GetFtp::cmdRenameFile(const QString& szExisting, const QString& szNew) {
+    notes_ = {};
     if (!inSession()) {
         Dialogs::MsgBox(QStringLiteral("Not in session"), Dialogs::OkOnly);
         hError = true;
@@ -66,6 +67,7 @@ void GetFtp::cmdRenameFile(const QString& szExisting, const QString& szNew) {
 }
 
 bool GetFtp::cmdGetFile(const QString& szFileRemote, const QString& szFileLocal, qint32 dwtype) {
+    notes_ = {};
     if (!inSession()) {
         Dialogs::MsgBox(QStringLiteral("Not in session"), Dialogs::OkOnly);
         hError = true;
@@ -78,25 +80,26 @@ bool GetFtp::cmdGetFile(const QString& szFileRemote, const QString& szFileLocal,
 }
 
 bool GetFtp::cmdPutFile(const QString& szFileRemote, const QString& szFileLocal, qint32 dwtype) {
+    notes_ = {};
     if (!inSession()) {
         hError = true;
         return false;
     }
     const bool put = hOpen->putFile(szFileRemote, szFileLocal, transferType(dwtype));
-    for (const QString& left : hOpen->takeLeftFiles())
-        if (!leftFiles_.contains(left)) leftFiles_.append(left);
-    lackedRoom_ = !put && hOpen->uploadLackedRoomBesideEarlier();
+    // A file left again replaces what was said of it before.
+    for (const FtpSession::LeftFile& left : hOpen->takeLeftFiles()) {
+        leftFiles_.removeIf([&](const FtpSession::LeftFile& kept) { return kept.path == left.path; });
+        leftFiles_.append(left);
+    }
+    notes_ = put ? FtpSession::UploadNotes{} : hOpen->uploadNotes();
     if (put) return true;
-    const FtpSession::HeldBytes held = hOpen->heldBytes();
-    held_ = held.held;
-    expectedLeast_ = held.least;
-    expectedMost_ = held.most;
     localProblem_ = hOpen->localFileProblem();
     StepFailed(hOpen->lastError(), QStringLiteral("FtpPutFile"));
     return false;
 }
 
 bool GetFtp::SetDirectory(const QString& sPathFromRoot) {
+    notes_ = {};
     if (sPathFromRoot.isEmpty()) {
         Dialogs::MsgBox(QStringLiteral("未选择目录"), Dialogs::OkOnly);
         return false;
@@ -108,6 +111,7 @@ bool GetFtp::SetDirectory(const QString& sPathFromRoot) {
 }
 
 bool GetFtp::CreatDirectory(const QString& sPathToRoot) {
+    notes_ = {};
     if (sPathToRoot.isEmpty()) {
         Dialogs::MsgBox(QStringLiteral("未选择目录"), Dialogs::OkOnly);
         return false;

@@ -1,4 +1,5 @@
 #include "FileBytes.h"
+#include "LeftFiles.h"
 #include "core/net/GetFtp.h"
 #include "platform/FtpSession.h"
 #include "site/SiteBuildCommon.h"
@@ -173,7 +174,7 @@ TEST_F(FtpUploadTest, AnUploadThatBreaksOffLeavesTheEarlierFileWhole) {
             } else {
                 EXPECT_TRUE(hostFiles().isEmpty()) << hostFiles().join(' ').toStdString();
             }
-            EXPECT_TRUE(ftp.LeftFiles().isEmpty()) << ftp.LeftFiles().join(' ').toStdString();
+            EXPECT_TRUE(pathsOf(ftp.LeftFiles()).isEmpty()) << pathsOf(ftp.LeftFiles()).join(' ').toStdString();
             // The session goes on: the next upload is whole.
             writeAll(local("small.asp"), "<% page %>");
             EXPECT_TRUE(ftp.cmdPutFile("conn.asp", local("small.asp"), GetFtp::FTP_TRANSFER_TYPE_BINARY));
@@ -210,7 +211,7 @@ TEST_F(FtpUploadTest, WhereTheServerRenamesNothingOntoAnExistingNameTheEarlierFi
         EXPECT_TRUE(session.putFile("12345.dat", local("db.dat"), FtpSession::TransferType::Binary));
         EXPECT_EQ(readAll(onHost("12345.dat")), database);
         EXPECT_EQ(hostFiles(), QStringList({"12345.dat"}));
-        EXPECT_TRUE(session.takeLeftFiles().isEmpty());
+        EXPECT_TRUE(pathsOf(session.takeLeftFiles()).isEmpty());
     }
 }
 
@@ -228,7 +229,7 @@ TEST_F(FtpUploadTest, WhenNeitherFileCanGoBackTheUploadGoesStraightOntoTheFreedN
     EXPECT_EQ(readAll(onHost("12345.dat")), database);
     // The temporary file and the earlier one aside are deleted.
     EXPECT_EQ(hostFiles(), QStringList({"12345.dat"}));
-    EXPECT_TRUE(session.takeLeftFiles().isEmpty());
+    EXPECT_TRUE(pathsOf(session.takeLeftFiles()).isEmpty());
 }
 
 TEST_F(FtpUploadTest, WhereNoRenamePutsTheFileInPlaceItGoesStraightOntoItsName) {
@@ -259,21 +260,27 @@ TEST_F(FtpUploadTest, WhereNoRenamePutsTheFileInPlaceItGoesStraightOntoItsName) 
                 << session.lastResponse().toStdString();
             EXPECT_EQ(readAll(onHost("12345.dat")), database);
             EXPECT_EQ(hostFiles(), QStringList({"12345.dat"}));
-            EXPECT_TRUE(session.takeLeftFiles().isEmpty());
+            EXPECT_TRUE(pathsOf(session.takeLeftFiles()).isEmpty());
             // First under the temporary name, then straight under the final one.
             EXPECT_EQ(server.receivedFiles().mid(receivedBefore.size()), QStringList({"/site/" + part, "/site/12345.dat"}));
         }
     }
 }
 
-TEST_F(FtpUploadTest, FilesThatCannotBeDeletedAreListedAndNoLaterUploadFailsBecauseOfThem) {
+// Files the host will not delete are listed with what each holds. A temporary file left so is in
+// the way of the next upload of the same name (a host that stores a clashing upload under another
+// name would keep it there): that upload stops before it sends anything, told, and the file under
+// the name stays as it was.
+TEST_F(FtpUploadTest, FilesThatCannotBeDeletedAreListedWithWhatTheyHoldAndATemporaryOneStopsTheNextUpload) {
+    using Holds = FtpSession::LeftFile::Holds;
     const QString part = QString::fromLatin1(FtpSession::UploadPrefix) + "12345.dat";
     const QString aside = QString::fromLatin1(FtpSession::AsidePrefix) + "12345.dat";
     QStringList sorted = {"12345.dat", aside, part};
     sorted.sort();
     struct Round {
-        QStringList left;  // what the upload lists, in order
-        QStringList files; // what the folder holds afterwards
+        bool put;                          // the upload goes into place
+        QList<FtpSession::LeftFile> left;  // what the upload lists, in order
+        QStringList files;                 // what the folder holds afterwards
     };
     struct Case {
         const char* what;
@@ -284,13 +291,13 @@ TEST_F(FtpUploadTest, FilesThatCannotBeDeletedAreListedAndNoLaterUploadFailsBeca
         {"no delete, no rename onto an existing name",
          {.renameOntoExisting = false, .deletes = false},
          {// The earlier file stays aside.
-          {{"/site/" + aside}, {"12345.dat", aside}},
+          {true, {{"/site/" + aside, Holds::EarlierFile, false}}, {"12345.dat", aside}},
           // The aside name is taken: the upload goes straight onto the name, its temporary file stays.
-          {{"/site/" + aside, "/site/" + part}, sorted},
-          {{"/site/" + aside, "/site/" + part}, sorted}}},
+          {true, {{"/site/" + aside, Holds::FromBefore, false}, {"/site/" + part, Holds::NewFile, false}}, sorted},
+          {false, {}, sorted}}},
         {"no delete, no rename",
          {.renames = false, .deletes = false},
-         {{{"/site/" + part}, {"12345.dat", part}}, {{"/site/" + part}, {"12345.dat", part}}}},
+         {{true, {{"/site/" + part, Holds::NewFile, false}}, {"12345.dat", part}}, {false, {}, {"12345.dat", part}}}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -298,6 +305,7 @@ TEST_F(FtpUploadTest, FilesThatCannotBeDeletedAreListedAndNoLaterUploadFailsBeca
         for (const QString& name : hostFiles()) QFile::remove(onHost(name));
         writeAll(onHost("12345.dat"), earlier);
         server.setMode(c.mode);
+        QByteArray inPlace = earlier;
         for (int round = 0; round < c.rounds.size(); ++round) {
             SCOPED_TRACE(round);
             FtpSession session;
@@ -305,15 +313,28 @@ TEST_F(FtpUploadTest, FilesThatCannotBeDeletedAreListedAndNoLaterUploadFailsBeca
             ASSERT_TRUE(session.setDirectory("/site"));
             const QByteArray bytes = bulk(200 * 1024 + round, 10 + round);
             writeAll(local("db.dat"), bytes);
-            EXPECT_TRUE(session.putFile("12345.dat", local("db.dat"), FtpSession::TransferType::Binary))
+            const QStringList receivedBefore = server.receivedFiles();
+            EXPECT_EQ(session.putFile("12345.dat", local("db.dat"), FtpSession::TransferType::Binary), c.rounds[round].put)
                 << session.lastResponse().toStdString();
-            EXPECT_EQ(readAll(onHost("12345.dat")), bytes);
+            if (c.rounds[round].put) {
+                inPlace = bytes;
+            } else {
+                EXPECT_EQ(session.lastError(), FtpSession::TemporaryInTheWay);
+                EXPECT_EQ(session.uploadNotes().temporaryInTheWay, "/site/" + part);
+                EXPECT_EQ(session.lastResponse(), "550 Deleting not allowed.");
+                EXPECT_EQ(SiteBuildCommon::UploadFailure(session.lastError(), session.lastResponse(), session.uploadNotes(), {}),
+                          "主机上有以前上传留下的临时文件 /site/" + part +
+                              "，主机拒绝删除（服务器回答：550 Deleting not allowed.）；本次没有上传，请在主机上删除该文件后再试");
+                // Nothing was sent.
+                EXPECT_EQ(server.receivedFiles(), receivedBefore);
+            }
+            EXPECT_EQ(readAll(onHost("12345.dat")), inPlace);
             EXPECT_EQ(session.takeLeftFiles(), c.rounds[round].left);
             QStringList files = hostFiles();
             files.sort();
             EXPECT_EQ(files, c.rounds[round].files);
             // Listed once.
-            EXPECT_TRUE(session.takeLeftFiles().isEmpty());
+            EXPECT_TRUE(pathsOf(session.takeLeftFiles()).isEmpty());
         }
         // The first earlier file is what stays aside.
         if (!c.mode.renames) continue;
@@ -371,7 +392,7 @@ TEST_F(FtpUploadTest, AFourTwentyOneIsTheHostsAnswerAndNoTimeOut) {
             EXPECT_EQ(readAll(onHost("12345.dat")), earlier);
         }
         EXPECT_EQ(hostFiles(), there ? QStringList({"12345.dat"}) : QStringList());
-        EXPECT_TRUE(ftp.LeftFiles().isEmpty()) << ftp.LeftFiles().join(' ').toStdString();
+        EXPECT_TRUE(pathsOf(ftp.LeftFiles()).isEmpty()) << pathsOf(ftp.LeftFiles()).join(' ').toStdString();
         // The temporary file went on a connection after the one the host closed.
         int stored = 0, deleted = 0;
         for (const FtpServerFixture::Command& c : server.commands()) {
@@ -424,7 +445,7 @@ TEST_F(FtpUploadTest, AHostClosingDownAtAnyPointIsToldWithItsWords) {
         EXPECT_TRUE(DialogScript::shown().isEmpty()) << DialogScript::shownTexts().join('|').toStdString();
         EXPECT_EQ(readAll(onHost("12345.dat")), earlier);
         EXPECT_EQ(hostFiles(), QStringList({"12345.dat"}));
-        EXPECT_TRUE(ftp.LeftFiles().isEmpty()) << ftp.LeftFiles().join(' ').toStdString();
+        EXPECT_TRUE(pathsOf(ftp.LeftFiles()).isEmpty()) << pathsOf(ftp.LeftFiles()).join(' ').toStdString();
     }
     {
         SCOPED_TRACE("the data connection ends part-way through a download");
@@ -516,9 +537,9 @@ TEST_F(FtpUploadTest, AStalledUploadDeletesItsTemporaryFileOnANewConnectionOrLis
         EXPECT_EQ(readAll(onHost("12345.dat")), earlier);
         if (answers) {
             EXPECT_EQ(hostFiles(), QStringList({"12345.dat"}));
-            EXPECT_TRUE(session.takeLeftFiles().isEmpty());
+            EXPECT_TRUE(pathsOf(session.takeLeftFiles()).isEmpty());
         } else {
-            EXPECT_EQ(session.takeLeftFiles(), QStringList({"/site/" + part}));
+            EXPECT_EQ(pathsOf(session.takeLeftFiles()), QStringList({"/site/" + part}));
             QFile::remove(onHost(part));
         }
     }
@@ -624,7 +645,7 @@ TEST_F(FtpUploadTest, NamesWithBlanksOrChineseGoStraightOntoAHostThatRenamesNoth
         ASSERT_TRUE(session.setDirectory("/site"));
         EXPECT_TRUE(session.putFile(name, local("x.asp"), FtpSession::TransferType::Binary)) << session.lastResponse().toStdString();
         EXPECT_EQ(readAll(onHost(name)), database);
-        EXPECT_TRUE(session.takeLeftFiles().isEmpty());
+        EXPECT_TRUE(pathsOf(session.takeLeftFiles()).isEmpty());
         EXPECT_EQ(hostFiles(), QStringList({name}));
         QFile::remove(onHost(name));
     }
@@ -647,7 +668,7 @@ TEST_F(FtpUploadTest, AFolderUnderTheAsideNameIsLeftAloneAndTheUploadGoesStraigh
         EXPECT_TRUE(session.putFile("12345.dat", local("db.dat"), FtpSession::TransferType::Binary)) << session.lastResponse().toStdString();
         EXPECT_EQ(readAll(onHost("12345.dat")), database);
         EXPECT_EQ(readAll(onHost(aside + "/inside.txt")), "keep");
-        const QStringList left = session.takeLeftFiles();
+        const QStringList left = pathsOf(session.takeLeftFiles());
         EXPECT_EQ(left, deletes ? QStringList() : QStringList({"/site/" + QString::fromLatin1(FtpSession::UploadPrefix) + "12345.dat"})) << left.join(' ').toStdString();
         QStringList files = hostFiles();
         files.sort();
@@ -673,7 +694,7 @@ TEST_F(FtpUploadTest, AStalledUploadWhoseTemporaryFileTheHostWillNotDeleteListsI
     EXPECT_FALSE(session.putFile("12345.dat", local("db.dat"), FtpSession::TransferType::Binary));
     EXPECT_EQ(session.lastError(), FtpSession::Timeout);
     EXPECT_EQ(readAll(onHost("12345.dat")), earlier);
-    EXPECT_EQ(session.takeLeftFiles(), QStringList({"/site/" + part}));
+    EXPECT_EQ(pathsOf(session.takeLeftFiles()), QStringList({"/site/" + part}));
 }
 
 // A host that answers an upload with 226 but keeps only part of it (a disk or quota that cuts
@@ -727,7 +748,7 @@ TEST_F(FtpUploadTest, AnUploadTheHostKeepsOnlyPartOfFailsWithBothCountsAndTheEar
         files.sort();
         expected.sort();
         EXPECT_EQ(files, expected);
-        EXPECT_EQ(ftp.LeftFiles(), c.deletes ? QStringList() : QStringList({"/site/" + part}));
+        EXPECT_EQ(pathsOf(ftp.LeftFiles()), c.deletes ? QStringList() : QStringList({"/site/" + part}));
     }
 }
 
@@ -791,7 +812,7 @@ TEST_F(FtpUploadTest, ATextUploadIsWholeWhenTheHostHoldsEachLineEndInOneByteOrTw
             // The page as it was.
             EXPECT_EQ(readAll(onHost("page.asp")), text);
         }
-        EXPECT_TRUE(session.takeLeftFiles().isEmpty());
+        EXPECT_TRUE(pathsOf(session.takeLeftFiles()).isEmpty());
     }
 }
 
@@ -825,7 +846,7 @@ TEST_F(FtpUploadTest, RefusalsAJobExpectsKeepTheOneConnection) {
     // never made is refused too.
     EXPECT_FALSE(session.putFile("/site/busy.dat", local("db.dat"), FtpSession::TransferType::Binary));
     EXPECT_EQ(session.lastReplyCode(), 550);
-    EXPECT_TRUE(session.takeLeftFiles().isEmpty());
+    EXPECT_TRUE(pathsOf(session.takeLeftFiles()).isEmpty());
     // The session goes on, on its one connection.
     ASSERT_TRUE(session.setDirectory("/site"));
     EXPECT_TRUE(session.rename("old.htm", "older.htm"));
@@ -908,7 +929,7 @@ TEST_F(FtpUploadTest, TheHostsCountIsReadFromTheLastLineOfItsReplyAndA213Without
         }
         EXPECT_EQ(readAll(onHost("12345.dat")), c.told.isEmpty() ? database : earlier);
         EXPECT_EQ(hostFiles(), QStringList({"12345.dat"}));
-        EXPECT_TRUE(ftp.LeftFiles().isEmpty());
+        EXPECT_TRUE(pathsOf(ftp.LeftFiles()).isEmpty());
     }
     EXPECT_TRUE(DialogScript::shown().isEmpty()) << DialogScript::shownTexts().join('|').toStdString();
 }
