@@ -933,3 +933,206 @@ TEST_F(FtpUploadTest, TheHostsCountIsReadFromTheLastLineOfItsReplyAndA213Without
     }
     EXPECT_TRUE(DialogScript::shown().isEmpty()) << DialogScript::shownTexts().join('|').toStdString();
 }
+
+namespace {
+// How many times the server was asked to store a file under `path`.
+int storesOf(const FtpServerFixture& server, const QString& path) {
+    int stores = 0;
+    for (const FtpServerFixture::Command& c : server.commands()) stores += c.line == "STOR " + path.toLatin1();
+    return stores;
+}
+const QString Closing = QStringLiteral("421 Service not available, closing control connection.");
+} // namespace
+
+// A host that renames nothing gets the file straight onto its name once the whole temporary copy
+// has shown that it can hold it; that copy is deleted first, so that a host with room for one
+// copy and not two takes the file whole. The straight transfer empties the file under the name:
+// cut (a "421", a connection that breaks), it is sent once more on a new connection. When it does
+// not end whole, the name holds a cut file, which is told; a name that held nothing before has its
+// cut file deleted, and told only where the host will not delete it.
+TEST_F(FtpUploadTest, OnAHostThatRenamesNothingTheStraightUploadIsSentAgainWhenCutAndALeftCutFileIsTold) {
+    using NameHolds = FtpSession::NameHolds;
+    writeAll(local("db.dat"), database);
+    constexpr qint64 cut = 300 * 1024;
+    const QString part = QString::fromLatin1(FtpSession::UploadPrefix) + "12345.dat";
+    const QString cutName = "主机上的 /site/12345.dat 已不完整（上传中断）；完整的文件在本机";
+    struct Case {
+        const char* what;
+        FtpServerFixture::Mode mode;
+        bool there;              // over an earlier file
+        bool put;                // the file goes into place whole
+        int stores;              // straight uploads onto the name
+        NameHolds name;          // what the name holds after a failure
+        QString told;            // the failure in the user's words (with `cutName` where it is cut)
+        QStringList files;       // the folder afterwards
+    };
+    const Case cases[] = {
+        {"cut once by a 421", {.renames = false, .closeAfter = cut, .cutOnly = "12345.dat", .cutAt = 1}, true, true, 2,
+         NameHolds::AsBefore, {}, {"12345.dat"}},
+        {"cut once without a word", {.dropAfter = cut, .renames = false, .cutOnly = "12345.dat", .cutAt = 1}, true, true, 2,
+         NameHolds::AsBefore, {}, {"12345.dat"}},
+        {"room for one copy and not two", {.renames = false, .quota = qint64(earlier.size() + database.size()) + 200 * 1024},
+         true, true, 1, NameHolds::AsBefore, {}, {"12345.dat"}},
+        {"cut every time by a 421", {.renames = false, .closeAfter = cut, .cutOnly = "12345.dat"}, true, false, 2,
+         NameHolds::Cut, "服务器回答：" + Closing + "\n" + cutName, {"12345.dat"}},
+        {"cut every time without a word", {.dropAfter = cut, .renames = false, .cutOnly = "12345.dat"}, true, false, 2,
+         NameHolds::Cut, "与主机的连接中断\n" + cutName, {"12345.dat"}},
+        // A full disk is no cut: not sent again.
+        {"no room past a byte count", {.refuseAfter = cut, .renames = false, .cutOnly = "12345.dat"}, true, false, 1,
+         NameHolds::Cut, "服务器回答：552 Requested file action aborted. Exceeded storage allocation.\n" + cutName,
+         {"12345.dat"}},
+        // A first upload: nothing cut stays under the name.
+        {"a first upload cut every time", {.dropAfter = cut, .renames = false, .cutOnly = "12345.dat"}, false, false, 2,
+         NameHolds::AsBefore, "与主机的连接中断", {}},
+        {"a first upload cut every time, on a host that deletes nothing",
+         {.dropAfter = cut, .renames = false, .deletes = false, .cutOnly = "12345.dat"}, false, false, 2, NameHolds::Cut,
+         "与主机的连接中断\n" + cutName, {"12345.dat", part}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        server.setMode({});
+        for (const QString& name : hostFiles()) QFile::remove(onHost(name));
+        if (c.there) writeAll(onHost("12345.dat"), earlier);
+        GetFtp ftp;
+        open(ftp);
+        const int storesBefore = storesOf(server, "/site/12345.dat");
+        server.setMode(c.mode);
+        EXPECT_EQ(ftp.cmdPutFile("12345.dat", local("db.dat"), GetFtp::FTP_TRANSFER_TYPE_BINARY), c.put)
+            << SiteBuildCommon::FtpFailure(ftp).toStdString();
+        server.setMode({});
+        EXPECT_EQ(storesOf(server, "/site/12345.dat") - storesBefore, c.stores);
+        if (c.put) {
+            EXPECT_FALSE(ftp.hError);
+            EXPECT_EQ(readAll(onHost("12345.dat")), database);
+        } else {
+            EXPECT_TRUE(ftp.hError);
+            EXPECT_EQ(ftp.UploadNotes().name, c.name);
+            EXPECT_EQ(SiteBuildCommon::FtpFailure(ftp, "完整的文件在本机"), c.told);
+            // A file under the name is a cut one.
+            if (QFile::exists(onHost("12345.dat"))) {
+                const QByteArray held = readAll(onHost("12345.dat"));
+                EXPECT_LT(held.size(), database.size());
+                EXPECT_EQ(held, database.left(held.size()));
+            }
+        }
+        QStringList files = hostFiles();
+        files.sort();
+        EXPECT_EQ(files, c.files);
+        // The temporary copy goes before the straight upload; one the host keeps is named.
+        EXPECT_EQ(pathsOf(ftp.LeftFiles()), c.files.contains(part) ? QStringList({"/site/" + part}) : QStringList());
+        EXPECT_TRUE(DialogScript::shown().isEmpty()) << DialogScript::shownTexts().join('|').toStdString();
+    }
+}
+
+// A host that refuses a rename onto an existing name gets the earlier file renamed aside and the
+// new one renamed in. A connection cut during those renames (a "421", or closed without a word) is
+// finished on a new connection within the same upload: the new file is in place, whether the cut
+// came before the rename aside was done, after it, before the rename into place or after it (its
+// reply lost); where the new copy is no longer whole, the earlier file goes back under its name,
+// told. Nothing is left beside the name.
+TEST_F(FtpUploadTest, ACutDuringTheRenamesAsideIsFinishedOnANewConnection) {
+    using NameHolds = FtpSession::NameHolds;
+    writeAll(local("db.dat"), database);
+    const QString part = QString::fromLatin1(FtpSession::UploadPrefix) + "12345.dat";
+    const QString asideRename = "RNTO /site/" + QString::fromLatin1(FtpSession::AsidePrefix) + "12345.dat";
+    const QString intoPlace = "RNTO /site/12345.dat"; // the first is the rename the host refuses
+    struct Case {
+        const char* what;
+        FtpServerFixture::Mode mode;
+        bool copyCut; // the new copy loses bytes on the host while the renames go on
+    };
+    const QList<Case> cases = {
+        {"during the rename aside", {.closeOn = asideRename, .closeAt = 1}, false},
+        {"after the rename aside, its reply lost", {.closeOn = asideRename, .closeAt = 1, .closeAfterDoing = true}, false},
+        {"between the two renames", {.closeOn = intoPlace, .closeAt = 2}, false},
+        {"after the rename into place, its reply lost", {.closeOn = intoPlace, .closeAt = 2, .closeAfterDoing = true}, false},
+        {"between the two renames, the new copy no longer whole",
+         {.closeOn = intoPlace, .holdOn = "RNFR /site/" + part, .closeAt = 2}, true},
+    };
+    for (const Case& c : cases) {
+        for (const bool silent : {false, true}) {
+            SCOPED_TRACE(std::string(c.what) + (silent ? ", closed without a word" : ", closed with a 421"));
+            server.setMode({});
+            for (const QString& name : hostFiles()) QFile::remove(onHost(name));
+            writeAll(onHost("12345.dat"), earlier);
+            // The second time the host holds before renaming the new copy (the rename into place
+            // after the earlier file went aside), half of the copy is gone.
+            int held = 0;
+            server.whenHeld([&] {
+                if (++held == 2) QFile::resize(onHost(part), database.size() / 2);
+                server.release();
+            });
+            const auto notHeld = qScopeGuard([&] { server.whenHeld({}); });
+            GetFtp ftp;
+            open(ftp);
+            FtpServerFixture::Mode mode = c.mode;
+            mode.renameOntoExisting = false;
+            mode.closeSilently = silent;
+            const int before = server.connectionsMade();
+            server.setMode(mode);
+            const bool put = ftp.cmdPutFile("12345.dat", local("db.dat"), GetFtp::FTP_TRANSFER_TYPE_BINARY);
+            server.setMode({});
+            EXPECT_EQ(put, !c.copyCut) << SiteBuildCommon::FtpFailure(ftp).toStdString();
+            // Finished on a new connection.
+            EXPECT_GT(server.connectionsMade(), before);
+            if (c.copyCut) {
+                EXPECT_EQ(readAll(onHost("12345.dat")), earlier);
+                EXPECT_EQ(ftp.UploadNotes().name, NameHolds::EarlierBack);
+                EXPECT_EQ(SiteBuildCommon::FtpFailure(ftp),
+                          (silent ? QString("与主机的连接中断") : "服务器回答：" + Closing) + "\n主机上的 /site/12345.dat 仍是原有文件");
+            } else {
+                EXPECT_FALSE(ftp.hError);
+                EXPECT_EQ(readAll(onHost("12345.dat")), database);
+            }
+            EXPECT_EQ(hostFiles(), QStringList({"12345.dat"}));
+            EXPECT_TRUE(ftp.LeftFiles().isEmpty()) << pathsOf(ftp.LeftFiles()).join(' ').toStdString();
+            EXPECT_TRUE(DialogScript::shown().isEmpty()) << DialogScript::shownTexts().join('|').toStdString();
+        }
+    }
+}
+
+// A temporary file an earlier upload left under the same temporary name is deleted before the
+// upload: a host that stores a clashing upload under another name (as pure-ftpd -r does) would
+// otherwise keep it there, and with the size of the new file it would go into place in its stead.
+// One the host will not delete stops the upload before anything is sent, told.
+TEST_F(FtpUploadTest, ATemporaryFileLeftByAnEarlierUploadIsDeletedFirstOrStopsTheUpload) {
+    const QString part = QString::fromLatin1(FtpSession::UploadPrefix) + "12345.dat";
+    // Left by an earlier upload that failed: a copy of another file of the same size.
+    const QByteArray leftover = bulk(database.size(), 7);
+    writeAll(local("db.dat"), database);
+    for (const bool deletes : {true, false}) {
+        SCOPED_TRACE(deletes ? "the host deletes it" : "the host will not delete it");
+        server.setMode({});
+        for (const QString& name : hostFiles()) QFile::remove(onHost(name));
+        writeAll(onHost("12345.dat"), earlier);
+        writeAll(onHost(part), leftover);
+        GetFtp ftp;
+        open(ftp);
+        const QStringList receivedBefore = server.receivedFiles();
+        server.setMode({.deletes = deletes, .autoRename = true});
+        const bool put = ftp.cmdPutFile("12345.dat", local("db.dat"), GetFtp::FTP_TRANSFER_TYPE_BINARY);
+        server.setMode({});
+        EXPECT_EQ(put, deletes) << SiteBuildCommon::FtpFailure(ftp).toStdString();
+        EXPECT_TRUE(ftp.LeftFiles().isEmpty()) << pathsOf(ftp.LeftFiles()).join(' ').toStdString();
+        QStringList files = hostFiles();
+        files.sort();
+        if (deletes) {
+            EXPECT_EQ(readAll(onHost("12345.dat")), database);
+            EXPECT_EQ(files, QStringList({"12345.dat"}));
+        } else {
+            EXPECT_TRUE(ftp.hError);
+            EXPECT_EQ(ftp.LastError(), FtpSession::TemporaryInTheWay);
+            EXPECT_EQ(SiteBuildCommon::FtpFailure(ftp),
+                      "主机上有以前上传留下的临时文件 /site/" + part +
+                          "，主机拒绝删除（服务器回答：550 Deleting not allowed.）；本次没有上传，请在主机上删除该文件后再试");
+            // Nothing sent, nothing changed.
+            EXPECT_EQ(server.receivedFiles(), receivedBefore);
+            EXPECT_EQ(readAll(onHost("12345.dat")), earlier);
+            EXPECT_EQ(readAll(onHost(part)), leftover);
+            QStringList expected = {"12345.dat", part};
+            expected.sort();
+            EXPECT_EQ(files, expected);
+        }
+        EXPECT_TRUE(DialogScript::shown().isEmpty()) << DialogScript::shownTexts().join('|').toStdString();
+    }
+}
