@@ -881,3 +881,55 @@ TEST_F(BackupWindowTest, ARestoreTheHostRefusesSaysWhyAndLeavesTheDatabaseWhole)
         EXPECT_EQ(QDir(server.localPath("/shop")).entryList(QDir::Files | QDir::Hidden), QStringList({"12345.dat"}));
     }
 }
+
+// A restore onto a host that renames nothing goes straight onto the site's database once its
+// whole temporary copy has shown that the host can hold it; that copy is deleted first, so that a
+// host with room for one copy and not two takes the database whole. A transfer cut part-way is
+// sent once more; one that never ends whole (cut every time, no room past a byte count) leaves the
+// database on the host cut, and the box says so and where the whole one is.
+TEST_F(BackupWindowTest, ARestoreOnAHostThatRenamesNothingIsWholeOrTheBoxNamesTheCutDatabase) {
+    // The site's database as some hosts hold it, and the larger one restored.
+    QByteArray before, restored;
+    while (before.size() < 100000) before += QByteArray::number(before.size()) + " earlier row\r\n";
+    while (restored.size() < 150000) restored += QByteArray::number(restored.size()) + " restored row\r\n";
+    const QString path = local("restore.bak");
+    writeAll(path, restored);
+    const QString cut = "主机上的 /shop/12345.dat 已不完整（上传中断）；完整的数据在所选的备份文件 " +
+                        QDir::toNativeSeparators(path) + " 中，再次恢复即可修复";
+    constexpr qint64 part = 64 * 1024;
+    struct Case {
+        const char* what;
+        FtpServerFixture::Mode mode;
+        QString told;
+    };
+    const Case cases[] = {
+        {"room for one copy and not two", {.renames = false, .quota = 280000}, "数据恢复完毕"},
+        {"cut once", {.dropAfter = part, .renames = false, .cutOnly = "12345.dat", .cutAt = 1}, "数据恢复完毕"},
+        {"cut every time", {.dropAfter = part, .renames = false, .cutOnly = "12345.dat"}, "数据恢复失败\n与主机的连接中断\n" + cut},
+        {"no room past a byte count", {.refuseAfter = part, .renames = false, .cutOnly = "12345.dat"},
+         "数据恢复失败\n服务器回答：552 Requested file action aborted. Exceeded storage allocation.\n" + cut},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        WindowRegistry::unloadAll();
+        DialogScript::reset();
+        server.setMode({});
+        writeAll(server.localPath("/shop/12345.dat"), before);
+        server.setMode(c.mode);
+        FrmSave* w = open();
+        DialogScript::expectFile(path);
+        DialogScript::expect(Dialogs::Yes);
+        DialogScript::expect(Dialogs::Ok);
+        click(w->cmdNav[3]);
+        server.setMode({});
+        EXPECT_EQ(DialogScript::shownTexts(), QStringList({"恢复将覆盖网站现有的数据库，是否继续？", c.told}));
+        if (c.told == "数据恢复完毕") {
+            EXPECT_EQ(hostFile(), restored);
+        } else {
+            const QByteArray held = hostFile();
+            EXPECT_LT(held.size(), restored.size());
+            EXPECT_EQ(held, restored.left(held.size()));
+        }
+        EXPECT_EQ(QDir(server.localPath("/shop")).entryList(QDir::Files | QDir::Hidden), QStringList({"12345.dat"}));
+    }
+}

@@ -1445,3 +1445,89 @@ TEST_F(SiteRebuildTest, AHostThatTakesOneConnectionPerAddressRebuildsTheSiteOnTh
     EXPECT_TRUE(DialogScript::shownTexts().isEmpty()) << DialogScript::shownTexts().join('|').toStdString();
     EXPECT_EQ(server.connectionsMade(), before + 1);
 }
+
+// On a host that renames nothing, the home page goes straight onto its name (its whole temporary
+// copy deleted first). A connection the host closes 100 bytes into that transfer has it sent once
+// more, and the site is whole; closed every time, the build ends with a box that names the home
+// page as cut and says that the next build puts it right.
+TEST_F(SiteRebuildTest, OnAHostThatRenamesNothingAHomePageCutPartWayIsSentAgainOrToldAsCut) {
+    // A home page of some size.
+    QByteArray home;
+    while (home.size() < 64 * 1024) home += "<p>Row " + QByteArray::number(home.size()) + "</p>";
+    service.reply("/view/defaulta.asp", QString::fromLatin1(home));
+    const QString closing = "421 Service not available, closing control connection.";
+    for (const bool everyTime : {false, true}) {
+        SCOPED_TRACE(everyTime ? "closed every time" : "closed once");
+        WindowRegistry::unloadAll();
+        DialogScript::reset();
+        server.setMode({});
+        for (const QString& path : built().keys()) writeAll(onHost(path), "earlier " + path.toUtf8());
+        Settings::DeleteSetting("u100", "DEFAULT");
+        FrmWebWizard* w = everyPart();
+        server.setMode({.renames = false, .closeAfter = 100, .cutOnly = "default.asp", .cutAt = everyTime ? 0 : 1});
+        if (everyTime) DialogScript::expect(Dialogs::Ok);
+        build(w);
+        server.setMode({});
+        // Every other file of the site is the build's.
+        for (const auto& [path, bytes] : built().asKeyValueRange()) {
+            if (path == "/shop/default.asp") continue;
+            EXPECT_EQ(hostFile(path), bytes) << path.toStdString();
+        }
+        EXPECT_TRUE(leftOnHost().isEmpty()) << leftOnHost().join(' ').toStdString();
+        if (!everyTime) {
+            EXPECT_EQ(hostFile("/shop/default.asp"), page(home));
+            EXPECT_EQ(log(w), DynamicLog);
+            EXPECT_TRUE(DialogScript::shownTexts().isEmpty()) << DialogScript::shownTexts().join('|').toStdString();
+            EXPECT_EQ(flag("DEFAULT"), "1");
+            continue;
+        }
+        const QString cut = "主机上的 /shop/default.asp 已不完整（上传中断）；完整的文件在本机，再次建站即可修复";
+        EXPECT_EQ(DialogScript::shownTexts(), QStringList({"建站失败\n阶段：上传主页\n服务器回答：" + closing + "\n" + cut}));
+        EXPECT_EQ(log(w).mid(log(w).size() - 4), QStringList({">上传主页", "服务器回答：" + closing, cut, ">建站失败"}));
+        // What the host holds under the name is the start of the page, no more.
+        const QByteArray held = hostFile("/shop/default.asp");
+        EXPECT_GE(held.size(), 100);
+        EXPECT_LT(held.size(), page(home).size());
+        EXPECT_EQ(held, page(home).left(held.size()));
+        EXPECT_EQ(flag("DEFAULT"), "");
+    }
+}
+
+// A new site database that was never on the host, cut part-way on a host that renames nothing: no
+// cut database stays under its name (the web site would open it). Where the host will not delete
+// it, the box names it as cut.
+TEST_F(SiteRebuildTest, OnAHostThatRenamesNothingACutNewDatabaseIsNotLeftUnderItsName) {
+    const QString part = "/shop/" + QString::fromLatin1(FtpSession::UploadPrefix) + "4321.dat";
+    // The wizard reads the site database when it loads: the registration's own, each time.
+    const QByteArray registered = database();
+    for (const bool deletes : {true, false}) {
+        SCOPED_TRACE(deletes ? "the host deletes" : "the host deletes nothing");
+        writeAll(AppPaths::SiteDatabase(), registered);
+        WindowRegistry::unloadAll();
+        DialogScript::reset();
+        server.setMode({});
+        for (const QString& path : leftOnHost()) QFile::remove(onHost(path));
+        QFile::remove(onHost("/shop/4321.dat"));
+        // The database alone, ticked again (its warning answered).
+        FrmWebWizard* w = toStepSix({});
+        goTo(w, 2);
+        for (QCheckBox* box : {w->CheckHTML, w->CheckDefault, w->CheckCSS}) click(box);
+        DialogScript::expect(Dialogs::Ok);
+        click(w->CheckDB);
+        goTo(w, 6);
+        DialogScript::reset();
+        writeAll(AppPaths::SiteDatabase(), bigDatabase());
+        server.setMode({.dropAfter = 64 * 1024, .renames = false, .deletes = deletes, .cutOnly = "4321.dat"});
+        DialogScript::expect(Dialogs::Ok);
+        build(w);
+        server.setMode({});
+        QString told = "建站失败\n阶段：上传数据\n与主机的连接中断";
+        if (!deletes)
+            told += "\n主机上的 /shop/4321.dat 已不完整（上传中断）；完整的文件在本机，再次建站即可修复"
+                    "\n主机上留有未能删除的文件：\n" + part + "（新文件的副本）";
+        EXPECT_EQ(DialogScript::shownTexts(), QStringList({told}));
+        EXPECT_EQ(log(w).last(), ">建站失败");
+        EXPECT_EQ(QFile::exists(onHost("/shop/4321.dat")), !deletes);
+        EXPECT_EQ(leftOnHost(), deletes ? QStringList() : QStringList({part}));
+    }
+}
