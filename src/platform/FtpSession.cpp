@@ -882,10 +882,16 @@ bool FtpSession::putFile(const QString& remote, const QString& local, TransferTy
     std::function<bool(bool)> place;
 
     // Where the host does not answer on the new connection, what lies on it is not known: the
-    // copies that may be there are named, to be kept.
+    // copies that may be there are named, to be kept. (A host that gave no answer at all is not
+    // asked again: each question would wait for its time-out.)
     const auto unknown = [&](const State::Outcome& cut) {
-        if (d->keepIfThere(part, Holds::NewFile, true, true) && mayBeAside) d->keepIfThere(aside, Holds::EarlierFile, true);
-        else if (mayBeAside) d->keepLeftover(aside, Holds::EarlierFile, true);
+        bool answered = d->lastError != Timeout && d->lastError != CannotConnect;
+        if (answered) answered = d->keepIfThere(part, Holds::NewFile, true, true);
+        else d->keepLeftover(part, Holds::NewFile, true);
+        if (mayBeAside) {
+            if (answered) d->keepIfThere(aside, Holds::EarlierFile, true);
+            else d->keepLeftover(aside, Holds::EarlierFile, true);
+        }
         d->notes.name = NameHolds::Unknown;
         d->restore(cut);
         return false;
