@@ -153,6 +153,7 @@ public:
         QString temporaryInTheWay;        // with TemporaryInTheWay: that file (absolute)
     };
     UploadNotes uploadNotes() const;
+    // Two of those notes on their own.
     bool uploadLackedRoomBesideEarlier() const;
     HeldBytes heldBytes() const;
     static constexpr const char* UploadPrefix = "~upload.";

@@ -347,8 +347,9 @@ void FrmSave::TransferSiteDatabase(Transfer transfer, const QString& localPath, 
             const bool moved = entered && !Ftp->hError &&
                                ((*Ftp).*transfer)(name + QStringLiteral(".dat"), localPath, TransferType) && !Ftp->hError;
             if (!letInputIn()) return;
-            // A failure says why, as the build's box does; a file the upload could not delete
-            // from the host is named in the same box.
+            // A failure says why, as the build's box does, and what the database's name on the
+            // host holds where the failure changed it; the files the upload left on the host are
+            // named in the same box, with what each holds.
             QString told = moved ? done : failed + QLatin1Char('\n') + SiteBuildCommon::FtpFailure(*Ftp, remedy);
             if (!Ftp->LeftFiles().isEmpty()) told += QLatin1Char('\n') + SiteBuildCommon::LeftFilesText(Ftp->LeftFiles());
             Dialogs::MsgBox(told, Dialogs::OkOnly);
