@@ -1136,3 +1136,74 @@ TEST_F(FtpUploadTest, ATemporaryFileLeftByAnEarlierUploadIsDeletedFirstOrStopsTh
         EXPECT_TRUE(DialogScript::shown().isEmpty()) << DialogScript::shownTexts().join('|').toStdString();
     }
 }
+
+// A cut during the renames that cannot be finished leaves the copies on the host to be kept, each
+// named with what it holds and never as a file that could not be deleted: where the earlier file
+// will not go back under its name (the new copy no longer whole), and where the host takes no new
+// connection after the cut (what the name holds is then not known).
+TEST_F(FtpUploadTest, ACutDuringTheRenamesThatCannotBeFinishedNamesTheCopiesToKeep) {
+    using NameHolds = FtpSession::NameHolds;
+    using Holds = FtpSession::LeftFile::Holds;
+    writeAll(local("db.dat"), database);
+    const QString part = QString::fromLatin1(FtpSession::UploadPrefix) + "12345.dat";
+    const QString aside = QString::fromLatin1(FtpSession::AsidePrefix) + "12345.dat";
+    // Cut between the two renames: the earlier file aside, the new copy not yet in place.
+    const QString intoPlace = "RNTO /site/12345.dat";
+    struct Case {
+        const char* what;
+        FtpServerFixture::Mode mode;
+        bool copyCut;      // the new copy loses bytes on the host while the renames go on
+        NameHolds name;
+        QString told;      // the failure and what the name holds
+        QList<FtpSession::LeftFile> left;
+        QString leftTold;  // the files named
+    };
+    const QList<Case> cases = {
+        {"the earlier file will not go back",
+         {.refuseRenameFrom = QString::fromLatin1(FtpSession::AsidePrefix), .closeOn = intoPlace,
+          .holdOn = "RNFR /site/" + part, .closeAt = 2},
+         true, NameHolds::Nothing, "服务器回答：" + Closing + "\n主机上已没有 /site/12345.dat，原有文件另存在下列文件中",
+         {{"/site/" + aside, Holds::EarlierFile, true}}, "主机上留有以下文件，请勿删除：\n/site/" + aside + "（原有文件）"},
+        {"the host takes no new connection",
+         {.maxConnections = 1, .closeOn = intoPlace, .countClosedFor = -1, .closeAt = 2}, false, NameHolds::Unknown,
+         "服务器回答：" + Closing + "\n未能确认主机上的 /site/12345.dat 现在是哪个文件",
+         {{"/site/" + part, Holds::NewFile, true}, {"/site/" + aside, Holds::EarlierFile, true}},
+         "主机上留有以下文件，请勿删除：\n/site/" + part + "（新文件）\n/site/" + aside + "（原有文件）"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        server.setMode({});
+        for (const QString& name : hostFiles()) QFile::remove(onHost(name));
+        writeAll(onHost("12345.dat"), earlier);
+        int held = 0;
+        server.whenHeld([&] {
+            if (++held == 2 && c.copyCut) QFile::resize(onHost(part), database.size() / 2);
+            server.release();
+        });
+        const auto notHeld = qScopeGuard([&] { server.whenHeld({}); });
+        GetFtp ftp;
+        open(ftp);
+        FtpServerFixture::Mode mode = c.mode;
+        mode.renameOntoExisting = false;
+        server.setMode(mode);
+        EXPECT_FALSE(ftp.cmdPutFile("12345.dat", local("db.dat"), GetFtp::FTP_TRANSFER_TYPE_BINARY));
+        server.setMode({});
+        EXPECT_EQ(ftp.UploadNotes().name, c.name);
+        EXPECT_EQ(SiteBuildCommon::FtpFailure(ftp), c.told);
+        EXPECT_EQ(ftp.LeftFiles(), c.left);
+        EXPECT_EQ(SiteBuildCommon::LeftFilesText(ftp.LeftFiles()), c.leftTold);
+        // Nothing is lost: the earlier file lies aside, and the new copy where it is named.
+        EXPECT_FALSE(QFile::exists(onHost("12345.dat")));
+        EXPECT_EQ(readAll(onHost(aside)), earlier);
+        if (!c.copyCut) {
+            EXPECT_EQ(readAll(onHost(part)), database);
+        }
+        QStringList files = hostFiles();
+        files.sort();
+        QStringList expected;
+        for (const FtpSession::LeftFile& file : c.left) expected << file.path.mid(6);
+        expected.sort();
+        EXPECT_EQ(files, expected);
+        EXPECT_TRUE(DialogScript::shown().isEmpty()) << DialogScript::shownTexts().join('|').toStdString();
+    }
+}
