@@ -234,7 +234,7 @@ bool LoadEnterprise(QObject* window, const QString& base, qint64 qiyeId, const Q
 }
 
 const QString NotLoadedText = QStringLiteral(
-    "企业的注册资料没有读到，不能保存：保存会用空白覆盖中心服务器上的资料。\n请关闭本窗口后重新打开，再次读取。");
+    "企业的注册资料没有读到，不能保存：保存会用空白覆盖服务器上的资料。\n请关闭本窗口后重新打开，再次读取。");
 
 QString LoadFailedText(const QString& reason) {
     return QStringLiteral("企业的注册资料没有读到：%1\n在资料读到之前不能保存。请关闭本窗口后重新打开，再次读取。").arg(reason);
