@@ -77,7 +77,8 @@ void PagedListPane::nextPage() {
             emit readFailed(PageNotRead(page, failure));
             return;
         }
-        next_->setToolTip(tipFor(currentPage_));
+        // Page 1 asked again after a count without rows: no share of pages to tell.
+        next_->setToolTip(pageCount_ > 0 ? tipFor(currentPage_) : QString());
     } else {
         next_->hide();
         placeNextButton();
