@@ -38,7 +38,9 @@ QString SentPageSize(const QString& typed, const QString& pageSizeDefault) {
     return pageSizeDefault;
 }
 
-QString FtpFailure(int error, const QString& reply, const FtpSession::HeldBytes& held) {
+QString FtpFailure(int error, const QString& reply, const FtpSession::HeldBytes& held, const QString& localProblem) {
+    // A local file's failure says the system's reason (a full disk) when it gave one.
+    const QString local = localProblem.isEmpty() ? QString() : QStringLiteral("：") + localProblem;
     const QString said = reply.trimmed();
     switch (error) {
     case FtpSession::IncompleteUpload: {
@@ -56,9 +58,9 @@ QString FtpFailure(int error, const QString& reply, const FtpSession::HeldBytes&
     case FtpSession::NameNotResolved:
         return QStringLiteral("找不到主机");
     case FtpSession::FileNotFound:
-        return QStringLiteral("本地文件无法读取");
+        return QStringLiteral("本地文件无法读取") + local;
     case FtpSession::WriteFault:
-        return QStringLiteral("本地文件无法写入");
+        return QStringLiteral("本地文件无法写入") + local;
     case FtpSession::InvalidParameter:
         return QStringLiteral("主机地址、帐户或文件名不能使用");
     default:
@@ -70,9 +72,10 @@ QString FtpFailure(int error, const QString& reply, const FtpSession::HeldBytes&
 
 namespace {
 
-// Why an upload failed: a temporary file of an earlier upload in its way is named.
-QString UploadReason(int error, const QString& reply, const FtpSession::UploadNotes& notes) {
-    if (error != FtpSession::TemporaryInTheWay) return FtpFailure(error, reply, notes.held);
+// Why an upload failed: a temporary file of an earlier upload in its way is named; a local file's
+// failure says the system's reason (a full disk) when it gave one.
+QString UploadReason(int error, const QString& reply, const FtpSession::UploadNotes& notes, const QString& localProblem) {
+    if (error != FtpSession::TemporaryInTheWay) return FtpFailure(error, reply, notes.held, localProblem);
     const QString said = reply.trimmed();
     const QString refusal = said.isEmpty() ? QString() : QStringLiteral("（服务器回答：") + said + QStringLiteral("）");
     return QStringLiteral("主机上有以前上传留下的临时文件 %1，主机拒绝删除%2；本次没有上传，请在主机上删除该文件后再试")
@@ -101,10 +104,7 @@ QString Named(const FtpSession::LeftFile& file) { return file.path + QStringLite
 
 QString FtpFailure(const GetFtp& ftp, const QString& remedy) {
     const FtpSession::UploadNotes notes = ftp.UploadNotes();
-    QString text = UploadReason(ftp.LastError(), ftp.LastReply(), notes);
-    // A local file's failure with the system's reason (a full disk).
-    const bool local = ftp.LastError() == FtpSession::WriteFault || ftp.LastError() == FtpSession::FileNotFound;
-    if (local && !ftp.LocalFileProblem().isEmpty()) text += QStringLiteral("：") + ftp.LocalFileProblem();
+    QString text = UploadReason(ftp.LastError(), ftp.LastReply(), notes, ftp.LocalFileProblem());
     if (ftp.LackedRoomBesideEarlier())
         text += QStringLiteral("\n替换文件时主机须暂时同时存放新旧两份，空间不够；请在主机上腾出空间后再试");
     const QString name = NameAfterFailure(notes, remedy);
@@ -112,8 +112,9 @@ QString FtpFailure(const GetFtp& ftp, const QString& remedy) {
     return text;
 }
 
-QString UploadFailure(int error, const QString& reply, const FtpSession::UploadNotes& notes, const QString& remedy) {
-    QString text = UploadReason(error, reply, notes);
+QString UploadFailure(int error, const QString& reply, const FtpSession::UploadNotes& notes, const QString& remedy,
+                      const QString& localProblem) {
+    QString text = UploadReason(error, reply, notes, localProblem);
     const QString name = NameAfterFailure(notes, remedy);
     if (!name.isEmpty()) text += QLatin1Char('\n') + name;
     return text;

@@ -38,16 +38,19 @@ QString SentPageSize(const QString& typed, const QString& pageSizeDefault);
 
 // Why an FTP operation failed, in the user's words: the server's reply when it gave one, else
 // what became of the connection. `error` is an FtpSession::Error; for an upload the host holds
-// another number of bytes of (IncompleteUpload), `held` tells both counts.
-QString FtpFailure(int error, const QString& reply, const FtpSession::HeldBytes& held = {});
+// another number of bytes of (IncompleteUpload), `held` tells both counts; for a local file that
+// could not be written or read, `localProblem` is the system's reason ("磁盘空间不足").
+QString FtpFailure(int error, const QString& reply, const FtpSession::HeldBytes& held = {},
+                   const QString& localProblem = {});
 // The same for the last failure of a session; an upload whose temporary file the host refused
 // for room beside the earlier file also says that the host has to hold both for a moment, and a
 // failed upload says what its name on the host holds now where the failure changed it (with
 // `remedy` for a name left cut: where the whole file is and what puts it right).
 QString FtpFailure(const GetFtp& ftp, const QString& remedy = QString());
-// The same for a failed upload of a session used directly: why, and what its name on the host
-// holds now.
-QString UploadFailure(int error, const QString& reply, const FtpSession::UploadNotes& notes, const QString& remedy);
+// The same for a failed upload of a session used directly: why (a local file's failure with
+// `localProblem`, the system's reason), and what its name on the host holds now.
+QString UploadFailure(int error, const QString& reply, const FtpSession::UploadNotes& notes, const QString& remedy,
+                      const QString& localProblem = {});
 // What the name of a failed upload holds on the host, where the failure changed it or left it in
 // doubt; empty otherwise.
 QString NameAfterFailure(const FtpSession::UploadNotes& notes, const QString& remedy);

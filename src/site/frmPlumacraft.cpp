@@ -864,10 +864,12 @@ bool frmPlumacraft::PutSiteFile(const QString& remoteName, const QString& localP
         const int error = hOpen->lastError();
         const QString reply = hOpen->lastResponse();
         const FtpSession::UploadNotes notes = hOpen->uploadNotes();
+        const QString localProblem = hOpen->localFileProblem();
         ErrorOut(error, QStringLiteral("FtpPutFile"));
-        // Why, with a temporary file in the way named, and what the name on the host holds now
-        // (a file left cut is put right by the next build).
-        FailureText = SiteBuildCommon::UploadFailure(error, reply, notes, SiteBuildCommon::RebuildRemedy());
+        // Why (a local file's failure with the system's reason, a temporary file in the way
+        // named), and what the name on the host holds now (a file left cut is put right by the
+        // next build).
+        FailureText = SiteBuildCommon::UploadFailure(error, reply, notes, SiteBuildCommon::RebuildRemedy(), localProblem);
         if (error == FtpSession::TemporaryInTheWay) AppendBuildLog(QStringLiteral("FtpPutFile ") + FailureText);
         else if (const QString name = SiteBuildCommon::NameAfterFailure(notes, SiteBuildCommon::RebuildRemedy()); !name.isEmpty())
             AppendBuildLog(name);
@@ -898,7 +900,8 @@ void frmPlumacraft::ErrorOut(int dError, const QString& szCallFunction) {
     // build: nothing is uploaded after it. Why is kept for the build's box.
     FtpFailed = true;
     FailureText = SiteBuildCommon::FtpFailure(dError, hOpen ? hOpen->lastResponse() : QString(),
-                                              hOpen ? hOpen->heldBytes() : FtpSession::HeldBytes{});
+                                              hOpen ? hOpen->heldBytes() : FtpSession::HeldBytes{},
+                                              hOpen ? hOpen->localFileProblem() : QString());
     if (dError == ERROR_INTERNET_EXTENDED_ERROR) {
         LogServerReply(szCallFunction);
     } else if (dError == FtpSession::IncompleteUpload) {
