@@ -783,11 +783,14 @@ bool FtpSession::putFile(const QString& remote, const QString& local, TransferTy
     const QString target = absolutePath(remote);
     const QString folder = target.section(QLatin1Char('/'), 0, -2);
     const QString name = target.section(QLatin1Char('/'), -1);
-    const QString part = folder + QLatin1Char('/') + QLatin1String(UploadPrefix) + name;
     const QString aside = folder + QLatin1Char('/') + QLatin1String(AsidePrefix) + name;
     const QByteArray finalPath = d->encode(target);
-    const QByteArray partPath = d->encode(part);
     const QByteArray asidePath = d->encode(aside);
+    // The temporary name, once one is free (see below), and which of the names it is (1 for the
+    // first).
+    QString part;
+    QByteArray partPath;
+    int partNumber = 0;
     if (name.isEmpty() || !safeText(finalPath)) return (d->lastError = InvalidParameter), false;
     d->notes.path = target;
     d->localErrno = 0;
@@ -823,6 +826,11 @@ bool FtpSession::putFile(const QString& remote, const QString& local, TransferTy
     const auto cutOff = [](const State::Outcome& o) {
         return o.error == ConnectionAborted || (o.error == ExtendedError && o.replyCode == 421);
     };
+    // A transfer that ended without the host's word on the file: cut off, aborted ("426"), or left
+    // without an answer. The host may take the same transfer whole the next time.
+    const auto broken = [cutOff](const State::Outcome& o) {
+        return cutOff(o) || o.error == Timeout || (o.error == ExtendedError && o.replyCode == 426);
+    };
     // A failure before anything was renamed, given back after the clean-up behind it: the
     // temporary file goes, and the earlier file is as it was.
     const auto fail = [&](const State::Outcome& failure) {
@@ -838,7 +846,10 @@ bool FtpSession::putFile(const QString& remote, const QString& local, TransferTy
     // host that holds another count fails the upload, with its reply to SIZE as the last one.
     const auto whole = [&](const QByteArray& path) {
         qint64 bytes = 0;
-        const State::Count count = d->held(path, bytes);
+        State::Count count = d->held(path, bytes);
+        // A connection that ended on the question says nothing of the file: it is asked again on
+        // a new one.
+        if (count == State::Count::Failed && cutOff(d->outcome())) count = d->held(path, bytes, true);
         if (count == State::Count::Failed) return false;
         if (count == State::Count::Unknown || counts(bytes)) return true;
         d->notes.held = {bytes, expected.least, expected.most};
@@ -848,16 +859,32 @@ bool FtpSession::putFile(const QString& remote, const QString& local, TransferTy
 
     // A file an earlier upload left under the temporary name goes first: a host that stores a
     // clashing upload under another name (pure-ftpd -r) would keep it there, and with the size of
-    // the new file it would go into place in its stead.
-    switch (d->clearAway(partPath)) {
-    case State::Clearing::Gone:
-        break;
-    case State::Clearing::InTheWay:
-        d->notes.temporaryInTheWay = part;
-        d->lastError = TemporaryInTheWay;
-        return false;
-    case State::Clearing::NoAnswer:
-        return false;
+    // the new file it would go into place in its stead. One the host will not delete stays, named,
+    // and the next temporary name is tried ("~upload2.NAME", ...); so a host that deletes nothing
+    // does not stop every later upload of the file.
+    while (part.isEmpty()) {
+        if (partNumber == TemporaryNames) {
+            // Each name holds a file the host would not delete (its refusal is the last reply).
+            d->notes.temporaryInTheWay = folder + QLatin1Char('/') + QLatin1String(UploadPrefix) + name;
+            d->lastError = TemporaryInTheWay;
+            return false;
+        }
+        ++partNumber;
+        const QString prefix = partNumber == 1 ? QLatin1String(UploadPrefix)
+                                               : QStringLiteral("~upload%1.").arg(partNumber);
+        const QString candidate = folder + QLatin1Char('/') + prefix + name;
+        const QByteArray candidatePath = d->encode(candidate);
+        switch (d->clearAway(candidatePath)) {
+        case State::Clearing::Gone:
+            part = candidate;
+            partPath = candidatePath;
+            break;
+        case State::Clearing::InTheWay:
+            d->keepLeftover(candidate, Holds::FromBefore, false);
+            break;
+        case State::Clearing::NoAnswer:
+            return false;
+        }
     }
 
     if (send(partPath) != NoError) {
@@ -885,9 +912,8 @@ bool FtpSession::putFile(const QString& remote, const QString& local, TransferTy
     // anything went aside.
     std::optional<Presence> heldBefore;
     // A rename aside was sent, and the earlier file has not been seen back under its name: it may
-    // lie aside. And whether one was sent at all during this upload.
+    // lie aside.
     bool mayBeAside = false;
-    bool movedAside = false;
     std::function<bool(bool)> place;
 
     // Where the host does not answer on the new connection, what lies on it is not known: the
@@ -932,9 +958,10 @@ bool FtpSession::putFile(const QString& remote, const QString& local, TransferTy
             if (d->lastError != IncompleteUpload) return unknown(cut);
             d->notes.held = {};
         }
-        // The new copy does not go in: the earlier file stays, or goes back, under the name.
+        // The new copy does not go in: the earlier file stays, or goes back, under the name; the
+        // box says which file the name holds.
         if (underName == Presence::Present) {
-            if (movedAside) d->notes.name = NameHolds::EarlierBack;
+            if (heldBefore != Presence::Absent) d->notes.name = NameHolds::EarlierBack;
         } else if (mayBeAside) {
             const Step back = rename(asidePath, finalPath);
             if (back == Step::Cut) return unknown(cut);
@@ -955,29 +982,41 @@ bool FtpSession::putFile(const QString& remote, const QString& local, TransferTy
 
     // No rename puts the file under its final name (the server renames nothing, or a name left
     // over from before is in the way): the whole temporary copy has shown that the host can hold
-    // the file. It goes, to leave room for the file, and the file goes straight onto the name;
-    // that transfer empties what the name held, so a cut one is tried once more.
-    const auto straight = [&](bool earlierAside) {
+    // the file. It goes, to leave room for the file, and so does the file under the name (a host
+    // that stores a clashing upload under another name, pure-ftpd -r, would keep the new file
+    // beside it); then the file goes straight onto the name. That transfer empties what the name
+    // held, so a broken one is tried once more. `earlierAside`: the earlier file lies aside (this
+    // upload's own rename); `oldAside`: a file an earlier upload left aside is in the way of that
+    // rename, and goes only once the new file is whole under the name.
+    const auto straight = [&](bool earlierAside, Presence underName, bool oldAside) {
         d->removeLeftover(part, Holds::NewFile, true);
+        const bool emptied = underName != Presence::Absent && d->erase(finalPath);
         send(finalPath);
         bool touched = d->storeStarted;
-        if (cutOff(d->outcome())) {
+        if (broken(d->outcome())) {
             send(finalPath, true);
             touched = touched || d->storeStarted;
         }
         if (d->lastError == NoError && whole(finalPath)) {
             const State::Outcome done = d->outcome();
             if (earlierAside) d->removeLeftover(aside, Holds::EarlierFile, true);
+            else if (oldAside) d->removeLeftover(aside, Holds::FromBefore, false);
             d->restore(done);
             return true;
         }
         const State::Outcome failure = d->outcome();
-        if (touched) {
-            // What the name holds now is cut. Where it held nothing before, the cut file goes.
-            const bool heldNothing = heldBefore == Presence::Absent && !earlierAside;
+        // What the name holds now: a cut file where a transfer began (where the name held nothing
+        // before, the cut file goes); else nothing where the earlier file lies aside or was deleted,
+        // or what it held.
+        const bool heldNothing = heldBefore == Presence::Absent && !earlierAside;
+        if (touched)
             d->notes.name = heldNothing && d->erase(finalPath, needsFresh(failure)) ? NameHolds::AsBefore : NameHolds::Cut;
-        }
-        if (earlierAside) d->keepLeftover(aside, Holds::EarlierFile, true);
+        else if (earlierAside)
+            d->notes.name = NameHolds::Nothing;
+        else if (emptied && !heldNothing)
+            d->notes.name = NameHolds::Deleted;
+        // The earlier file aside is its only copy.
+        if (earlierAside) d->keepIfThere(aside, Holds::EarlierFile, true, needsFresh(failure));
         d->restore(failure);
         return false;
     };
@@ -994,19 +1033,27 @@ bool FtpSession::putFile(const QString& remote, const QString& local, TransferTy
             return true;
         }
         if (step == Step::Cut) return afterCut(again);
-        // Some servers rename nothing onto an existing name: the earlier file goes aside first (a
-        // copy left aside before is deleted), and comes back when the new one cannot go in. A
+        // Some servers rename nothing onto an existing name: the earlier file goes aside first, and
+        // comes back when the new one cannot go in. A
         // server that cannot tell whether the file is there is tried the same way (the rename
         // aside fails where there is no earlier file).
         const Presence earlier = d->there(finalPath);
         if (earlier == Presence::Unknown && !d->refused()) return afterCut(again);
         if (!heldBefore) heldBefore = earlier;
-        bool earlierAside = false;
+        // A name the earlier file went aside under before a cut of this upload: it may lie there.
+        bool earlierAside = earlier == Presence::Absent && mayBeAside;
+        bool oldAside = false;
         if (earlier != Presence::Absent) {
-            d->removeLeftover(aside, Holds::FromBefore, false);
+            // A file an earlier upload left aside may be the only copy of a file (that upload could
+            // not finish): it stays until the new file is whole under the name, and the upload goes
+            // straight.
+            const Presence left = d->there(asidePath);
+            if (left == Presence::Unknown && !d->refused()) return afterCut(again);
+            oldAside = left == Presence::Present;
+        }
+        if (earlier != Presence::Absent && !oldAside) {
             mayBeAside = true;
             step = rename(finalPath, asidePath);
-            if (step != Step::Refused) movedAside = true;
             if (step == Step::Cut) return afterCut(again);
             if (step == Step::Refused) mayBeAside = false;
             if (step == Step::Done) {
@@ -1024,9 +1071,15 @@ bool FtpSession::putFile(const QString& remote, const QString& local, TransferTy
                 mayBeAside = earlierAside;
             }
         }
-        return straight(earlierAside);
+        return straight(earlierAside, earlierAside ? Presence::Absent : earlier, oldAside);
     };
-    return place(false);
+    const bool put = place(false);
+    // This upload's own temporary file stays under the last of the names: the next upload of the
+    // file finds none free.
+    d->notes.noTemporaryNameLeft =
+        partNumber == TemporaryNames &&
+        std::any_of(d->leftFiles.cbegin(), d->leftFiles.cend(), [&](const LeftFile& file) { return file.path == part; });
+    return put;
 }
 
 FtpSession::UploadNotes FtpSession::uploadNotes() const { return d->notes; }

@@ -104,8 +104,9 @@ public:
     //
     // A file left under the temporary name by an earlier upload is deleted first (a host that
     // stores a clashing upload under another name would keep it there, and its size could pass
-    // for the new one's); one the host will not delete fails the upload before anything is sent
-    // (TemporaryInTheWay).
+    // for the new one's); one the host will not delete stays (listed) and the upload takes the
+    // next temporary name ("~upload2.NAME", ...). When each of the TemporaryNames names holds
+    // such a file, the upload fails before anything is sent (TemporaryInTheWay).
     //
     // A server that refuses a rename onto an existing name has the earlier file renamed aside
     // (AsidePrefix before its name), the new one renamed in and the aside copy deleted; when the
@@ -117,10 +118,13 @@ public:
     //
     // When no rename puts the file under its final name (the server renames nothing, or a file
     // left aside before is in the way), the whole temporary copy has shown that the host can hold
-    // the file: it is deleted to make room, and the file goes straight onto `remote`. That transfer
-    // empties the file under the name first; cut (the connection breaks, a "421"), it is tried once
-    // more on a new connection. When it still fails the name holds a cut file (NameHolds::Cut),
-    // unless the name held nothing before the upload: the cut file is then deleted.
+    // the file: it is deleted to make room, the file under the name is deleted (a host that stores
+    // a clashing upload under another name would keep the new file beside it), and the file goes
+    // straight onto `remote`. Cut (the connection breaks, a "421", a "426", no answer), that
+    // transfer is tried once more on a new connection. When it still fails the name holds a cut
+    // file (NameHolds::Cut) or none (NameHolds::Deleted), unless the name held nothing before the
+    // upload: a cut file is then deleted. A file an earlier upload left aside is deleted only once
+    // the new file is whole under the name.
     //
     // A failed upload deletes its temporary file (after a time-out or a "421", on a new
     // connection); its error and last reply are those of the step that failed, and uploadNotes()
@@ -140,6 +144,7 @@ public:
         EarlierBack,  // the earlier file, kept or put back after a cut during the renames
         Nothing,      // no file: the earlier one lies aside and would not go back (listed)
         Cut,          // a cut file: the straight upload emptied it and did not end whole
+        Deleted,      // no file: the straight upload deleted the earlier one and sent nothing
         Unknown,      // not known: the host could not be asked after a cut
     };
     // What the last putFile() left beside its result.
@@ -150,7 +155,10 @@ public:
         // The host refused the temporary file for lack of room (452 or 552) while the earlier file
         // under the name was there: the host has to hold both for a moment.
         bool lackedRoomBesideEarlier = false;
-        QString temporaryInTheWay;        // with TemporaryInTheWay: that file (absolute)
+        QString temporaryInTheWay;        // with TemporaryInTheWay: the first of them (absolute)
+        // Every temporary name of the file holds a file the host would not delete (this upload's
+        // own among them): the next upload of the file stops before it sends anything.
+        bool noTemporaryNameLeft = false;
     };
     UploadNotes uploadNotes() const;
     // Two of those notes on their own.
@@ -158,6 +166,8 @@ public:
     HeldBytes heldBytes() const;
     static constexpr const char* UploadPrefix = "~upload.";
     static constexpr const char* AsidePrefix = "~replaced.";
+    // How many temporary names an upload tries: UploadPrefix, then "~upload2." to "~upload5.".
+    static constexpr int TemporaryNames = 5;
 
     // A file that uploads of this session left on the host, and what it holds.
     struct LeftFile {

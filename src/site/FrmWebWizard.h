@@ -245,4 +245,7 @@ private:
     // Why the stage failed when the FTP host is not the cause (a generated page not fetched, a
     // picture's name the host cannot take); empty otherwise.
     QString StageFailure;
+    // The upload under way is that of a first site database (no name stored): the next build
+    // chooses another name, so a cut file it leaves on the host is not put right by that build.
+    bool FirstDatabase = false;
 };

@@ -122,6 +122,9 @@ QString UploadFailure(int error, const QString& reply, const FtpSession::UploadN
 
 QString NameAfterFailure(const FtpSession::UploadNotes& notes, const QString& remedy) {
     using NameHolds = FtpSession::NameHolds;
+    // The remedy holds only where the next upload of the file can go on: not where every temporary
+    // name of it holds a file the host will not delete.
+    const QString fix = remedy.isEmpty() || notes.noTemporaryNameLeft ? QString() : QStringLiteral("；") + remedy;
     switch (notes.name) {
     case NameHolds::AsBefore:
         return QString();
@@ -130,8 +133,9 @@ QString NameAfterFailure(const FtpSession::UploadNotes& notes, const QString& re
     case NameHolds::Nothing:
         return QStringLiteral("主机上已没有 %1，原有文件另存在下列文件中").arg(notes.path);
     case NameHolds::Cut:
-        return QStringLiteral("主机上的 %1 已不完整（上传中断）").arg(notes.path) +
-               (remedy.isEmpty() ? QString() : QStringLiteral("；") + remedy);
+        return QStringLiteral("主机上的 %1 已不完整（上传中断）").arg(notes.path) + fix;
+    case NameHolds::Deleted:
+        return QStringLiteral("主机上已没有 %1，原有文件已删除，新文件未能上传").arg(notes.path) + fix;
     case NameHolds::Unknown:
         return QStringLiteral("未能确认主机上的 %1 现在是哪个文件").arg(notes.path);
     }
@@ -139,6 +143,8 @@ QString NameAfterFailure(const FtpSession::UploadNotes& notes, const QString& re
 }
 
 QString RebuildRemedy() { return QStringLiteral("完整的文件在本机，再次建站即可修复"); }
+
+QString UnusedFileRemedy() { return QStringLiteral("下次建站将使用新的文件名，该文件可以删除"); }
 
 QString LeftFilesText(const QList<FtpSession::LeftFile>& files) {
     QStringList undeleted, kept;

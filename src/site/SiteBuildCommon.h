@@ -52,11 +52,15 @@ QString FtpFailure(const GetFtp& ftp, const QString& remedy = QString());
 QString UploadFailure(int error, const QString& reply, const FtpSession::UploadNotes& notes, const QString& remedy,
                       const QString& localProblem = {});
 // What the name of a failed upload holds on the host, where the failure changed it or left it in
-// doubt; empty otherwise.
+// doubt; empty otherwise. The remedy is left out where the next upload of the file cannot go on
+// (every temporary name of it taken).
 QString NameAfterFailure(const FtpSession::UploadNotes& notes, const QString& remedy);
 // The remedy of a build for a file it left cut on the host: the whole file is on this computer,
 // and the next build uploads it again.
 QString RebuildRemedy();
+// The same for a file the next build will not upload again (a first site database, whose name is
+// chosen anew by the next build): it may be deleted.
+QString UnusedFileRemedy();
 
 // The files an upload left on the host, in the user's words, each with what it holds: those the
 // host would not delete under a line that says so, and those that are the only copy of a file

@@ -716,7 +716,9 @@ bool frmPlumacraft::BuildDatabase() {
     bool uploaded = fetched && SetSiteDirectory(DataFolder) && PutSiteFile(QStringLiteral("conn.asp"), work);
     TickProgress();
     if (!uploaded) return false;
-    uploaded = PutSiteFile(name + QStringLiteral(".dat"), AppPaths::SiteDatabase());
+    // The name is stored only once the database is on the host.
+    const bool first = FrmWebWizard::UploadFlag(Enterprise, QStringLiteral("AutoREG")).isEmpty();
+    uploaded = PutSiteFile(name + QStringLiteral(".dat"), AppPaths::SiteDatabase(), first);
     TickProgress();
     if (!uploaded) return false;
     FrmWebWizard::SetUploadFlag(Enterprise, QStringLiteral("AutoREG"), name);
@@ -845,7 +847,7 @@ bool frmPlumacraft::CreateSiteDirectory(const QString& folder) {
     return true;
 }
 
-bool frmPlumacraft::PutSiteFile(const QString& remoteName, const QString& localPath) {
+bool frmPlumacraft::PutSiteFile(const QString& remoteName, const QString& localPath, bool firstDatabase) {
     // Outside a session nothing happens and nothing is said. After a failed step (a folder not
     // entered, whatever the host said) nothing is uploaded: it would land in whatever folder the
     // session is in.
@@ -868,10 +870,11 @@ bool frmPlumacraft::PutSiteFile(const QString& remoteName, const QString& localP
         ErrorOut(error, QStringLiteral("FtpPutFile"));
         // Why (a local file's failure with the system's reason, a temporary file in the way
         // named), and what the name on the host holds now (a file left cut is put right by the
-        // next build).
-        FailureText = SiteBuildCommon::UploadFailure(error, reply, notes, SiteBuildCommon::RebuildRemedy(), localProblem);
+        // next build; a first database's is not, the next build naming its database anew).
+        const QString remedy = firstDatabase ? SiteBuildCommon::UnusedFileRemedy() : SiteBuildCommon::RebuildRemedy();
+        FailureText = SiteBuildCommon::UploadFailure(error, reply, notes, remedy, localProblem);
         if (error == FtpSession::TemporaryInTheWay) AppendBuildLog(QStringLiteral("FtpPutFile ") + FailureText);
-        else if (const QString name = SiteBuildCommon::NameAfterFailure(notes, SiteBuildCommon::RebuildRemedy()); !name.isEmpty())
+        else if (const QString name = SiteBuildCommon::NameAfterFailure(notes, remedy); !name.isEmpty())
             AppendBuildLog(name);
     }
     // A time-out the user ended closed the session.

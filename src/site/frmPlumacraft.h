@@ -107,8 +107,9 @@ public:
     bool SetSiteDirectory(const QString& folder);
     bool CreateSiteDirectory(const QString& folder);
     // Uploads into the current folder, whole or not at all; outside a session, and after a failed
-    // step, nothing happens and nothing is said.
-    bool PutSiteFile(const QString& remoteName, const QString& localPath);
+    // step, nothing happens and nothing is said. `firstDatabase`: the file is a first site
+    // database, whose name the next build chooses anew (a cut file it leaves is not put right).
+    bool PutSiteFile(const QString& remoteName, const QString& localPath, bool firstDatabase = false);
     bool RenameSiteFile(const QString& existingName, const QString& newName);
     // Reacts to the error code of a failed routine: the session is marked failed; a server's
     // refusal (and an upload the host holds another number of bytes of) goes into the build log,

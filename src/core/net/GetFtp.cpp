@@ -81,16 +81,14 @@ bool GetFtp::cmdGetFile(const QString& szFileRemote, const QString& szFileLocal,
 
 bool GetFtp::cmdPutFile(const QString& szFileRemote, const QString& szFileLocal, qint32 dwtype) {
     notes_ = {};
+    leftFiles_.clear();
     if (!inSession()) {
         hError = true;
         return false;
     }
     const bool put = hOpen->putFile(szFileRemote, szFileLocal, transferType(dwtype));
-    // A file left again replaces what was said of it before.
-    for (const FtpSession::LeftFile& left : hOpen->takeLeftFiles()) {
-        leftFiles_.removeIf([&](const FtpSession::LeftFile& kept) { return kept.path == left.path; });
-        leftFiles_.append(left);
-    }
+    // What this upload left: a file an earlier upload left may have gone since.
+    leftFiles_ = hOpen->takeLeftFiles();
     notes_ = put ? FtpSession::UploadNotes{} : hOpen->uploadNotes();
     if (put) return true;
     localProblem_ = hOpen->localFileProblem();

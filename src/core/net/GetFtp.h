@@ -67,9 +67,10 @@ public:
     // Why the local file of the last failed transfer could not be written or read, as the system
     // gave it ("磁盘空间不足"); empty when it gave none.
     QString LocalFileProblem() const { return localProblem_; }
-    // The files on the host that the uploads of this object left behind (a temporary name the
+    // The files on the host that the last upload of this object left behind (a temporary name the
     // host would not delete, an earlier file set aside), with what each holds, in the order they
-    // were left. Kept after the session has closed.
+    // were left; a caller of several uploads notes them after each. Kept after the session has
+    // closed.
     QList<FtpSession::LeftFile> LeftFiles() const { return leftFiles_; }
     // What the last upload left beside its result: what its name on the host holds after a
     // failure, a temporary file in its way, the counts of a cut upload, a lack of room (see
