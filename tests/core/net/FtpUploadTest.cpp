@@ -269,35 +269,22 @@ TEST_F(FtpUploadTest, WhereNoRenamePutsTheFileInPlaceItGoesStraightOntoItsName) 
 
 // Files the host will not delete are listed with what each holds. A temporary file left so is in
 // the way of the next upload of the same name (a host that stores a clashing upload under another
-// name would keep it there): that upload stops before it sends anything, told, and the file under
-// the name stays as it was.
-TEST_F(FtpUploadTest, FilesThatCannotBeDeletedAreListedWithWhatTheyHoldAndATemporaryOneStopsTheNextUpload) {
+// name would keep it there): that upload lists it as left from before and takes the next temporary
+// name. Only when each of the five names holds such a file does an upload stop before it sends
+// anything, told, and the file under the name stays as it was.
+TEST_F(FtpUploadTest, FilesThatCannotBeDeletedAreListedWithWhatTheyHoldAndTemporaryOnesTakeTheNextName) {
     using Holds = FtpSession::LeftFile::Holds;
-    const QString part = QString::fromLatin1(FtpSession::UploadPrefix) + "12345.dat";
     const QString aside = QString::fromLatin1(FtpSession::AsidePrefix) + "12345.dat";
-    QStringList sorted = {"12345.dat", aside, part};
-    sorted.sort();
-    struct Round {
-        bool put;                          // the upload goes into place
-        QList<FtpSession::LeftFile> left;  // what the upload lists, in order
-        QStringList files;                 // what the folder holds afterwards
-    };
+    // The temporary names, the first to the fifth.
+    const auto temporary = [](int n) { return (n == 1 ? QString("~upload.") : QString("~upload%1.").arg(n)) + "12345.dat"; };
     struct Case {
         const char* what;
         FtpServerFixture::Mode mode;
-        QList<Round> rounds; // uploads in a row over an earlier file
+        bool aside; // the first upload leaves the earlier file aside, and the later ones go straight
     };
     const Case cases[] = {
-        {"no delete, no rename onto an existing name",
-         {.renameOntoExisting = false, .deletes = false},
-         {// The earlier file stays aside.
-          {true, {{"/site/" + aside, Holds::EarlierFile, false}}, {"12345.dat", aside}},
-          // The aside name is taken: the upload goes straight onto the name, its temporary file stays.
-          {true, {{"/site/" + aside, Holds::FromBefore, false}, {"/site/" + part, Holds::NewFile, false}}, sorted},
-          {false, {}, sorted}}},
-        {"no delete, no rename",
-         {.renames = false, .deletes = false},
-         {{true, {{"/site/" + part, Holds::NewFile, false}}, {"12345.dat", part}}, {false, {}, {"12345.dat", part}}}},
+        {"no delete, no rename onto an existing name", {.renameOntoExisting = false, .deletes = false}, true},
+        {"no delete, no rename", {.renames = false, .deletes = false}, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -306,38 +293,61 @@ TEST_F(FtpUploadTest, FilesThatCannotBeDeletedAreListedWithWhatTheyHoldAndATempo
         writeAll(onHost("12345.dat"), earlier);
         server.setMode(c.mode);
         QByteArray inPlace = earlier;
-        for (int round = 0; round < c.rounds.size(); ++round) {
+        // Uploads in a row over the earlier file, until every temporary name is taken.
+        for (int round = 0, taken = 0; taken <= 5; ++round) {
             SCOPED_TRACE(round);
+            const bool first = c.aside && round == 0;
+            const bool put = taken < 5;
+            QList<FtpSession::LeftFile> left;
+            for (int n = 1; n <= taken; ++n) left.append({"/site/" + temporary(n), Holds::FromBefore, false});
+            QStringList files = {"12345.dat"};
+            for (int n = 1; n <= taken; ++n) files << temporary(n);
+            if (first) {
+                // The earlier file stays aside; the new one was renamed into place.
+                left.append({"/site/" + aside, Holds::EarlierFile, false});
+                files << aside;
+            } else if (put) {
+                // The upload goes straight onto the name; its temporary file stays (and the file left
+                // aside before, which it may delete only once the new file is in place).
+                left.append({"/site/" + temporary(taken + 1), Holds::NewFile, false});
+                if (c.aside) left.append({"/site/" + aside, Holds::FromBefore, false});
+                files << temporary(taken + 1);
+                if (c.aside) files << aside;
+            } else if (c.aside) {
+                files << aside;
+            }
+            files.sort();
             FtpSession session;
             ASSERT_TRUE(session.connect(server.host(), FtpServerFixture::user(), FtpServerFixture::password()));
             ASSERT_TRUE(session.setDirectory("/site"));
             const QByteArray bytes = bulk(200 * 1024 + round, 10 + round);
             writeAll(local("db.dat"), bytes);
             const QStringList receivedBefore = server.receivedFiles();
-            EXPECT_EQ(session.putFile("12345.dat", local("db.dat"), FtpSession::TransferType::Binary), c.rounds[round].put)
+            EXPECT_EQ(session.putFile("12345.dat", local("db.dat"), FtpSession::TransferType::Binary), put)
                 << session.lastResponse().toStdString();
-            if (c.rounds[round].put) {
+            if (put) {
                 inPlace = bytes;
             } else {
                 EXPECT_EQ(session.lastError(), FtpSession::TemporaryInTheWay);
-                EXPECT_EQ(session.uploadNotes().temporaryInTheWay, "/site/" + part);
+                EXPECT_EQ(session.uploadNotes().temporaryInTheWay, "/site/" + temporary(1));
                 EXPECT_EQ(session.lastResponse(), "550 Deleting not allowed.");
                 EXPECT_EQ(SiteBuildCommon::UploadFailure(session.lastError(), session.lastResponse(), session.uploadNotes(), {}),
-                          "主机上有以前上传留下的临时文件 /site/" + part +
+                          "主机上有以前上传留下的临时文件 /site/" + temporary(1) +
                               "，主机拒绝删除（服务器回答：550 Deleting not allowed.）；本次没有上传，请在主机上删除该文件后再试");
                 // Nothing was sent.
                 EXPECT_EQ(server.receivedFiles(), receivedBefore);
             }
             EXPECT_EQ(readAll(onHost("12345.dat")), inPlace);
-            EXPECT_EQ(session.takeLeftFiles(), c.rounds[round].left);
-            QStringList files = hostFiles();
-            files.sort();
-            EXPECT_EQ(files, c.rounds[round].files);
+            EXPECT_EQ(session.takeLeftFiles(), left);
+            QStringList held = hostFiles();
+            held.sort();
+            EXPECT_EQ(held, files);
             // Listed once.
             EXPECT_TRUE(pathsOf(session.takeLeftFiles()).isEmpty());
+            if (!first) ++taken;
         }
         // The first earlier file is what stays aside.
-        if (!c.mode.renames) continue;
+        if (!c.aside) continue;
         EXPECT_EQ(readAll(onHost(aside)), earlier);
     }
 }
@@ -413,24 +423,27 @@ TEST_F(FtpUploadTest, AFourTwentyOneIsTheHostsAnswerAndNoTimeOut) {
 // is: in the middle of a transfer (ending the data connection at once, whichever way the bytes
 // go), in answer to the rename that puts an upload in place, or to the goodbye. Each is the host's
 // answer, told with its words and no question about the network; nothing is lost, nothing left.
+// A cut during the renames also says which file the name holds.
 TEST_F(FtpUploadTest, AHostClosingDownAtAnyPointIsToldWithItsWords) {
     const QString closing = "421 Service not available, closing control connection.";
     const QString part = "/site/" + QString::fromLatin1(FtpSession::UploadPrefix) + "12345.dat";
     writeAll(local("db.dat"), database);
     // The host's words, also where it ends the data connection part-way (its reply then waits on
     // the control connection, which libcurl does not read before it closes it).
-    const auto toldAsClosing = [&closing](const GetFtp& ftp) {
+    const auto toldAsClosing = [&closing](const GetFtp& ftp, const QString& after = {}) {
         return ftp.LastError() == FtpSession::ExtendedError && ftp.LastReply() == closing &&
-               SiteBuildCommon::FtpFailure(ftp) == "服务器回答：" + closing;
+               SiteBuildCommon::FtpFailure(ftp) == "服务器回答：" + closing + after;
     };
+    const QString earlierStays = "\n主机上的 /site/12345.dat 仍是原有文件";
     struct Case {
         const char* what;
         FtpServerFixture::Mode mode;
+        QString name; // what the box says of the name
     };
     const Case uploads[] = {
-        {"the data connection ends part-way through the upload", {.closeAfter = 300 * 1024}},
-        {"the rename into place", {.closeOn = "RNTO"}},
-        {"the rename out of the temporary name", {.closeOn = "RNFR"}},
+        {"the data connection ends part-way through the upload", {.closeAfter = 300 * 1024}, {}},
+        {"the rename into place", {.closeOn = "RNTO"}, earlierStays},
+        {"the rename out of the temporary name", {.closeOn = "RNFR"}, earlierStays},
     };
     for (const Case& c : uploads) {
         SCOPED_TRACE(c.what);
@@ -441,7 +454,7 @@ TEST_F(FtpUploadTest, AHostClosingDownAtAnyPointIsToldWithItsWords) {
         server.setMode(c.mode);
         EXPECT_FALSE(ftp.cmdPutFile("12345.dat", local("db.dat"), GetFtp::FTP_TRANSFER_TYPE_BINARY));
         server.setMode({});
-        EXPECT_TRUE(toldAsClosing(ftp)) << SiteBuildCommon::FtpFailure(ftp).toStdString();
+        EXPECT_TRUE(toldAsClosing(ftp, c.name)) << SiteBuildCommon::FtpFailure(ftp).toStdString();
         EXPECT_TRUE(DialogScript::shown().isEmpty()) << DialogScript::shownTexts().join('|').toStdString();
         EXPECT_EQ(readAll(onHost("12345.dat")), earlier);
         EXPECT_EQ(hostFiles(), QStringList({"12345.dat"}));
@@ -1094,44 +1107,67 @@ TEST_F(FtpUploadTest, ACutDuringTheRenamesAsideIsFinishedOnANewConnection) {
 // A temporary file an earlier upload left under the same temporary name is deleted before the
 // upload: a host that stores a clashing upload under another name (as pure-ftpd -r does) would
 // otherwise keep it there, and with the size of the new file it would go into place in its stead.
-// One the host will not delete stops the upload before anything is sent, told.
-TEST_F(FtpUploadTest, ATemporaryFileLeftByAnEarlierUploadIsDeletedFirstOrStopsTheUpload) {
-    const QString part = QString::fromLatin1(FtpSession::UploadPrefix) + "12345.dat";
-    // Left by an earlier upload that failed: a copy of another file of the same size.
+// One the host will not delete is named as left from before, and the upload takes the next
+// temporary name; only where all five names hold such files does the upload stop before anything
+// is sent, told.
+TEST_F(FtpUploadTest, ATemporaryFileLeftByAnEarlierUploadIsDeletedFirstOrTheNextNameIsTaken) {
+    using Holds = FtpSession::LeftFile::Holds;
+    const auto temporary = [](int n) { return (n == 1 ? QString("~upload.") : QString("~upload%1.").arg(n)) + "12345.dat"; };
+    // Left by earlier uploads that failed: copies of another file of the same size.
     const QByteArray leftover = bulk(database.size(), 7);
     writeAll(local("db.dat"), database);
-    for (const bool deletes : {true, false}) {
-        SCOPED_TRACE(deletes ? "the host deletes it" : "the host will not delete it");
+    struct Case {
+        const char* what;
+        bool deletes;
+        int leftovers; // under the first temporary names
+    };
+    const Case cases[] = {
+        {"the host deletes it", true, 1},
+        {"the host will not delete it", false, 1},
+        {"the host will not delete any of four", false, 4},
+        {"the host will not delete any of five", false, 5},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
         server.setMode({});
         for (const QString& name : hostFiles()) QFile::remove(onHost(name));
         writeAll(onHost("12345.dat"), earlier);
-        writeAll(onHost(part), leftover);
+        QStringList expected = {"12345.dat"};
+        QList<FtpSession::LeftFile> left;
+        for (int n = 1; n <= c.leftovers; ++n) {
+            writeAll(onHost(temporary(n)), leftover);
+            if (c.deletes) continue;
+            expected << temporary(n);
+            left.append({"/site/" + temporary(n), Holds::FromBefore, false});
+        }
+        expected.sort();
         GetFtp ftp;
         open(ftp);
         const QStringList receivedBefore = server.receivedFiles();
-        server.setMode({.deletes = deletes, .autoRename = true});
+        server.setMode({.deletes = c.deletes, .autoRename = true});
         const bool put = ftp.cmdPutFile("12345.dat", local("db.dat"), GetFtp::FTP_TRANSFER_TYPE_BINARY);
         server.setMode({});
-        EXPECT_EQ(put, deletes) << SiteBuildCommon::FtpFailure(ftp).toStdString();
-        EXPECT_TRUE(ftp.LeftFiles().isEmpty()) << pathsOf(ftp.LeftFiles()).join(' ').toStdString();
+        EXPECT_EQ(put, c.leftovers < 5) << SiteBuildCommon::FtpFailure(ftp).toStdString();
+        EXPECT_EQ(ftp.LeftFiles(), left);
         QStringList files = hostFiles();
         files.sort();
-        if (deletes) {
+        EXPECT_EQ(files, expected);
+        // The files left before are as they were.
+        for (int n = 1; n <= c.leftovers && !c.deletes; ++n) EXPECT_EQ(readAll(onHost(temporary(n))), leftover) << n;
+        if (put) {
             EXPECT_EQ(readAll(onHost("12345.dat")), database);
-            EXPECT_EQ(files, QStringList({"12345.dat"}));
+            // Sent under the first free temporary name.
+            EXPECT_EQ(server.receivedFiles().mid(receivedBefore.size()),
+                      QStringList({"/site/" + temporary(c.deletes ? 1 : c.leftovers + 1)}));
         } else {
             EXPECT_TRUE(ftp.hError);
             EXPECT_EQ(ftp.LastError(), FtpSession::TemporaryInTheWay);
             EXPECT_EQ(SiteBuildCommon::FtpFailure(ftp),
-                      "主机上有以前上传留下的临时文件 /site/" + part +
+                      "主机上有以前上传留下的临时文件 /site/" + temporary(1) +
                           "，主机拒绝删除（服务器回答：550 Deleting not allowed.）；本次没有上传，请在主机上删除该文件后再试");
             // Nothing sent, nothing changed.
             EXPECT_EQ(server.receivedFiles(), receivedBefore);
             EXPECT_EQ(readAll(onHost("12345.dat")), earlier);
-            EXPECT_EQ(readAll(onHost(part)), leftover);
-            QStringList expected = {"12345.dat", part};
-            expected.sort();
-            EXPECT_EQ(files, expected);
         }
         EXPECT_TRUE(DialogScript::shown().isEmpty()) << DialogScript::shownTexts().join('|').toStdString();
     }
