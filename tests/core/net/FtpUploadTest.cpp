@@ -959,16 +959,28 @@ const QString Closing = QStringLiteral("421 Service not available, closing contr
 
 // A host that renames nothing gets the file straight onto its name once the whole temporary copy
 // has shown that it can hold it; that copy is deleted first, so that a host with room for one
-// copy and not two takes the file whole. The straight transfer empties the file under the name:
-// cut (a "421", a connection that breaks), it is sent once more on a new connection. When it does
-// not end whole, the name holds a cut file, which is told; a name that held nothing before has its
-// cut file deleted, and told only where the host will not delete it.
+// copy and not two takes the file whole, and so is the earlier file (a host that stores a clashing
+// upload under another name would keep the new file beside it). The straight transfer empties the
+// file under the name: broken off (a "421", a "426", a connection that breaks, no answer), it is
+// sent once more on a new connection. When it does not end whole, the name holds a cut file,
+// which is told, with the remedy only where the next upload can go on (not where every temporary
+// name holds a file the host will not delete); a name that held nothing before has its cut file
+// deleted, and told only where the host will not delete it.
 TEST_F(FtpUploadTest, OnAHostThatRenamesNothingTheStraightUploadIsSentAgainWhenCutAndALeftCutFileIsTold) {
     using NameHolds = FtpSession::NameHolds;
     writeAll(local("db.dat"), database);
     constexpr qint64 cut = 300 * 1024;
-    const QString part = QString::fromLatin1(FtpSession::UploadPrefix) + "12345.dat";
-    const QString cutName = "主机上的 /site/12345.dat 已不完整（上传中断）；完整的文件在本机";
+    const auto temporary = [](int n) { return (n == 1 ? QString("~upload.") : QString("~upload%1.").arg(n)) + "12345.dat"; };
+    const QString part = temporary(1);
+    const QString cutFile = "主机上的 /site/12345.dat 已不完整（上传中断）";
+    const QString cutName = cutFile + "；完整的文件在本机";
+    const QString aborted = "426 Connection closed; transfer aborted.";
+    // The folder with the first four or five temporary names taken.
+    QStringList fourTaken = {"12345.dat"};
+    for (int n = 1; n <= 4; ++n) fourTaken << temporary(n);
+    QStringList fiveTaken = fourTaken + QStringList({temporary(5)});
+    fourTaken.sort();
+    fiveTaken.sort();
     struct Case {
         const char* what;
         FtpServerFixture::Mode mode;
@@ -978,34 +990,59 @@ TEST_F(FtpUploadTest, OnAHostThatRenamesNothingTheStraightUploadIsSentAgainWhenC
         NameHolds name;          // what the name holds after a failure
         QString told;            // the failure in the user's words (with `cutName` where it is cut)
         QStringList files;       // the folder afterwards
+        int taken;               // temporary names holding a file from before that the host keeps
+        bool stalls;             // the host stops reading the first straight transfer
     };
     const Case cases[] = {
         {"cut once by a 421", {.renames = false, .closeAfter = cut, .cutOnly = "12345.dat", .cutAt = 1}, true, true, 2,
-         NameHolds::AsBefore, {}, {"12345.dat"}},
+         NameHolds::AsBefore, {}, {"12345.dat"}, 0, false},
         {"cut once without a word", {.dropAfter = cut, .renames = false, .cutOnly = "12345.dat", .cutAt = 1}, true, true, 2,
-         NameHolds::AsBefore, {}, {"12345.dat"}},
+         NameHolds::AsBefore, {}, {"12345.dat"}, 0, false},
+        {"aborted once by a 426",
+         {.refuseAfter = cut, .refuseReply = aborted, .renames = false, .cutOnly = "12345.dat", .cutAt = 1}, true, true, 2,
+         NameHolds::AsBefore, {}, {"12345.dat"}, 0, false},
+        {"no answer once", {.stallAfter = cut, .renames = false, .cutOnly = "12345.dat", .cutAt = 1}, true, true, 2,
+         NameHolds::AsBefore, {}, {"12345.dat"}, 0, true},
         {"room for one copy and not two", {.renames = false, .quota = qint64(earlier.size() + database.size()) + 200 * 1024},
-         true, true, 1, NameHolds::AsBefore, {}, {"12345.dat"}},
+         true, true, 1, NameHolds::AsBefore, {}, {"12345.dat"}, 0, false},
+        // The upload would be stored as 12345.dat.1 beside the earlier file.
+        {"a host that stores a clashing upload under another name", {.renames = false, .autoRename = true}, true, true, 1,
+         NameHolds::AsBefore, {}, {"12345.dat"}, 0, false},
         {"cut every time by a 421", {.renames = false, .closeAfter = cut, .cutOnly = "12345.dat"}, true, false, 2,
-         NameHolds::Cut, "服务器回答：" + Closing + "\n" + cutName, {"12345.dat"}},
+         NameHolds::Cut, "服务器回答：" + Closing + "\n" + cutName, {"12345.dat"}, 0, false},
         {"cut every time without a word", {.dropAfter = cut, .renames = false, .cutOnly = "12345.dat"}, true, false, 2,
-         NameHolds::Cut, "与主机的连接中断\n" + cutName, {"12345.dat"}},
+         NameHolds::Cut, "与主机的连接中断\n" + cutName, {"12345.dat"}, 0, false},
+        {"aborted every time by a 426", {.refuseAfter = cut, .refuseReply = aborted, .renames = false, .cutOnly = "12345.dat"},
+         true, false, 2, NameHolds::Cut, "服务器回答：" + aborted + "\n" + cutName, {"12345.dat"}, 0, false},
         // A full disk is no cut: not sent again.
         {"no room past a byte count", {.refuseAfter = cut, .renames = false, .cutOnly = "12345.dat"}, true, false, 1,
          NameHolds::Cut, "服务器回答：552 Requested file action aborted. Exceeded storage allocation.\n" + cutName,
-         {"12345.dat"}},
+         {"12345.dat"}, 0, false},
         // A first upload: nothing cut stays under the name.
         {"a first upload cut every time", {.dropAfter = cut, .renames = false, .cutOnly = "12345.dat"}, false, false, 2,
-         NameHolds::AsBefore, "与主机的连接中断", {}},
+         NameHolds::AsBefore, "与主机的连接中断", {}, 0, false},
         {"a first upload cut every time, on a host that deletes nothing",
          {.dropAfter = cut, .renames = false, .deletes = false, .cutOnly = "12345.dat"}, false, false, 2, NameHolds::Cut,
-         "与主机的连接中断\n" + cutName, {"12345.dat", part}},
+         "与主机的连接中断\n" + cutName, {"12345.dat", part}, 0, false},
+        // The upload takes the fifth temporary name, which the host keeps too: the next upload
+        // cannot go on, and no remedy is promised.
+        {"cut every time, four temporary names taken, on a host that deletes nothing",
+         {.dropAfter = cut, .renames = false, .deletes = false, .cutOnly = "12345.dat"}, true, false, 2, NameHolds::Cut,
+         "与主机的连接中断\n" + cutFile, fiveTaken, 4, false},
+        {"cut every time, three temporary names taken, on a host that deletes nothing",
+         {.dropAfter = cut, .renames = false, .deletes = false, .cutOnly = "12345.dat"}, true, false, 2, NameHolds::Cut,
+         "与主机的连接中断\n" + cutName, fourTaken, 3, false},
     };
+    const FtpSession::Timeouts timeouts = FtpSession::defaultTimeouts();
+    const auto restore = qScopeGuard([&] { FtpSession::setDefaultTimeouts(timeouts); });
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         server.setMode({});
         for (const QString& name : hostFiles()) QFile::remove(onHost(name));
         if (c.there) writeAll(onHost("12345.dat"), earlier);
+        for (int n = 1; n <= c.taken; ++n) writeAll(onHost(temporary(n)), "left by an earlier upload");
+        // A transfer that moves nothing is given up after two seconds.
+        FtpSession::setDefaultTimeouts(c.stalls ? FtpSession::Timeouts{std::chrono::seconds(3), std::chrono::seconds(2)} : timeouts);
         GetFtp ftp;
         open(ftp);
         const int storesBefore = storesOf(server, "/site/12345.dat");
@@ -1031,8 +1068,13 @@ TEST_F(FtpUploadTest, OnAHostThatRenamesNothingTheStraightUploadIsSentAgainWhenC
         QStringList files = hostFiles();
         files.sort();
         EXPECT_EQ(files, c.files);
-        // The temporary copy goes before the straight upload; one the host keeps is named.
-        EXPECT_EQ(pathsOf(ftp.LeftFiles()), c.files.contains(part) ? QStringList({"/site/" + part}) : QStringList());
+        // The temporary copy goes before the straight upload; one the host keeps is named, and so
+        // are those left from before.
+        QStringList left = pathsOf(ftp.LeftFiles()), kept;
+        for (const QString& name : c.files)
+            if (name != "12345.dat") kept << "/site/" + name;
+        left.sort();
+        EXPECT_EQ(left, kept);
         EXPECT_TRUE(DialogScript::shown().isEmpty()) << DialogScript::shownTexts().join('|').toStdString();
     }
 }
@@ -1240,6 +1282,151 @@ TEST_F(FtpUploadTest, ACutDuringTheRenamesThatCannotBeFinishedNamesTheCopiesToKe
         for (const FtpSession::LeftFile& file : c.left) expected << file.path.mid(6);
         expected.sort();
         EXPECT_EQ(files, expected);
+        EXPECT_TRUE(DialogScript::shown().isEmpty()) << DialogScript::shownTexts().join('|').toStdString();
+    }
+}
+
+// An upload that goes straight onto its name after the renames keeps every copy of the earlier
+// file until the new file is whole under the name: a file left aside (by this upload before a cut,
+// or by an earlier upload that could not finish, then the only copy of the file it holds) is
+// deleted only then. Where the straight upload fails, the box says what the name holds (a cut
+// file, or none, the earlier file aside or deleted to make room) and names the earlier file aside
+// as one to keep.
+TEST_F(FtpUploadTest, AStraightUploadAfterTheRenamesDeletesTheFileAsideOnlyOnceInPlaceAndSaysWhatTheNameHolds) {
+    using NameHolds = FtpSession::NameHolds;
+    using Holds = FtpSession::LeftFile::Holds;
+    writeAll(local("db.dat"), database);
+    constexpr qint64 cut = 300 * 1024;
+    const QString aside = QString::fromLatin1(FtpSession::AsidePrefix) + "12345.dat";
+    const QString keep = "主机上留有以下文件，请勿删除：\n/site/" + aside + "（原有文件）";
+    const QString cutName = "主机上的 /site/12345.dat 已不完整（上传中断）；完整的文件在本机";
+    // Cut the upload left before: the earlier file lies aside, and the name holds a cut file.
+    const QByteArray leftCut = earlier.left(1000);
+    // The earlier file goes aside; the reply is lost with the connection, and the new copy cannot
+    // be renamed (the reconnection finds the name empty).
+    const FtpServerFixture::Mode asideThenCut = {.renameOntoExisting = false, .refuseRenameFrom = "~upload.",
+                                                 .closeOn = "RNTO /site/" + aside, .closeAt = 1, .closeAfterDoing = true};
+    struct Case {
+        const char* what;
+        FtpServerFixture::Mode mode;
+        bool leftBefore;                   // an earlier upload left the name cut and the earlier file aside
+        bool straightCut;                  // every straight transfer is cut
+        bool put;
+        NameHolds name;
+        QString told;                      // the failure and what the name holds
+        QList<FtpSession::LeftFile> left;
+        QStringList files;                 // the folder afterwards
+    };
+    const QList<Case> cases = {
+        {"the reconnection finds the name empty", asideThenCut, false, false, true, NameHolds::AsBefore, {}, {}, {"12345.dat"}},
+        {"the reconnection finds the name empty, and the straight upload is cut", asideThenCut, false, true, false,
+         NameHolds::Cut, "与主机的连接中断\n" + cutName + "\n" + keep, {{"/site/" + aside, Holds::EarlierFile, true}},
+         {"12345.dat", aside}},
+        {"a file aside from an earlier upload", {.renameOntoExisting = false, .refuseRenameFrom = "~upload."}, true, false, true,
+         NameHolds::AsBefore, {}, {}, {"12345.dat"}},
+        {"a file aside from an earlier upload, and the straight upload is cut",
+         {.renameOntoExisting = false, .refuseRenameFrom = "~upload."}, true, true, false, NameHolds::Cut,
+         "与主机的连接中断\n" + cutName, {}, {"12345.dat", aside}},
+        // The host closes the connection at each straight upload before taking a byte.
+        {"the earlier file deleted to make room, and nothing sent", {.renames = false, .closeOn = "STOR /site/12345.dat"},
+         false, false, false, NameHolds::Deleted,
+         "服务器回答：" + Closing + "\n主机上已没有 /site/12345.dat，原有文件已删除，新文件未能上传；完整的文件在本机", {}, {}},
+        {"the earlier file aside and not back, and nothing sent",
+         {.renameOntoExisting = false, .refuseRenameFrom = "~upload.|~replaced.", .closeOn = "STOR /site/12345.dat"}, false,
+         false, false, NameHolds::Nothing,
+         "服务器回答：" + Closing + "\n主机上已没有 /site/12345.dat，原有文件另存在下列文件中\n" + keep,
+         {{"/site/" + aside, Holds::EarlierFile, true}}, {aside}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        server.setMode({});
+        for (const QString& name : hostFiles()) QFile::remove(onHost(name));
+        writeAll(onHost("12345.dat"), c.leftBefore ? leftCut : earlier);
+        if (c.leftBefore) writeAll(onHost(aside), earlier);
+        GetFtp ftp;
+        open(ftp);
+        FtpServerFixture::Mode mode = c.mode;
+        if (c.straightCut) {
+            mode.dropAfter = cut;
+            mode.cutOnly = "12345.dat";
+        }
+        server.setMode(mode);
+        EXPECT_EQ(ftp.cmdPutFile("12345.dat", local("db.dat"), GetFtp::FTP_TRANSFER_TYPE_BINARY), c.put)
+            << SiteBuildCommon::FtpFailure(ftp).toStdString();
+        server.setMode({});
+        if (c.put) {
+            EXPECT_EQ(readAll(onHost("12345.dat")), database);
+        } else {
+            EXPECT_EQ(ftp.UploadNotes().name, c.name);
+            QString told = SiteBuildCommon::FtpFailure(ftp, "完整的文件在本机");
+            if (!ftp.LeftFiles().isEmpty()) told += "\n" + SiteBuildCommon::LeftFilesText(ftp.LeftFiles());
+            EXPECT_EQ(told, c.told);
+        }
+        EXPECT_EQ(ftp.LeftFiles(), c.left);
+        QStringList files = hostFiles();
+        files.sort();
+        EXPECT_EQ(files, c.files);
+        // The earlier file is whole aside wherever the new one is not in place.
+        if (c.files.contains(aside)) {
+            EXPECT_EQ(readAll(onHost(aside)), earlier);
+        }
+        EXPECT_TRUE(DialogScript::shown().isEmpty()) << DialogScript::shownTexts().join('|').toStdString();
+    }
+}
+
+// The files a session's upload left on the host are those of its last upload: a file an earlier
+// upload of the session left, and a later one deleted, is no longer named.
+TEST_F(FtpUploadTest, TheLeftFilesAreThoseOfTheLastUpload) {
+    using Holds = FtpSession::LeftFile::Holds;
+    const QString part = "/site/" + QString::fromLatin1(FtpSession::UploadPrefix) + "12345.dat";
+    writeAll(local("db.dat"), database);
+    writeAll(onHost("12345.dat"), earlier);
+    GetFtp ftp;
+    open(ftp);
+    // The host renames and deletes nothing: the temporary copy stays.
+    server.setMode({.renames = false, .deletes = false});
+    EXPECT_TRUE(ftp.cmdPutFile("12345.dat", local("db.dat"), GetFtp::FTP_TRANSFER_TYPE_BINARY));
+    EXPECT_EQ(ftp.LeftFiles(), QList<FtpSession::LeftFile>({{part, Holds::NewFile, false}}));
+    // The next upload deletes it first.
+    server.setMode({});
+    EXPECT_TRUE(ftp.cmdPutFile("12345.dat", local("db.dat"), GetFtp::FTP_TRANSFER_TYPE_BINARY));
+    EXPECT_FALSE(QFile::exists(onHost(QString::fromLatin1(FtpSession::UploadPrefix) + "12345.dat")));
+    EXPECT_TRUE(ftp.LeftFiles().isEmpty()) << pathsOf(ftp.LeftFiles()).join(' ').toStdString();
+    EXPECT_EQ(hostFiles(), QStringList({"12345.dat"}));
+}
+
+// A host that closes the connection when asked the size of a text upload (whose count may differ
+// from the local file's by its line ends) says nothing of the file: it is asked again on a new
+// connection, and the upload goes into place, through the rename or straight onto the name.
+TEST_F(FtpUploadTest, ASizeQuestionTheHostClosesOnIsAskedAgainOnANewConnection) {
+    const QByteArray text = "<p>a</p>\r\n<p>b</p>\n<p>c</p>\r\n";
+    writeAll(local("page.asp"), text);
+    const QString part = QString::fromLatin1(FtpSession::UploadPrefix) + "page.asp";
+    struct Case {
+        const char* what;
+        FtpServerFixture::Mode mode;
+    };
+    const Case cases[] = {
+        {"the temporary copy's size", {.closeOn = "SIZE /site/" + part, .closeAt = 1}},
+        {"the size under the name, on a host that renames nothing", {.renames = false, .closeOn = "SIZE /site/page.asp", .closeAt = 1}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        server.setMode({});
+        for (const QString& name : hostFiles()) QFile::remove(onHost(name));
+        writeAll(onHost("page.asp"), "earlier page");
+        GetFtp ftp;
+        open(ftp);
+        const int before = server.connectionsMade();
+        server.setMode(c.mode);
+        EXPECT_TRUE(ftp.cmdPutFile("page.asp", local("page.asp"), GetFtp::FTP_TRANSFER_TYPE_ASCII))
+            << SiteBuildCommon::FtpFailure(ftp).toStdString();
+        server.setMode({});
+        EXPECT_FALSE(ftp.hError);
+        EXPECT_GT(server.connectionsMade(), before);
+        EXPECT_EQ(readAll(onHost("page.asp")), text);
+        EXPECT_EQ(hostFiles(), QStringList({"page.asp"}));
+        EXPECT_TRUE(ftp.LeftFiles().isEmpty()) << pathsOf(ftp.LeftFiles()).join(' ').toStdString();
         EXPECT_TRUE(DialogScript::shown().isEmpty()) << DialogScript::shownTexts().join('|').toStdString();
     }
 }
