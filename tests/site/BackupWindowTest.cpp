@@ -606,29 +606,27 @@ TEST_F(BackupWindowTest, ARestoreOnAHostThatRefusesRenamesGoesStraightOntoTheDat
 }
 
 // What a restore leaves on a host that deletes nothing is named with what it holds; a temporary
-// file left so stops the next restore before it sends anything, told, and the site keeps the
-// database it has.
+// file left so is named again by the next restore, as left from before, and that restore takes
+// the next temporary name. A file left aside by the first restore goes only once a later restore
+// is in place (here the host will not delete it: it is named again).
 TEST_F(BackupWindowTest, RestoresInARowOnAHostThatRefusesDeletesNameWhatTheyLeave) {
     server.setMode({.renameOntoExisting = false, .deletes = false});
     const auto normal = qScopeGuard([this] { server.setMode({}); });
     const QString part = "/shop/" + QString::fromLatin1(FtpSession::UploadPrefix) + "12345.dat";
+    const QString part2 = "/shop/~upload2.12345.dat";
     const QString aside = "/shop/" + QString::fromLatin1(FtpSession::AsidePrefix) + "12345.dat";
     const QString heading = "数据恢复完毕\n主机上留有未能删除的文件：\n";
     struct Round {
         QByteArray restored;
         QString told;
-        QByteArray after; // the site's database afterwards
     };
     const Round rounds[] = {
         // The earlier database stays aside.
-        {"first restore", heading + aside + "（原有文件）", "first restore"},
+        {"first restore", heading + aside + "（原有文件）"},
         // Its name is taken: the restore goes straight onto the database, its temporary file stays.
-        {"second restore", heading + aside + "（以前留下的文件）\n" + part + "（新文件的副本）", "second restore"},
-        // The temporary file is in the way.
-        {"third restore",
-         "数据恢复失败\n主机上有以前上传留下的临时文件 " + part +
-             "，主机拒绝删除（服务器回答：550 Deleting not allowed.）；本次没有上传，请在主机上删除该文件后再试",
-         "second restore"},
+        {"second restore", heading + part + "（新文件的副本）\n" + aside + "（以前留下的文件）"},
+        // The temporary file is in the way: the next temporary name is taken.
+        {"third restore", heading + part + "（以前留下的文件）\n" + part2 + "（新文件的副本）\n" + aside + "（以前留下的文件）"},
     };
     for (const Round& r : rounds) {
         SCOPED_TRACE(r.restored.toStdString());
@@ -642,10 +640,8 @@ TEST_F(BackupWindowTest, RestoresInARowOnAHostThatRefusesDeletesNameWhatTheyLeav
         DialogScript::expect(Dialogs::Ok);
         click(w->cmdNav[3]);
         EXPECT_EQ(DialogScript::shownTexts(), QStringList({"恢复将覆盖网站现有的数据库，是否继续？", r.told}));
-        EXPECT_EQ(hostFile(), r.after);
-        // Every file beside the database is one the box of a restore that went in named (the files
-        // of the restores before stay as they were named then).
-        if (r.after != r.restored) continue;
+        EXPECT_EQ(hostFile(), r.restored);
+        // Every file beside the database is one the box named.
         QStringList files = QDir(server.localPath("/shop")).entryList(QDir::Files | QDir::Hidden);
         files.removeAll("12345.dat");
         for (const QString& name : files) EXPECT_TRUE(r.told.contains("/shop/" + name)) << name.toStdString();
@@ -653,21 +649,22 @@ TEST_F(BackupWindowTest, RestoresInARowOnAHostThatRefusesDeletesNameWhatTheyLeav
     EXPECT_EQ(readAll(server.localPath(aside)), onHost);
 }
 
-TEST_F(BackupWindowTest, RestoresInARowOnAHostThatRefusesRenamesAndDeletesNameTheirTemporaryFileAndStopAtIt) {
+TEST_F(BackupWindowTest, RestoresInARowOnAHostThatRefusesRenamesAndDeletesNameTheirTemporaryFilesAndTakeTheNextName) {
     server.setMode({.renames = false, .deletes = false});
     const auto normal = qScopeGuard([this] { server.setMode({}); });
     const QString part = "/shop/" + QString::fromLatin1(FtpSession::UploadPrefix) + "12345.dat";
     struct Round {
         QByteArray restored;
         QString told;
+        QStringList files; // the folder afterwards
     };
     const Round rounds[] = {
         // The database went straight onto its name; the temporary file the host keeps is named.
-        {"first restore", "数据恢复完毕\n主机上留有未能删除的文件：\n" + part + "（新文件的副本）"},
-        // That file is in the way of the next restore, which sends nothing.
+        {"first restore", "数据恢复完毕\n主机上留有未能删除的文件：\n" + part + "（新文件的副本）", {"12345.dat", "~upload.12345.dat"}},
+        // That file is in the way of the next restore, which takes the next temporary name.
         {"second, longer restore",
-         "数据恢复失败\n主机上有以前上传留下的临时文件 " + part +
-             "，主机拒绝删除（服务器回答：550 Deleting not allowed.）；本次没有上传，请在主机上删除该文件后再试"},
+         "数据恢复完毕\n主机上留有未能删除的文件：\n" + part + "（以前留下的文件）\n/shop/~upload2.12345.dat（新文件的副本）",
+         {"12345.dat", "~upload.12345.dat", "~upload2.12345.dat"}},
     };
     for (const Round& r : rounds) {
         SCOPED_TRACE(r.restored.toStdString());
@@ -681,10 +678,10 @@ TEST_F(BackupWindowTest, RestoresInARowOnAHostThatRefusesRenamesAndDeletesNameTh
         DialogScript::expect(Dialogs::Ok);
         click(w->cmdNav[3]);
         EXPECT_EQ(DialogScript::shownTexts(), QStringList({"恢复将覆盖网站现有的数据库，是否继续？", r.told}));
-        EXPECT_EQ(hostFile(), "first restore");
+        EXPECT_EQ(hostFile(), r.restored);
         QStringList files = QDir(server.localPath("/shop")).entryList(QDir::Files | QDir::Hidden);
         files.sort();
-        EXPECT_EQ(files, QStringList({"12345.dat", QString::fromLatin1(FtpSession::UploadPrefix) + "12345.dat"}));
+        EXPECT_EQ(files, r.files);
     }
 }
 

@@ -1495,39 +1495,68 @@ TEST_F(SiteRebuildTest, OnAHostThatRenamesNothingAHomePageCutPartWayIsSentAgainO
 
 // A new site database that was never on the host, cut part-way on a host that renames nothing: no
 // cut database stays under its name (the web site would open it). Where the host will not delete
-// it, the box names it as cut.
+// it, the box names it as cut: the next build puts it right, unless it is the first database (no
+// name stored), whose name the next build chooses anew: then the box says that the cut file may be
+// deleted, and no name is stored.
 TEST_F(SiteRebuildTest, OnAHostThatRenamesNothingACutNewDatabaseIsNotLeftUnderItsName) {
-    const QString part = "/shop/" + QString::fromLatin1(FtpSession::UploadPrefix) + "4321.dat";
     // The wizard reads the site database when it loads: the registration's own, each time.
     const QByteArray registered = database();
-    for (const bool deletes : {true, false}) {
-        SCOPED_TRACE(deletes ? "the host deletes" : "the host deletes nothing");
+    struct Case {
+        const char* what;
+        bool deletes;
+        bool first; // no database name stored
+        QString remedy;
+    };
+    const Case cases[] = {
+        {"the host deletes", true, false, {}},
+        {"the host deletes nothing", false, false, "完整的文件在本机，再次建站即可修复"},
+        {"a first database, the host deletes nothing", false, true, "下次建站将使用新的文件名，该文件可以删除"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
         writeAll(AppPaths::SiteDatabase(), registered);
         WindowRegistry::unloadAll();
         DialogScript::reset();
         server.setMode({});
         for (const QString& path : leftOnHost()) QFile::remove(onHost(path));
         QFile::remove(onHost("/shop/4321.dat"));
-        // The database alone, ticked again (its warning answered).
+        if (c.first) Settings::DeleteSetting("u100", "AutoREG");
+        else Settings::SaveSetting("u100", "AutoREG", "4321");
+        // The database alone (a stored one ticked again, its warning answered).
         FrmWebWizard* w = toStepSix({});
         goTo(w, 2);
         for (QCheckBox* box : {w->CheckHTML, w->CheckDefault, w->CheckCSS}) click(box);
-        DialogScript::expect(Dialogs::Ok);
-        click(w->CheckDB);
+        if (!c.first) {
+            DialogScript::expect(Dialogs::Ok);
+            click(w->CheckDB);
+        }
+        ASSERT_TRUE(w->CheckDB->isChecked());
         goTo(w, 6);
         DialogScript::reset();
         writeAll(AppPaths::SiteDatabase(), bigDatabase());
-        server.setMode({.dropAfter = 64 * 1024, .renames = false, .deletes = deletes, .cutOnly = "4321.dat"});
+        server.setMode({.dropAfter = 64 * 1024, .renames = false, .deletes = c.deletes, .cutOnly = "[0-9]*.dat"});
         DialogScript::expect(Dialogs::Ok);
         build(w);
         server.setMode({});
+        // The database's name on the host, as the build chose it.
+        const QStringList named = QDir(onHost("/shop")).entryList({"~upload.*.dat"}, QDir::Files | QDir::Hidden);
+        const QString name = c.deletes ? QString("4321.dat") : named.value(0).mid(8);
+        const QString part = "/shop/" + QString::fromLatin1(FtpSession::UploadPrefix) + name;
         QString told = "建站失败\n阶段：上传数据\n与主机的连接中断";
-        if (!deletes)
-            told += "\n主机上的 /shop/4321.dat 已不完整（上传中断）；完整的文件在本机，再次建站即可修复"
-                    "\n主机上留有未能删除的文件：\n" + part + "（新文件的副本）";
+        if (!c.deletes)
+            told += "\n主机上的 /shop/" + name + " 已不完整（上传中断）；" + c.remedy + "\n主机上留有未能删除的文件：\n" + part + "（新文件的副本）";
         EXPECT_EQ(DialogScript::shownTexts(), QStringList({told}));
         EXPECT_EQ(log(w).last(), ">建站失败");
-        EXPECT_EQ(QFile::exists(onHost("/shop/4321.dat")), !deletes);
-        EXPECT_EQ(leftOnHost(), deletes ? QStringList() : QStringList({part}));
+        EXPECT_EQ(QFile::exists(onHost("/shop/" + name)), !c.deletes);
+        // Beside the site's files: the temporary copy the host keeps, and a first database's cut file.
+        QStringList left, expected;
+        if (!c.deletes) expected << part;
+        if (!c.deletes && c.first) expected << "/shop/" + name;
+        for (const QString& path : leftOnHost()) left << path;
+        left.sort();
+        expected.sort();
+        EXPECT_EQ(left, expected);
+        // A first database's name is not stored: the database is not on the host.
+        EXPECT_EQ(flag("AutoREG"), c.first ? "" : "4321");
     }
 }

@@ -16,7 +16,7 @@ namespace {
 // line on its standard input lets a held transfer go on; ends when its standard input closes
 // (the test program ended, however it ended).
 const char* const serverScript = R"PY(
-import json, os, socket, sys, threading, logging, warnings
+import fnmatch, json, os, socket, sys, threading, logging, warnings
 warnings.simplefilter("ignore")
 from pyftpdlib.authorizers import DummyAuthorizer
 from pyftpdlib.handlers import FTPHandler, ThrottledDTPHandler
@@ -86,7 +86,7 @@ class Transfer(ThrottledDTPHandler):
             return
         self.decided = True
         name = os.path.basename(self.file_obj.name)
-        applies = not self.cut_only or name in self.cut_only
+        applies = not self.cut_only or any(fnmatch.fnmatchcase(name, n) for n in self.cut_only)
         if applies and (self.cut_only or self.cut_at):
             applies = nth_match(self.settings, "cut", self.cut_at)
         if not applies:

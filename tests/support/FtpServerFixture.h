@@ -106,7 +106,8 @@ public:
                                          // lost with the connection (closeReply or nothing then)
         QString cutOnly = {};            // dropAfter, closeAfter, refuseAfter and stallAfter apply
                                          // only to transfers of files of these names (apart by
-                                         // "|"; a name without folder); empty: of every file
+                                         // "|"; a name without folder, or a pattern of the shell's
+                                         // kind, "[0-9]*.dat"); empty: of every file
         int cutAt = 0;                   // with cutOnly or alone: they apply only to the transfer
                                          // they would apply to this many times since the mode was
                                          // set (1: the first; 0: to every one)
