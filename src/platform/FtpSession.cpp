@@ -870,8 +870,9 @@ bool FtpSession::putFile(const QString& remote, const QString& local, TransferTy
             return false;
         }
         ++partNumber;
-        const QString prefix = partNumber == 1 ? QLatin1String(UploadPrefix)
-                                               : QStringLiteral("~upload%1.").arg(partNumber);
+        // "~upload." first, then the number before its dot: "~upload2.", ...
+        const QString first = QLatin1String(UploadPrefix);
+        const QString prefix = partNumber == 1 ? first : first.chopped(1) + QString::number(partNumber) + QLatin1Char('.');
         const QString candidate = folder + QLatin1Char('/') + prefix + name;
         const QByteArray candidatePath = d->encode(candidate);
         switch (d->clearAway(candidatePath)) {

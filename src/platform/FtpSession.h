@@ -49,9 +49,9 @@ public:
         // Not a code of the system's functions: the host took an upload (226) but holds another
         // number of bytes than were sent (see heldBytes()).
         IncompleteUpload = 12160,
-        // Not a code of the system's functions either: a file an earlier upload left under the
-        // temporary name is there and the host would not delete it, so nothing was sent (see
-        // uploadNotes().temporaryInTheWay; the last reply is the host's refusal to delete it).
+        // Not a code of the system's functions either: files earlier uploads left under each of
+        // the temporary names are there and the host would not delete them, so nothing was sent
+        // (see uploadNotes().temporaryInTheWay; the last reply is the host's refusal to delete).
         TemporaryInTheWay = 12161,
     };
 
