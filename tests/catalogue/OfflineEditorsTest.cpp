@@ -9,6 +9,7 @@
 
 #include "catalogue/FrmFUWU.h"
 #include "catalogue/FrmXIMU.h"
+#include "core/ServerDatabase.h"
 
 #include "platform/Twips.h"
 
@@ -55,14 +56,16 @@ protected:
         EditorTest::TearDown();
     }
 
-    // A local row of an enterprise; returns its id.
+    // A local row of an enterprise; returns its id. A row with a server id holds one of the
+    // service's database (the window's server).
     static qint64 addLocalRow(const QString& table, qint64 qiye, const QString& number, const QString& name,
                               qint64 serverId = 0, const QString& values = {}) {
         GetData data;
-        data.DBExec(QStringLiteral("INSERT INTO %1 (QIYE_ID, qiye, R_ID, XIMU_NO, XIMU, JIGEX, ZHKO, JISH, SHXI, NOTH) "
-                                   "VALUES (?, '禾木商行', ?, ?, ?, 12.5, '18.50', '介绍', ?, 1)")
+        data.DBExec(QStringLiteral("INSERT INTO %1 (QIYE_ID, qiye, R_ID, R_DB, XIMU_NO, XIMU, JIGEX, ZHKO, JISH, SHXI, "
+                                   "NOTH) VALUES (?, '禾木商行', ?, ?, ?, ?, 12.5, '18.50', '介绍', ?, 1)")
                         .arg(table),
-                    {qiye, serverId, number, name, values});
+                    {qiye, serverId, serverId != 0 ? QVariant(ServerDatabase::Of(App::Addressing)) : QVariant(), number,
+                     name, values});
         Recordset last = data.GetCOMM(QStringLiteral("SELECT max(id) AS id FROM %1").arg(table));
         return last.value(QStringLiteral("id")).toLongLong();
     }
