@@ -1113,6 +1113,9 @@ void serveOrderWithLine(StandInService& host, const QString& folder, const QStri
 // box names the server it belongs to), while the site's own row goes to the site host. Back on
 // the central service, 保存 uploads the central product there, and keeps the site's row here.
 TEST_F(WindowAddressingTest, AnOfflineRowIsUploadedOnlyToTheServerItsIdCameFrom) {
+    // The local database stays open, as the running program keeps it (its message window holds
+    // it): what a save writes is what the file holds, not mended by a later open.
+    const GetData open;
     for (const CopyingEditor& e : CopyingEditors) {
         SCOPED_TRACE(e.name);
         ASSERT_NO_FATAL_FAILURE(startOnCentralAs1001());
@@ -1216,6 +1219,9 @@ TEST_F(WindowAddressingTest, AnOfflineRowIsUploadedOnlyToTheServerItsIdCameFrom)
 // An order saved on the central service and the site host's order of the same id, saved there:
 // two local copies, and the document of each shows its own order with its own lines.
 TEST_F(WindowAddressingTest, AnOrdersDocumentShowsTheCopyOfItsOwnServerBesideTheOtherServersOrderOfTheSameId) {
+    // The local database stays open, as the running program keeps it (its message window holds
+    // it): what a save writes is what the file holds, not mended by a later open.
+    const GetData open;
     ASSERT_NO_FATAL_FAILURE(startOnCentralAs1001());
     clearLocalCopies();
     serveOrderWithLine(service, Central, QStringLiteral("G-中央"), QStringLiteral("普洱"));
@@ -1270,6 +1276,9 @@ TEST_F(WindowAddressingTest, AnOrdersDocumentShowsTheCopyOfItsOwnServerBesideThe
 // product 1. 1001 saves its product 1, then 1002 its own: 1001's local row stays 1001's, with
 // 1001's product, and 1001's 商品管理(脱机) lists it and uploads it into 1001's folder.
 TEST_F(DemoHostTest, AnotherUsersSaveOfItsProductOneLeavesTheFirstUsersLocalRow) {
+    // The local database stays open, as the running program keeps it (its message window holds
+    // it): what a save writes is what the file holds, not mended by a later open.
+    const GetData open;
     clearLocalCopies();
     const QString host = ServerDatabase::HostOf(site.url());
     for (const auto& [user, name] : {std::pair{QStringLiteral("1001"), QStringLiteral("西湖龙井")},
@@ -1346,6 +1355,9 @@ protected:
 // again it uploads there as before.
 TEST_F(EarlierDatabaseTest, EarlierRowsStayWithTheServerActiveAtTheUpgrade) {
     ASSERT_NO_FATAL_FAILURE(startOnCentralAs1001());
+    // The local database stays open, as the running program keeps it (its message window holds
+    // it): what a save writes is what the file holds, not mended by a later open.
+    const GetData open;
     const QString central = ServerDatabase::Central();
     EXPECT_EQ(localRows("XIMU", "R_ID, R_DB, XIMU"), QList<QVariantList>({{1, central, "西湖龙井"}}));
     EXPECT_EQ(localRows("GOHU", "R_ID, R_DB, GOHU_NO"), QList<QVariantList>({{1, central, "G-旧"}}));

@@ -689,6 +689,9 @@ TEST_F(EditorTest, TheLocalCopyIsTheRowOfTheRecordsDatabaseAndEnterpriseAlone) {
         {"a row of the demonstration host's folder of another user", QStringLiteral("demo.example:80/1002"), 3, false},
         {"another enterprise's copy", own, 8, false},
     };
+    // The local database stays open throughout, as the running program keeps it: what a save
+    // writes is what the file holds, not mended by a later open.
+    const GetData open;
     for (const EditorKind& e : LocalCopyEditors) {
         for (const Case& c : cases) {
             SCOPED_TRACE(std::string(e.name) + ", " + c.name);

@@ -299,6 +299,9 @@ TEST_F(OfflineEditorTest, ARowIsUploadedOnlyToTheDatabaseItsServerIdBelongsTo) {
          "本地保存成功！！！", "服务器 demo.example/1002", 7, "demo.example:80/1002"},
         {"of another database, saved offline", false, 7, shop, {}, "本地保存成功！！！", {}, 7, shop},
     };
+    // The local database stays open throughout, as the running program keeps it (its message
+    // window holds it): what a save writes is what the file holds, not mended by a later open.
+    const GetData open;
     for (const OfflineKind& k : BothOffline) {
         for (const Case& c : cases) {
             SCOPED_TRACE(std::string(k.name) + ", " + c.name);
