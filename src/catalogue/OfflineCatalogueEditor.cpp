@@ -2,8 +2,8 @@
 
 #include "catalogue/PickerPictures.h"
 #include "core/AppState.h"
-#include "core/SplitterLayout.h"
 #include "core/ServerDatabase.h"
+#include "core/SplitterLayout.h"
 #include "core/WindowParts.h"
 #include "core/localdb/DatabaseFailure.h"
 #include "core/localdb/LocalLoginRow.h"

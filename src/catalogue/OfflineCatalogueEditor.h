@@ -29,9 +29,10 @@ class QFrame;
 // than the window's server (R_DB: another server, another folder) is not sent there, where that
 // id names another row: it is stored locally, and a box names the server it belongs to and says
 // that 保存 uploads it while that server is the active one. The two steps report separately:
-// "本地保存成功！！！"/"本地保存失败！！！", then "网络保存成功！！！"/"网络保存失败！！！". The save of the closing question, and of 打印, is the
-// local save alone, reported as "保存成功！！！"/"保存失败！！！"; when it fails the window stays
-// open. The introduction box (box 8) stands below the others with its label "介    绍".
+// "本地保存成功！！！"/"本地保存失败！！！", then "网络保存成功！！！"/"网络保存失败！！！".
+// The save of the closing question, and of 打印, is the local save alone, reported as
+// "保存成功！！！"/"保存失败！！！"; when it fails the window stays open. The introduction box
+// (box 8) stands below the others with its label "介    绍".
 class OfflineCatalogueEditor : public EditorFrame {
     Q_OBJECT
 public:
