@@ -319,7 +319,9 @@ void frmLOGIN_WEB::cmdOK_Click() {
     txtPassword->clear();
     txtPassword->setFocus();
     txtPassword->selectAll();
-    login.OnlineMode = 0;
+    // Later attempts use the local login table only; not after an answer that could not be read:
+    // the server was reached, and the next attempt asks it again.
+    if (unreadable.isEmpty()) login.OnlineMode = 0;
     showLoggedOut();
 }
 

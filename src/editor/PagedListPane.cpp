@@ -67,7 +67,9 @@ void PagedListPane::nextPage() {
             return;
         }
     }
-    if (currentPage_ < pageCount_) {
+    // Page 1 not read yet is asked again whatever the count (a count without rows keeps the
+    // count of the list before).
+    if (currentPage_ == 0 || currentPage_ < pageCount_) {
         const int page = currentPage_ + 1;
         const bool read = loadPage(page, failure);
         if (!self) return;
@@ -75,7 +77,8 @@ void PagedListPane::nextPage() {
             emit readFailed(PageNotRead(page, failure));
             return;
         }
-        next_->setToolTip(tipFor(currentPage_));
+        // Page 1 asked again after a count without rows: no share of pages to tell.
+        next_->setToolTip(pageCount_ > 0 ? tipFor(currentPage_) : QString());
     } else {
         next_->hide();
         placeNextButton();

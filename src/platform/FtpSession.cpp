@@ -6,6 +6,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QSaveFile>
 #include <QSet>
 
@@ -76,6 +77,14 @@ int platformError(CURLcode code) {
     default:
         return FtpSession::InternalError;
     }
+}
+
+// Why the local file `path` could not be opened: the system's error number, or for a folder's
+// name (which Qt refuses before asking the system) the one the system gives for a folder.
+int localCause(const QString& path) {
+    const int cause = errno;
+    if (cause != 0) return cause;
+    return QFileInfo(path).isDir() ? EISDIR : 0;
 }
 
 // A name that may go into a command line or an address.
@@ -675,7 +684,7 @@ bool FtpSession::getFile(const QString& remote, const QString& local, TransferTy
     d->localErrno = 0;
     QSaveFile file(local);
     errno = 0;
-    if (!file.open(QIODevice::WriteOnly)) return (d->localErrno = errno), (d->lastError = WriteFault), false;
+    if (!file.open(QIODevice::WriteOnly)) return (d->localErrno = localCause(local)), (d->lastError = WriteFault), false;
     // The file and, once a write failed, the system's reason for it.
     struct Target {
         QSaveFile* file;
@@ -722,7 +731,7 @@ bool FtpSession::putFile(const QString& remote, const QString& local, TransferTy
     QFile file(local);
     errno = 0;
     if (local.isEmpty() || !file.open(QIODevice::ReadOnly))
-        return (d->localErrno = errno), (d->lastError = FileNotFound), false;
+        return (d->localErrno = localCause(local)), (d->lastError = FileNotFound), false;
     using Reader = size_t (*)(char*, size_t, size_t, void*);
     const Reader read = [](char* data, size_t size, size_t count, void* source) -> size_t {
         auto* in = static_cast<QFile*>(source);

@@ -5,6 +5,7 @@
 #include "core/SiteAddress.h"
 #include "core/net/CellValue.h"
 #include "core/net/FieldsQuery.h"
+#include "core/net/RequestError.h"
 #include "core/net/SendCheck.h"
 #include "core/net/ServerRequest.h"
 #include "editor/FieldBoxes.h"
@@ -211,9 +212,13 @@ bool LoadEnterprise(QObject* window, const QString& base, qint64 qiyeId, const Q
     const bool ok = ServerRequest(
         window, query.address(base),
         [&](GetHtml& html) {
+            // A row short of cells would take the next row's cells as its own.
+            const qsizetype nextRow = html.NextRowStart();
             const std::optional<double> id = CellValue::NumberValue(html.GetRowItem());
             QStringList row;
             for (qsizetype i = 0; i < cells.size(); ++i) row << html.GetRowItem();
+            if (nextRow >= 0 && ResponseText.offset() > nextRow)
+                throw RequestError("a row of the reply has fewer cells than were asked for");
             if (!id || *id != double(qiyeId)) return;
             last = row;
             found = true;
@@ -233,8 +238,11 @@ bool LoadEnterprise(QObject* window, const QString& base, qint64 qiyeId, const Q
     return true;
 }
 
-const QString NotLoadedText = QStringLiteral(
-    "企业的注册资料没有读到，不能保存：保存会用空白覆盖中心服务器上的资料。\n请关闭本窗口后重新打开，再次读取。");
+QString NotLoadedText(const QString& action) {
+    return QStringLiteral("企业的注册资料没有读到，不能%1：框中的内容不是服务器上的资料，%1会用它覆盖服务器上的资料。\n"
+                          "请关闭本窗口后重新打开，再次读取。")
+        .arg(action);
+}
 
 QString LoadFailedText(const QString& reason) {
     return QStringLiteral("企业的注册资料没有读到：%1\n在资料读到之前不能保存。请关闭本窗口后重新打开，再次读取。").arg(reason);

@@ -73,7 +73,8 @@ bool LoadEnterprise(QObject* window, const QString& base, qint64 qiyeId, const Q
 // read never filled do not blank the registration at the service. Opening the window anew reads
 // the data again.
 QString LoadFailedText(const QString& reason);
-extern const QString NotLoadedText;
+// `action` names what the user asked for ("保存", "进行下一步").
+QString NotLoadedText(const QString& action);
 
 // The local copies after an accepted registration of `enterprise` (the login state its reply
 // left): the login row, the site database's enterprise row with the set's columns (for the wizard

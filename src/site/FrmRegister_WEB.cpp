@@ -254,7 +254,7 @@ bool FrmRegister_WEB::SaveEnterprise() {
     // A change of a registration the window could not read would send its empty boxes as the
     // enterprise's data.
     if (!loaded_) {
-        Dialogs::MsgBox(EnterpriseRegistration::NotLoadedText, Dialogs::OkOnly | Dialogs::Exclamation);
+        Dialogs::MsgBox(EnterpriseRegistration::NotLoadedText(QStringLiteral("保存")), Dialogs::OkOnly | Dialogs::Exclamation);
         return false;
     }
     // The values are taken before anything is sent: the window may close while a post waits.

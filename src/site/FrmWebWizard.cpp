@@ -514,7 +514,7 @@ void FrmWebWizard::cmdNav_Click(int index) {
         const QPointer<FrmWebWizard> self(this);
         if (CurrentStep == 0 && !enterpriseLoaded_) {
             // The boxes do not hold the registration: sent, they would blank it at the service.
-            Dialogs::MsgBox(EnterpriseRegistration::NotLoadedText, Dialogs::OkOnly | Dialogs::Exclamation);
+            Dialogs::MsgBox(EnterpriseRegistration::NotLoadedText(QStringLiteral("进行下一步")), Dialogs::OkOnly | Dialogs::Exclamation);
             return;
         }
         if (CurrentStep == 6 && !listsMissing_.isEmpty() && BuildUsesLists()) {

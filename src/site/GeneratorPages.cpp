@@ -168,7 +168,15 @@ bool IsPictureOfItsKind(const QString& name, const QByteArray& bytes) {
     buffer.setData(bytes);
     QImageReader reader(&buffer);
     reader.setDecideFormatFromContent(true);
-    return reader.canRead() && !reader.read().isNull();
+    if (!reader.canRead() || reader.read().isNull()) return false;
+    // The JPEG reader fills what a cut file lacks with grey: a whole one ends with its end
+    // marker (blank bytes after it aside).
+    if (bytes.startsWith("\xFF\xD8\xFF")) {
+        qsizetype end = bytes.size();
+        while (end > 0 && (bytes[end - 1] == '\0' || bytes[end - 1] == '\r' || bytes[end - 1] == '\n')) --end;
+        return end >= 2 && bytes[end - 2] == char(0xFF) && bytes[end - 1] == char(0xD9);
+    }
+    return true;
 }
 
 void DownloadBinary(const QString& address, const QString& filePath, const QString& name) {

@@ -38,7 +38,9 @@ QString SentPageSize(const QString& typed, const QString& pageSizeDefault) {
     return pageSizeDefault;
 }
 
-QString FtpFailure(int error, const QString& reply, const FtpSession::HeldBytes& held) {
+QString FtpFailure(int error, const QString& reply, const FtpSession::HeldBytes& held, const QString& localProblem) {
+    // A local file's failure says the system's reason (a full disk) when it gave one.
+    const QString local = localProblem.isEmpty() ? QString() : QStringLiteral("：") + localProblem;
     const QString said = reply.trimmed();
     switch (error) {
     case FtpSession::IncompleteUpload: {
@@ -56,9 +58,9 @@ QString FtpFailure(int error, const QString& reply, const FtpSession::HeldBytes&
     case FtpSession::NameNotResolved:
         return QStringLiteral("找不到主机");
     case FtpSession::FileNotFound:
-        return QStringLiteral("本地文件无法读取");
+        return QStringLiteral("本地文件无法读取") + local;
     case FtpSession::WriteFault:
-        return QStringLiteral("本地文件无法写入");
+        return QStringLiteral("本地文件无法写入") + local;
     case FtpSession::InvalidParameter:
         return QStringLiteral("主机地址、帐户或文件名不能使用");
     default:
@@ -69,10 +71,8 @@ QString FtpFailure(int error, const QString& reply, const FtpSession::HeldBytes&
 }
 
 QString FtpFailure(const GetFtp& ftp) {
-    QString text = FtpFailure(ftp.LastError(), ftp.LastReply(), {ftp.HeldBytes(), ftp.ExpectedLeast(), ftp.ExpectedMost()});
-    // A local file's failure with the system's reason (a full disk).
-    const bool local = ftp.LastError() == FtpSession::WriteFault || ftp.LastError() == FtpSession::FileNotFound;
-    if (local && !ftp.LocalFileProblem().isEmpty()) text += QStringLiteral("：") + ftp.LocalFileProblem();
+    QString text = FtpFailure(ftp.LastError(), ftp.LastReply(), {ftp.HeldBytes(), ftp.ExpectedLeast(), ftp.ExpectedMost()},
+                              ftp.LocalFileProblem());
     if (ftp.LackedRoomBesideEarlier())
         text += QStringLiteral("\n替换文件时主机须暂时同时存放新旧两份，空间不够；请在主机上腾出空间后再试");
     return text;

@@ -37,8 +37,10 @@ QString SentPageSize(const QString& typed, const QString& pageSizeDefault);
 
 // Why an FTP operation failed, in the user's words: the server's reply when it gave one, else
 // what became of the connection. `error` is an FtpSession::Error; for an upload the host holds
-// another number of bytes of (IncompleteUpload), `held` tells both counts.
-QString FtpFailure(int error, const QString& reply, const FtpSession::HeldBytes& held = {});
+// another number of bytes of (IncompleteUpload), `held` tells both counts; for a local file that
+// could not be written or read, `localProblem` is the system's reason ("磁盘空间不足").
+QString FtpFailure(int error, const QString& reply, const FtpSession::HeldBytes& held = {},
+                   const QString& localProblem = {});
 // The same for the last failure of a session; an upload whose temporary file the host refused
 // for room beside the earlier file also says that the host has to hold both for a moment.
 QString FtpFailure(const GetFtp& ftp);

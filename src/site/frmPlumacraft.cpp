@@ -884,7 +884,8 @@ void frmPlumacraft::ErrorOut(int dError, const QString& szCallFunction) {
     // build: nothing is uploaded after it. Why is kept for the build's box.
     FtpFailed = true;
     FailureText = SiteBuildCommon::FtpFailure(dError, hOpen ? hOpen->lastResponse() : QString(),
-                                              hOpen ? hOpen->heldBytes() : FtpSession::HeldBytes{});
+                                              hOpen ? hOpen->heldBytes() : FtpSession::HeldBytes{},
+                                              hOpen ? hOpen->localFileProblem() : QString());
     if (dError == ERROR_INTERNET_EXTENDED_ERROR) {
         LogServerReply(szCallFunction);
     } else if (dError == FtpSession::IncompleteUpload) {

@@ -249,6 +249,33 @@ TEST_F(PagedPickerTest, AReadThatFailedIsToldAndTheSameButtonAsksForItAgain) {
     }
 }
 
+TEST_F(PagedPickerTest, AFirstPageNotReadIsAskedAgainAlsoWhenTheCountCameWithoutRows) {
+    const QString refused = QStringLiteral("中心服务器拒绝了请求（HTTP 503）");
+    for (const PagedKind& picker : BothPickers) {
+        SCOPED_TRACE(picker.name);
+        DialogScript::reset();
+        service.clearRequests();
+        service.replyTable(CountPage, {});
+        service.refuse(PagePage);
+        DialogScript::expect(Dialogs::Ok);
+        PagedPicker* d = picker.load();
+        EXPECT_EQ(DialogScript::shownTexts(), QStringList({"列表第1页没有读到：" + refused}));
+        showModally(d, [&](QDialog* shown) {
+            QToolButton* next = nextButton(shown);
+            ASSERT_TRUE(next->isVisible());
+            service.replyTable(PagePage, {{"1", "甲"}});
+            QTest::mouseClick(next, Qt::LeftButton);
+            EXPECT_EQ(texts(view(shown)), QStringList({"甲"}));
+            EXPECT_EQ(static_cast<PagedPicker*>(shown)->currentPage(), 1);
+            clickButton(shown, "commandT");
+        });
+        QStringList asked;
+        for (const auto& r : service.requestsTo(PagePage)) asked << r.value("STPAGE");
+        EXPECT_EQ(asked, QStringList({"1", "1"}));
+        picker.unload();
+    }
+}
+
 TEST_F(PagedPickerTest, ARowAlreadyListedEndsItsPage) {
     for (const PagedKind& picker : BothPickers) {
         SCOPED_TRACE(picker.name);

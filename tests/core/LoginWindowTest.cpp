@@ -642,10 +642,20 @@ TEST_F(LoginWindowTest, EveryFailedServerAnswerRefusesAndLeavesNobodyLoggedIn) {
         }
         EXPECT_EQ(DialogScript::shown().value(0).title, "登录");
         expectNobodyLoggedIn();
-        EXPECT_EQ(App::Login.OnlineMode, 0);
+        // A refusal leaves later attempts to the local table; after an answer that could not be
+        // read, the next attempt asks the server again, and logs in once it answers.
+        EXPECT_EQ(App::Login.OnlineMode, c.unreadable.isEmpty() ? 0 : 1);
         EXPECT_EQ(own->requests().size(), 1);
         EXPECT_TRUE(w && w->isVisible());
         EXPECT_TRUE(w->txtPassword->text().isEmpty());
+        if (!c.unreadable.isEmpty()) {
+            own->replyTable(loginPage, {{"7", "U100", "禾木"}});
+            DialogScript::expect(Dialogs::Ok);
+            logIn(w, "U100", "pw");
+            EXPECT_EQ(own->requests().size(), 2);
+            EXPECT_EQ(App::Login.QiyeId, 7);
+            EXPECT_TRUE(App::Login.LoggedIn);
+        }
         WindowRegistry::unload<frmLOGIN_WEB>();
     }
 }

@@ -345,13 +345,15 @@ TEST_F(BackupWindowTest, ABackupWhoseLocalFileCannotBeWrittenSaysTheSystemsReaso
     const Case cases[] = {
         {"a full disk", local("full.bak"), true, "磁盘空间不足"},
         {"a missing folder", local("gone/new.bak"), false, "文件或文件夹不存在"},
+        {"a folder's name", local("a folder"), false, "该名称是一个文件夹"},
     };
+    ASSERT_TRUE(QDir(folder.path()).mkdir("a folder"));
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         WindowRegistry::unloadAll();
         DialogScript::reset();
         FrmSave* w = open();
-        if (QFileInfo(c.path).dir().exists()) writeAll(c.path, "an earlier backup");
+        if (c.limited) writeAll(c.path, "an earlier backup");
         DialogScript::expectFile(c.path);
         DialogScript::expect(Dialogs::Ok);
         {
@@ -364,9 +366,11 @@ TEST_F(BackupWindowTest, ABackupWhoseLocalFileCannotBeWrittenSaysTheSystemsReaso
         if (c.limited) {
             EXPECT_EQ(readAll(c.path), "an earlier backup");
         } else {
-            EXPECT_FALSE(QFile::exists(c.path));
+            EXPECT_FALSE(QFileInfo(c.path).isFile());
         }
-        EXPECT_EQ(QDir(QFileInfo(c.path).path()).entryList(QDir::Files).filter("full.bak").size(), c.limited ? 1 : 0);
+        if (c.limited) {
+            EXPECT_EQ(QDir(QFileInfo(c.path).path()).entryList(QDir::Files).filter("full.bak").size(), 1);
+        }
         EXPECT_EQ(hostFile(), database);
     }
 }

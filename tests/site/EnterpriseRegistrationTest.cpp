@@ -777,7 +777,7 @@ TEST_F(RegistrationTest, AFailedLoadIsToldAndStepZeroSendsNothingUntilALoadSucce
         pressNext(w);
         EXPECT_EQ(w->CurrentStep, 0);
         ASSERT_EQ(DialogScript::shownTexts().size(), 2);
-        EXPECT_TRUE(DialogScript::shownTexts()[1].contains("不能保存")) << DialogScript::shownTexts()[1].toStdString();
+        EXPECT_TRUE(DialogScript::shownTexts()[1].contains("不能进行下一步")) << DialogScript::shownTexts()[1].toStdString();
         waitForTransfers();
         EXPECT_TRUE(service.requestsTo(UpdateLogin).isEmpty());
         if (raw) {

@@ -227,6 +227,13 @@ TEST_F(EnterpriseWindowTest, ALoadThatFailsIsToldAndTheWindowSavesNothingOverThe
          },
          "中心服务器没有送来本企业的注册资料"},
         {"a table without rows", [this] { service.replyTable(SelectFields, {}); }, "中心服务器没有送来本企业的注册资料"},
+        {"the enterprise's row a cell short, another's after it",
+         [this] {
+             QStringList other = Loaded;
+             other[0] = "13";
+             service.replyTable(SelectFields, {Loaded.mid(0, Loaded.size() - 1), other});
+         },
+         "中心服务器的回答无法读取"},
         {"no server", [this] { service.setAway(true); }, "与中心服务器的连接中断"},
     };
     const QString active = App::Addressing.ActiveServerUrl;

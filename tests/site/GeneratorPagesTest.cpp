@@ -13,6 +13,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QImageReader>
 #include <QTcpServer>
 #include <QWidget>
 
@@ -343,14 +344,22 @@ TEST_F(GeneratorPagesTest, APictureOfAKindQtReadsMustBeOneAndAnyOtherFileIsTaken
         {"logo.png", page, false},
         {"photo.jpg", page, false},
         {"button.gif", page, false},
-        // A cut picture, and bytes that only begin like one.
+        // Cut pictures, and bytes that only begin like one.
         {"half.png", PictureBytes::png(6, 32).left(60), false},
+        {"half.jpg", PictureBytes::jpeg(7, 32).left(PictureBytes::jpeg(7, 32).size() / 2), false},
+        {"end.jpg", PictureBytes::jpeg(8, 32).chopped(2), false},
+        {"half.gif", PictureBytes::gif(9, 200).left(100), false},
+        // A name that holds words of the HTTP library's messages is only a name.
+        {"SSL_seal.png", page, false},
         {"fake.gif", QByteArray("GIF89a picture", 14), false},
         // Kinds without a reader here go up as they came.
         {"movie.swf", page, true},
         {"notes.txt", page, true},
         {"README", page, true},
     };
+    // The readers the check needs are there (PNG built in, JPEG and GIF as plugins).
+    for (const char* kind : {"png", "jpg", "jpeg", "gif"})
+        EXPECT_TRUE(QImageReader::supportedImageFormats().contains(kind)) << kind;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const QString name = QString::fromLatin1(c.name);

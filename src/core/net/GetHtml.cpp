@@ -270,6 +270,10 @@ QString GetHtml::GetRowItem() {
     return cell.built ? buffer.mid(cell.start, cell.length) : source.mid(cell.start, cell.length);
 }
 
+qsizetype GetHtml::NextRowStart() const {
+    return findMarker(ResponseText.whole(), ResponseText.offset() + 3, ResponseText.end(), QLatin1StringView("<tr"), false);
+}
+
 ReplyGrid GetHtml::GetARRAY(int xBOUND) {
     ReplyGrid grid(xBOUND, ResponseText.whole());
     // No cell to read in a row: there are no rows to read either (each row would find the same

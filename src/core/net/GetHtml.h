@@ -58,6 +58,11 @@ public:
     // RequestError when no cell is left.
     QString GetRowItem();
 
+    // Where the row after the one ResponseText begins with starts (in ResponseText's whole
+    // text), or -1 when it is the last: a reader that has taken its cells past it has read a row
+    // with fewer cells than it asked for.
+    qsizetype NextRowStart() const;
+
     // The form body of a text as bytes, each blank as "+". Sends nothing.
     QByteArray PutUrl(const QString& cPostData);
 

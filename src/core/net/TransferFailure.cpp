@@ -25,6 +25,9 @@ bool isChinese(const QString& text) {
 } // namespace
 
 QString TransferFailureText(const QString& what) {
+    // The program's own texts are the user's words already, whatever names they quote (a
+    // picture called "SSL_seal.gif").
+    if (isChinese(what)) return what;
     static const QRegularExpression status(QStringLiteral("the server answered with HTTP status (\\d+)"));
     if (const QRegularExpressionMatch m = status.match(what); m.hasMatch())
         return QStringLiteral("中心服务器拒绝了请求（HTTP %1）").arg(m.captured(1));
@@ -63,7 +66,6 @@ QString TransferFailureText(const QString& what) {
     };
     for (const auto& [text, words] : known)
         if (what.contains(QLatin1String(text))) return QString::fromUtf8(words);
-    if (isChinese(what)) return what;
     return QString::fromUtf8(General);
 }
 
