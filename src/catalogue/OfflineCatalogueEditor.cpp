@@ -33,8 +33,8 @@ const QString OfflineCatalogueEditor::OutOfRange = QStringLiteral("数值超出�
 
 QString OfflineCatalogueEditor::OtherServerMessage(const QString& item, const QString& rowServer,
                                                    const QString& windowServer) {
-    return QStringLiteral("这个%1属于%2，本窗口的服务器是%3。\n"
-                          "这次只保存在本地，没有上传，以免改写%3上编号相同的另一个%1。\n"
+    return QStringLiteral("这个%1属于%2，本窗口连接的是%3。\n"
+                          "这次只保存在本地，没有上传，以免改写%3上的另一个%1。\n"
                           "等%2成为当前服务器后（登录后重新打开本窗口），再按“保存”即可上传。")
         .arg(item, rowServer, windowServer);
 }

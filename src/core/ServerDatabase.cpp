@@ -19,15 +19,22 @@ QString HostOf(const QString& url) {
 
 QString Of(const QString& serverUrl, const QString& linkPath, const QString& centralUrl) {
     const QString host = HostOf(serverUrl);
-    // The folder whose "link/" holds the data pages.
+    // The folder whose "link/" holds the data pages, below a folder the server's address may
+    // name itself ("http://host/shop" + "/link/" is the same folder as "http://host" + "/shop/link/").
     QString folder = linkPath;
+    if (const QString base = UrlPath(serverUrl); !base.isEmpty()) {
+        while (folder.startsWith(QLatin1Char('/'))) folder.remove(0, 1);
+        folder = base + QLatin1Char('/') + folder;
+    }
     while (folder.endsWith(QLatin1Char('/'))) folder.chop(1);
     if (folder.endsWith(QLatin1String("/link"), Qt::CaseInsensitive)) folder.chop(5);
     else if (folder.compare(QLatin1String("link"), Qt::CaseInsensitive) == 0) folder.clear();
     while (folder.endsWith(QLatin1Char('/'))) folder.chop(1);
     if (!folder.isEmpty() && !folder.startsWith(QLatin1Char('/'))) folder.prepend(QLatin1Char('/'));
-    // The central service's data pages lie in the root folder of its host.
-    if (!host.isEmpty() && host == HostOf(centralUrl) && folder.isEmpty()) return Central();
+    // The central service's data pages lie in the folder of its address (its host's root).
+    QString centralFolder = UrlPath(centralUrl);
+    while (centralFolder.endsWith(QLatin1Char('/'))) centralFolder.chop(1);
+    if (!host.isEmpty() && host == HostOf(centralUrl) && folder == centralFolder) return Central();
     return host + folder;
 }
 

@@ -1272,14 +1272,16 @@ TEST_F(WindowAddressingTest, AnOrdersDocumentShowsTheCopyOfItsOwnServerBesideThe
     closeReportPreviews();
 }
 
-// On the demonstration host each user number's folder holds a database of its own, each with its
-// product 1. 1001 saves its product 1, then 1002 its own: 1001's local row stays 1001's, with
-// 1001's product, and 1001's 商品管理(脱机) lists it and uploads it into 1001's folder.
+// On the demonstration host each user number's folder holds a database of its own, each counting
+// its ids from 1: both enterprises have the same server id there, and each its product 1. 1001
+// saves its product 1, then 1002 its own: 1001's local row stays 1001's, with 1001's product,
+// and 1001's 商品管理(脱机) lists it and uploads it into 1001's folder.
 TEST_F(DemoHostTest, AnotherUsersSaveOfItsProductOneLeavesTheFirstUsersLocalRow) {
     // The local database stays open, as the running program keeps it (its message window holds
     // it): what a save writes is what the file holds, not mended by a later open.
     const GetData open;
     clearLocalCopies();
+    site.replyTable("/1002/link/login.asp", {{"5", "1002", "云南茶厂"}});
     const QString host = ServerDatabase::HostOf(site.url());
     for (const auto& [user, name] : {std::pair{QStringLiteral("1001"), QStringLiteral("西湖龙井")},
                                      std::pair{QStringLiteral("1002"), QStringLiteral("普洱")}}) {

@@ -54,6 +54,14 @@ TEST(ServerDatabaseTest, TheDatabaseOfAnAddressingIsTheCentralServiceOrAHostAndF
               ServerDatabase::Of("http://www.shop.com", "/other/link/", "http://central.example"));
     EXPECT_NE(ServerDatabase::Of("http://www.shop.com", "/shop/link/", "http://central.example"),
               ServerDatabase::Of("http://www.shop.com:8080", "/shop/link/", "http://central.example"));
+    // A folder named in the server's address is part of the database's folder.
+    EXPECT_EQ(ServerDatabase::Of("http://HOST:80/shop/", "/link/", "http://central.example"), "host:80/shop");
+    EXPECT_EQ(ServerDatabase::Of("http://host/shop", "link/", "http://central.example"),
+              ServerDatabase::Of("http://host", "/shop/link/", "http://central.example"));
+    EXPECT_NE(ServerDatabase::Of("http://host/shop", "/link/", "http://central.example"),
+              ServerDatabase::Of("http://host", "/link/", "http://central.example"));
+    EXPECT_EQ(ServerDatabase::Of("http://central.example/x", "/link/", "http://central.example"), "central.example:80/x");
+    EXPECT_EQ(ServerDatabase::Of("http://central.example/x", "/link/", "http://central.example/x"), "central");
     // Data pages in a folder of the central host are not the central service's.
     EXPECT_EQ(ServerDatabase::Of("http://central.example", "/shop/link/", "http://central.example"),
               "central.example:80/shop");
