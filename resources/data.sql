@@ -17,6 +17,14 @@
 --     hands out the id of a deleted row again.
 --   * R_ID, the id of the same row on the server, defaults to 0: a row that has never been
 --     uploaded reads 0 until an upload stores the server id.
+--   * R_DB, beside R_ID in the tables whose rows hold the id of a server's row (XIMU, FUWU, GOHU,
+--     GOKU), names the database that id belongs to: "central" for the central service, or
+--     another server's host with its port and the folder of its data pages
+--     ("www.shop.com:80/shop"; on the demonstration hosting host the user's folder). Each of
+--     those databases counts its ids from 1, so a row is found, changed and uploaded only under
+--     its own R_DB. It is empty (NULL) while R_ID is 0. Rows that a file of an earlier version
+--     held with an R_ID are given the server active in the settings when the program first
+--     opens the file (the server the user worked with).
 --   * Booleans are stored as 1 (true) and 0 (false); nothing else is accepted.
 --   * Long texts are TEXT.
 --   * Number columns refuse a text that is not a number. SQLite turns a number written as text
@@ -41,6 +49,7 @@ CREATE TABLE XIMU (
     QIYE_ID INTEGER CHECK (QIYE_ID IS NULL OR typeof(QIYE_ID) = 'integer'),
     qiye    TEXT,
     R_ID    INTEGER NOT NULL DEFAULT 0 CHECK (typeof(R_ID) = 'integer'),
+    R_DB    TEXT,     -- the database R_ID belongs to
     XIMU_NO TEXT,
     XIMU    TEXT,
     JIGEX   REAL CHECK (JIGEX IS NULL OR JIGEX = '' OR typeof(JIGEX) IN ('integer', 'real')),  -- price
@@ -70,6 +79,7 @@ CREATE TABLE FUWU (
     QIYE_ID INTEGER CHECK (QIYE_ID IS NULL OR typeof(QIYE_ID) = 'integer'),
     qiye    TEXT,
     R_ID    INTEGER NOT NULL DEFAULT 0 CHECK (typeof(R_ID) = 'integer'),
+    R_DB    TEXT,     -- the database R_ID belongs to
     XIMU_NO TEXT,     -- service number
     XIMU    TEXT,     -- service name
     JIGEX   REAL CHECK (JIGEX IS NULL OR JIGEX = '' OR typeof(JIGEX) IN ('integer', 'real')),  -- price
@@ -308,12 +318,13 @@ CREATE INDEX YWHS_yhxx_id ON YWHS (yhxx_id);
 
 -- The local copies of the orders between enterprises, written by the order editors at every
 -- save and read by the order document and the statistics. A header row per server order
--- (found by R_ID, the order's server id), a line row per product of an order (found by R_ID,
--- the ORDER's server id, and XIMU_ID). Amounts and quantities are numbers, or an empty text
--- where the window's cell was empty; dates are ISO texts (yyyy-MM-dd).
+-- (found by R_ID, the order's server id, and R_DB, its database), a line row per product of an
+-- order (found by R_ID, the ORDER's server id, R_DB and XIMU_ID). Amounts and quantities are
+-- numbers, or an empty text where the window's cell was empty; dates are ISO texts (yyyy-MM-dd).
 CREATE TABLE GOHU (
     id      INTEGER PRIMARY KEY AUTOINCREMENT,
     R_ID    INTEGER NOT NULL DEFAULT 0 CHECK (typeof(R_ID) = 'integer'),
+    R_DB    TEXT,     -- the database R_ID belongs to
     gosh_id INTEGER CHECK (gosh_id IS NULL OR typeof(gosh_id) = 'integer'),  -- supplier
     gosh    TEXT,
     kehu_id INTEGER CHECK (kehu_id IS NULL OR typeof(kehu_id) = 'integer'),  -- customer
@@ -338,6 +349,7 @@ CREATE TABLE GOHU (
 CREATE TABLE GOKU (
     id      INTEGER PRIMARY KEY AUTOINCREMENT,
     R_ID    INTEGER NOT NULL DEFAULT 0 CHECK (typeof(R_ID) = 'integer'),  -- the order's server id
+    R_DB    TEXT,     -- the database R_ID belongs to
     GOHU_ID INTEGER CHECK (GOHU_ID IS NULL OR typeof(GOHU_ID) = 'integer'),  -- the local GOHU row
     XIMU    TEXT,     -- product name
     XIMU_BH TEXT,     -- product code

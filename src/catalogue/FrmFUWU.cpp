@@ -5,6 +5,7 @@ FrmFUWU::FrmFUWU(QWidget* parent)
                               .table = QStringLiteral("FUWU"),
                               .serverTable = QStringLiteral("FUWU"),
                               .newItemText = QStringLiteral("新添服务"),
+                              .itemWord = QStringLiteral("服务"),
                               .open = &GetData::GetFUWU,
                               .printable = false,
                               .lines = {{0, QStringLiteral("Label1"), QStringLiteral("编    号")},

@@ -59,11 +59,7 @@ std::optional<SavePlan> FrmFUWU_WEB::planSave(SaveCause) {
         .rowText(boxes->text(2));
     // The update carries no owner's condition; the posts do.
     addLongTextPosts(*plan, QStringLiteral("FUWU"), ownerCondition());
-    plan->localCopy(mirror(
-        [](GetData& data, qint64 id) {
-            return data.GetFUWU(QStringLiteral("SELECT * FROM FUWU WHERE R_ID=?"), {id});
-        },
-        localValues(ticked)));
+    plan->localCopy(mirror(*plan, QStringLiteral("FUWU"), &GetData::GetFUWU, localValues(ticked)));
     return plan;
 }
 

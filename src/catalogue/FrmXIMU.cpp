@@ -13,6 +13,7 @@ FrmXIMU::FrmXIMU(QWidget* parent)
            .table = QStringLiteral("XIMU"),
            .serverTable = QStringLiteral("ximu"),
            .newItemText = QStringLiteral("新添商品"),
+           .itemWord = QStringLiteral("商品"),
            .open = &GetData::GetXIMU,
            .printable = true,
            .lines = {{0, QStringLiteral("Label1"), QStringLiteral("编    号")},

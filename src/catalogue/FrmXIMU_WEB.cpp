@@ -66,11 +66,7 @@ std::optional<SavePlan> FrmXIMU_WEB::planSave(SaveCause) {
     };
     plan->update(QStringLiteral("ximu"), ownerCondition(), fields)
         .rowText(boxes->text(2))
-        .localCopy(mirror(
-            [](GetData& data, qint64 id) {
-                return data.GetXIMU(QStringLiteral("SELECT * FROM XIMU WHERE R_ID=?"), {id});
-            },
-            localValues(ticked)));
+        .localCopy(mirror(*plan, QStringLiteral("XIMU"), &GetData::GetXIMU, localValues(ticked)));
     addLongTextPosts(*plan, QStringLiteral("ximu"), ownerCondition());
     return plan;
 }

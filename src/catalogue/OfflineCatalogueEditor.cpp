@@ -2,6 +2,7 @@
 
 #include "catalogue/PickerPictures.h"
 #include "core/AppState.h"
+#include "core/ServerDatabase.h"
 #include "core/SplitterLayout.h"
 #include "core/WindowParts.h"
 #include "core/localdb/DatabaseFailure.h"
@@ -22,12 +23,21 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 const QString OfflineCatalogueEditor::LocalSaved = QStringLiteral("本地保存成功！！！");
 const QString OfflineCatalogueEditor::LocalFailed = QStringLiteral("本地保存失败！！！");
 const QString OfflineCatalogueEditor::NetSaved = QStringLiteral("网络保存成功！！！");
 const QString OfflineCatalogueEditor::NetFailed = QStringLiteral("网络保存失败！！！");
 const QString OfflineCatalogueEditor::OutOfRange = QStringLiteral("数值超出范围,请重新输入");
+
+QString OfflineCatalogueEditor::OtherServerMessage(const QString& item, const QString& rowServer,
+                                                   const QString& windowServer) {
+    return QStringLiteral("这个%1属于%2，本窗口连接的是%3。\n"
+                          "这次只保存在本地，没有上传，以免改写%3上的另一个%1。\n"
+                          "等%2成为当前服务器后（登录后重新打开本窗口），再按“保存”即可上传。")
+        .arg(item, rowServer, windowServer);
+}
 
 namespace {
 // The twips of the detail pane: the boxes stand one under the other from the top, 360 twips
@@ -306,7 +316,24 @@ bool OfflineCatalogueEditor::checkFields(SaveCause cause) {
     return false;
 }
 
+QPair<qint64, QString> OfflineCatalogueEditor::serverIdOf(QTreeWidgetItem* row) {
+    if (KeyedItems::key(row).isEmpty() || rows_.RecordCount() <= 0) return {0, QString()};
+    rows_.MoveFirst();
+    if (!rows_.Find(QStringLiteral("id = ") + QString::number(KeyedItems::keyId(row)))) return {0, QString()};
+    return {rows_.value(QStringLiteral("R_ID")).toLongLong(), rows_.value(QStringLiteral("R_DB")).toString()};
+}
+
+void OfflineCatalogueEditor::saveEnded(SaveCause cause, SaveRunner::Result result) {
+    EditorFrame::saveEnded(cause, result);
+    const std::optional<QString> kept = std::exchange(keptFromUpload_, std::nullopt);
+    if (kept && result == SaveRunner::Result::Saved)
+        Dialogs::MsgBox(OtherServerMessage(shape_.itemWord, ServerDatabase::Named(*kept),
+                                           ServerDatabase::Named(enterprise().database())),
+                        Dialogs::OkOnly | Dialogs::Information);
+}
+
 std::optional<SavePlan> OfflineCatalogueEditor::planSave(SaveCause cause) {
+    keptFromUpload_.reset();
     QTreeWidgetItem* row = shownRecord();
     if (!row || !saveEnabled_) {
         setStatus(NotSaved);
@@ -317,6 +344,19 @@ std::optional<SavePlan> OfflineCatalogueEditor::planSave(SaveCause cause) {
 
     SavePlan plan = localSave(row, LocalSaved, LocalFailed);
     if (App::Login.OnlineMode != 1) return plan;
+
+    // A row uploaded before is sent only to the database its id belongs to: on another server the
+    // same id names another row. It is stored here, and the user is told where it belongs. A row
+    // that cannot be read now is stored (or its failure told) and not sent.
+    try {
+        const auto [serverId, database] = serverIdOf(row);
+        if (serverId != 0 && database != plan.database()) {
+            keptFromUpload_ = database;
+            return plan;
+        }
+    } catch (const DbError&) {
+        return plan;
+    }
 
     // The upload: the server's row named by R_ID, whose reply id goes back into R_ID; then the
     // introduction. Box texts go as they stand.
@@ -333,7 +373,7 @@ std::optional<SavePlan> OfflineCatalogueEditor::planSave(SaveCause cause) {
     plan.statusTexts(NetSaved, NetFailed)
         .record(ServerRecord)
         .update(shape_.serverTable, owner, fields, 18)
-        .replyIdToLocal({shape_.table, QStringLiteral("R_ID"), QString()})
+        .replyIdToLocal({shape_.table, QStringLiteral("R_ID"), QString(), {{QStringLiteral("R_DB"), plan.database()}}})
         .post(shape_.serverTable, owner, boxes->field(QStringLiteral("JISH"), IntroBox));
     return plan;
 }

@@ -24,11 +24,15 @@ class QFrame;
 //
 // While the program is online a save that stored the row locally then sends it to the server:
 // the update names the server's row by the local row's R_ID (0 until a first upload succeeds)
-// with the owner's condition, its reply id goes into R_ID, and the introduction follows by post.
-// The two steps report separately: "本地保存成功！！！"/"本地保存失败！！！", then
-// "网络保存成功！！！"/"网络保存失败！！！". The save of the closing question, and of 打印, is the
-// local save alone, reported as "保存成功！！！"/"保存失败！！！"; when it fails the window stays
-// open. The introduction box (box 8) stands below the others with its label "介    绍".
+// with the owner's condition, its reply id goes into R_ID and the database of the window's server
+// into R_DB, and the introduction follows by post. A row whose R_ID is an id of another database
+// than the window's server (R_DB: another server, another folder) is not sent there, where that
+// id names another row: it is stored locally, and a box names the server it belongs to and says
+// that 保存 uploads it while that server is the active one. The two steps report separately:
+// "本地保存成功！！！"/"本地保存失败！！！", then "网络保存成功！！！"/"网络保存失败！！！".
+// The save of the closing question, and of 打印, is the local save alone, reported as
+// "保存成功！！！"/"保存失败！！！"; when it fails the window stays open. The introduction box
+// (box 8) stands below the others with its label "介    绍".
 class OfflineCatalogueEditor : public EditorFrame {
     Q_OBJECT
 public:
@@ -39,6 +43,9 @@ public:
     static const QString NetSaved;    // "网络保存成功！！！"
     static const QString NetFailed;   // "网络保存失败！！！"
     static const QString OutOfRange;  // "数值超出范围,请重新输入"
+    // The box of a row kept from the upload: it belongs to `rowServer`, the window's server is
+    // `windowServer` (each as ServerDatabase::Named tells it); `item` is "商品" or "服务".
+    static QString OtherServerMessage(const QString& item, const QString& rowServer, const QString& windowServer);
 
 protected:
     // A labelled one-line box of the detail pane, in the column of boxes from the top.
@@ -58,6 +65,7 @@ protected:
         QString table;                 // the local table ("XIMU")
         QString serverTable;           // the table the upload names ("ximu")
         QString newItemText;           // "新添商品"
+        QString itemWord;              // what a row is, in messages: "商品"
         // The accessor of the local table (GetData::GetXIMU).
         Recordset (GetData::*open)(const QString&, const QVariantList&) = nullptr;
         bool printable = false;        // the toolbar has 打印
@@ -76,6 +84,7 @@ protected:
     OfflineCatalogueEditor(const Shape& shape, QWidget* parent);
 
     std::optional<SavePlan> planSave(SaveCause cause) override;
+    void saveEnded(SaveCause cause, SaveRunner::Result result) override;
     // A box refused by the frame's check, or a price the local table cannot hold as a finite
     // number (one too large, which the table would keep as an infinity): the box says so, and
     // the status tells that the save of that path failed.
@@ -104,9 +113,14 @@ private:
     bool eventFilter(QObject* watched, QEvent* event) override;
     // The local save of the shown item, with the values as they are now.
     SavePlan localSave(QTreeWidgetItem* row, const QString& saved, const QString& failed) const;
+    // The server id the item's local row holds (R_ID) and the database it belongs to (R_DB); 0
+    // and empty for an item not yet stored. DbError when the row cannot be read.
+    QPair<qint64, QString> serverIdOf(QTreeWidgetItem* row);
 
     Shape shape_;
     Recordset rows_; // the enterprise's local rows, kept while the window lives
     bool addEnabled_ = false;
     bool saveEnabled_ = false;
+    // The save under way stores a row of another server without sending it: its database.
+    std::optional<QString> keptFromUpload_;
 };

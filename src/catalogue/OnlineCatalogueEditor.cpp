@@ -294,16 +294,19 @@ void OnlineCatalogueEditor::addLongTextPosts(SavePlan& plan, const QString& tabl
     for (const LongText& text : shape_.longTexts) plan.post(table, owner, boxes->field(text.field, text.box));
 }
 
-SavePlan::LocalWrite OnlineCatalogueEditor::mirror(std::function<Recordset(GetData&, qint64)> open,
+SavePlan::LocalWrite OnlineCatalogueEditor::mirror(const SavePlan& plan, const QString& table,
+                                                   Recordset (GetData::*open)(const QString&, const QVariantList&),
                                                    const LocalValues& values) {
     // The copy's owner: the local login row of the enterprise logged in when the save began
     // (written now when it has none yet).
-    return [open = std::move(open), values, owner = LocalOwner()](GetData& data, qint64 id) {
+    return [table, open, values, database = plan.database(), owner = LocalOwner()](GetData& data, qint64 id) {
         const qint64 qiyeId = owner.take(data);
-        Recordset rows = open(data, id);
+        Recordset rows = (data.*open)(QStringLiteral("SELECT * FROM %1 WHERE R_ID=? AND R_DB=? AND QIYE_ID=?").arg(table),
+                                      {id, database, qiyeId});
         if (rows.RecordCount() <= 0) {
             rows.AddNew();
             rows.setValue(QStringLiteral("R_ID"), id);
+            rows.setValue(QStringLiteral("R_DB"), database);
         }
         rows.setValue(QStringLiteral("QIYE_ID"), qiyeId);
         for (const auto& [column, value] : values) rows.setValue(column, value);

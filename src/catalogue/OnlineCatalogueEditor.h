@@ -113,12 +113,16 @@ protected:
     // 保存 usable for the shown row (UpdateToolbarState without emptying the status).
     void enableSave();
 
-    // The local copy of a saved record: the row of a local table whose R_ID is the record's id
-    // (a new row with that R_ID when there is none) takes the owner (QIYE_ID: the local login row
-    // of the enterprise logged in when the plan was made, see LocalOwner), then the values, in
-    // order. `open` opens the rows with a given R_ID.
+    // The local copy of a saved record: the row of the local `table` (opened with `open`) that
+    // holds the record's id from the database of the plan's server (R_ID and R_DB) for the owner
+    // (QIYE_ID: the local login row of the enterprise logged in when the plan was made, see
+    // LocalOwner); a new row with that R_ID, R_DB and owner when there is none. A copy of a record
+    // of another server, or another enterprise's, is never taken. The row takes the values, in
+    // order.
     using LocalValues = QList<QPair<QString, QVariant>>;
-    static SavePlan::LocalWrite mirror(std::function<Recordset(GetData&, qint64)> open, const LocalValues& values);
+    static SavePlan::LocalWrite mirror(const SavePlan& plan, const QString& table,
+                                       Recordset (GetData::*open)(const QString&, const QVariantList&),
+                                       const LocalValues& values);
     // A number box as the local table keeps it: empty as no value, a number as the value the
     // price check reads in it ("1,000" as 1000), any other text as typed.
     static QVariant localNumber(const QString& text);

@@ -1,5 +1,6 @@
 #include "core/WindowEnterprise.h"
 
+#include "core/ServerDatabase.h"
 #include "platform/Dialogs.h"
 #include "platform/Settings.h"
 
@@ -12,6 +13,8 @@ WindowEnterprise::WindowEnterprise(const LoginState& login, const ServerAddressi
 QString WindowEnterprise::picturePage(const QString& table, qint64 id) const {
     return dataPages() + QStringLiteral("image.asp?stable=") + table + QStringLiteral("&id=") + QString::number(id);
 }
+
+QString WindowEnterprise::database() const { return ServerDatabase::Of(addressing_); }
 
 bool WindowEnterprise::sameAs(const WindowEnterprise& other) const {
     return qiyeId_ == other.qiyeId_ && dataPages() == other.dataPages();

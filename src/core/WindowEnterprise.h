@@ -48,6 +48,9 @@ public:
     const ServerAddressing& addressing() const { return addressing_; }
     // The data pages of the window's active server: ActiveServerUrl + LinkPath.
     QString dataPages() const { return addressing_.ActiveServerUrl + addressing_.LinkPath; }
+    // The database the ids of the window's active server belong to (ServerDatabase): the one
+    // its local rows that hold such an id are written, found and uploaded under.
+    QString database() const;
     // The data pages on the enterprise's own host: SiteUrl + SiteLinkFolder.
     QString sitePages() const { return addressing_.SiteUrl + addressing_.SiteLinkFolder; }
     // The picture page of a record of `table` on the window's active server:

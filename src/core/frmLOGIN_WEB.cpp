@@ -203,10 +203,11 @@ bool frmLOGIN_WEB::LoginLocal(const QString& userNo, const QString& password, Lo
     return false;
 }
 
-bool frmLOGIN_WEB::LocalRowBelongs(qint64 localId, qint64 qiyeId) {
+bool frmLOGIN_WEB::LocalRowBelongs(qint64 localId, qint64 qiyeId, const QString& userNo) {
     GetData data;
-    Recordset rs = data.GetQYXX(QStringLiteral("SELECT R_ID FROM QYXX WHERE id = ?"), {localId});
-    return !rs.Eof() && rs.value(QStringLiteral("R_ID")).toLongLong() == qiyeId;
+    Recordset rs = data.GetQYXX(QStringLiteral("SELECT R_ID, user_no FROM QYXX WHERE id = ?"), {localId});
+    return !rs.Eof() && rs.value(QStringLiteral("R_ID")).toLongLong() == qiyeId &&
+           rs.value(QStringLiteral("user_no")).toString().trimmed().compare(userNo.trimmed(), Qt::CaseInsensitive) == 0;
 }
 
 bool frmLOGIN_WEB::LoginServer(const QString& address, LoginState& login, QString& unreached, QString& unreadable) {
@@ -266,9 +267,11 @@ void frmLOGIN_WEB::cmdOK_Click() {
         // The local id stays only with the enterprise whose local login row it names: after a
         // login as another enterprise (one the server knows, without a local row of its own)
         // the local rows of the one before are neither listed, uploaded nor written under it.
+        // The user number is compared too: on the demonstration host each user number's folder
+        // counts its enterprise ids from 1, so two enterprises can have the same server id.
         if (ok && !failure && attempt.LocalQiyeId != 0) {
             try {
-                if (!LocalRowBelongs(attempt.LocalQiyeId, attempt.QiyeId)) attempt.LocalQiyeId = 0;
+                if (!LocalRowBelongs(attempt.LocalQiyeId, attempt.QiyeId, attempt.UserNo)) attempt.LocalQiyeId = 0;
             } catch (const DbError& e) {
                 failure = e;
                 ok = false;

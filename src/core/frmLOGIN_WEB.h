@@ -63,9 +63,9 @@ private:
     // The server login: writes the reply's values into `login` when the server accepts. When
     // the server was not reached, `unreached` receives the failed transfer's reason.
     bool LoginServer(const QString& address, LoginState& login, QString& unreached, QString& unreadable);
-    // Whether the local login row `localId` is the one of the enterprise `qiyeId` (its R_ID).
-    // Raises DbError.
-    static bool LocalRowBelongs(qint64 localId, qint64 qiyeId);
+    // Whether the local login row `localId` is the one of the enterprise `qiyeId` (its R_ID)
+    // with the user number `userNo`. Raises DbError.
+    static bool LocalRowBelongs(qint64 localId, qint64 qiyeId, const QString& userNo);
 
     void cmdOK_Click();
     void cmdCancel_Click();

@@ -25,6 +25,7 @@ list(APPEND HEMUSHOP_SERVICES
   core/SettingNumber.cpp
   core/Currency.cpp
   core/SiteAddress.cpp
+  core/ServerDatabase.cpp
   core/ConfigSettings.cpp
 )
 list(APPEND HEMUSHOP_SERVICES

@@ -1,5 +1,6 @@
 #include "editor/SavePlan.h"
 
+#include "core/ServerDatabase.h"
 #include "core/WindowEnterprise.h"
 #include "core/net/RowFilter.h"
 #include "platform/KeyedItems.h"
@@ -162,6 +163,10 @@ QTreeWidgetItem* SavePlan::row(int record) const {
     const Record& r = records_[record];
     if (!r.view || !r.row.isValid()) return nullptr;
     return r.view->itemFromIndex(r.row);
+}
+
+QString SavePlan::database() const {
+    return ServerDatabase::Of(serverUrl_, linkPath_, addressing_.WebServerUrl);
 }
 
 bool SavePlan::sendsToServer() const {

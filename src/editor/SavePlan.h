@@ -150,10 +150,13 @@ public:
     };
     // The column of a local row that takes a reply's id: UPDATE `table` SET `column` = the id
     // WHERE id = the id kept under `rowIdOf` (the record whose local write returned the row).
+    // The columns of `alongside` take their values in the same write (R_DB, the database the id
+    // belongs to).
     struct LocalField {
         QString table;
         QString column;
         QString rowIdOf;
+        QList<QPair<QString, QVariant>> alongside = {};
     };
     struct Step {
         std::variant<Update, Post, Local, Delete> action;
@@ -224,6 +227,9 @@ public:
     qint64 id() const { return ids_.value(QString()); }
     const QString& serverUrl() const { return serverUrl_; }
     const QString& linkPath() const { return linkPath_; }
+    // The database the ids of the plan's server belong to (ServerDatabase): the one its local
+    // rows that hold such an id record.
+    QString database() const;
     const QList<Step>& steps() const { return steps_; }
     const QList<Record>& records() const { return records_; }
     // The ids known when the plan was made.

@@ -105,8 +105,14 @@ bool placeId(const SavePlan& plan, const SavePlan::Step& step, qint64 id, const 
     case SavePlan::IdTarget::LocalField: {
         const SavePlan::LocalField& field = step.localField;
         try {
-            GetData().DBExec(QStringLiteral("UPDATE %1 SET %2=? WHERE id=?").arg(field.table, field.column),
-                             {id, ids.value(field.rowIdOf)});
+            QString columns = field.column + QStringLiteral("=?");
+            QVariantList values{id};
+            for (const auto& [column, value] : field.alongside) {
+                columns += QStringLiteral(", ") + column + QStringLiteral("=?");
+                values.append(value);
+            }
+            values.append(ids.value(field.rowIdOf));
+            GetData().DBExec(QStringLiteral("UPDATE %1 SET %2 WHERE id=?").arg(field.table, columns), values);
         } catch (const DbError& e) {
             refused = e.text();
             return false;

@@ -27,7 +27,8 @@ bool OrderDocument::LoadCompany(QObject* window, const QString& base, qint64 qiy
     return ok;
 }
 
-ShapeCommand OrderDocument::command(qint64 orderId, const CompanyBlock& supplier, const CompanyBlock& customer) {
+ShapeCommand OrderDocument::command(qint64 orderId, const QString& database, const CompanyBlock& supplier,
+                                    const CompanyBlock& customer) {
     QString columns;
     QVariantList values;
     const auto add = [&columns, &values](const char* const names[], const CompanyBlock& block) {
@@ -38,17 +39,17 @@ ShapeCommand OrderDocument::command(qint64 orderId, const CompanyBlock& supplier
     };
     add(SupplierColumns, supplier);
     add(CustomerColumns, customer);
-    values << orderId;
+    values << orderId << database;
 
     ShapeCommand lines;
     lines.name = QStringLiteral("Cmd_goku");
-    lines.sql = QStringLiteral("SELECT * FROM goku WHERE R_ID = ? ORDER BY id");
-    lines.params = {orderId};
+    lines.sql = QStringLiteral("SELECT * FROM goku WHERE R_ID = ? AND R_DB = ? ORDER BY id");
+    lines.params = {orderId, database};
     lines.relate = {{QStringLiteral("ID"), QStringLiteral("GOHU_ID")}};
 
     ShapeCommand header;
     header.name = QStringLiteral("Cmd_Gohu");
-    header.sql = QStringLiteral("SELECT gohu.*") + columns + QStringLiteral(" FROM gohu WHERE R_ID = ?");
+    header.sql = QStringLiteral("SELECT gohu.*") + columns + QStringLiteral(" FROM gohu WHERE R_ID = ? AND R_DB = ?");
     header.params = values;
     header.children.push_back(lines);
     return header;

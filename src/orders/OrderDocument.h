@@ -21,9 +21,11 @@ public:
     static bool LoadCompany(QObject* window, const QString& base, qint64 qiyeId, CompanyBlock& block,
                             QString* failure = nullptr);
 
-    // Cmd_Gohu: every column of the local header of order `orderId` (its server id) and the
-    // sixteen company columns (GSMC..GSSH from `supplier`, KHMC..KHSH from `customer`, each a
-    // bound value); its chapter Cmd_goku: every column of the order's local lines, in the order
-    // they were written, related by the header's ID to the lines' GOHU_ID.
-    static ShapeCommand command(qint64 orderId, const CompanyBlock& supplier, const CompanyBlock& customer);
+    // Cmd_Gohu: every column of the local header of order `orderId` (its server id) of the
+    // database `database` (R_DB, ServerDatabase) and the sixteen company columns (GSMC..GSSH from
+    // `supplier`, KHMC..KHSH from `customer`, each a bound value); its chapter Cmd_goku: every
+    // column of the order's local lines of that database, in the order they were written,
+    // related by the header's ID to the lines' GOHU_ID.
+    static ShapeCommand command(qint64 orderId, const QString& database, const CompanyBlock& supplier,
+                                const CompanyBlock& customer);
 };

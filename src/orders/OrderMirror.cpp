@@ -11,13 +11,15 @@ QVariant OrderMirror::number(const QString& text) {
     return text;
 }
 
-SavePlan::LocalStore OrderMirror::header(const Header& v, const QString& orderId, const QString& localId) {
-    return [v, orderId, localId](GetData& data, SavePlan::Ids& ids) -> std::optional<qint64> {
+SavePlan::LocalStore OrderMirror::header(const Header& v, const QString& orderId, const QString& database,
+                                         const QString& localId) {
+    return [v, orderId, database, localId](GetData& data, SavePlan::Ids& ids) -> std::optional<qint64> {
         const qint64 order = ids.value(orderId);
-        Recordset row = data.GetGOHU(QStringLiteral("SELECT * FROM GOHU WHERE R_ID=?"), {order});
+        Recordset row = data.GetGOHU(QStringLiteral("SELECT * FROM GOHU WHERE R_ID=? AND R_DB=?"), {order, database});
         if (row.RecordCount() <= 0) {
             row.AddNew();
             row.setValue(QStringLiteral("R_ID"), order);
+            row.setValue(QStringLiteral("R_DB"), database);
         }
         const auto date = [](const QDate& d) { return d.isValid() ? QVariant(OrderMath::DateText(d)) : QVariant(); };
         row.setValue(QStringLiteral("gosh_id"), v.supplierId);
@@ -43,15 +45,17 @@ SavePlan::LocalStore OrderMirror::header(const Header& v, const QString& orderId
     };
 }
 
-SavePlan::LocalStore OrderMirror::line(const QStringList& texts, const QString& orderId, const QString& localId) {
-    return [texts, orderId, localId](GetData& data, SavePlan::Ids& ids) -> std::optional<qint64> {
+SavePlan::LocalStore OrderMirror::line(const QStringList& texts, const QString& orderId, const QString& database,
+                                       const QString& localId) {
+    return [texts, orderId, database, localId](GetData& data, SavePlan::Ids& ids) -> std::optional<qint64> {
         using M = OrderMath;
         const qint64 order = ids.value(orderId);
         const qint64 product = M::RoundEven(M::Val(texts.value(M::ProductId)));
-        Recordset row =
-            data.GetGOKU(QStringLiteral("SELECT * FROM GOKU WHERE R_ID=? AND XIMU_ID=?"), {order, product});
+        Recordset row = data.GetGOKU(QStringLiteral("SELECT * FROM GOKU WHERE R_ID=? AND R_DB=? AND XIMU_ID=?"),
+                                     {order, database, product});
         if (row.RecordCount() <= 0) row.AddNew();
         row.setValue(QStringLiteral("R_ID"), order);
+        row.setValue(QStringLiteral("R_DB"), database);
         row.setValue(QStringLiteral("GOHU_ID"), ids.value(localId));
         row.setValue(QStringLiteral("XIMU"), texts.value(M::Name));
         row.setValue(QStringLiteral("XIMU_BH"), texts.value(M::Code));

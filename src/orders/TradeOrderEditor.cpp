@@ -234,8 +234,10 @@ void TradeOrderEditor::Print() {
 }
 
 void TradeOrderEditor::printDocument() {
-    // The window's own order, under which its save wrote the local copy.
-    const ShapeCommand command = OrderDocument::command(header->orderId(), supplierBlock_, customerBlock_);
+    // The window's own order, under which its save wrote the local copy: the copy of the order of
+    // the window's server, not one of another server under the same id.
+    const ShapeCommand command =
+        OrderDocument::command(header->orderId(), enterprise().database(), supplierBlock_, customerBlock_);
     printData_ = std::make_unique<GetData>();
     const ShapedRecordset rows = printData_->GetCmdGohu(command);
     // An order never saved on this computer has no local copy to print. One that cannot be
@@ -306,10 +308,13 @@ std::optional<SavePlan> TradeOrderEditor::planSave(SaveCause) {
     local.shipMethod = CellValue::TrimBlanks(header->ComboFHFS->currentText());
     local.totals = totals;
     local.otherCharges = side_ == Side::Supplier ? CellValue::TrimBlanks(boxes->text(4)) : boxes->text(4);
-    plan.record(OrderRecord).localStore(OrderMirror::header(local, OrderRecord, LocalHeader),
+    // The copy is kept under the database of the server the order's id came from.
+    const QString database = plan.database();
+    plan.record(OrderRecord).localStore(OrderMirror::header(local, OrderRecord, database, LocalHeader),
                                          SavePlan::LocalFailure::HandedBack);
     for (int i = 0; i < lines.size(); ++i)
         plan.record(QStringLiteral("goku%1").arg(i))
-            .localStore(OrderMirror::line(lines[i], OrderRecord, LocalHeader), SavePlan::LocalFailure::HandedBack);
+            .localStore(OrderMirror::line(lines[i], OrderRecord, database, LocalHeader),
+                        SavePlan::LocalFailure::HandedBack);
     return plan;
 }

@@ -3,6 +3,7 @@
 #include "Program.h"
 
 #include "core/Calculator.h"
+#include "core/ServerDatabase.h"
 #include "core/WindowRegistry.h"
 #include "core/localdb/GetData.h"
 #include "editor/EditorToolbar.h"
@@ -94,14 +95,16 @@ TEST_F(ProgramTest, ExitWithTheCalculatorOpenEndsTheRunAndReleasesTheLock) {
 
 TEST_F(ProgramTest, ExitWithTheOrderDocumentOpenEndsTheRunAndClosesTheDocument) {
     App::Login.QiyeId = 4711;
-    // The order the window holds (no id: its header does not come) has a local copy to print,
-    // and the service has the particulars of the companies the print asks for.
-    GetData().DBExec(QStringLiteral("INSERT INTO GOHU (R_ID, GOHU_NO) VALUES (0, 'G-LOCAL')"));
+    // The service has the particulars of the companies the print asks for.
     service.replyTableWhen("/link/select_fields.asp", "STABLE", "QYXX",
                            {{"绿叶茶庄", "茶城路1号", "650000", "0871-1", "李四", "农行", "6228", "TAX-4711"}});
     MDIFrmMAIN& w = newWindow();
     QPointer<QPrintPreviewDialog> document;
     const int status = run(w, [&] {
+        // The order the window holds (no id: its header does not come) has a local copy to print,
+        // kept under the database of the window's server.
+        GetData().DBExec(QStringLiteral("INSERT INTO GOHU (R_ID, R_DB, GOHU_NO) VALUES (0, ?, 'G-LOCAL')"),
+                         {ServerDatabase::Of(App::Addressing)});
         App::Selection.SelGohuId = 0;
         auto* order = WindowRegistry::show<FrmGOHU_XS>();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(order));

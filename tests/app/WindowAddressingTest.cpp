@@ -6,9 +6,11 @@
 // request goes where the window read its rows, and nothing reaches the other database.
 #include "../core/MainWindowFixture.h"
 
+#include "catalogue/FrmFUWU.h"
 #include "catalogue/FrmFUWU_WEB.h"
 #include "catalogue/FrmMUMU_WEB.h"
 #include "catalogue/FrmSHXI_WEB.h"
+#include "catalogue/FrmXIMU.h"
 #include "catalogue/FrmXIMU_WEB.h"
 #include "content/FrmQUST_WEB.h"
 #include "content/FrmView2.h"
@@ -17,8 +19,10 @@
 #include "content/frmPUBL_WEB.h"
 #include "content/frmXIWE_WEB.h"
 #include "core/PasswordHash.h"
+#include "core/ServerDatabase.h"
 #include "core/WindowRegistry.h"
 #include "core/frmLOGIN_WEB.h"
+#include "core/localdb/GetData.h"
 #include "editor/EditorFrame.h"
 #include "editor/EditorOpening.h"
 #include "editor/EditorToolbar.h"
@@ -36,6 +40,7 @@
 #include "search/FrmSelect.h"
 #include "site/FrmRegister_WEB.h"
 
+#include "ReportPreviews.h"
 #include "TransferWait.h"
 #include "UserInput.h"
 
@@ -45,10 +50,12 @@
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
+#include <QFile>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
 #include <QStatusBar>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QToolBar>
 #include <QTreeWidget>
@@ -1049,4 +1056,365 @@ TEST_F(DemoHostTest, TheContentWindowsReadAndSaveInTheirOwnFolderAfterAnotherLog
     for (const auto& r : site.requestsTo("/1001/link/update.asp")) saved << r.value("stable") + " " + r.value("stother");
     EXPECT_EQ(saved, QStringList({"forum id=21", "yhxx id=21"}));
     EXPECT_EQ(folders(), QStringList({"1001"}));
+}
+
+// ---------------------------------------------------------------------------------------------
+// Local rows that hold a server id. Each server's database counts its ids from 1: the local copy
+// of the central service's product 1 and that of the site host's product 1 are two rows, each
+// found, changed and uploaded only under its own database.
+
+namespace {
+
+// An editor that keeps a local copy of what it saves online, and its offline twin.
+struct CopyingEditor {
+    const char* name;
+    std::function<EditorFrame*()> openOnline;
+    std::function<EditorFrame*()> openOffline;
+    QString table; // the local table
+    int cells;     // the fields of a record after its id
+    QString item;  // what a row is, in the offline editor's messages
+};
+
+const CopyingEditor CopyingEditors[] = {
+    {"商品", openCatalogue<FrmXIMU_WEB>, openCatalogue<FrmXIMU>, "XIMU", 9, "商品"},
+    {"服务", openCatalogue<FrmFUWU_WEB>, openCatalogue<FrmFUWU>, "FUWU", 7, "服务"},
+};
+
+// The local rows of a table (products, services, order copies) in the order they were written.
+QList<QVariantList> localRows(const QString& table, const QString& columns) {
+    GetData data;
+    Recordset rs = data.GetCOMM(QStringLiteral("SELECT %1 FROM %2 ORDER BY id").arg(columns, table));
+    return QList<QVariantList>(rs.snapshotRows().begin(), rs.snapshotRows().end());
+}
+
+void clearLocalCopies() {
+    for (const char* table : {"XIMU", "FUWU", "GOKU", "GOHU"})
+        GetData().DBExec(QStringLiteral("DELETE FROM %1").arg(QLatin1String(table)));
+}
+
+// An order between enterprises (1001 the customer) whose one line is `product`, and the
+// particulars of its two companies.
+void serveOrderWithLine(StandInService& host, const QString& folder, const QString& number, const QString& product) {
+    host.replyTableWhen(folder + "select_fields.asp", "STABLE", "GOHU",
+                        {{"1", number, "2002-03-05", "88", "云南茶厂", "5", "绿叶茶庄", "10", "2002/3/6", "False",
+                          "False", "False", "False", "快件"}});
+    host.replyTableWhen(folder + "select_fields.asp", "STABLE", "GOKU",
+                        {{"501", "31", product, "P-31", "12", "2.5", "30", "1", "30", "2", "2", "九折", "5", "NO-31", "茶叶"}});
+    host.replyTableWhen(folder + "select_fields.asp", "STABLE", "QYXX",
+                        {{"公司", "地址", "650000", "0871-1", "李四", "农行", "6228", "TAX"}});
+    host.replyTableWhen(folder + "update.asp", "stable", "goku", {{"501"}});
+}
+
+} // namespace
+
+// 1001 saves product 1 online on the central service, then works on the site host, whose own
+// product 1 is another: 商品登记 there keeps a copy of its own product beside the central one, and
+// 商品管理(脱机)'s 保存 of the central product sends nothing to the site host (it is stored, and a
+// box names the server it belongs to), while the site's own row goes to the site host. Back on
+// the central service, 保存 uploads the central product there, and keeps the site's row here.
+TEST_F(WindowAddressingTest, AnOfflineRowIsUploadedOnlyToTheServerItsIdCameFrom) {
+    // The local database stays open, as the running program keeps it (its message window holds
+    // it): what a save writes is what the file holds, not mended by a later open.
+    const GetData open;
+    for (const CopyingEditor& e : CopyingEditors) {
+        SCOPED_TRACE(e.name);
+        ASSERT_NO_FATAL_FAILURE(startOnCentralAs1001());
+        clearLocalCopies();
+        serveCatalogue(service, Central, QStringLiteral("西湖龙井"), e.cells);
+        serveCatalogue(site, OwnHost, QStringLiteral("碧螺春"), e.cells);
+        const QString central = ServerDatabase::Central();
+        const QString own = ServerDatabase::Of(site.url(), OwnHost, service.url());
+        ASSERT_EQ(own, ServerDatabase::HostOf(site.url()) + "/shop");
+
+        // On the central service: its product 1, saved online.
+        EditorFrame* w = e.openOnline();
+        clickRow(w, 0);
+        typeAtEnd(box(w, 2), QStringLiteral("新"));
+        clickTool(w, "Update");
+        waitForTransfers();
+        EXPECT_EQ(status(w), EditorFrame::Saved);
+        WindowRegistry::unloadAll();
+
+        // On the site host: its own product 1, saved online, has a copy of its own.
+        ASSERT_NO_FATAL_FAILURE(changeServer(Change::LoginOnOwnHost));
+        w = e.openOnline();
+        clickRow(w, 0);
+        ASSERT_EQ(box(w, 2)->text(), QStringLiteral("碧螺春"));
+        typeAtEnd(box(w, 2), QStringLiteral("新"));
+        clickTool(w, "Update");
+        waitForTransfers();
+        EXPECT_EQ(status(w), EditorFrame::Saved);
+        EXPECT_EQ(localRows(e.table, "R_ID, R_DB, XIMU"),
+                  QList<QVariantList>({{1, central, "西湖龙井新"}, {1, own, "碧螺春新"}}));
+        WindowRegistry::unloadAll();
+
+        // The offline editor on the site host: the central product is stored and not sent.
+        service.clearRequests();
+        site.clearRequests();
+        DialogScript::reset();
+        w = e.openOffline();
+        ASSERT_EQ(w->findChild<KeyedListView*>("ListView1")->count(), 2);
+        clickRow(w, 0);
+        ASSERT_EQ(box(w, 1)->text(), QStringLiteral("西湖龙井新"));
+        typeAtEnd(box(w, 1), QStringLiteral("改"));
+        DialogScript::expect(Dialogs::Ok);
+        clickTool(w, "Save");
+        waitForTransfers();
+        EXPECT_EQ(paths(site), QStringList()) << "the site host's product 1 is not overwritten";
+        EXPECT_EQ(paths(service), QStringList());
+        EXPECT_EQ(status(w), OfflineCatalogueEditor::LocalSaved);
+        EXPECT_EQ(DialogScript::shownTexts(),
+                  QStringList({OfflineCatalogueEditor::OtherServerMessage(e.item, QStringLiteral("中心服务器"),
+                                                                          ServerDatabase::Named(own))}));
+        // The site's own row goes to the site host.
+        clickRow(w, 1);
+        typeAtEnd(box(w, 1), QStringLiteral("改"));
+        clickTool(w, "Save");
+        waitForTransfers();
+        QList<StandInService::Request> updates;
+        for (const auto& r : asked(site, OwnHost, "update.asp"))
+            if (r.method == "GET") updates << r;
+        ASSERT_EQ(updates.size(), 1);
+        EXPECT_EQ(updates[0].value("stother"), "id=1 and qiye_id=5");
+        EXPECT_EQ(updates[0].value("XIMU"), QStringLiteral("碧螺春新改"));
+        EXPECT_EQ(status(w), OfflineCatalogueEditor::NetSaved);
+        EXPECT_EQ(paths(service), QStringList());
+        WindowRegistry::unloadAll();
+
+        // Back on the central service: the central product uploads there; the site's is kept.
+        ASSERT_NO_FATAL_FAILURE(chooseServer(1));
+        ASSERT_NO_FATAL_FAILURE(logIn("1001"));
+        ASSERT_EQ(App::Addressing.ActiveServerUrl, service.url());
+        service.clearRequests();
+        site.clearRequests();
+        DialogScript::reset();
+        w = e.openOffline();
+        clickRow(w, 1);
+        typeAtEnd(box(w, 1), QStringLiteral("?"));
+        DialogScript::expect(Dialogs::Ok);
+        clickTool(w, "Save");
+        waitForTransfers();
+        EXPECT_EQ(paths(service), QStringList()) << "the central product 1 is not overwritten";
+        EXPECT_EQ(DialogScript::shownTexts(),
+                  QStringList({OfflineCatalogueEditor::OtherServerMessage(e.item, ServerDatabase::Named(own),
+                                                                          QStringLiteral("中心服务器"))}));
+        clickRow(w, 0);
+        typeAtEnd(box(w, 1), QStringLiteral("!"));
+        clickTool(w, "Save");
+        waitForTransfers();
+        updates.clear();
+        for (const auto& r : asked(service, Central, "update.asp"))
+            if (r.method == "GET") updates << r;
+        ASSERT_EQ(updates.size(), 1);
+        EXPECT_EQ(updates[0].value("stother"), "id=1 and qiye_id=5");
+        EXPECT_EQ(updates[0].value("XIMU"), QStringLiteral("西湖龙井新改!"));
+        EXPECT_EQ(status(w), OfflineCatalogueEditor::NetSaved);
+        EXPECT_EQ(paths(site), QStringList());
+        EXPECT_EQ(localRows(e.table, "R_ID, R_DB, XIMU"),
+                  QList<QVariantList>({{1, central, "西湖龙井新改!"}, {1, own, "碧螺春新改?"}}));
+        WindowRegistry::unloadAll();
+    }
+}
+
+// An order saved on the central service and the site host's order of the same id, saved there:
+// two local copies, and the document of each shows its own order with its own lines.
+TEST_F(WindowAddressingTest, AnOrdersDocumentShowsTheCopyOfItsOwnServerBesideTheOtherServersOrderOfTheSameId) {
+    // The local database stays open, as the running program keeps it (its message window holds
+    // it): what a save writes is what the file holds, not mended by a later open.
+    const GetData open;
+    ASSERT_NO_FATAL_FAILURE(startOnCentralAs1001());
+    clearLocalCopies();
+    serveOrderWithLine(service, Central, QStringLiteral("G-中央"), QStringLiteral("普洱"));
+    serveOrderWithLine(site, OwnHost, QStringLiteral("G-本站"), QStringLiteral("龙井"));
+    const QString own = ServerDatabase::Of(site.url(), OwnHost, service.url());
+    QTemporaryDir printDir;
+    const auto printed = [&printDir](EditorFrame* w) {
+        closeReportPreviews();
+        clickTool(w, "Print");
+        const QList<QPrintPreviewDialog*> shown = shownReportPreviews();
+        EXPECT_EQ(shown.size(), 1);
+        if (shown.isEmpty()) return QString();
+        return previewPages(shown[0], printDir.filePath(QStringLiteral("order.pdf"))).join(QLatin1Char('\f'));
+    };
+
+    EditorFrame* w = openOrder<FrmGOHU_JH>(&SelectionState::SelGohuId);
+    SavingEditors[2].edit(w, QStringLiteral("新"));
+    clickTool(w, "Save");
+    EXPECT_EQ(status(w), QStringLiteral("订单保存成功！！！"));
+    WindowRegistry::unloadAll();
+
+    ASSERT_NO_FATAL_FAILURE(changeServer(Change::LoginOnOwnHost));
+    w = openOrder<FrmGOHU_JH>(&SelectionState::SelGohuId);
+    SavingEditors[2].edit(w, QStringLiteral("新"));
+    clickTool(w, "Save");
+    EXPECT_EQ(status(w), QStringLiteral("订单保存成功！！！"));
+    EXPECT_EQ(localRows("GOHU", "R_ID, R_DB, GOHU_NO"),
+              QList<QVariantList>({{1, ServerDatabase::Central(), "G-中央新"}, {1, own, "G-本站新"}}));
+    EXPECT_EQ(localRows("GOKU", "R_ID, R_DB, XIMU"),
+              QList<QVariantList>({{1, ServerDatabase::Central(), "普洱"}, {1, own, "龙井"}}));
+    QString document = printed(w);
+    EXPECT_TRUE(document.contains(QStringLiteral("G-本站新")) && document.contains(QStringLiteral("龙井")))
+        << document.toStdString();
+    EXPECT_FALSE(document.contains(QStringLiteral("G-中央")) || document.contains(QStringLiteral("普洱")))
+        << document.toStdString();
+    closeReportPreviews();
+    WindowRegistry::unloadAll();
+
+    // Back on the central service: the central order's document, from its copy.
+    ASSERT_NO_FATAL_FAILURE(chooseServer(1));
+    ASSERT_NO_FATAL_FAILURE(logIn("1001"));
+    w = openOrder<FrmGOHU_JH>(&SelectionState::SelGohuId);
+    document = printed(w);
+    EXPECT_TRUE(document.contains(QStringLiteral("G-中央新")) && document.contains(QStringLiteral("普洱")))
+        << document.toStdString();
+    EXPECT_FALSE(document.contains(QStringLiteral("G-本站")) || document.contains(QStringLiteral("龙井")))
+        << document.toStdString();
+    closeReportPreviews();
+}
+
+// On the demonstration host each user number's folder holds a database of its own, each counting
+// its ids from 1: both enterprises have the same server id there, and each its product 1. 1001
+// saves its product 1, then 1002 its own: 1001's local row stays 1001's, with 1001's product,
+// and 1001's 商品管理(脱机) lists it and uploads it into 1001's folder.
+TEST_F(DemoHostTest, AnotherUsersSaveOfItsProductOneLeavesTheFirstUsersLocalRow) {
+    // The local database stays open, as the running program keeps it (its message window holds
+    // it): what a save writes is what the file holds, not mended by a later open.
+    const GetData open;
+    clearLocalCopies();
+    site.replyTable("/1002/link/login.asp", {{"5", "1002", "云南茶厂"}});
+    const QString host = ServerDatabase::HostOf(site.url());
+    for (const auto& [user, name] : {std::pair{QStringLiteral("1001"), QStringLiteral("西湖龙井")},
+                                     std::pair{QStringLiteral("1002"), QStringLiteral("普洱")}}) {
+        ASSERT_NO_FATAL_FAILURE(logIn(user));
+        EditorFrame* w = openCatalogue<FrmXIMU_WEB>();
+        clickRow(w, 0);
+        ASSERT_EQ(box(w, 2)->text(), name);
+        typeAtEnd(box(w, 2), QStringLiteral("新"));
+        clickTool(w, "Update");
+        waitForTransfers();
+        EXPECT_EQ(status(w), EditorFrame::Saved);
+        WindowRegistry::unloadAll();
+    }
+    const QList<QVariantList> rows = localRows("XIMU", "R_ID, R_DB, XIMU, QIYE_ID");
+    ASSERT_EQ(rows.size(), 2);
+    EXPECT_EQ(rows[0].mid(0, 3), QVariantList({1, host + "/1001", "西湖龙井新"}));
+    EXPECT_EQ(rows[1].mid(0, 3), QVariantList({1, host + "/1002", "普洱新"}));
+    // Each row is its enterprise's: the owners are the login rows of 1001 and 1002.
+    const QList<QVariantList> owners = localRows("QYXX", "id, user_no");
+    QStringList ownerOf;
+    for (const QVariantList& row : rows)
+        for (const QVariantList& login : owners)
+            if (login[0] == row[3]) ownerOf << login[1].toString();
+    EXPECT_EQ(ownerOf, QStringList({"1001", "1002"}));
+
+    ASSERT_NO_FATAL_FAILURE(logIn("1001"));
+    site.clearRequests();
+    EditorFrame* w = openCatalogue<FrmXIMU>();
+    auto* list = w->findChild<KeyedListView*>("ListView1");
+    ASSERT_EQ(list->count(), 1);
+    EXPECT_EQ(list->itemAt(0)->text(0), QStringLiteral("西湖龙井新"));
+    typeAtEnd(box(w, 1), QStringLiteral("改"));
+    clickTool(w, "Save");
+    waitForTransfers();
+    EXPECT_EQ(status(w), OfflineCatalogueEditor::NetSaved);
+    const auto updates = site.requestsTo("/1001/link/update.asp");
+    ASSERT_FALSE(updates.isEmpty());
+    EXPECT_EQ(updates[0].value("stother"), "id=1 and qiye_id=5");
+    EXPECT_EQ(updates[0].value("XIMU"), QStringLiteral("西湖龙井新改"));
+    EXPECT_EQ(folders(), QStringList({"1001"}));
+}
+
+namespace {
+
+// The local database of an earlier version, which recorded no database beside a server id: 1001
+// (server id 5) has its central product 1 and its central order 1 there, with a login row of
+// the earlier form (the password's text). The central service is active when this version first
+// opens it.
+class EarlierDatabaseTest : public WindowAddressingTest {
+protected:
+    void SetUp() override {
+        const QString path = folder.databasePath();
+        ASSERT_TRUE(QFile::remove(path));
+        ProgramFolder::buildEarlierDatabase(path);
+        Database db;
+        db.Open(path);
+        db.Execute("INSERT INTO QYXX (id, R_ID, user_no, user_pass, qiye) VALUES (1, 5, '1001', 'secret', '绿叶茶庄')");
+        db.Execute("INSERT INTO XIMU (QIYE_ID, qiye, R_ID, XIMU_NO, XIMU, JIGEX, NOTH) "
+                   "VALUES (1, '绿叶茶庄', 1, 'NO-1', '西湖龙井', 88, 1)");
+        db.Execute("INSERT INTO GOHU (id, R_ID, gosh_id, gosh, kehu_id, kehu, GOHU_NO) "
+                   "VALUES (1, 1, 88, '云南茶厂', 5, '绿叶茶庄', 'G-旧')");
+        db.Execute("INSERT INTO GOKU (R_ID, GOHU_ID, XIMU, XIMU_ID) VALUES (1, 1, '普洱', 31)");
+        db.Close();
+        WindowAddressingTest::SetUp();
+    }
+};
+
+} // namespace
+
+// After the upgrade the earlier rows belong to the central service: with the site host active,
+// the site's product 1 and order 1 saved there take copies of their own, and 商品管理(脱机)'s
+// 保存 of the earlier product sends nothing to the site host; with the central service active
+// again it uploads there as before.
+TEST_F(EarlierDatabaseTest, EarlierRowsStayWithTheServerActiveAtTheUpgrade) {
+    ASSERT_NO_FATAL_FAILURE(startOnCentralAs1001());
+    // The local database stays open, as the running program keeps it (its message window holds
+    // it): what a save writes is what the file holds, not mended by a later open.
+    const GetData open;
+    const QString central = ServerDatabase::Central();
+    EXPECT_EQ(localRows("XIMU", "R_ID, R_DB, XIMU"), QList<QVariantList>({{1, central, "西湖龙井"}}));
+    EXPECT_EQ(localRows("GOHU", "R_ID, R_DB, GOHU_NO"), QList<QVariantList>({{1, central, "G-旧"}}));
+    EXPECT_EQ(localRows("GOKU", "R_ID, R_DB, XIMU"), QList<QVariantList>({{1, central, "普洱"}}));
+
+    const QString own = ServerDatabase::Of(site.url(), OwnHost, service.url());
+    ASSERT_NO_FATAL_FAILURE(changeServer(Change::LoginOnOwnHost));
+
+    // (The order first: the product's fields are served for any "id=1".)
+    serveOrderWithLine(site, OwnHost, QStringLiteral("G-本站"), QStringLiteral("龙井"));
+    EditorFrame* w = openOrder<FrmGOHU_JH>(&SelectionState::SelGohuId);
+    SavingEditors[2].edit(w, QStringLiteral("新"));
+    clickTool(w, "Save");
+    EXPECT_EQ(status(w), QStringLiteral("订单保存成功！！！"));
+    serveCatalogue(site, OwnHost, QStringLiteral("碧螺春"), 9);
+    serveCatalogue(service, Central, QStringLiteral("西湖龙井"), 9);
+    w = openXimu();
+    typeAtEnd(box(w, 2), QStringLiteral("新"));
+    clickTool(w, "Update");
+    waitForTransfers();
+    EXPECT_EQ(status(w), EditorFrame::Saved);
+    EXPECT_EQ(localRows("XIMU", "R_ID, R_DB, XIMU"), QList<QVariantList>({{1, central, "西湖龙井"}, {1, own, "碧螺春新"}}));
+    EXPECT_EQ(localRows("GOHU", "R_ID, R_DB, GOHU_NO"), QList<QVariantList>({{1, central, "G-旧"}, {1, own, "G-本站新"}}));
+    EXPECT_EQ(localRows("GOKU", "R_ID, R_DB, XIMU"), QList<QVariantList>({{1, central, "普洱"}, {1, own, "龙井"}}));
+    WindowRegistry::unloadAll();
+
+    site.clearRequests();
+    DialogScript::reset();
+    w = openCatalogue<FrmXIMU>();
+    clickRow(w, 0);
+    ASSERT_EQ(box(w, 1)->text(), QStringLiteral("西湖龙井"));
+    typeAtEnd(box(w, 1), QStringLiteral("改"));
+    DialogScript::expect(Dialogs::Ok);
+    clickTool(w, "Save");
+    waitForTransfers();
+    EXPECT_EQ(paths(site), QStringList());
+    EXPECT_EQ(status(w), OfflineCatalogueEditor::LocalSaved);
+    EXPECT_EQ(DialogScript::shownTexts(),
+              QStringList({OfflineCatalogueEditor::OtherServerMessage(QStringLiteral("商品"), QStringLiteral("中心服务器"),
+                                                                      ServerDatabase::Named(own))}));
+    WindowRegistry::unloadAll();
+
+    ASSERT_NO_FATAL_FAILURE(chooseServer(1));
+    ASSERT_NO_FATAL_FAILURE(logIn("1001"));
+    service.clearRequests();
+    w = openCatalogue<FrmXIMU>();
+    clickRow(w, 0);
+    clickTool(w, "Save");
+    waitForTransfers();
+    EXPECT_EQ(status(w), OfflineCatalogueEditor::NetSaved);
+    QList<StandInService::Request> updates;
+    for (const auto& r : asked(service, Central, "update.asp"))
+        if (r.method == "GET") updates << r;
+    ASSERT_EQ(updates.size(), 1);
+    EXPECT_EQ(updates[0].value("stother"), "id=1 and qiye_id=5");
+    EXPECT_EQ(updates[0].value("XIMU"), QStringLiteral("西湖龙井改"));
+    EXPECT_EQ(paths(site), QStringList());
 }

@@ -5,6 +5,7 @@
 #include "FileSizeLimit.h"
 #include "NextPageButton.h"
 
+#include "core/ServerDatabase.h"
 #include "editor/EditorFrame.h"
 #include "editor/EditorPictures.h"
 #include "platform/HeldEvents.h"
@@ -665,6 +666,49 @@ TEST_F(EditorTest, WhatTheNumberBoxesHoldTheLocalCopyStores) {
             const auto rows = localRows(e.table, c.box == 3 ? "JIGEX" : "ZHKO");
             ASSERT_EQ(rows.size(), 1);
             EXPECT_EQ(rows[0][0], c.stored);
+        }
+    }
+}
+
+// The local copy of a saved record is the row that holds its id from the database of the window's
+// server for the enterprise logged in: a row holding the same id from another server's database
+// (where it names another record), or another enterprise's row, is never taken or changed; the
+// copy is then a row of its own.
+TEST_F(EditorTest, TheLocalCopyIsTheRowOfTheRecordsDatabaseAndEnterpriseAlone) {
+    const QString own = ServerDatabase::Of(App::Addressing);
+    ASSERT_EQ(own, ServerDatabase::Central());
+    struct Case {
+        const char* name;
+        QString database; // of the row there before the save, holding id 12
+        qint64 owner;
+        bool taken;
+    };
+    const Case cases[] = {
+        {"the copy of the record", own, 3, true},
+        {"a row of another server's record 12", QStringLiteral("www.shop.com:80/shop"), 3, false},
+        {"a row of the demonstration host's folder of another user", QStringLiteral("demo.example:80/1002"), 3, false},
+        {"another enterprise's copy", own, 8, false},
+    };
+    // The local database stays open throughout, as the running program keeps it: what a save
+    // writes is what the file holds, not mended by a later open.
+    const GetData open;
+    for (const EditorKind& e : LocalCopyEditors) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(e.name) + ", " + c.name);
+            QWidget* w = reopen(e.editor);
+            GetData().DBExec(QStringLiteral("INSERT INTO %1 (QIYE_ID, qiye, R_ID, R_DB, XIMU, ZHKO, NOTH) "
+                                            "VALUES (?, '别家', 12, ?, '别处的', '原价', 0)")
+                                 .arg(e.table),
+                             {c.owner, c.database});
+            clickRow(w, 1);
+            replaceText(w, e.editBox, "九折");
+            clickTool(w, "Update");
+            waitForTransfers();
+            EXPECT_EQ(status(w), "保存成功！！！");
+            const QVariantList copy = {12, own, 3, e.names[0], "九折"};
+            const QVariantList before = {12, c.database, c.owner, "别处的", "原价"};
+            const QList<QVariantList> expected = c.taken ? QList<QVariantList>{copy} : QList<QVariantList>{before, copy};
+            EXPECT_EQ(localRows(e.table, "R_ID, R_DB, QIYE_ID, XIMU, ZHKO"), expected);
         }
     }
 }

@@ -9,6 +9,7 @@
 
 #include "catalogue/FrmFUWU.h"
 #include "catalogue/FrmXIMU.h"
+#include "core/ServerDatabase.h"
 
 #include "platform/Twips.h"
 
@@ -55,14 +56,16 @@ protected:
         EditorTest::TearDown();
     }
 
-    // A local row of an enterprise; returns its id.
+    // A local row of an enterprise; returns its id. A row with a server id holds one of the
+    // service's database (the window's server).
     static qint64 addLocalRow(const QString& table, qint64 qiye, const QString& number, const QString& name,
                               qint64 serverId = 0, const QString& values = {}) {
         GetData data;
-        data.DBExec(QStringLiteral("INSERT INTO %1 (QIYE_ID, qiye, R_ID, XIMU_NO, XIMU, JIGEX, ZHKO, JISH, SHXI, NOTH) "
-                                   "VALUES (?, '禾木商行', ?, ?, ?, 12.5, '18.50', '介绍', ?, 1)")
+        data.DBExec(QStringLiteral("INSERT INTO %1 (QIYE_ID, qiye, R_ID, R_DB, XIMU_NO, XIMU, JIGEX, ZHKO, JISH, SHXI, "
+                                   "NOTH) VALUES (?, '禾木商行', ?, ?, ?, ?, 12.5, '18.50', '介绍', ?, 1)")
                         .arg(table),
-                    {qiye, serverId, number, name, values});
+                    {qiye, serverId, serverId != 0 ? QVariant(ServerDatabase::Of(App::Addressing)) : QVariant(), number,
+                     name, values});
         Recordset last = data.GetCOMM(QStringLiteral("SELECT max(id) AS id FROM %1").arg(table));
         return last.value(QStringLiteral("id")).toLongLong();
     }
@@ -266,6 +269,77 @@ TEST_F(OfflineEditorTest, TheUploadSendsTheBoxesAsTheyStand) {
         // The service's attribute values are never stored or sent, and survive the save.
         EXPECT_EQ(localRows(k.table, "XIMU, SHXI, R_ID"), QList<QVariantList>({{"新茶", "红,大,", qint64(88)}}));
         EXPECT_TRUE(w->close());
+    }
+}
+
+// A row's R_ID is an id of the database it was uploaded to (or copied from). 保存 sends a row
+// never uploaded, or one of the window's server, to the window's server, which then records its
+// database; a row of another server's database is stored here and not sent (there the id names
+// another row), and a box names the server it belongs to.
+TEST_F(OfflineEditorTest, ARowIsUploadedOnlyToTheDatabaseItsServerIdBelongsTo) {
+    const QString own = ServerDatabase::Of(App::Addressing);
+    ASSERT_EQ(own, ServerDatabase::Central());
+    const QString shop = QStringLiteral("www.shop.com:80/shop");
+    struct Case {
+        const char* name;
+        bool online;
+        qint64 serverId;
+        QString database;   // of the row before the save
+        QString stother;    // the update; empty: nothing is sent
+        QString status;
+        QString belongsTo;  // the server the box names; empty: no box
+        qint64 serverIdAfter;
+        QString databaseAfter;
+    };
+    const Case cases[] = {
+        {"never uploaded", true, 0, {}, "id=0 and qiye_id=4711", "网络保存成功！！！", {}, 88, own},
+        {"uploaded to the window's server", true, 88, own, "id=88 and qiye_id=4711", "网络保存成功！！！", {}, 88, own},
+        {"of the site host's database", true, 7, shop, {}, "本地保存成功！！！", "服务器 www.shop.com/shop", 7, shop},
+        {"of another user's folder on the demonstration host", true, 7, "demo.example:80/1002", {},
+         "本地保存成功！！！", "服务器 demo.example/1002", 7, "demo.example:80/1002"},
+        {"of another database, saved offline", false, 7, shop, {}, "本地保存成功！！！", {}, 7, shop},
+    };
+    // The local database stays open throughout, as the running program keeps it (its message
+    // window holds it): what a save writes is what the file holds, not mended by a later open.
+    const GetData open;
+    for (const OfflineKind& k : BothOffline) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(k.name) + ", " + c.name);
+            clearLocal();
+            const qint64 id = addLocalRow(k.table, 3, "N-1", "茶叶");
+            GetData().DBExec(QStringLiteral("UPDATE %1 SET R_ID=?, R_DB=? WHERE id=?").arg(k.table),
+                             {c.serverId, c.database.isEmpty() ? QVariant() : QVariant(c.database), id});
+            App::Login.OnlineMode = c.online ? 1 : 0;
+            QWidget* w = openOffline(k.service);
+            replaceText(w, 1, "新茶");
+            service.reply(UpdatePage, StandInService::tableHtml({{"88"}}));
+            if (!c.belongsTo.isEmpty()) DialogScript::expect(Dialogs::Ok);
+            clickTool(w, "Save");
+            waitForTransfers();
+
+            EXPECT_EQ(status(w), c.status);
+            const auto ups = updates();
+            if (c.stother.isEmpty()) {
+                EXPECT_TRUE(service.requests().isEmpty());
+            } else {
+                ASSERT_EQ(ups.size(), 1);
+                EXPECT_EQ(ups[0].value("stother"), c.stother);
+                EXPECT_EQ(posts().size(), 1);
+            }
+            const QStringList boxes = DialogScript::shownTexts();
+            if (c.belongsTo.isEmpty()) {
+                EXPECT_TRUE(boxes.isEmpty());
+            } else {
+                const QString item = k.service ? QStringLiteral("服务") : QStringLiteral("商品");
+                EXPECT_EQ(boxes, QStringList({OfflineCatalogueEditor::OtherServerMessage(item, c.belongsTo,
+                                                                                         QStringLiteral("中心服务器"))}));
+            }
+            // The edit is stored in either case; the row keeps the id and database it holds.
+            EXPECT_EQ(localRows(k.table, "XIMU, R_ID, R_DB"),
+                      QList<QVariantList>({{"新茶", c.serverIdAfter, c.databaseAfter}}));
+            EXPECT_FALSE(static_cast<EditorFrame*>(w)->isModified());
+            EXPECT_TRUE(w->close());
+        }
     }
 }
 

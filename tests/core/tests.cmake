@@ -21,6 +21,7 @@ hemushop_test(test_login_settings
 )
 hemushop_test(test_addressing
   core/SiteAddressTest.cpp
+  core/ServerDatabaseTest.cpp
   core/DemoAccountFileTest.cpp
 )
 hemushop_test(test_currency

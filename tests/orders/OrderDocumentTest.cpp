@@ -1,6 +1,7 @@
 // The order document: the companies' particulars from the service, the shaped record set over
 // the local copy in a real "data.mdb", and the report as it prints (PDF read back with pdftotext).
 #include "core/AppState.h"
+#include "core/ServerDatabase.h"
 #include "core/localdb/GetData.h"
 #include "orders/OrderDocument.h"
 #include "orders/rptGOHU.h"
@@ -24,6 +25,8 @@
 
 namespace {
 const QString FieldsPage = QStringLiteral("/link/select_fields.asp");
+// The database of the orders' ids: the central service's.
+const QString Db = ServerDatabase::Central();
 
 const OrderDocument::CompanyBlock Supplier = {"O'Brien's 茶行", "茶城路1号", "650000", " ", "李四", "农行", "6228", "TAX-1"};
 const OrderDocument::CompanyBlock Customer = {"云南茶厂", "普洱路8号", "665000", "0879-1", "王五", "工行", "9558", "TAX-2"};
@@ -41,20 +44,22 @@ protected:
     }
     // The local copy of order `serverId` with `lines` lines, written as the saves write it; the
     // lines' rows are added in reverse order of their names so that their ids decide the order.
-    static qint64 addOrder(qint64 serverId, int lines) {
+    // `database` is the one the order's id belongs to (the central service's unless told).
+    static qint64 addOrder(qint64 serverId, int lines, const QString& database = Db, const QString& linePrefix = "商品") {
         GetData data;
-        data.DBExec(QStringLiteral("INSERT INTO GOHU (R_ID, gosh_id, gosh, kehu_id, kehu, GOHU_NO, GHRQ, FHRQ, fhfs, "
-                                   "shli, jine, ZHKO, ynsh, FEYO, HEJI, SHER) VALUES (?, 4711, '绿叶茶庄', 88, "
+        data.DBExec(QStringLiteral("INSERT INTO GOHU (R_ID, R_DB, gosh_id, gosh, kehu_id, kehu, GOHU_NO, GHRQ, FHRQ, "
+                                   "fhfs, shli, jine, ZHKO, ynsh, FEYO, HEJI, SHER) VALUES (?, ?, 4711, '绿叶茶庄', 88, "
                                    "'云南茶厂', ?, '2002-03-05', '2002-03-06', '快件', 10, 200, 30, 170, '12元', 182, "
                                    "23.66)"),
-                    {serverId, QStringLiteral("G-%1").arg(serverId)});
-        const qint64 local = data.GetGOHU(QStringLiteral("SELECT id FROM GOHU WHERE R_ID=?"), {serverId})
+                    {serverId, database, QStringLiteral("G-%1").arg(serverId)});
+        const qint64 local = data.GetGOHU(QStringLiteral("SELECT max(id) AS id FROM GOHU"))
                                  .value(QStringLiteral("id"))
                                  .toLongLong();
         for (int i = 0; i < lines; ++i)
-            data.DBExec(QStringLiteral("INSERT INTO GOKU (R_ID, GOHU_ID, XIMU, XIMU_BH, XIMU_NO, shli, jige, jine, ZHKO, "
-                                       "ynsh, BAXI, LING, XIMU_ID) VALUES (?, ?, ?, ?, ?, 2, 10, 20, 0.85, 17, 0, 2, ?)"),
-                        {serverId, local, QStringLiteral("商品%1").arg(i, 3, 10, QLatin1Char('0')),
+            data.DBExec(QStringLiteral("INSERT INTO GOKU (R_ID, R_DB, GOHU_ID, XIMU, XIMU_BH, XIMU_NO, shli, jige, jine, "
+                                       "ZHKO, ynsh, BAXI, LING, XIMU_ID) VALUES (?, ?, ?, ?, ?, ?, 2, 10, 20, 0.85, 17, 0, "
+                                       "2, ?)"),
+                        {serverId, database, local, linePrefix + QStringLiteral("%1").arg(i, 3, 10, QLatin1Char('0')),
                          QStringLiteral("BH%1").arg(i), QStringLiteral("NO%1").arg(i), 100 + i});
         return local;
     }
@@ -62,7 +67,7 @@ protected:
                         const OrderDocument::CompanyBlock& customer = Customer) {
         GetData data;
         QPrintPreviewDialog* preview =
-            rptGOHU::Show(data.GetCmdGohu(OrderDocument::command(orderId, supplier, customer)), &owner);
+            rptGOHU::Show(data.GetCmdGohu(OrderDocument::command(orderId, Db, supplier, customer)), &owner);
         EXPECT_TRUE(preview->isVisible());
         EXPECT_EQ(preview->windowTitle(), "商品订货清单");
         return previewPages(preview, dir.filePath(QStringLiteral("order.pdf")));
@@ -85,7 +90,7 @@ TEST_F(OrderDocumentTest, TheRecordSetHoldsTheHeaderWithTheCompaniesAndItsLinesI
     addOrder(66, 2);
     const qint64 local = addOrder(77, 3);
     GetData data;
-    ShapedRecordset rs = data.GetCmdGohu(OrderDocument::command(77, Supplier, Customer));
+    ShapedRecordset rs = data.GetCmdGohu(OrderDocument::command(77, Db, Supplier, Customer));
     EXPECT_EQ(rs.name(), "Cmd_Gohu");
     ASSERT_EQ(rs.RecordCount(), 1);
     const QStringList names = rs.fieldNames();
@@ -111,6 +116,39 @@ TEST_F(OrderDocumentTest, TheRecordSetHoldsTheHeaderWithTheCompaniesAndItsLinesI
         EXPECT_EQ(lines.value(QStringLiteral("GOHU_ID")).toLongLong(), local);
     }
     EXPECT_EQ(names_of_lines, QStringList({"商品000", "商品001", "商品002"}));
+}
+
+// Two servers' databases each count their orders from 1: the local copies hold order 77 of the
+// central service and order 77 of the enterprise's own host side by side. The document of each
+// is its own header with its own lines, never the other's.
+TEST_F(OrderDocumentTest, TheDocumentOfAnOrderHoldsOnlyTheCopyOfItsOwnDatabase) {
+    const QString site = QStringLiteral("www.shop.com:80/shop");
+    const qint64 central = addOrder(77, 2, Db, QStringLiteral("中心"));
+    const qint64 own = addOrder(77, 3, site, QStringLiteral("网站"));
+    const struct {
+        QString database;
+        qint64 header;
+        QStringList lines;
+    } cases[] = {
+        {Db, central, {"中心000", "中心001"}},
+        {site, own, {"网站000", "网站001", "网站002"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.database.toStdString());
+        GetData data;
+        ShapedRecordset rs = data.GetCmdGohu(OrderDocument::command(77, c.database, Supplier, Customer));
+        ASSERT_EQ(rs.RecordCount(), 1);
+        EXPECT_EQ(rs.value(QStringLiteral("id")).toLongLong(), c.header);
+        ShapedRecordset lines = rs.chapter(QStringLiteral("Cmd_goku"));
+        QStringList names;
+        for (lines.MoveFirst(); !lines.Eof(); lines.MoveNext()) names << lines.value(QStringLiteral("XIMU")).toString();
+        EXPECT_EQ(names, c.lines);
+    }
+    // An order of a database that holds no copy of it prints nothing.
+    GetData data;
+    EXPECT_EQ(data.GetCmdGohu(OrderDocument::command(77, QStringLiteral("demo.host:80/1002"), Supplier, Customer))
+                  .RecordCount(),
+              0);
 }
 
 TEST_F(OrderDocumentTest, ACompanyIsReadRowAfterRowAndKeepsItsBlockWhenNothingComes) {
@@ -182,7 +220,7 @@ TEST_F(OrderDocumentTest, TheDocumentIsAWindowOfItsOwnerAndGoesWithIt) {
     owner->show();
     GetData data;
     const QPointer<QPrintPreviewDialog> preview =
-        rptGOHU::Show(data.GetCmdGohu(OrderDocument::command(66, Supplier, Customer)), owner.get());
+        rptGOHU::Show(data.GetCmdGohu(OrderDocument::command(66, Db, Supplier, Customer)), owner.get());
     ASSERT_TRUE(preview);
     ASSERT_TRUE(preview->isVisible());
     EXPECT_EQ(preview->parentWidget(), owner.get());
@@ -229,8 +267,8 @@ TEST_F(OrderDocumentTest, LongValuesAreDrawnInsideTheirBoxesAndNeighboursStayApa
         GetData data;
         // A line of long values: a code and a bar code that fill their boxes, a quantity wider
         // than its box, 15-digit loose pieces.
-        data.DBExec(QStringLiteral("INSERT INTO GOKU (R_ID, GOHU_ID, XIMU, XIMU_BH, XIMU_NO, shli, jige, jine, ZHKO, ynsh, "
-                                   "BAXI, LING) VALUES (77, ?, '青花瓷茶具礼盒装二十四件套配紫砂壶及茶盘', 'BH2026000123', "
+        data.DBExec(QStringLiteral("INSERT INTO GOKU (R_ID, R_DB, GOHU_ID, XIMU, XIMU_BH, XIMU_NO, shli, jige, jine, ZHKO, "
+                                   "ynsh, BAXI, LING) VALUES (77, 'central', ?, '青花瓷茶具礼盒装二十四件套配紫砂壶及茶盘', 'BH2026000123', "
                                    "'69012345678901234567', 12345.678, 9999.99, 123444563.78, 0.85, 104927879.213, "
                                    "123456, 123456789012345)"),
                     {local});
@@ -317,9 +355,9 @@ TEST_F(OrderDocumentTest, CodesAndNumbersOfDigitsPrintAsTextsWholeOrCutNeverAsHa
     const QString number = QStringLiteral("2026121500000000").repeated(4) + QStringLiteral("1");
     {
         GetData data;
-        const QString line = QStringLiteral("INSERT INTO GOKU (R_ID, GOHU_ID, XIMU, XIMU_BH, XIMU_NO, shli, jige, jine, "
-                                            "ZHKO, ynsh, BAXI, LING, XIMU_ID) VALUES (77, ?, ?, ?, ?, 2, 10, 20, 1, 20, "
-                                            "0, 2, ?)");
+        const QString line = QStringLiteral("INSERT INTO GOKU (R_ID, R_DB, GOHU_ID, XIMU, XIMU_BH, XIMU_NO, shli, jige, "
+                                            "jine, ZHKO, ynsh, BAXI, LING, XIMU_ID) VALUES (77, 'central', ?, ?, ?, ?, 2, "
+                                            "10, 20, 1, 20, 0, 2, ?)");
         data.DBExec(line, {local, QStringLiteral("普洱"), gtin, barCode, 31});
         data.DBExec(line, {local, QStringLiteral("龙井"), dashed, QStringLiteral("6901234567892"), 32});
         data.DBExec(QStringLiteral("UPDATE GOHU SET GOHU_NO = ? WHERE R_ID = 77"), {number});

@@ -2,6 +2,7 @@
 // What the tests of the two order windows between enterprises share: the stand-in service, a
 // program folder with its local database, the login, and driving a window's lines and toolbar.
 #include "core/AppState.h"
+#include "core/ServerDatabase.h"
 #include "core/WindowRegistry.h"
 #include "core/localdb/GetData.h"
 #include "orders/TradeOrderEditor.h"
@@ -47,6 +48,9 @@ protected:
         MdiAreaTest::TearDown();
     }
 
+    // The database of the orders' ids on the windows' server, under which a save keeps its
+    // local copy.
+    static QString ownDatabase() { return ServerDatabase::Of(App::Addressing); }
     static void settle() {
         QCoreApplication::processEvents();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -89,8 +93,9 @@ protected:
     // no local copy (no document, without a message: the status bar says to save first); then
     // after `edit` and a save that the service accepts with `ids`.
     void expectPrintsItsOwnOrder(TradeOrderEditor* w, const std::function<void()>& edit, const QStringList& ids) {
-        GetData().DBExec(QStringLiteral("INSERT INTO GOHU (R_ID, gosh_id, gosh, kehu_id, kehu, GOHU_NO) "
-                                        "VALUES (5, 4711, '绿叶茶庄', 88, '云南茶厂', 'G-OTHER')"));
+        GetData().DBExec(QStringLiteral("INSERT INTO GOHU (R_DB, R_ID, gosh_id, gosh, kehu_id, kehu, GOHU_NO) "
+                                        "VALUES (?, 5, 4711, '绿叶茶庄', 88, '云南茶厂', 'G-OTHER')"),
+                    {ownDatabase()});
         App::Selection.SelGohuId = 5;
         clickTool(w, "Print");
         EXPECT_TRUE(shownReportPreviews().isEmpty());
@@ -141,8 +146,9 @@ protected:
             {"a login is refused", 0, QStringLiteral("尚未登录！请登录后再保存！")},
         };
         serveCompanies();
-        GetData().DBExec(QStringLiteral("INSERT INTO GOHU (R_ID, gosh_id, gosh, kehu_id, kehu, GOHU_NO) "
-                                        "VALUES (77, 88, '云南茶厂', 4711, '绿叶茶庄', 'G2002305-1')"));
+        GetData().DBExec(QStringLiteral("INSERT INTO GOHU (R_DB, R_ID, gosh_id, gosh, kehu_id, kehu, GOHU_NO) "
+                                        "VALUES (?, 77, 88, '云南茶厂', 4711, '绿叶茶庄', 'G2002305-1')"),
+                    {ownDatabase()});
         for (const auto& login : logins) {
             for (const bool unsaved : {false, true}) {
                 SCOPED_TRACE(std::string(login.what) + (unsaved ? ", unsaved changes" : ", no changes"));
@@ -223,8 +229,9 @@ protected:
             {"the customer refused", customer, true, customerText + refused, {supplier, customer}},
             {"the customer without a row", customer, false, customerText + noRow, {supplier, customer}},
         };
-        GetData().DBExec(QStringLiteral("INSERT INTO GOHU (R_ID, gosh_id, gosh, kehu_id, kehu, GOHU_NO) "
-                                        "VALUES (77, 88, '云南茶厂', 4711, '绿叶茶庄', 'G2002305-1')"));
+        GetData().DBExec(QStringLiteral("INSERT INTO GOHU (R_DB, R_ID, gosh_id, gosh, kehu_id, kehu, GOHU_NO) "
+                                        "VALUES (?, 77, 88, '云南茶厂', 4711, '绿叶茶庄', 'G2002305-1')"),
+                    {ownDatabase()});
         TradeOrderEditor* w = open();
         for (const auto& c : cases) {
             SCOPED_TRACE(c.what);

@@ -406,14 +406,17 @@ TEST_F(RegistrationTest, TheLoginRowHoldsTheHashOfThePasswordAsTypedAndLogsIn) {
     EXPECT_EQ(App::Login.LocalQiyeId, rows[0][0].toLongLong());
 }
 
-// The login row the registration of enterprise 9 writes: the one of 9 (already there, first or
-// not), else the first row while it belongs to nobody (R_ID 0), else a new row. Rows of other
-// enterprises stay as they were, their ids too.
+// The login row the registration of enterprise 9 (user number U9) writes: the one of 9 (already
+// there, first or not), else the first row while it belongs to nobody (R_ID 0), else a new row.
+// Rows of other enterprises stay as they were, their ids too; so does a row of id 9 under
+// another user number (an enterprise of another folder of the demonstration host, where each
+// folder counts its ids from 1).
 TEST_F(RegistrationTest, TheLoginRowOfTheEnterpriseIsWrittenAndOthersStayTheirOwn) {
     struct Case {
         const char* name;
         QList<qint64> owners; // the R_ID of each row before, in id order
         int written;          // the row written (an index of `owners`), or -1: a new row
+        QString otherUser = {}; // the user number of the rows of 9 when it is not U9
     };
     const Case cases[] = {
         {"an empty table", {}, -1},
@@ -421,6 +424,7 @@ TEST_F(RegistrationTest, TheLoginRowOfTheEnterpriseIsWrittenAndOthersStayTheirOw
         {"a first row of 9", {9, 1}, 0},
         {"a row of 9 after another enterprise's", {1, 9, 0}, 1},
         {"only rows of another enterprise", {1, 1}, -1},
+        {"a row of id 9 of another user number", {9, 1}, -1, QStringLiteral("X7")},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -428,9 +432,11 @@ TEST_F(RegistrationTest, TheLoginRowOfTheEnterpriseIsWrittenAndOthersStayTheirOw
         execute(folder.databasePath(), "DELETE FROM QYXX");
         App::Login = LoginState{};
         GetData data;
-        for (qsizetype i = 0; i < c.owners.size(); ++i)
-            data.DBExec("INSERT INTO QYXX (R_ID, user_no, user_pass, qiye) VALUES (?, ?, 'x', 'old')",
-                        {c.owners[i], QStringLiteral("A%1").arg(i)});
+        for (qsizetype i = 0; i < c.owners.size(); ++i) {
+            QString user = QStringLiteral("A%1").arg(i);
+            if (c.owners[i] == 9) user = c.otherUser.isEmpty() ? QStringLiteral("U9") : c.otherUser;
+            data.DBExec("INSERT INTO QYXX (R_ID, user_no, user_pass, qiye) VALUES (?, ?, 'x', 'old')", {c.owners[i], user});
+        }
         const QList<QVariantList> before = loginRows();
 
         service.queueTable(UpdateLogin, {{"9", "U9", "甲"}});

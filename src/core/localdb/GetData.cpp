@@ -2,6 +2,7 @@
 
 #include "core/AppPaths.h"
 #include "core/localdb/DatabaseFailure.h"
+#include "core/localdb/EarlierServerIds.h"
 #include "platform/DatabaseSchema.h"
 #include "platform/Dialogs.h"
 #include "platform/Settings.h"
@@ -138,7 +139,11 @@ void GetData::openConnection(Connection& connection, const QString& fileName, bo
                 openAttemptHook(Settings::GetSetting(QStringLiteral("config"), QStringLiteral("dbAddress")), left);
             connection->Open(path, left);
             opened = true;
-            if (upgrade) DatabaseSchema(Schema()).upgrade(connection->handle());
+            if (upgrade) {
+                DatabaseSchema(Schema()).upgrade(connection->handle());
+                // Rows of an earlier version that hold a server's id: the server they came from.
+                EarlierServerIds::Record(*connection);
+            }
             return;
         } catch (const DbError& e) {
             connection->Close();

@@ -19,7 +19,8 @@
 // sets feed the reports). An instance created while no other instance is alive opens both anew;
 // nothing closes them, and a record set kept from a replaced connection keeps that connection.
 // Opening the plain connection adds to a file made by an earlier version what this version's
-// schema adds (nothing in it is dropped or emptied).
+// schema adds (nothing in it is dropped or emptied), and gives the rows of such a file that hold
+// a server's id the database that id belongs to (EarlierServerIds).
 //
 // A file that cannot be opened (missing, damaged, read-only, locked by another program) is
 // reported once, in one box that says what is wrong and where the file is; a lock is waited for

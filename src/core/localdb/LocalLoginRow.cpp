@@ -5,8 +5,12 @@
 namespace LocalLoginRow {
 
 qint64 Write(GetData& data, const Enterprise& enterprise, qint64 preferred) {
-    Recordset rs = data.GetQYXX(QStringLiteral("SELECT * FROM QYXX WHERE R_ID = ? ORDER BY (id = ?) DESC, id LIMIT 1"),
-                                {enterprise.qiyeId, preferred});
+    // The enterprise's row has its server id and its user number (two enterprises of the
+    // demonstration host, each in a folder of its own, can have the same server id); the
+    // preferred row, already known as the enterprise's, also when its user number changed.
+    Recordset rs = data.GetQYXX(QStringLiteral("SELECT * FROM QYXX WHERE R_ID = ? AND (lower(trim(user_no)) = lower(trim(?)) OR id = ?) "
+                                               "ORDER BY (id = ?) DESC, id LIMIT 1"),
+                                {enterprise.qiyeId, enterprise.userNo, preferred, preferred});
     if (rs.Eof()) {
         rs = data.GetQYXX(QStringLiteral("SELECT * FROM QYXX ORDER BY id LIMIT 1"));
         // A first row of nobody is taken over; one of another enterprise stays its own.

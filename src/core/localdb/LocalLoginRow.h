@@ -19,7 +19,8 @@ struct Enterprise {
 };
 
 // Writes the login row of an enterprise and returns its id. The row written is the one that
-// already belongs to the enterprise (its R_ID; `preferred` first when it is one of them), else the
+// already belongs to the enterprise (its R_ID and user number, or its R_ID and the id
+// `preferred`; `preferred` first when it is one of them), else the
 // first row (lowest id) when it belongs to nobody (R_ID 0), else a new row: a row of another
 // enterprise, and the rows it owns, stay that enterprise's. Raises DbError.
 qint64 Write(GetData& data, const Enterprise& enterprise, qint64 preferred = 0);

@@ -91,19 +91,32 @@ QByteArray bytesOf(const QString& file) {
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
-// Every row of a table in rowid order, each value as an SQL literal (12 and 12.0 and '12' differ).
-QStringList snapshot(const QString& file, const QString& table) {
+// Every row of a table in rowid order, each value as an SQL literal (12 and 12.0 and '12' differ),
+// of the columns named (by default all the table has).
+QStringList snapshot(const QString& file, const QString& table, QStringList names = {}) {
+    if (names.isEmpty()) names = columns(file, table);
     QStringList cells;
-    for (const QString& column : columns(file, table)) cells << QStringLiteral("quote(\"%1\")").arg(column);
+    for (const QString& column : names) cells << QStringLiteral("quote(\"%1\")").arg(column);
     return rows(file, QStringLiteral("SELECT rowid, %1 FROM \"%2\" ORDER BY rowid").arg(cells.join(','), table));
 }
 
-// Every table of a file but one (and SQLite's own), with its rows.
-QMap<QString, QStringList> otherTables(const QString& file, const QString& except) {
+// The tables of a file (but SQLite's own), each with its columns.
+QMap<QString, QStringList> tableColumns(const QString& file) {
     QMap<QString, QStringList> tables;
     for (const QString& table :
          rows(file, "SELECT name FROM sqlite_master WHERE type = 'table' AND name NOT LIKE 'sqlite%'"))
-        if (table != except) tables[table] = snapshot(file, table);
+        tables[table] = columns(file, table);
+    return tables;
+}
+
+// Every table of a file but one (and SQLite's own), with its rows: of the columns in `shape` (a
+// file's tables and columns as they were before an upgrade added some), by default all.
+QMap<QString, QStringList> otherTables(const QString& file, const QString& except,
+                                       const QMap<QString, QStringList>& shape = {}) {
+    QMap<QString, QStringList> tables;
+    for (const QString& table :
+         rows(file, "SELECT name FROM sqlite_master WHERE type = 'table' AND name NOT LIKE 'sqlite%'"))
+        if (table != except) tables[table] = snapshot(file, table, shape.value(table));
     return tables;
 }
 
@@ -255,6 +268,7 @@ TEST_F(DatabaseSchemaTest, ViewsIndexesAndOddColumnsAreAddedNothingDropped) {
 TEST_F(DatabaseSchemaTest, AnEarlierFileTakesPricesInWordsWithEveryRowIdViewIndexAndTriggerKept) {
     const QString file = folder.path() + "/earlier.mdb";
     writeEarlierOrders(file);
+    const QMap<QString, QStringList> earlier = tableColumns(file);
     const QStringList lines = snapshot(file, "GOKU");
     const QMap<QString, QStringList> others = otherTables(file, "GOKU");
     const QStringList viewed = rows(file, "SELECT * FROM vOrderLines ORDER BY XIMU");
@@ -273,12 +287,14 @@ TEST_F(DatabaseSchemaTest, AnEarlierFileTakesPricesInWordsWithEveryRowIdViewInde
     const QStringList changed = schema.upgrade(db.handle());
     ASSERT_FALSE(changed.isEmpty());
     EXPECT_EQ(changed.first(), "table GOKU (rebuilt: jige, GESH)");
-    EXPECT_EQ(changed.filter("GOKU").size(), 1) << changed.join('\n').toStdString();
+    // Rebuilt once; the columns of this version are added as to any table.
+    EXPECT_EQ(changed.filter("GOKU"), QStringList({"table GOKU (rebuilt: jige, GESH)", "column GOKU.R_DB"}))
+        << changed.join('\n').toStdString();
 
     // Every line with its id and its values as stored (numbers stay REAL, the empty text stays a
     // text); every other table as it was; the view, index and trigger in place and working.
-    EXPECT_EQ(snapshot(file, "GOKU"), lines);
-    EXPECT_EQ(otherTables(file, "GOKU"), others);
+    EXPECT_EQ(snapshot(file, "GOKU", earlier.value("GOKU")), lines);
+    EXPECT_EQ(otherTables(file, "GOKU", earlier), others);
     EXPECT_EQ(rows(file, "SELECT * FROM vOrderLines ORDER BY XIMU"), viewed);
     EXPECT_EQ(rows(file, "SELECT type, name FROM sqlite_master WHERE tbl_name = 'GOKU' ORDER BY type"),
               QStringList({"index|iGOKU_XIMU", "table|GOKU", "trigger|tGOKU"}));

@@ -11,6 +11,7 @@ hemushop_test(test_localdb
   core/localdb/RecordsetTest.cpp
   core/localdb/ShapedRecordsetTest.cpp
   core/localdb/GetDataTest.cpp
+  core/localdb/EarlierServerIdsTest.cpp
   core/localdb/DatabaseSchemaTest.cpp
   core/localdb/RowStoreTest.cpp
 )
