@@ -783,9 +783,16 @@ bool FtpSession::putFile(const QString& remote, const QString& local, TransferTy
     const QString target = absolutePath(remote);
     const QString folder = target.section(QLatin1Char('/'), 0, -2);
     const QString name = target.section(QLatin1Char('/'), -1);
-    const QString aside = folder + QLatin1Char('/') + QLatin1String(AsidePrefix) + name;
     const QByteArray finalPath = d->encode(target);
-    const QByteArray asidePath = d->encode(aside);
+    // The name the earlier file goes aside under: "~replaced.NAME", or the next one free
+    // ("~replaced2.NAME", ...) where an earlier upload left a file under it (see place()).
+    const auto asideName = [&](int n) {
+        const QString first = QLatin1String(AsidePrefix);
+        const QString prefix = n == 1 ? first : first.chopped(1) + QString::number(n) + QLatin1Char('.');
+        return folder + QLatin1Char('/') + prefix + name;
+    };
+    QString aside = asideName(1);
+    QByteArray asidePath = d->encode(aside);
     // The temporary name, once one is free (see below), and which of the names it is (1 for the
     // first).
     QString part;
@@ -842,14 +849,21 @@ bool FtpSession::putFile(const QString& remote, const QString& local, TransferTy
     HeldBytes expected;
     if (!expectedBytes(file, type, expected)) return (d->lastError = FileNotFound), false;
     const auto counts = [&](qint64 bytes) { return bytes >= expected.least && bytes <= expected.most; };
+    // The last question of whole() got no answer on either connection: what the host holds is
+    // not known.
+    bool sizeUnanswered = false;
     // Whether the host holds all of the file under `path` (asked after the transfer's 226). A
     // host that holds another count fails the upload, with its reply to SIZE as the last one.
     const auto whole = [&](const QByteArray& path) {
         qint64 bytes = 0;
+        sizeUnanswered = false;
         State::Count count = d->held(path, bytes);
         // A connection that ended on the question says nothing of the file: it is asked again on
         // a new one.
-        if (count == State::Count::Failed && cutOff(d->outcome())) count = d->held(path, bytes, true);
+        if (count == State::Count::Failed && cutOff(d->outcome())) {
+            count = d->held(path, bytes, true);
+            sizeUnanswered = count == State::Count::Failed && !d->refused();
+        }
         if (count == State::Count::Failed) return false;
         if (count == State::Count::Unknown || counts(bytes)) return true;
         d->notes.held = {bytes, expected.least, expected.most};
@@ -915,7 +929,16 @@ bool FtpSession::putFile(const QString& remote, const QString& local, TransferTy
     // A rename aside was sent, and the earlier file has not been seen back under its name: it may
     // lie aside.
     bool mayBeAside = false;
+    // Files earlier uploads left under the names to put the earlier file aside under.
+    QStringList oldAsides;
     std::function<bool(bool)> place;
+
+    // The whole temporary copy the host would not delete, where the name does not hold the new
+    // file: it is the new file's only whole copy on the host, to be kept.
+    const auto onlyCopyOfNew = [&] {
+        for (LeftFile& left : d->leftFiles)
+            if (left.path == part && left.holds == Holds::NewFile) left.onlyCopy = true;
+    };
 
     // Where the host does not answer on the new connection, what lies on it is not known: the
     // copies that may be there are named, to be kept. (A host that gave no answer at all is not
@@ -973,53 +996,141 @@ bool FtpSession::putFile(const QString& remote, const QString& local, TransferTy
                 d->notes.name = NameHolds::Nothing;
             }
         }
-        // The copy is whole unless it was found otherwise just now.
-        if (copy == Presence::Present) d->removeLeftover(part, mayPlace ? Holds::PartOfNew : Holds::NewFile, true);
+        // The copy is whole unless it was found otherwise just now; a whole one the host keeps is
+        // the new file's only whole copy there.
+        if (copy == Presence::Present) {
+            d->removeLeftover(part, mayPlace ? Holds::PartOfNew : Holds::NewFile, true);
+            onlyCopyOfNew();
+        }
         d->restore(cut);
         return false;
     };
     // A cut: finished on a new connection; after a second one, without trying again.
     const auto afterCut = [&](bool again) { return settle(d->outcome(), !again); };
 
-    // No rename puts the file under its final name (the server renames nothing, or a name left
-    // over from before is in the way): the whole temporary copy has shown that the host can hold
-    // the file. It goes, to leave room for the file, and so does the file under the name (a host
-    // that stores a clashing upload under another name, pure-ftpd -r, would keep the new file
-    // beside it); then the file goes straight onto the name. That transfer empties what the name
-    // held, so a broken one is tried once more. `earlierAside`: the earlier file lies aside (this
-    // upload's own rename); `oldAside`: a file an earlier upload left aside is in the way of that
-    // rename, and goes only once the new file is whole under the name.
-    const auto straight = [&](bool earlierAside, Presence underName, bool oldAside) {
+    // No rename puts the file under its final name (the server renames nothing, or each name to
+    // put the earlier file aside under holds a file from before): the whole temporary copy has
+    // shown that the host can hold the file. It goes, to leave room for the file, and so does the
+    // file under the name (a host that stores a clashing upload under another name, pure-ftpd -r,
+    // would keep the new file beside it); then the file goes straight onto the name. That transfer
+    // empties what the name held, so a broken one is tried once more, after the cut file it left
+    // is deleted. `earlierAside`: the earlier file lies aside (this upload's own rename).
+    //
+    // Where the host would not empty the name (or the delete got no answer), the size under the
+    // name may be the earlier file's: a host that keeps a clashing upload beside it stores it as
+    // "NAME.1". That name is asked before each transfer goes and after it: a file appearing there
+    // fails the upload (the name still holds the earlier file); where it is taken already, the
+    // transfer does not go.
+    const auto straight = [&](bool earlierAside, Presence underName) {
+        sizeUnanswered = false;
         d->removeLeftover(part, Holds::NewFile, true);
-        const bool emptied = underName != Presence::Absent && d->erase(finalPath);
-        send(finalPath);
+        // What became of the file under the name: deleted (or none there), kept by the host, or not
+        // known (the delete got no answer, or a "421").
+        enum class Emptied { Yes, Refused, NotKnown };
+        Emptied emptied = Emptied::Yes;
+        State::Outcome keptBy; // the delete's failure
+        const auto empty = [&](bool fresh) {
+            const State::Outcome before = d->outcome();
+            Emptied result = Emptied::Yes;
+            if (d->quote({"DELE " + finalPath}, fresh) != NoError) {
+                keptBy = d->outcome();
+                if (!d->refused()) result = Emptied::NotKnown;
+                else if (d->there(finalPath) != Presence::Absent) result = Emptied::Refused;
+            }
+            d->restore(before);
+            return result;
+        };
+        if (underName != Presence::Absent) emptied = empty(false);
+        const bool heldNothing = heldBefore == Presence::Absent && !earlierAside;
+        const QString clash = target + QLatin1String(".1");
+        const QByteArray clashPath = d->encode(clash);
+        // Whether the host's name for a clashing upload holds a file (Unknown where it did not
+        // answer). The last outcome stays.
+        const auto clashHeld = [&](bool fresh) {
+            const State::Outcome before = d->outcome();
+            const Presence held = d->there(clashPath, fresh);
+            d->restore(before);
+            return held;
+        };
+        // What the name holds where no transfer reached it.
+        const auto untouched = [&] {
+            if (earlierAside) {
+                d->notes.name = NameHolds::Nothing;
+            } else if (underName == Presence::Absent || heldNothing) {
+                // It held nothing and holds nothing.
+            } else if (emptied == Emptied::Yes) {
+                d->notes.name = NameHolds::Deleted;
+            } else if (emptied == Emptied::NotKnown) {
+                // The delete may have been done: asked on a new connection.
+                const State::Outcome before = d->outcome();
+                const Presence now = d->presence(finalPath, true);
+                d->restore(before);
+                if (now == Presence::Absent) d->notes.name = NameHolds::Deleted;
+                else if (now == Presence::Unknown) d->notes.name = NameHolds::Unknown;
+            }
+        };
+        // A failure where the name does not hold the new file: a whole temporary copy the host
+        // kept is the new file's only whole copy there.
+        const auto failed = [&](const State::Outcome& failure) {
+            onlyCopyOfNew();
+            if (earlierAside) d->keepIfThere(aside, Holds::EarlierFile, true, needsFresh(failure));
+            d->restore(failure);
+            return false;
+        };
+        bool doubtful = emptied != Emptied::Yes;
+        if (doubtful && clashHeld(emptied == Emptied::NotKnown && needsFresh(keptBy)) != Presence::Absent) {
+            untouched();
+            return failed(keptBy);
+        }
+        send(finalPath, emptied == Emptied::NotKnown && needsFresh(keptBy));
         bool touched = d->storeStarted;
-        if (broken(d->outcome())) {
-            send(finalPath, true);
+        // The host kept the transfer beside the name.
+        bool beside = doubtful && touched && clashHeld(needsFresh(d->outcome())) == Presence::Present;
+        if (!beside && broken(d->outcome())) {
+            const State::Outcome cut = d->outcome();
+            // The cut file the transfer left goes first (asked on a new connection); one the host
+            // keeps leaves the next transfer in doubt as above.
+            bool reconnected = false;
+            if (touched && !doubtful) {
+                reconnected = true;
+                if (empty(true) != Emptied::Yes) {
+                    doubtful = true;
+                    if (clashHeld(false) != Presence::Absent) {
+                        d->notes.name = NameHolds::Cut;
+                        return failed(cut);
+                    }
+                }
+            }
+            send(finalPath, !reconnected);
             touched = touched || d->storeStarted;
+            beside = doubtful && d->storeStarted && clashHeld(needsFresh(d->outcome())) == Presence::Present;
+        }
+        if (beside) {
+            // The name still holds the earlier file (or the cut file of the first transfer, where
+            // it had been emptied); the new file, or part of it, lies beside it.
+            const State::Outcome sent = d->outcome();
+            if (sent.error == NoError) d->keepLeftover(clash, Holds::NewFile, true);
+            else d->removeLeftover(clash, Holds::PartOfNew, true, needsFresh(sent));
+            d->notes.name = emptied == Emptied::Yes ? NameHolds::Cut : NameHolds::EarlierBack;
+            return failed(sent.error == NoError ? keptBy : sent);
         }
         if (d->lastError == NoError && whole(finalPath)) {
             const State::Outcome done = d->outcome();
             if (earlierAside) d->removeLeftover(aside, Holds::EarlierFile, true);
-            else if (oldAside) d->removeLeftover(aside, Holds::FromBefore, false);
             d->restore(done);
             return true;
         }
         const State::Outcome failure = d->outcome();
-        // What the name holds now: a cut file where a transfer began (where the name held nothing
-        // before, the cut file goes); else nothing where the earlier file lies aside or was deleted,
-        // or what it held.
-        const bool heldNothing = heldBefore == Presence::Absent && !earlierAside;
-        if (touched)
+        // What the name holds now: not known where the host did not answer the question of its
+        // size; a cut file where a transfer began (where the name held nothing before, the cut file
+        // goes); else nothing where the earlier file lies aside or was deleted, or what it held.
+        if (sizeUnanswered)
+            d->notes.name = NameHolds::Unknown;
+        else if (touched)
             d->notes.name = heldNothing && d->erase(finalPath, needsFresh(failure)) ? NameHolds::AsBefore : NameHolds::Cut;
-        else if (earlierAside)
-            d->notes.name = NameHolds::Nothing;
-        else if (emptied && !heldNothing)
-            d->notes.name = NameHolds::Deleted;
-        // The earlier file aside is its only copy.
-        if (earlierAside) d->keepIfThere(aside, Holds::EarlierFile, true, needsFresh(failure));
-        d->restore(failure);
-        return false;
+        else
+            untouched();
+        return failed(failure);
     };
 
     place = [&](bool again) {
@@ -1046,11 +1157,24 @@ bool FtpSession::putFile(const QString& remote, const QString& local, TransferTy
         bool oldAside = false;
         if (earlier != Presence::Absent) {
             // A file an earlier upload left aside may be the only copy of a file (that upload could
-            // not finish): it stays until the new file is whole under the name, and the upload goes
-            // straight.
-            const Presence left = d->there(asidePath);
-            if (left == Presence::Unknown && !d->refused()) return afterCut(again);
-            oldAside = left == Presence::Present;
+            // not finish): it stays until the new file is whole under the name, and the earlier
+            // file goes aside under the next name free ("~replaced2.NAME", ...). Where each of them
+            // holds such a file, the upload goes straight.
+            oldAsides.clear();
+            oldAside = true;
+            for (int n = 1; n <= TemporaryNames && oldAside; ++n) {
+                const QString candidate = asideName(n);
+                const QByteArray candidatePath = d->encode(candidate);
+                const Presence left = d->there(candidatePath);
+                if (left == Presence::Unknown && !d->refused()) return afterCut(again);
+                if (left == Presence::Present) {
+                    oldAsides << candidate;
+                    continue;
+                }
+                aside = candidate;
+                asidePath = candidatePath;
+                oldAside = false;
+            }
         }
         if (earlier != Presence::Absent && !oldAside) {
             mayBeAside = true;
@@ -1072,14 +1196,20 @@ bool FtpSession::putFile(const QString& remote, const QString& local, TransferTy
                 mayBeAside = earlierAside;
             }
         }
-        return straight(earlierAside, earlierAside ? Presence::Absent : earlier, oldAside);
+        return straight(earlierAside, earlierAside ? Presence::Absent : earlier);
     };
     const bool put = place(false);
+    // Files earlier uploads left aside go once the new file is whole under the name.
+    if (put)
+        for (const QString& old : std::as_const(oldAsides)) d->removeLeftover(old, Holds::FromBefore, false);
+    const bool ownCopyLeft =
+        std::any_of(d->leftFiles.cbegin(), d->leftFiles.cend(), [&](const LeftFile& file) { return file.path == part; });
     // This upload's own temporary file stays under the last of the names: the next upload of the
     // file finds none free.
-    d->notes.noTemporaryNameLeft =
-        partNumber == TemporaryNames &&
-        std::any_of(d->leftFiles.cbegin(), d->leftFiles.cend(), [&](const LeftFile& file) { return file.path == part; });
+    d->notes.noTemporaryNameLeft = partNumber == TemporaryNames && ownCopyLeft;
+    // Refused for lack of room while its own temporary copy stays: the next upload needs more.
+    d->notes.ownCopyTakesRoom = !put && ownCopyLeft && d->lastError == ExtendedError &&
+                                (d->lastReplyCode == 452 || d->lastReplyCode == 552);
     return put;
 }
 

@@ -109,8 +109,9 @@ public:
     // such a file, the upload fails before anything is sent (TemporaryInTheWay).
     //
     // A server that refuses a rename onto an existing name has the earlier file renamed aside
-    // (AsidePrefix before its name), the new one renamed in and the aside copy deleted; when the
-    // new one cannot be renamed in, the earlier file is renamed back. A connection cut during these
+    // (AsidePrefix before its name, or "~replaced2." ... where an earlier upload left a file under
+    // it: that file goes once the new one is in place), the new one renamed in and the aside copy
+    // deleted; when the new one cannot be renamed in, the earlier file is renamed back. A connection cut during these
     // renames (no reply, a "421") is followed by a look at the host on a new connection: the new
     // file is in place when the name holds its size and the temporary file is gone (the rename was
     // done, its reply lost); else the new copy is put in place when the host holds it whole; else
@@ -121,9 +122,13 @@ public:
     // the file: it is deleted to make room, the file under the name is deleted (a host that stores
     // a clashing upload under another name would keep the new file beside it), and the file goes
     // straight onto `remote`. Cut (the connection breaks, a "421", a "426", no answer), that
-    // transfer is tried once more on a new connection. When it still fails the name holds a cut
-    // file (NameHolds::Cut) or none (NameHolds::Deleted), unless the name held nothing before the
-    // upload: a cut file is then deleted. A file an earlier upload left aside is deleted only once
+    // transfer is tried once more on a new connection, after the cut file is deleted. Where the
+    // name could not be emptied, a file the host keeps beside it ("NAME.1") fails the upload (the
+    // name holds the earlier file; the new one is listed), and where that name is taken before,
+    // nothing is sent. When it still fails the name holds a cut file (NameHolds::Cut) or none
+    // (NameHolds::Deleted), unless the name held nothing before the upload: a cut file is then
+    // deleted; where the host did not answer the question of the size, what it holds is not
+    // known (NameHolds::Unknown). A file an earlier upload left aside is deleted only once
     // the new file is whole under the name.
     //
     // A failed upload deletes its temporary file (after a time-out or a "421", on a new
@@ -159,6 +164,9 @@ public:
         // Every temporary name of the file holds a file the host would not delete (this upload's
         // own among them): the next upload of the file stops before it sends anything.
         bool noTemporaryNameLeft = false;
+        // The host refused the upload for lack of room (452 or 552) and keeps this upload's own
+        // temporary copy: the next upload of the file needs more room still.
+        bool ownCopyTakesRoom = false;
     };
     UploadNotes uploadNotes() const;
     // Two of those notes on their own.

@@ -123,8 +123,10 @@ QString UploadFailure(int error, const QString& reply, const FtpSession::UploadN
 QString NameAfterFailure(const FtpSession::UploadNotes& notes, const QString& remedy) {
     using NameHolds = FtpSession::NameHolds;
     // The remedy holds only where the next upload of the file can go on: not where every temporary
-    // name of it holds a file the host will not delete.
-    const QString fix = remedy.isEmpty() || notes.noTemporaryNameLeft ? QString() : QStringLiteral("；") + remedy;
+    // name of it holds a file the host will not delete, nor where the host lacked room and keeps
+    // this upload's temporary copy.
+    const bool noNextUpload = notes.noTemporaryNameLeft || notes.ownCopyTakesRoom;
+    const QString fix = remedy.isEmpty() || noNextUpload ? QString() : QStringLiteral("；") + remedy;
     switch (notes.name) {
     case NameHolds::AsBefore:
         return QString();

@@ -605,16 +605,16 @@ TEST_F(BackupWindowTest, ARestoreOnAHostThatRefusesRenamesGoesStraightOntoTheDat
     }
 }
 
-// What a restore leaves on a host that deletes nothing is named with what it holds; a temporary
-// file left so is named again by the next restore, as left from before, and that restore takes
-// the next temporary name. A file left aside by the first restore goes only once a later restore
-// is in place (here the host will not delete it: it is named again).
+// What a restore leaves on a host that deletes nothing is named with what it holds; a file left
+// aside is named again by the next restore, as left from before, and that restore puts the earlier
+// database aside under the next name. A file left aside by an earlier restore goes only once a
+// later restore is in place (here the host will not delete it: it is named again).
 TEST_F(BackupWindowTest, RestoresInARowOnAHostThatRefusesDeletesNameWhatTheyLeave) {
     server.setMode({.renameOntoExisting = false, .deletes = false});
     const auto normal = qScopeGuard([this] { server.setMode({}); });
-    const QString part = "/shop/" + QString::fromLatin1(FtpSession::UploadPrefix) + "12345.dat";
-    const QString part2 = "/shop/~upload2.12345.dat";
     const QString aside = "/shop/" + QString::fromLatin1(FtpSession::AsidePrefix) + "12345.dat";
+    const QString aside2 = "/shop/~replaced2.12345.dat";
+    const QString aside3 = "/shop/~replaced3.12345.dat";
     const QString heading = "数据恢复完毕\n主机上留有未能删除的文件：\n";
     struct Round {
         QByteArray restored;
@@ -623,10 +623,9 @@ TEST_F(BackupWindowTest, RestoresInARowOnAHostThatRefusesDeletesNameWhatTheyLeav
     const Round rounds[] = {
         // The earlier database stays aside.
         {"first restore", heading + aside + "（原有文件）"},
-        // Its name is taken: the restore goes straight onto the database, its temporary file stays.
-        {"second restore", heading + part + "（新文件的副本）\n" + aside + "（以前留下的文件）"},
-        // The temporary file is in the way: the next temporary name is taken.
-        {"third restore", heading + part + "（以前留下的文件）\n" + part2 + "（新文件的副本）\n" + aside + "（以前留下的文件）"},
+        // Its name is taken: the earlier database goes aside under the next name.
+        {"second restore", heading + aside2 + "（原有文件）\n" + aside + "（以前留下的文件）"},
+        {"third restore", heading + aside3 + "（原有文件）\n" + aside + "（以前留下的文件）\n" + aside2 + "（以前留下的文件）"},
     };
     for (const Round& r : rounds) {
         SCOPED_TRACE(r.restored.toStdString());

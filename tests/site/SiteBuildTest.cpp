@@ -1280,11 +1280,10 @@ TEST_F(SiteRebuildTest, OnAHostThatRefusesDeletesEveryFileLeftIsLoggedAndNamedIn
             EXPECT_EQ(readAll(onHost("/shop/~replaced.conn.asp")), "earlier /shop/conn.asp");
         }
         // Each with what it holds: in the first round the earlier files; in the second the same
-        // files (left by the round before) and a copy of each new file, whose temporary name the
-        // host would not delete either.
+        // files (left by the round before) and the files built before, aside under the next name.
         const auto named = [round](const QString& path) {
-            if (path.contains(QString::fromLatin1(FtpSession::UploadPrefix))) return path + "（新文件的副本）";
-            return path + (round == 0 ? "（原有文件）" : "（以前留下的文件）");
+            const bool fromBefore = round == 1 && path.contains(QString::fromLatin1(FtpSession::AsidePrefix));
+            return path + (fromBefore ? "（以前留下的文件）" : "（原有文件）");
         };
         QStringList expected;
         for (const QString& path : left) expected << named(path);
@@ -1544,7 +1543,7 @@ TEST_F(SiteRebuildTest, OnAHostThatRenamesNothingACutNewDatabaseIsNotLeftUnderIt
         const QString part = "/shop/" + QString::fromLatin1(FtpSession::UploadPrefix) + name;
         QString told = "建站失败\n阶段：上传数据\n与主机的连接中断";
         if (!c.deletes)
-            told += "\n主机上的 /shop/" + name + " 已不完整（上传中断）；" + c.remedy + "\n主机上留有未能删除的文件：\n" + part + "（新文件的副本）";
+            told += "\n主机上的 /shop/" + name + " 已不完整（上传中断）；" + c.remedy + "\n主机上留有以下文件，请勿删除：\n" + part + "（新文件）";
         EXPECT_EQ(DialogScript::shownTexts(), QStringList({told}));
         EXPECT_EQ(log(w).last(), ">建站失败");
         EXPECT_EQ(QFile::exists(onHost("/shop/" + name)), !c.deletes);

@@ -271,16 +271,19 @@ TEST_F(FtpUploadTest, WhereNoRenamePutsTheFileInPlaceItGoesStraightOntoItsName) 
 // the way of the next upload of the same name (a host that stores a clashing upload under another
 // name would keep it there): that upload lists it as left from before and takes the next temporary
 // name. Only when each of the five names holds such a file does an upload stop before it sends
-// anything, told, and the file under the name stays as it was.
+// anything, told, and the file under the name stays as it was. On a host that renames, though not
+// onto a name, each upload puts the earlier file aside under the next aside name free, until each
+// of the five holds a file; then uploads go straight.
 TEST_F(FtpUploadTest, FilesThatCannotBeDeletedAreListedWithWhatTheyHoldAndTemporaryOnesTakeTheNextName) {
     using Holds = FtpSession::LeftFile::Holds;
-    const QString aside = QString::fromLatin1(FtpSession::AsidePrefix) + "12345.dat";
-    // The temporary names, the first to the fifth.
+    // The temporary names and the aside names, the first to the fifth.
     const auto temporary = [](int n) { return (n == 1 ? QString("~upload.") : QString("~upload%1.").arg(n)) + "12345.dat"; };
+    const auto asideName = [](int n) { return (n == 1 ? QString("~replaced.") : QString("~replaced%1.").arg(n)) + "12345.dat"; };
+    const QString aside = asideName(1);
     struct Case {
         const char* what;
         FtpServerFixture::Mode mode;
-        bool aside; // the first upload leaves the earlier file aside, and the later ones go straight
+        bool aside; // the earlier file goes aside while an aside name is free
     };
     const Case cases[] = {
         {"no delete, no rename onto an existing name", {.renameOntoExisting = false, .deletes = false}, true},
@@ -294,28 +297,28 @@ TEST_F(FtpUploadTest, FilesThatCannotBeDeletedAreListedWithWhatTheyHoldAndTempor
         server.setMode(c.mode);
         QByteArray inPlace = earlier;
         // Uploads in a row over the earlier file, until every temporary name is taken.
-        for (int round = 0, taken = 0; taken <= 5; ++round) {
+        for (int round = 0, taken = 0, asides = 0; taken <= 5; ++round) {
             SCOPED_TRACE(round);
-            const bool first = c.aside && round == 0;
+            const bool goesAside = c.aside && asides < 5;
             const bool put = taken < 5;
             QList<FtpSession::LeftFile> left;
             for (int n = 1; n <= taken; ++n) left.append({"/site/" + temporary(n), Holds::FromBefore, false});
             QStringList files = {"12345.dat"};
             for (int n = 1; n <= taken; ++n) files << temporary(n);
-            if (first) {
+            for (int n = 1; n <= asides; ++n) files << asideName(n);
+            if (goesAside) {
                 // The earlier file stays aside; the new one was renamed into place.
-                left.append({"/site/" + aside, Holds::EarlierFile, false});
-                files << aside;
+                left.append({"/site/" + asideName(asides + 1), Holds::EarlierFile, false});
+                files << asideName(asides + 1);
             } else if (put) {
-                // The upload goes straight onto the name; its temporary file stays (and the file left
-                // aside before, which it may delete only once the new file is in place).
+                // The upload goes straight onto the name; its temporary file stays.
                 left.append({"/site/" + temporary(taken + 1), Holds::NewFile, false});
-                if (c.aside) left.append({"/site/" + aside, Holds::FromBefore, false});
                 files << temporary(taken + 1);
-                if (c.aside) files << aside;
-            } else if (c.aside) {
-                files << aside;
             }
+            // The files left aside before, which the upload may delete only once the new file is in
+            // place.
+            if (put)
+                for (int n = 1; n <= asides; ++n) left.append({"/site/" + asideName(n), Holds::FromBefore, false});
             files.sort();
             FtpSession session;
             ASSERT_TRUE(session.connect(server.host(), FtpServerFixture::user(), FtpServerFixture::password()));
@@ -344,7 +347,8 @@ TEST_F(FtpUploadTest, FilesThatCannotBeDeletedAreListedWithWhatTheyHoldAndTempor
             EXPECT_EQ(held, files);
             // Listed once.
             EXPECT_TRUE(pathsOf(session.takeLeftFiles()).isEmpty());
-            if (!first) ++taken;
+            if (goesAside) ++asides;
+            else ++taken;
         }
         // The first earlier file is what stays aside.
         if (!c.aside) continue;
@@ -981,6 +985,16 @@ TEST_F(FtpUploadTest, OnAHostThatRenamesNothingTheStraightUploadIsSentAgainWhenC
     QStringList fiveTaken = fourTaken + QStringList({temporary(5)});
     fourTaken.sort();
     fiveTaken.sort();
+    const QString unknown = "未能确认主机上的 /site/12345.dat 现在是哪个文件";
+    const QString refusedDelete = "550 Deleting not allowed.";
+    const QString keep = "主机上留有以下文件，请勿删除：\n";
+    const QString undeleted = "主机上留有未能删除的文件：\n";
+    // The temporary names the host keeps from before, the first to the n-th.
+    const auto fromBefore = [&](int n) {
+        QStringList names;
+        for (int i = 1; i <= n; ++i) names << "/site/" + temporary(i) + "（以前留下的文件）";
+        return undeleted + names.join('\n') + "\n";
+    };
     struct Case {
         const char* what;
         FtpServerFixture::Mode mode;
@@ -992,6 +1006,8 @@ TEST_F(FtpUploadTest, OnAHostThatRenamesNothingTheStraightUploadIsSentAgainWhenC
         QStringList files;       // the folder afterwards
         int taken;               // temporary names holding a file from before that the host keeps
         bool stalls;             // the host stops reading the first straight transfer
+        QString leftTold = {};   // the files left on the host, in the user's words
+        bool sameSize = false;   // the earlier file is as large as the new one
     };
     const Case cases[] = {
         {"cut once by a 421", {.renames = false, .closeAfter = cut, .cutOnly = "12345.dat", .cutAt = 1}, true, true, 2,
@@ -1021,17 +1037,43 @@ TEST_F(FtpUploadTest, OnAHostThatRenamesNothingTheStraightUploadIsSentAgainWhenC
         // A first upload: nothing cut stays under the name.
         {"a first upload cut every time", {.dropAfter = cut, .renames = false, .cutOnly = "12345.dat"}, false, false, 2,
          NameHolds::AsBefore, "与主机的连接中断", {}, 0, false},
+        // The temporary copy the host keeps is the only whole copy of the new file there.
         {"a first upload cut every time, on a host that deletes nothing",
          {.dropAfter = cut, .renames = false, .deletes = false, .cutOnly = "12345.dat"}, false, false, 2, NameHolds::Cut,
-         "与主机的连接中断\n" + cutName, {"12345.dat", part}, 0, false},
+         "与主机的连接中断\n" + cutName, {"12345.dat", part}, 0, false, keep + "/site/" + part + "（新文件）"},
         // The upload takes the fifth temporary name, which the host keeps too: the next upload
         // cannot go on, and no remedy is promised.
         {"cut every time, four temporary names taken, on a host that deletes nothing",
          {.dropAfter = cut, .renames = false, .deletes = false, .cutOnly = "12345.dat"}, true, false, 2, NameHolds::Cut,
-         "与主机的连接中断\n" + cutFile, fiveTaken, 4, false},
+         "与主机的连接中断\n" + cutFile, fiveTaken, 4, false, fromBefore(4) + keep + "/site/" + temporary(5) + "（新文件）"},
         {"cut every time, three temporary names taken, on a host that deletes nothing",
          {.dropAfter = cut, .renames = false, .deletes = false, .cutOnly = "12345.dat"}, true, false, 2, NameHolds::Cut,
-         "与主机的连接中断\n" + cutName, fourTaken, 3, false},
+         "与主机的连接中断\n" + cutName, fourTaken, 3, false, fromBefore(3) + keep + "/site/" + temporary(4) + "（新文件）"},
+        // The cut file of the first transfer goes before the second, which would go beside it.
+        {"cut once, on a host that stores a clashing upload under another name",
+         {.dropAfter = cut, .renames = false, .cutOnly = "12345.dat", .cutAt = 1, .autoRename = true}, true, true, 2,
+         NameHolds::AsBefore, {}, {"12345.dat"}, 0, false},
+        // The host keeps the earlier file, as large as the new one, under the name and the new one
+        // beside it.
+        {"a host that deletes nothing and stores a clashing upload under another name",
+         {.renames = false, .deletes = false, .autoRename = true}, true, false, 1, NameHolds::EarlierBack,
+         "服务器回答：" + refusedDelete + "\n主机上的 /site/12345.dat 仍是原有文件", {"12345.dat", "12345.dat.1", part}, 0,
+         false, keep + "/site/" + part + "（新文件）\n/site/12345.dat.1（新文件）", true},
+        // The host closes the connection at the delete, done, and takes no connection after it:
+        // the name may hold the earlier file or none.
+        {"a delete cut off, and the host answering no more",
+         {.renames = false, .maxConnections = 1, .closeOn = "DELE /site/12345.dat", .countClosedFor = -1, .closeAt = 1,
+          .closeAfterDoing = true},
+         true, false, 0, NameHolds::Unknown,
+         "服务器回答：421 Too many connections. Service temporarily unavailable.\n" + unknown, {}, 0, false},
+        // Whole under the name, perhaps: the host would not say.
+        {"the size under the name asked twice and cut off twice", {.renames = false, .closeOn = "SIZE /site/12345.dat"}, true,
+         false, 1, NameHolds::Unknown, "服务器回答：" + Closing + "\n" + unknown, {"12345.dat"}, 0, false},
+        // The host keeps this upload's temporary copy: the next upload needs more room still.
+        {"no room past a byte count, on a host that deletes nothing",
+         {.refuseAfter = cut, .renames = false, .deletes = false, .cutOnly = "12345.dat"}, true, false, 1, NameHolds::Cut,
+         "服务器回答：552 Requested file action aborted. Exceeded storage allocation.\n" + cutFile, {"12345.dat", part}, 0,
+         false, keep + "/site/" + part + "（新文件）"},
     };
     const FtpSession::Timeouts timeouts = FtpSession::defaultTimeouts();
     const auto restore = qScopeGuard([&] { FtpSession::setDefaultTimeouts(timeouts); });
@@ -1039,10 +1081,11 @@ TEST_F(FtpUploadTest, OnAHostThatRenamesNothingTheStraightUploadIsSentAgainWhenC
         SCOPED_TRACE(c.what);
         server.setMode({});
         for (const QString& name : hostFiles()) QFile::remove(onHost(name));
-        if (c.there) writeAll(onHost("12345.dat"), earlier);
+        const QByteArray before = c.sameSize ? bulk(database.size(), 3) : earlier;
+        if (c.there) writeAll(onHost("12345.dat"), before);
         for (int n = 1; n <= c.taken; ++n) writeAll(onHost(temporary(n)), "left by an earlier upload");
-        // A transfer that moves nothing is given up after two seconds.
-        FtpSession::setDefaultTimeouts(c.stalls ? FtpSession::Timeouts{std::chrono::seconds(3), std::chrono::seconds(2)} : timeouts);
+        // A transfer that moves nothing is given up after four seconds.
+        FtpSession::setDefaultTimeouts(c.stalls ? FtpSession::Timeouts{std::chrono::seconds(20), std::chrono::seconds(4)} : timeouts);
         GetFtp ftp;
         open(ftp);
         const int storesBefore = storesOf(server, "/site/12345.dat");
@@ -1058,8 +1101,10 @@ TEST_F(FtpUploadTest, OnAHostThatRenamesNothingTheStraightUploadIsSentAgainWhenC
             EXPECT_TRUE(ftp.hError);
             EXPECT_EQ(ftp.UploadNotes().name, c.name);
             EXPECT_EQ(SiteBuildCommon::FtpFailure(ftp, "完整的文件在本机"), c.told);
-            // A file under the name is a cut one.
-            if (QFile::exists(onHost("12345.dat"))) {
+            // A file under the name is the earlier one, or a cut one.
+            if (c.name == NameHolds::EarlierBack) {
+                EXPECT_EQ(readAll(onHost("12345.dat")), before);
+            } else if (c.name == NameHolds::Cut && QFile::exists(onHost("12345.dat"))) {
                 const QByteArray held = readAll(onHost("12345.dat"));
                 EXPECT_LT(held.size(), database.size());
                 EXPECT_EQ(held, database.left(held.size()));
@@ -1075,6 +1120,7 @@ TEST_F(FtpUploadTest, OnAHostThatRenamesNothingTheStraightUploadIsSentAgainWhenC
             if (name != "12345.dat") kept << "/site/" + name;
         left.sort();
         EXPECT_EQ(left, kept);
+        EXPECT_EQ(SiteBuildCommon::LeftFilesText(ftp.LeftFiles()), c.leftTold);
         EXPECT_TRUE(DialogScript::shown().isEmpty()) << DialogScript::shownTexts().join('|').toStdString();
     }
 }
@@ -1327,6 +1373,10 @@ TEST_F(FtpUploadTest, AStraightUploadAfterTheRenamesDeletesTheFileAsideOnlyOnceI
         {"a file aside from an earlier upload, and the straight upload is cut",
          {.renameOntoExisting = false, .refuseRenameFrom = "~upload."}, true, true, false, NameHolds::Cut,
          "与主机的连接中断\n" + cutName, {}, {"12345.dat", aside}},
+        // The earlier file goes aside under the next aside name, and the new one is renamed in:
+        // nothing goes straight.
+        {"a file aside from an earlier upload, on a host that renames though not onto a name",
+         {.renameOntoExisting = false}, true, true, true, NameHolds::AsBefore, {}, {}, {"12345.dat"}},
         // The host closes the connection at each straight upload before taking a byte.
         {"the earlier file deleted to make room, and nothing sent", {.renames = false, .closeOn = "STOR /site/12345.dat"},
          false, false, false, NameHolds::Deleted,
