@@ -858,9 +858,9 @@ bool FtpSession::putFile(const QString& remote, const QString& local, TransferTy
         qint64 bytes = 0;
         sizeUnanswered = false;
         State::Count count = d->held(path, bytes);
-        // A connection that ended on the question says nothing of the file: it is asked again on
-        // a new one.
-        if (count == State::Count::Failed && cutOff(d->outcome())) {
+        // A connection that ended on the question, or a question left without an answer, says
+        // nothing of the file: it is asked again on a new connection.
+        if (count == State::Count::Failed && (cutOff(d->outcome()) || d->outcome().error == Timeout)) {
             count = d->held(path, bytes, true);
             sizeUnanswered = count == State::Count::Failed && !d->refused();
         }
@@ -1082,28 +1082,50 @@ bool FtpSession::putFile(const QString& remote, const QString& local, TransferTy
             untouched();
             return failed(keptBy);
         }
+        // Whether the host kept a transfer that went beside the name: asked where the name was not
+        // emptied, once more on a new connection where the question got no answer. Where neither
+        // did, the size under the name may be the earlier file's, so the name's file is not known
+        // and nothing is taken for done; a file beside it may be the new one.
+        const auto besideName = [&] {
+            if (!doubtful || !d->storeStarted) return Presence::Absent;
+            const Presence held = clashHeld(needsFresh(d->outcome()));
+            return held != Presence::Unknown ? held : clashHeld(true);
+        };
+        const auto unsure = [&] {
+            const State::Outcome sent = d->outcome();
+            d->notes.name = NameHolds::Unknown;
+            d->keepIfThere(clash, Holds::NewFile, true, true);
+            return failed(sent.error == NoError ? keptBy : sent);
+        };
         send(finalPath, emptied == Emptied::NotKnown && needsFresh(keptBy));
         bool touched = d->storeStarted;
-        // The host kept the transfer beside the name.
-        bool beside = doubtful && touched && clashHeld(needsFresh(d->outcome())) == Presence::Present;
+        Presence kept = besideName();
+        if (kept == Presence::Unknown) return unsure();
+        bool beside = kept == Presence::Present;
         if (!beside && broken(d->outcome())) {
             const State::Outcome cut = d->outcome();
             // The cut file the transfer left goes first (asked on a new connection); one the host
-            // keeps leaves the next transfer in doubt as above.
+            // keeps leaves the next transfer in doubt as above. Once it went, the name holds
+            // nothing again until the next transfer reaches it.
             bool reconnected = false;
             if (touched && !doubtful) {
                 reconnected = true;
-                if (empty(true) != Emptied::Yes) {
+                const Emptied cutFile = empty(true);
+                if (cutFile == Emptied::Yes) {
+                    touched = false;
+                } else {
                     doubtful = true;
                     if (clashHeld(false) != Presence::Absent) {
-                        d->notes.name = NameHolds::Cut;
+                        d->notes.name = cutFile == Emptied::NotKnown ? NameHolds::Unknown : NameHolds::Cut;
                         return failed(cut);
                     }
                 }
             }
             send(finalPath, !reconnected);
             touched = touched || d->storeStarted;
-            beside = doubtful && d->storeStarted && clashHeld(needsFresh(d->outcome())) == Presence::Present;
+            kept = besideName();
+            if (kept == Presence::Unknown) return unsure();
+            beside = kept == Presence::Present;
         }
         if (beside) {
             // The name still holds the earlier file (or the cut file of the first transfer, where

@@ -282,7 +282,7 @@ QString FrmSave::ChooseRestoreFile() { return ChooseFile(QString(), false); }
 
 void FrmSave::BackupSiteDatabase(const QString& localPath) {
     TransferSiteDatabase(&GetFtp::cmdGetFile, localPath, QStringLiteral("数据备份完毕"), QStringLiteral("数据备份失败"),
-                         QStringLiteral("正在备份数据，请在备份结束后再关闭"), QString());
+                         QStringLiteral("正在备份数据，请在备份结束后再关闭"), {});
 }
 
 void FrmSave::RestoreSiteDatabase(const QString& localPath) {
@@ -291,7 +291,8 @@ void FrmSave::RestoreSiteDatabase(const QString& localPath) {
     // again.
     TransferSiteDatabase(&GetFtp::cmdPutFile, localPath, QStringLiteral("数据恢复完毕"), QStringLiteral("数据恢复失败"),
                          QStringLiteral("正在恢复数据，请在恢复结束后再关闭"),
-                         QStringLiteral("完整的数据在所选的备份文件 %1 中，再次恢复即可修复").arg(QDir::toNativeSeparators(localPath)));
+                         {QStringLiteral("完整的数据在所选的备份文件 %1 中").arg(QDir::toNativeSeparators(localPath)),
+                          QStringLiteral("再次恢复即可修复")});
 }
 
 void FrmSave::closeEvent(QCloseEvent* event) {
@@ -301,7 +302,7 @@ void FrmSave::closeEvent(QCloseEvent* event) {
 }
 
 void FrmSave::TransferSiteDatabase(Transfer transfer, const QString& localPath, const QString& done, const QString& failed,
-                                   const QString& underWay, const QString& remedy) {
+                                   const QString& underWay, const SiteBuildCommon::Remedy& remedy) {
     if (Transferring) return;
     Transferring = true;
     // The window's close and the program's exit wait for the transfer; the user's input held

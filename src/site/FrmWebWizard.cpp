@@ -718,7 +718,7 @@ void FrmWebWizard::startStage(const QString& logLine) {
 QString FrmWebWizard::FailureReason() const {
     // A file the build left cut on the host is put right by the next build, unless it is a first
     // database: the next build names its database anew, and the cut file may go.
-    const QString remedy = FirstDatabase ? SiteBuildCommon::UnusedFileRemedy() : SiteBuildCommon::RebuildRemedy();
+    const SiteBuildCommon::Remedy remedy = FirstDatabase ? SiteBuildCommon::UnusedFileRemedy() : SiteBuildCommon::RebuildRemedy();
     return !StageFailure.isEmpty() ? StageFailure : Ftp ? SiteBuildCommon::FtpFailure(*Ftp, remedy) : QString();
 }
 

@@ -102,7 +102,7 @@ QString Named(const FtpSession::LeftFile& file) { return file.path + QStringLite
 
 } // namespace
 
-QString FtpFailure(const GetFtp& ftp, const QString& remedy) {
+QString FtpFailure(const GetFtp& ftp, const Remedy& remedy) {
     const FtpSession::UploadNotes notes = ftp.UploadNotes();
     QString text = UploadReason(ftp.LastError(), ftp.LastReply(), notes, ftp.LocalFileProblem());
     if (ftp.LackedRoomBesideEarlier())
@@ -112,7 +112,7 @@ QString FtpFailure(const GetFtp& ftp, const QString& remedy) {
     return text;
 }
 
-QString UploadFailure(int error, const QString& reply, const FtpSession::UploadNotes& notes, const QString& remedy,
+QString UploadFailure(int error, const QString& reply, const FtpSession::UploadNotes& notes, const Remedy& remedy,
                       const QString& localProblem) {
     QString text = UploadReason(error, reply, notes, localProblem);
     const QString name = NameAfterFailure(notes, remedy);
@@ -120,13 +120,16 @@ QString UploadFailure(int error, const QString& reply, const FtpSession::UploadN
     return text;
 }
 
-QString NameAfterFailure(const FtpSession::UploadNotes& notes, const QString& remedy) {
+QString NameAfterFailure(const FtpSession::UploadNotes& notes, const Remedy& remedy) {
     using NameHolds = FtpSession::NameHolds;
-    // The remedy holds only where the next upload of the file can go on: not where every temporary
-    // name of it holds a file the host will not delete, nor where the host lacked room and keeps
-    // this upload's temporary copy.
+    // The repair holds only where the next upload of the file can go on: not where every
+    // temporary name of it holds a file the host will not delete, nor where the host lacked room
+    // and keeps this upload's temporary copy. Where the whole file is, is always said.
     const bool noNextUpload = notes.noTemporaryNameLeft || notes.ownCopyTakesRoom;
-    const QString fix = remedy.isEmpty() || noNextUpload ? QString() : QStringLiteral("；") + remedy;
+    QStringList said;
+    if (!remedy.whole.isEmpty()) said << remedy.whole;
+    if (!remedy.repair.isEmpty() && !noNextUpload) said << remedy.repair;
+    const QString fix = said.isEmpty() ? QString() : QStringLiteral("；") + said.join(QStringLiteral("，"));
     switch (notes.name) {
     case NameHolds::AsBefore:
         return QString();
@@ -144,9 +147,9 @@ QString NameAfterFailure(const FtpSession::UploadNotes& notes, const QString& re
     return QString();
 }
 
-QString RebuildRemedy() { return QStringLiteral("完整的文件在本机，再次建站即可修复"); }
+Remedy RebuildRemedy() { return {QStringLiteral("完整的文件在本机"), QStringLiteral("再次建站即可修复")}; }
 
-QString UnusedFileRemedy() { return QStringLiteral("下次建站将使用新的文件名，该文件可以删除"); }
+Remedy UnusedFileRemedy() { return {QStringLiteral("下次建站将使用新的文件名，该文件可以删除"), QString()}; }
 
 QString LeftFilesText(const QList<FtpSession::LeftFile>& files) {
     QStringList undeleted, kept;

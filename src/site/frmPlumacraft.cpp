@@ -871,7 +871,7 @@ bool frmPlumacraft::PutSiteFile(const QString& remoteName, const QString& localP
         // Why (a local file's failure with the system's reason, a temporary file in the way
         // named), and what the name on the host holds now (a file left cut is put right by the
         // next build; a first database's is not, the next build naming its database anew).
-        const QString remedy = firstDatabase ? SiteBuildCommon::UnusedFileRemedy() : SiteBuildCommon::RebuildRemedy();
+        const SiteBuildCommon::Remedy remedy = firstDatabase ? SiteBuildCommon::UnusedFileRemedy() : SiteBuildCommon::RebuildRemedy();
         FailureText = SiteBuildCommon::UploadFailure(error, reply, notes, remedy, localProblem);
         if (error == FtpSession::TemporaryInTheWay) AppendBuildLog(QStringLiteral("FtpPutFile ") + FailureText);
         else if (const QString name = SiteBuildCommon::NameAfterFailure(notes, remedy); !name.isEmpty())

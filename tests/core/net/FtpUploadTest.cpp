@@ -977,7 +977,11 @@ TEST_F(FtpUploadTest, OnAHostThatRenamesNothingTheStraightUploadIsSentAgainWhenC
     const auto temporary = [](int n) { return (n == 1 ? QString("~upload.") : QString("~upload%1.").arg(n)) + "12345.dat"; };
     const QString part = temporary(1);
     const QString cutFile = "主机上的 /site/12345.dat 已不完整（上传中断）";
-    const QString cutName = cutFile + "；完整的文件在本机";
+    // The remedy told: where the whole file is, always; the repair only where the next upload
+    // can go on.
+    const SiteBuildCommon::Remedy remedy{"完整的文件在本机", "再次上传即可修复"};
+    const QString cutWhole = cutFile + "；完整的文件在本机";
+    const QString cutName = cutWhole + "，再次上传即可修复";
     const QString aborted = "426 Connection closed; transfer aborted.";
     // The folder with the first four or five temporary names taken.
     QStringList fourTaken = {"12345.dat"};
@@ -1045,7 +1049,7 @@ TEST_F(FtpUploadTest, OnAHostThatRenamesNothingTheStraightUploadIsSentAgainWhenC
         // cannot go on, and no remedy is promised.
         {"cut every time, four temporary names taken, on a host that deletes nothing",
          {.dropAfter = cut, .renames = false, .deletes = false, .cutOnly = "12345.dat"}, true, false, 2, NameHolds::Cut,
-         "与主机的连接中断\n" + cutFile, fiveTaken, 4, false, fromBefore(4) + keep + "/site/" + temporary(5) + "（新文件）"},
+         "与主机的连接中断\n" + cutWhole, fiveTaken, 4, false, fromBefore(4) + keep + "/site/" + temporary(5) + "（新文件）"},
         {"cut every time, three temporary names taken, on a host that deletes nothing",
          {.dropAfter = cut, .renames = false, .deletes = false, .cutOnly = "12345.dat"}, true, false, 2, NameHolds::Cut,
          "与主机的连接中断\n" + cutName, fourTaken, 3, false, fromBefore(3) + keep + "/site/" + temporary(4) + "（新文件）"},
@@ -1059,6 +1063,12 @@ TEST_F(FtpUploadTest, OnAHostThatRenamesNothingTheStraightUploadIsSentAgainWhenC
          {.renames = false, .deletes = false, .autoRename = true}, true, false, 1, NameHolds::EarlierBack,
          "服务器回答：" + refusedDelete + "\n主机上的 /site/12345.dat 仍是原有文件", {"12345.dat", "12345.dat.1", part}, 0,
          false, keep + "/site/" + part + "（新文件）\n/site/12345.dat.1（新文件）", true},
+        // The same with the question of the name beside it cut off after the transfer: asked again,
+        // never taken for the new file's size under the name.
+        {"a host that deletes nothing and stores a clashing upload under another name, a question cut off",
+         {.renames = false, .deletes = false, .closeOn = "MDTM /site/12345.dat.1", .closeAt = 2, .autoRename = true}, true,
+         false, 1, NameHolds::EarlierBack, "服务器回答：" + refusedDelete + "\n主机上的 /site/12345.dat 仍是原有文件",
+         {"12345.dat", "12345.dat.1", part}, 0, false, keep + "/site/" + part + "（新文件）\n/site/12345.dat.1（新文件）", true},
         // The host closes the connection at the delete, done, and takes no connection after it:
         // the name may hold the earlier file or none.
         {"a delete cut off, and the host answering no more",
@@ -1072,7 +1082,7 @@ TEST_F(FtpUploadTest, OnAHostThatRenamesNothingTheStraightUploadIsSentAgainWhenC
         // The host keeps this upload's temporary copy: the next upload needs more room still.
         {"no room past a byte count, on a host that deletes nothing",
          {.refuseAfter = cut, .renames = false, .deletes = false, .cutOnly = "12345.dat"}, true, false, 1, NameHolds::Cut,
-         "服务器回答：552 Requested file action aborted. Exceeded storage allocation.\n" + cutFile, {"12345.dat", part}, 0,
+         "服务器回答：552 Requested file action aborted. Exceeded storage allocation.\n" + cutWhole, {"12345.dat", part}, 0,
          false, keep + "/site/" + part + "（新文件）"},
     };
     const FtpSession::Timeouts timeouts = FtpSession::defaultTimeouts();
@@ -1100,7 +1110,7 @@ TEST_F(FtpUploadTest, OnAHostThatRenamesNothingTheStraightUploadIsSentAgainWhenC
         } else {
             EXPECT_TRUE(ftp.hError);
             EXPECT_EQ(ftp.UploadNotes().name, c.name);
-            EXPECT_EQ(SiteBuildCommon::FtpFailure(ftp, "完整的文件在本机"), c.told);
+            EXPECT_EQ(SiteBuildCommon::FtpFailure(ftp, remedy), c.told);
             // A file under the name is the earlier one, or a cut one.
             if (c.name == NameHolds::EarlierBack) {
                 EXPECT_EQ(readAll(onHost("12345.dat")), before);
@@ -1408,7 +1418,7 @@ TEST_F(FtpUploadTest, AStraightUploadAfterTheRenamesDeletesTheFileAsideOnlyOnceI
             EXPECT_EQ(readAll(onHost("12345.dat")), database);
         } else {
             EXPECT_EQ(ftp.UploadNotes().name, c.name);
-            QString told = SiteBuildCommon::FtpFailure(ftp, "完整的文件在本机");
+            QString told = SiteBuildCommon::FtpFailure(ftp, {"完整的文件在本机", {}});
             if (!ftp.LeftFiles().isEmpty()) told += "\n" + SiteBuildCommon::LeftFilesText(ftp.LeftFiles());
             EXPECT_EQ(told, c.told);
         }
