@@ -1063,10 +1063,12 @@ TEST_F(FtpUploadTest, OnAHostThatRenamesNothingTheStraightUploadIsSentAgainWhenC
          {.renames = false, .deletes = false, .autoRename = true}, true, false, 1, NameHolds::EarlierBack,
          "服务器回答：" + refusedDelete + "\n主机上的 /site/12345.dat 仍是原有文件", {"12345.dat", "12345.dat.1", part}, 0,
          false, keep + "/site/" + part + "（新文件）\n/site/12345.dat.1（新文件）", true},
-        // The same with the question of the name beside it cut off after the transfer: asked again,
-        // never taken for the new file's size under the name.
+        // The same with the question of the name beside it cut off without a word after the
+        // transfer: asked again, never taken for the new file's size under the name.
         {"a host that deletes nothing and stores a clashing upload under another name, a question cut off",
-         {.renames = false, .deletes = false, .closeOn = "MDTM /site/12345.dat.1", .closeAt = 2, .autoRename = true}, true,
+         {.renames = false, .deletes = false, .closeOn = "MDTM /site/12345.dat.1", .closeSilently = true, .closeAt = 2,
+          .autoRename = true},
+         true,
          false, 1, NameHolds::EarlierBack, "服务器回答：" + refusedDelete + "\n主机上的 /site/12345.dat 仍是原有文件",
          {"12345.dat", "12345.dat.1", part}, 0, false, keep + "/site/" + part + "（新文件）\n/site/12345.dat.1（新文件）", true},
         // The host closes the connection at the delete, done, and takes no connection after it:
