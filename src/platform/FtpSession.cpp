@@ -22,6 +22,7 @@
 #include <exception>
 #include <functional>
 #include <mutex>
+#include <optional>
 #include <utility>
 
 namespace {
@@ -173,15 +174,16 @@ struct FtpSession::State {
     // A "421" ended the connection libcurl keeps: the next request opens a new one.
     bool closedByHost = false;
 
-    // What the host held of the last upload that failed for it, and what it should have held.
-    HeldBytes heldBytes;
+    // What the last upload left beside its result.
+    UploadNotes notes;
 
-    // The last upload failed because the host refused its temporary copy for lack of room (452 or
-    // 552) while the earlier file was still there: both would have had to fit for a moment.
-    bool roomForBothRefused = false;
+    // Files that uploads left on the host, not yet handed over.
+    QList<LeftFile> leftFiles;
 
-    // Files that uploads left on the host and could not delete, not yet handed over.
-    QStringList leftFiles;
+    // The request running now (or last) sent STOR, and the host did not refuse it outright: it
+    // opened the file, which it empties when the file was there.
+    bool storeSent = false;
+    bool storeStarted = false;
 
     ~State() {
         // No events run inside a destructor: the goodbye is said here and now.
@@ -209,6 +211,7 @@ struct FtpSession::State {
         const qsizetype end = line.indexOf(' ');
         pendingVerb = (end < 0 ? line.trimmed() : line.left(end)).toUpper();
         if (pendingVerb == "USER") ++logins;
+        if (pendingVerb == "STOR") storeSent = true;
     }
 
     void replyReceived(const char* data, size_t size) {
@@ -352,6 +355,7 @@ struct FtpSession::State {
     // closed before any reply. The host has then done nothing of the request.
     int perform(const QByteArray& url, const std::function<void(CURL*)>& setup, bool fresh = false,
                 const QList<QByteArray>& commands = {}) {
+        storeStarted = false;
         if (busy) return lastError = InternalError;
         // A handle that has been used holds the connection of its last request, unless the
         // host or a time-out ended it.
@@ -411,6 +415,7 @@ struct FtpSession::State {
         callReplyCode = 0;
         firstReplyCode = 0;
         callReplies.clear();
+        storeSent = false;
         // A reply before any command of this request is a new connection's greeting.
         pendingVerb.clear();
         busy = true;
@@ -422,6 +427,13 @@ struct FtpSession::State {
         busy = false;
         curl_slist_free_all(list);
         replyLines.clear();
+        // A STOR the host answered at once with an error did not touch the file; one it began
+        // (or that got no answer) may have emptied it.
+        if (storeSent) {
+            const auto stor = std::find_if(callReplies.cbegin(), callReplies.cend(),
+                                           [](const Reply& reply) { return reply.verb == "STOR"; });
+            if (stor == callReplies.cend() || stor->code < 400) storeStarted = true;
+        }
         lastError = platformError(result);
         // A transfer that the server ended with an error reply ("452" part-way through an
         // upload) was refused by the server, not cut off: its reply says why.
@@ -491,7 +503,7 @@ struct FtpSession::State {
     // already) and SIZE. Known gives the count; Unknown, a host that does not know the command
     // (500, 502); Failed, any other answer or none (the reply then is the last one).
     enum class Count { Known, Unknown, Failed };
-    Count held(const QByteArray& path, qint64& bytes) {
+    Count held(const QByteArray& path, qint64& bytes, bool fresh = false) {
         using Writer = size_t (*)(char*, size_t, size_t, void*);
         // libcurl hands what it learnt ("Content-Length: ...") on as the body: it is dropped.
         const Writer drop = [](char*, size_t size, size_t count, void*) -> size_t { return size * count; };
@@ -499,7 +511,7 @@ struct FtpSession::State {
             curl_easy_setopt(c, CURLOPT_NOBODY, 1L);
             curl_easy_setopt(c, CURLOPT_TRANSFERTEXT, 0L);
             curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, drop);
-        });
+        }, fresh);
         const Reply* size = nullptr;
         for (const Reply& reply : std::as_const(callReplies))
             if (reply.verb == "SIZE") size = &reply;
@@ -533,31 +545,81 @@ struct FtpSession::State {
         if (quote({"MDTM " + path}, fresh) == NoError) return Presence::Present;
         return lastError == ExtendedError && lastReplyCode == 550 ? Presence::Absent : Presence::Unknown;
     }
+    // The same, asked as its size where the host will not give the time: Unknown with a refusal
+    // (refused()) when the host answers neither, Unknown without one when it did not answer.
+    Presence there(const QByteArray& path, bool fresh = false) {
+        const Presence time = presence(path, fresh);
+        if (time != Presence::Unknown || !refused()) return time;
+        qint64 bytes = 0;
+        switch (held(path, bytes)) {
+        case Count::Known:
+            return Presence::Present;
+        case Count::Unknown:
+            // The host knows no SIZE either: its refusal is the answer.
+            lastError = ExtendedError;
+            return Presence::Unknown;
+        case Count::Failed:
+            break;
+        }
+        return lastError == ExtendedError && lastReplyCode == 550 ? Presence::Absent : Presence::Unknown;
+    }
+
+    // Deletes a file; true when it is gone (deleted, or the server says it is not there). The last
+    // outcome stays as it was.
+    bool erase(const QByteArray& path, bool fresh = false) {
+        const Outcome before = outcome();
+        bool gone = quote({"DELE " + path}, fresh) == NoError;
+        if (!gone && refused()) gone = there(path) == Presence::Absent;
+        restore(before);
+        return gone;
+    }
+
+    // What became of a file an earlier upload left under the temporary name, deleted before an
+    // upload: gone (or never there), there still, or not known (the host did not answer).
+    enum class Clearing { Gone, InTheWay, NoAnswer };
+    Clearing clearAway(const QByteArray& path) {
+        // A refusal because there is none is expected, and keeps the connection.
+        if (quote({"DELE " + path}) == NoError) return Clearing::Gone;
+        if (!refused()) return Clearing::NoAnswer;
+        const Outcome refusal = outcome();
+        const Presence left = there(path);
+        if (left == Presence::Unknown && !refused()) return Clearing::NoAnswer;
+        restore(refusal);
+        // A host that can tell neither whether a file is there nor its size gives no reason to
+        // doubt that its refusal means there is none.
+        return left == Presence::Present ? Clearing::InTheWay : Clearing::Gone;
+    }
 
     // Deletes a file that an upload made (`made`) or found in its way. One that stays goes into
-    // leftFiles: a file the upload made unless the server says there is none, a file found in the
-    // way when the server says it is there. The last outcome stays as it was.
-    void removeLeftover(const QString& path, bool made, bool fresh = false) {
+    // leftFiles, as holding `holds`: a file the upload made unless the server says there is none,
+    // a file found in the way when the server says it is there. The last outcome stays as it was.
+    void removeLeftover(const QString& path, LeftFile::Holds holds, bool made, bool fresh = false) {
         const Outcome before = outcome();
         const QByteArray bytes = encode(path);
         if (quote({"DELE " + bytes}, fresh) == NoError) {
-            leftFiles.removeAll(path);
+            leftFiles.removeIf([&](const LeftFile& file) { return file.path == path; });
         } else {
             // A refused delete may be that of a file that is not there.
             const Presence there = lastError == ExtendedError ? presence(bytes) : Presence::Unknown;
-            if (there == Presence::Present || (made && there == Presence::Unknown)) keepLeftover(path);
+            if (there == Presence::Present || (made && there == Presence::Unknown)) keepLeftover(path, holds, false);
         }
         restore(before);
     }
-    // Keeps a file the upload made in leftFiles unless the server says there is none; false when
-    // the server did not answer.
-    bool keepIfThere(const QString& path, bool fresh = false) {
+    // Keeps a file in leftFiles unless the server says there is none; false when the server did
+    // not answer. The last outcome stays as it was.
+    bool keepIfThere(const QString& path, LeftFile::Holds holds, bool onlyCopy, bool fresh = false) {
+        const Outcome before = outcome();
         const Presence there = presence(encode(path), fresh);
-        if (there != Presence::Absent) keepLeftover(path);
-        return there != Presence::Unknown || lastError == ExtendedError;
+        if (there != Presence::Absent) keepLeftover(path, holds, onlyCopy);
+        const bool answered = there != Presence::Unknown || lastError == ExtendedError;
+        restore(before);
+        return answered;
     }
-    void keepLeftover(const QString& path) {
-        if (!leftFiles.contains(path)) leftFiles.append(path);
+    void keepLeftover(const QString& path, LeftFile::Holds holds, bool onlyCopy) {
+        const LeftFile file{path, holds, onlyCopy};
+        for (LeftFile& kept : leftFiles)
+            if (kept.path == path) return void(kept = file);
+        leftFiles.append(file);
     }
 };
 
@@ -715,18 +777,29 @@ bool FtpSession::getFile(const QString& remote, const QString& local, TransferTy
 }
 
 bool FtpSession::putFile(const QString& remote, const QString& local, TransferType type) {
-    d->roomForBothRefused = false;
-    d->heldBytes = {};
+    using Holds = LeftFile::Holds;
+    d->notes = {};
     if (!d->connected) return (d->lastError = InvalidHandle), false;
     const QString target = absolutePath(remote);
     const QString folder = target.section(QLatin1Char('/'), 0, -2);
     const QString name = target.section(QLatin1Char('/'), -1);
-    const QString part = folder + QLatin1Char('/') + QLatin1String(UploadPrefix) + name;
-    const QString aside = folder + QLatin1Char('/') + QLatin1String(AsidePrefix) + name;
     const QByteArray finalPath = d->encode(target);
-    const QByteArray partPath = d->encode(part);
-    const QByteArray asidePath = d->encode(aside);
+    // The name the earlier file goes aside under: "~replaced.NAME", or the next one free
+    // ("~replaced2.NAME", ...) where an earlier upload left a file under it (see place()).
+    const auto asideName = [&](int n) {
+        const QString first = QLatin1String(AsidePrefix);
+        const QString prefix = n == 1 ? first : first.chopped(1) + QString::number(n) + QLatin1Char('.');
+        return folder + QLatin1Char('/') + prefix + name;
+    };
+    QString aside = asideName(1);
+    QByteArray asidePath = d->encode(aside);
+    // The temporary name, once one is free (see below), and which of the names it is (1 for the
+    // first).
+    QString part;
+    QByteArray partPath;
+    int partNumber = 0;
     if (name.isEmpty() || !safeText(finalPath)) return (d->lastError = InvalidParameter), false;
+    d->notes.path = target;
     d->localErrno = 0;
     QFile file(local);
     errno = 0;
@@ -738,43 +811,96 @@ bool FtpSession::putFile(const QString& remote, const QString& local, TransferTy
         const qint64 n = in->read(data, qint64(size * count));
         return n < 0 ? CURL_READFUNC_ABORT : size_t(n);
     };
-    // The whole local file onto a path of the host.
-    const auto send = [&](const QByteArray& path) {
+    // The whole local file onto a path of the host (with `fresh`, on a new connection).
+    const auto send = [&](const QByteArray& path, bool fresh = false) {
         if (!file.seek(0)) return d->lastError = FileNotFound;
-        return d->perform(d->pathUrl(path), [&](CURL* c) {
-            curl_easy_setopt(c, CURLOPT_UPLOAD, 1L);
-            curl_easy_setopt(c, CURLOPT_TRANSFERTEXT, type == TransferType::Ascii ? 1L : 0L);
-            curl_easy_setopt(c, CURLOPT_READFUNCTION, read);
-            curl_easy_setopt(c, CURLOPT_READDATA, &file);
-            curl_easy_setopt(c, CURLOPT_INFILESIZE_LARGE, curl_off_t(file.size()));
-        });
+        return d->perform(
+            d->pathUrl(path),
+            [&](CURL* c) {
+                curl_easy_setopt(c, CURLOPT_UPLOAD, 1L);
+                curl_easy_setopt(c, CURLOPT_TRANSFERTEXT, type == TransferType::Ascii ? 1L : 0L);
+                curl_easy_setopt(c, CURLOPT_READFUNCTION, read);
+                curl_easy_setopt(c, CURLOPT_READDATA, &file);
+                curl_easy_setopt(c, CURLOPT_INFILESIZE_LARGE, curl_off_t(file.size()));
+            },
+            fresh);
     };
-    // A failure given back after the clean-up behind it (on a new connection after a time-out):
-    // the temporary file goes; when the earlier file may be aside, the final name may hold
-    // neither file, and both stay on the host under the names they have, so that nothing is lost.
-    const auto fail = [&](const State::Outcome& failure, bool earlierMayBeAside = false) {
-        // After a time-out the old connection may hang; after a "421" the host has closed it.
-        const bool fresh = failure.error == Timeout || failure.replyCode == 421;
-        if (!earlierMayBeAside) d->removeLeftover(part, true, fresh);
-        else if (d->keepIfThere(part, fresh)) d->keepIfThere(aside);
-        else d->keepLeftover(aside); // the server does not answer: it may be there
+    // After a time-out the old connection may hang; after a "421" or a break it is gone.
+    const auto needsFresh = [](const State::Outcome& o) {
+        return o.error == Timeout || o.error == ConnectionAborted || o.replyCode == 421;
+    };
+    // The connection broke or the host closed it ("421") in the middle of a step.
+    const auto cutOff = [](const State::Outcome& o) {
+        return o.error == ConnectionAborted || (o.error == ExtendedError && o.replyCode == 421);
+    };
+    // A transfer that ended without the host's word on the file: cut off, aborted ("426"), or left
+    // without an answer. The host may take the same transfer whole the next time.
+    const auto broken = [cutOff](const State::Outcome& o) {
+        return cutOff(o) || o.error == Timeout || (o.error == ExtendedError && o.replyCode == 426);
+    };
+    // A failure before anything was renamed, given back after the clean-up behind it: the
+    // temporary file goes, and the earlier file is as it was.
+    const auto fail = [&](const State::Outcome& failure) {
+        d->removeLeftover(part, Holds::PartOfNew, true, needsFresh(failure));
         d->restore(failure);
         return false;
     };
 
     HeldBytes expected;
     if (!expectedBytes(file, type, expected)) return (d->lastError = FileNotFound), false;
+    const auto counts = [&](qint64 bytes) { return bytes >= expected.least && bytes <= expected.most; };
+    // The last question of whole() got no answer on either connection: what the host holds is
+    // not known.
+    bool sizeUnanswered = false;
     // Whether the host holds all of the file under `path` (asked after the transfer's 226). A
     // host that holds another count fails the upload, with its reply to SIZE as the last one.
     const auto whole = [&](const QByteArray& path) {
         qint64 bytes = 0;
-        const State::Count count = d->held(path, bytes);
+        sizeUnanswered = false;
+        State::Count count = d->held(path, bytes);
+        // A connection that ended on the question, or a question left without an answer, says
+        // nothing of the file: it is asked again on a new connection.
+        if (count == State::Count::Failed && (cutOff(d->outcome()) || d->outcome().error == Timeout)) {
+            count = d->held(path, bytes, true);
+            sizeUnanswered = count == State::Count::Failed && !d->refused();
+        }
         if (count == State::Count::Failed) return false;
-        if (count == State::Count::Unknown || (bytes >= expected.least && bytes <= expected.most)) return true;
-        d->heldBytes = {bytes, expected.least, expected.most};
+        if (count == State::Count::Unknown || counts(bytes)) return true;
+        d->notes.held = {bytes, expected.least, expected.most};
         d->lastError = IncompleteUpload;
         return false;
     };
+
+    // A file an earlier upload left under the temporary name goes first: a host that stores a
+    // clashing upload under another name (pure-ftpd -r) would keep it there, and with the size of
+    // the new file it would go into place in its stead. One the host will not delete stays, named,
+    // and the next temporary name is tried ("~upload2.NAME", ...); so a host that deletes nothing
+    // does not stop every later upload of the file.
+    while (part.isEmpty()) {
+        if (partNumber == TemporaryNames) {
+            // Each name holds a file the host would not delete (its refusal is the last reply).
+            d->notes.temporaryInTheWay = folder + QLatin1Char('/') + QLatin1String(UploadPrefix) + name;
+            d->lastError = TemporaryInTheWay;
+            return false;
+        }
+        ++partNumber;
+        // "~upload." first, then the number before its dot: "~upload2.", ...
+        const QString first = QLatin1String(UploadPrefix);
+        const QString prefix = partNumber == 1 ? first : first.chopped(1) + QString::number(partNumber) + QLatin1Char('.');
+        const QString candidate = folder + QLatin1Char('/') + prefix + name;
+        const QByteArray candidatePath = d->encode(candidate);
+        switch (d->clearAway(candidatePath)) {
+        case State::Clearing::Gone:
+            part = candidate;
+            partPath = candidatePath;
+            break;
+        case State::Clearing::InTheWay:
+            d->keepLeftover(candidate, Holds::FromBefore, false);
+            break;
+        case State::Clearing::NoAnswer:
+            return false;
+        }
+    }
 
     if (send(partPath) != NoError) {
         const State::Outcome refused = d->outcome();
@@ -782,59 +908,344 @@ bool FtpSession::putFile(const QString& remote, const QString& local, TransferTy
         // Refused for room while the earlier file is still there: the host cannot hold both.
         if (refused.error == ExtendedError && (refused.replyCode == 452 || refused.replyCode == 552) &&
             d->presence(finalPath) == Presence::Present)
-            d->roomForBothRefused = true;
+            d->notes.lackedRoomBesideEarlier = true;
         d->restore(refused);
         return false;
     }
     // The host's 226 is not enough: a host that cuts files without a word holds part of it.
     if (!whole(partPath)) return fail(d->outcome());
-    // Complete: into place.
-    if (d->quote({"RNFR " + partPath, "RNTO " + finalPath}) == NoError) return true;
-    if (!d->refused()) return fail(d->outcome());
 
-    // Some servers rename nothing onto an existing name: the earlier file goes aside first (a copy
-    // left aside before is deleted), and comes back when the new one cannot go in. A server that
-    // cannot tell whether the file is there is tried the same way (the rename aside fails where
-    // there is no earlier file).
-    bool earlierAside = false;
-    const Presence earlier = d->presence(finalPath);
-    if (earlier == Presence::Unknown && !d->refused()) return fail(d->outcome());
-    if (earlier != Presence::Absent) {
-        d->removeLeftover(aside, false);
-        if (d->quote({"RNFR " + finalPath, "RNTO " + asidePath}) == NoError) {
-            if (d->quote({"RNFR " + partPath, "RNTO " + finalPath}) == NoError) {
-                const State::Outcome done = d->outcome();
-                d->removeLeftover(aside, true);
-                d->restore(done);
-                return true;
-            }
-            if (!d->refused()) return fail(d->outcome(), true);
-            earlierAside = d->quote({"RNFR " + asidePath, "RNTO " + finalPath}) != NoError;
+    // The whole new copy is on the host; from here on it goes into place. A rename is done,
+    // refused (the host said no and the connection goes on), or cut off (no answer, a "421", the
+    // connection broken: whether the host did it is not known).
+    enum class Step { Done, Refused, Cut };
+    const auto rename = [&](const QByteArray& from, const QByteArray& to) {
+        if (d->quote({"RNFR " + from, "RNTO " + to}) == NoError) return Step::Done;
+        return d->refused() ? Step::Refused : Step::Cut;
+    };
+    // What the name held before this upload: asked once a rename onto it was refused, before
+    // anything went aside.
+    std::optional<Presence> heldBefore;
+    // A rename aside was sent, and the earlier file has not been seen back under its name: it may
+    // lie aside.
+    bool mayBeAside = false;
+    // Files earlier uploads left under the names to put the earlier file aside under.
+    QStringList oldAsides;
+    std::function<bool(bool)> place;
+
+    // The whole temporary copy the host would not delete, where the name does not hold the new
+    // file: it is the new file's only whole copy on the host, to be kept.
+    const auto onlyCopyOfNew = [&] {
+        for (LeftFile& left : d->leftFiles)
+            if (left.path == part && left.holds == Holds::NewFile) left.onlyCopy = true;
+    };
+
+    // Where the host does not answer on the new connection, what lies on it is not known: the
+    // copies that may be there are named, to be kept. (A host that gave no answer at all is not
+    // asked again: each question would wait for its time-out.)
+    const auto unknown = [&](const State::Outcome& cut) {
+        bool answered = d->lastError != Timeout && d->lastError != CannotConnect;
+        if (answered) answered = d->keepIfThere(part, Holds::NewFile, true, true);
+        else d->keepLeftover(part, Holds::NewFile, true);
+        if (mayBeAside) {
+            if (answered) d->keepIfThere(aside, Holds::EarlierFile, true);
+            else d->keepLeftover(aside, Holds::EarlierFile, true);
         }
-        // Whether a rename that got no answer happened is not known.
-        if (d->lastError != NoError && !d->refused()) return fail(d->outcome(), true);
-    }
+        d->notes.name = NameHolds::Unknown;
+        d->restore(cut);
+        return false;
+    };
 
-    // No rename puts the file under its final name (the server renames nothing, or a name left
-    // over from before is in the way): the file goes straight onto it, and the temporary file
-    // (and an earlier file left aside) is deleted.
-    if (send(finalPath) != NoError || !whole(finalPath)) return fail(d->outcome(), earlierAside);
-    const State::Outcome done = d->outcome();
-    d->removeLeftover(part, true);
-    if (earlierAside) d->removeLeftover(aside, true);
-    d->restore(done);
-    return true;
+    // A cut during the renames is finished on a new connection: the new file is in place where
+    // the name holds its size and the temporary file is gone (the rename was done, its reply
+    // lost); else the new copy goes into place when the host holds it whole (not after a second
+    // cut); else the earlier file stays, or goes back, under the name.
+    const auto settle = [&](const State::Outcome& cut, bool mayPlace) {
+        qint64 bytes = 0;
+        const State::Count count = d->held(finalPath, bytes, true);
+        Presence underName = Presence::Unknown;
+        if (count == State::Count::Known) underName = Presence::Present;
+        else if (count == State::Count::Unknown) underName = d->presence(finalPath);
+        else if (d->lastError == ExtendedError && d->lastReplyCode == 550) underName = Presence::Absent;
+        if (underName == Presence::Unknown) return unknown(cut);
+        const Presence copy = d->there(partPath);
+        if (copy == Presence::Unknown) return unknown(cut);
+        // A host that does not know SIZE: the temporary file went, and the name holds a file.
+        const bool newSize = count == State::Count::Known ? counts(bytes) : underName == Presence::Present;
+        if (copy == Presence::Absent && underName == Presence::Present && newSize) {
+            if (mayBeAside) d->removeLeftover(aside, Holds::EarlierFile, true);
+            d->lastError = NoError;
+            return true;
+        }
+        if (copy == Presence::Present && mayPlace) {
+            if (whole(partPath)) return place(true);
+            if (d->lastError != IncompleteUpload) return unknown(cut);
+            d->notes.held = {};
+        }
+        // The new copy does not go in: the earlier file stays, or goes back, under the name; the
+        // box says which file the name holds.
+        if (underName == Presence::Present) {
+            if (heldBefore != Presence::Absent) d->notes.name = NameHolds::EarlierBack;
+        } else if (mayBeAside) {
+            const Step back = rename(asidePath, finalPath);
+            if (back == Step::Cut) return unknown(cut);
+            if (back == Step::Done) {
+                d->notes.name = NameHolds::EarlierBack;
+            } else {
+                d->keepLeftover(aside, Holds::EarlierFile, true);
+                d->notes.name = NameHolds::Nothing;
+            }
+        }
+        // The copy is whole unless it was found otherwise just now; a whole one the host keeps is
+        // the new file's only whole copy there.
+        if (copy == Presence::Present) {
+            d->removeLeftover(part, mayPlace ? Holds::PartOfNew : Holds::NewFile, true);
+            onlyCopyOfNew();
+        }
+        d->restore(cut);
+        return false;
+    };
+    // A cut: finished on a new connection; after a second one, without trying again.
+    const auto afterCut = [&](bool again) { return settle(d->outcome(), !again); };
+
+    // No rename puts the file under its final name (the server renames nothing, or each name to
+    // put the earlier file aside under holds a file from before): the whole temporary copy has
+    // shown that the host can hold the file. It goes, to leave room for the file, and so does the
+    // file under the name (a host that stores a clashing upload under another name, pure-ftpd -r,
+    // would keep the new file beside it); then the file goes straight onto the name. That transfer
+    // empties what the name held, so a broken one is tried once more, after the cut file it left
+    // is deleted. `earlierAside`: the earlier file lies aside (this upload's own rename).
+    //
+    // Where the host would not empty the name (or the delete got no answer), the size under the
+    // name may be the earlier file's: a host that keeps a clashing upload beside it stores it as
+    // "NAME.1". That name is asked before each transfer goes and after it: a file appearing there
+    // fails the upload (the name still holds the earlier file); where it is taken already, the
+    // transfer does not go.
+    const auto straight = [&](bool earlierAside, Presence underName) {
+        sizeUnanswered = false;
+        d->removeLeftover(part, Holds::NewFile, true);
+        // What became of the file under the name: deleted (or none there), kept by the host, or not
+        // known (the delete got no answer, or a "421").
+        enum class Emptied { Yes, Refused, NotKnown };
+        Emptied emptied = Emptied::Yes;
+        State::Outcome keptBy; // the delete's failure
+        const auto empty = [&](bool fresh) {
+            const State::Outcome before = d->outcome();
+            Emptied result = Emptied::Yes;
+            if (d->quote({"DELE " + finalPath}, fresh) != NoError) {
+                keptBy = d->outcome();
+                if (!d->refused()) result = Emptied::NotKnown;
+                else if (d->there(finalPath) != Presence::Absent) result = Emptied::Refused;
+            }
+            d->restore(before);
+            return result;
+        };
+        if (underName != Presence::Absent) emptied = empty(false);
+        const bool heldNothing = heldBefore == Presence::Absent && !earlierAside;
+        const QString clash = target + QLatin1String(".1");
+        const QByteArray clashPath = d->encode(clash);
+        // Whether the host's name for a clashing upload holds a file (Unknown where it did not
+        // answer). The last outcome stays.
+        const auto clashHeld = [&](bool fresh) {
+            const State::Outcome before = d->outcome();
+            const Presence held = d->there(clashPath, fresh);
+            d->restore(before);
+            return held;
+        };
+        // What the name holds where no transfer reached it.
+        const auto untouched = [&] {
+            if (earlierAside) {
+                d->notes.name = NameHolds::Nothing;
+            } else if (underName == Presence::Absent || heldNothing) {
+                // It held nothing and holds nothing.
+            } else if (emptied == Emptied::Yes) {
+                d->notes.name = NameHolds::Deleted;
+            } else if (emptied == Emptied::NotKnown) {
+                // The delete may have been done: asked on a new connection.
+                const State::Outcome before = d->outcome();
+                const Presence now = d->presence(finalPath, true);
+                d->restore(before);
+                if (now == Presence::Absent) d->notes.name = NameHolds::Deleted;
+                else if (now == Presence::Unknown) d->notes.name = NameHolds::Unknown;
+            }
+        };
+        // A failure where the name does not hold the new file: a whole temporary copy the host
+        // kept is the new file's only whole copy there.
+        const auto failed = [&](const State::Outcome& failure) {
+            onlyCopyOfNew();
+            if (earlierAside) d->keepIfThere(aside, Holds::EarlierFile, true, needsFresh(failure));
+            d->restore(failure);
+            return false;
+        };
+        bool doubtful = emptied != Emptied::Yes;
+        if (doubtful && clashHeld(emptied == Emptied::NotKnown && needsFresh(keptBy)) != Presence::Absent) {
+            untouched();
+            return failed(keptBy);
+        }
+        // Whether the host kept a transfer that went beside the name: asked where the name was not
+        // emptied, once more on a new connection where the question got no answer. Where neither
+        // did, the size under the name may be the earlier file's, so the name's file is not known
+        // and nothing is taken for done; a file beside it may be the new one.
+        const auto besideName = [&] {
+            if (!doubtful || !d->storeStarted) return Presence::Absent;
+            const Presence held = clashHeld(needsFresh(d->outcome()));
+            return held != Presence::Unknown ? held : clashHeld(true);
+        };
+        const auto unsure = [&] {
+            const State::Outcome sent = d->outcome();
+            d->notes.name = NameHolds::Unknown;
+            d->keepIfThere(clash, Holds::NewFile, true, true);
+            return failed(sent.error == NoError ? keptBy : sent);
+        };
+        send(finalPath, emptied == Emptied::NotKnown && needsFresh(keptBy));
+        bool touched = d->storeStarted;
+        Presence kept = besideName();
+        if (kept == Presence::Unknown) return unsure();
+        bool beside = kept == Presence::Present;
+        if (!beside && broken(d->outcome())) {
+            const State::Outcome cut = d->outcome();
+            // The cut file the transfer left goes first (asked on a new connection); one the host
+            // keeps leaves the next transfer in doubt as above. Once it went, the name holds
+            // nothing again until the next transfer reaches it.
+            bool reconnected = false;
+            if (touched && !doubtful) {
+                reconnected = true;
+                const Emptied cutFile = empty(true);
+                if (cutFile == Emptied::Yes) {
+                    touched = false;
+                } else {
+                    doubtful = true;
+                    if (clashHeld(false) != Presence::Absent) {
+                        d->notes.name = cutFile == Emptied::NotKnown ? NameHolds::Unknown : NameHolds::Cut;
+                        return failed(cut);
+                    }
+                }
+            }
+            send(finalPath, !reconnected);
+            touched = touched || d->storeStarted;
+            kept = besideName();
+            if (kept == Presence::Unknown) return unsure();
+            beside = kept == Presence::Present;
+        }
+        if (beside) {
+            // The name still holds the earlier file (or the cut file of the first transfer, where
+            // it had been emptied); the new file, or part of it, lies beside it.
+            const State::Outcome sent = d->outcome();
+            if (sent.error == NoError) d->keepLeftover(clash, Holds::NewFile, true);
+            else d->removeLeftover(clash, Holds::PartOfNew, true, needsFresh(sent));
+            d->notes.name = emptied == Emptied::Yes ? NameHolds::Cut : NameHolds::EarlierBack;
+            return failed(sent.error == NoError ? keptBy : sent);
+        }
+        if (d->lastError == NoError && whole(finalPath)) {
+            const State::Outcome done = d->outcome();
+            if (earlierAside) d->removeLeftover(aside, Holds::EarlierFile, true);
+            d->restore(done);
+            return true;
+        }
+        const State::Outcome failure = d->outcome();
+        // What the name holds now: not known where the host did not answer the question of its
+        // size; a cut file where a transfer began (where the name held nothing before, the cut file
+        // goes); else nothing where the earlier file lies aside or was deleted, or what it held.
+        if (sizeUnanswered)
+            d->notes.name = NameHolds::Unknown;
+        else if (touched)
+            d->notes.name = heldNothing && d->erase(finalPath, needsFresh(failure)) ? NameHolds::AsBefore : NameHolds::Cut;
+        else
+            untouched();
+        return failed(failure);
+    };
+
+    place = [&](bool again) {
+        Step step = rename(partPath, finalPath);
+        if (step == Step::Done) {
+            // In place after a cut that had moved the earlier file aside: it goes.
+            if (mayBeAside) {
+                const State::Outcome done = d->outcome();
+                d->removeLeftover(aside, Holds::EarlierFile, true);
+                d->restore(done);
+            }
+            return true;
+        }
+        if (step == Step::Cut) return afterCut(again);
+        // Some servers rename nothing onto an existing name: the earlier file goes aside first, and
+        // comes back when the new one cannot go in. A
+        // server that cannot tell whether the file is there is tried the same way (the rename
+        // aside fails where there is no earlier file).
+        const Presence earlier = d->there(finalPath);
+        if (earlier == Presence::Unknown && !d->refused()) return afterCut(again);
+        if (!heldBefore) heldBefore = earlier;
+        // A name the earlier file went aside under before a cut of this upload: it may lie there.
+        bool earlierAside = earlier == Presence::Absent && mayBeAside;
+        bool oldAside = false;
+        if (earlier != Presence::Absent) {
+            // A file an earlier upload left aside may be the only copy of a file (that upload could
+            // not finish): it stays until the new file is whole under the name, and the earlier
+            // file goes aside under the next name free ("~replaced2.NAME", ...). Where each of them
+            // holds such a file, the upload goes straight.
+            oldAsides.clear();
+            oldAside = true;
+            for (int n = 1; n <= TemporaryNames && oldAside; ++n) {
+                const QString candidate = asideName(n);
+                const QByteArray candidatePath = d->encode(candidate);
+                const Presence left = d->there(candidatePath);
+                if (left == Presence::Unknown && !d->refused()) return afterCut(again);
+                if (left == Presence::Present) {
+                    oldAsides << candidate;
+                    continue;
+                }
+                aside = candidate;
+                asidePath = candidatePath;
+                oldAside = false;
+            }
+        }
+        if (earlier != Presence::Absent && !oldAside) {
+            mayBeAside = true;
+            step = rename(finalPath, asidePath);
+            if (step == Step::Cut) return afterCut(again);
+            if (step == Step::Refused) mayBeAside = false;
+            if (step == Step::Done) {
+                step = rename(partPath, finalPath);
+                if (step == Step::Cut) return afterCut(again);
+                if (step == Step::Done) {
+                    const State::Outcome done = d->outcome();
+                    d->removeLeftover(aside, Holds::EarlierFile, true);
+                    d->restore(done);
+                    return true;
+                }
+                step = rename(asidePath, finalPath);
+                if (step == Step::Cut) return afterCut(again);
+                earlierAside = step != Step::Done;
+                mayBeAside = earlierAside;
+            }
+        }
+        return straight(earlierAside, earlierAside ? Presence::Absent : earlier);
+    };
+    const bool put = place(false);
+    // Files earlier uploads left aside go once the new file is whole under the name.
+    if (put)
+        for (const QString& old : std::as_const(oldAsides)) d->removeLeftover(old, Holds::FromBefore, false);
+    const bool ownCopyLeft =
+        std::any_of(d->leftFiles.cbegin(), d->leftFiles.cend(), [&](const LeftFile& file) { return file.path == part; });
+    // This upload's own temporary file stays under the last of the names: the next upload of the
+    // file finds none free.
+    d->notes.noTemporaryNameLeft = partNumber == TemporaryNames && ownCopyLeft;
+    // Refused for lack of room while its own temporary copy stays: the next upload needs more.
+    d->notes.ownCopyTakesRoom = !put && ownCopyLeft && d->lastError == ExtendedError &&
+                                (d->lastReplyCode == 452 || d->lastReplyCode == 552);
+    return put;
 }
 
-bool FtpSession::uploadLackedRoomBesideEarlier() const { return d->roomForBothRefused; }
+FtpSession::UploadNotes FtpSession::uploadNotes() const { return d->notes; }
 
-FtpSession::HeldBytes FtpSession::heldBytes() const { return d->heldBytes; }
+bool FtpSession::uploadLackedRoomBesideEarlier() const { return d->notes.lackedRoomBesideEarlier; }
+
+FtpSession::HeldBytes FtpSession::heldBytes() const { return d->notes.held; }
 
 QString FtpSession::localFileProblem() const { return d->localErrno != 0 ? SystemError::Text(d->localErrno) : QString(); }
 
 bool FtpSession::namesInUtf8() const { return d->utf8; }
 
-QStringList FtpSession::takeLeftFiles() { return std::exchange(d->leftFiles, {}); }
+QList<FtpSession::LeftFile> FtpSession::takeLeftFiles() { return std::exchange(d->leftFiles, {}); }
 
 int FtpSession::lastError() const { return d->lastError; }
 QString FtpSession::lastResponse() const { return d->decode(d->lastReply); }

@@ -49,6 +49,10 @@ public:
         // Not a code of the system's functions: the host took an upload (226) but holds another
         // number of bytes than were sent (see heldBytes()).
         IncompleteUpload = 12160,
+        // Not a code of the system's functions either: files earlier uploads left under each of
+        // the temporary names are there and the host would not delete them, so nothing was sent
+        // (see uploadNotes().temporaryInTheWay; the last reply is the host's refusal to delete).
+        TemporaryInTheWay = 12161,
     };
 
     struct Timeouts {
@@ -96,20 +100,42 @@ public:
     // upload goes with a CR before each LF, and the host stores each line end of its own in one
     // byte or in two: it holds from the file's size to that size and one byte for each LF. A host
     // that holds another count fails the upload (IncompleteUpload): its temporary file is deleted
-    // and the earlier file stays. A server that refuses a rename onto an existing name has the
-    // earlier file renamed aside (AsidePrefix before its name), the new one renamed in and the
-    // aside copy deleted; when the new one cannot be renamed in, the earlier file is renamed back.
-    // When no rename puts the file under its final name (the server renames nothing, or a file left
-    // aside before is in the way), the file is uploaded straight onto `remote` and the temporary
-    // file deleted. A failed upload deletes its temporary file (after a time-out or a "421", on a
-    // new connection), and leaves the earlier file whole unless the straight upload was under way;
-    // its error and last reply are those of the step that failed. A temporary or aside file that
-    // could not be deleted stays on the host and is listed by takeLeftFiles().
+    // and the earlier file stays.
+    //
+    // A file left under the temporary name by an earlier upload is deleted first (a host that
+    // stores a clashing upload under another name would keep it there, and its size could pass
+    // for the new one's); one the host will not delete stays (listed) and the upload takes the
+    // next temporary name ("~upload2.NAME", ...). When each of the TemporaryNames names holds
+    // such a file, the upload fails before anything is sent (TemporaryInTheWay).
+    //
+    // A server that refuses a rename onto an existing name has the earlier file renamed aside
+    // (AsidePrefix before its name, or "~replaced2." ... where an earlier upload left a file under
+    // it: that file goes once the new one is in place), the new one renamed in and the aside copy
+    // deleted; when the new one cannot be renamed in, the earlier file is renamed back. A connection cut during these
+    // renames (no reply, a "421") is followed by a look at the host on a new connection: the new
+    // file is in place when the name holds its size and the temporary file is gone (the rename was
+    // done, its reply lost); else the new copy is put in place when the host holds it whole; else
+    // the earlier file is put back under the name.
+    //
+    // When no rename puts the file under its final name (the server renames nothing, or a file
+    // left aside before is in the way), the whole temporary copy has shown that the host can hold
+    // the file: it is deleted to make room, the file under the name is deleted (a host that stores
+    // a clashing upload under another name would keep the new file beside it), and the file goes
+    // straight onto `remote`. Cut (the connection breaks, a "421", a "426", no answer), that
+    // transfer is tried once more on a new connection, after the cut file is deleted. Where the
+    // name could not be emptied, a file the host keeps beside it ("NAME.1") fails the upload (the
+    // name holds the earlier file; the new one is listed), and where that name is taken before,
+    // nothing is sent. When it still fails the name holds a cut file (NameHolds::Cut) or none
+    // (NameHolds::Deleted), unless the name held nothing before the upload: a cut file is then
+    // deleted; where the host did not answer the question of the size, what it holds is not
+    // known (NameHolds::Unknown). A file an earlier upload left aside is deleted only once
+    // the new file is whole under the name.
+    //
+    // A failed upload deletes its temporary file (after a time-out or a "421", on a new
+    // connection); its error and last reply are those of the step that failed, and uploadNotes()
+    // says what the name holds where the failure changed it. Files that stay on the host (one the
+    // host would not delete, a copy the name does not hold) are listed by takeLeftFiles().
     bool putFile(const QString& remote, const QString& local, TransferType type);
-    // The last putFile() failed because the host refused the temporary file for lack of room
-    // (452 or 552) while the earlier file under the name was there: the host has to hold both
-    // for a moment.
-    bool uploadLackedRoomBesideEarlier() const;
     // What the host held of the last upload that failed with IncompleteUpload, and what it should
     // have held: from `least` to `most` bytes (the same for a binary upload).
     struct HeldBytes {
@@ -117,13 +143,59 @@ public:
         qint64 least = 0;
         qint64 most = 0;
     };
+    // What the name of a failed upload holds on the host afterwards.
+    enum class NameHolds {
+        AsBefore,     // what it held before the upload (the earlier file, or nothing)
+        EarlierBack,  // the earlier file, kept or put back after a cut during the renames
+        Nothing,      // no file: the earlier one lies aside and would not go back (listed)
+        Cut,          // a cut file: the straight upload emptied it and did not end whole
+        Deleted,      // no file: the straight upload deleted the earlier one and sent nothing
+        Unknown,      // not known: the host could not be asked after a cut
+    };
+    // What the last putFile() left beside its result.
+    struct UploadNotes {
+        QString path;                     // the upload's name on the host (absolute)
+        NameHolds name = NameHolds::AsBefore;
+        HeldBytes held;                   // with IncompleteUpload
+        // The host refused the temporary file for lack of room (452 or 552) while the earlier file
+        // under the name was there: the host has to hold both for a moment.
+        bool lackedRoomBesideEarlier = false;
+        QString temporaryInTheWay;        // with TemporaryInTheWay: the first of them (absolute)
+        // Every temporary name of the file holds a file the host would not delete (this upload's
+        // own among them): the next upload of the file stops before it sends anything.
+        bool noTemporaryNameLeft = false;
+        // The host refused the upload for lack of room (452 or 552) and keeps this upload's own
+        // temporary copy: the next upload of the file needs more room still.
+        bool ownCopyTakesRoom = false;
+    };
+    UploadNotes uploadNotes() const;
+    // Two of those notes on their own.
+    bool uploadLackedRoomBesideEarlier() const;
     HeldBytes heldBytes() const;
     static constexpr const char* UploadPrefix = "~upload.";
     static constexpr const char* AsidePrefix = "~replaced.";
+    // How many temporary names an upload tries: UploadPrefix, then "~upload2." to "~upload5.".
+    static constexpr int TemporaryNames = 5;
 
-    // The files on the host (absolute paths) that uploads of this session left behind because
-    // they could not be deleted, in the order they were left; handed over once.
-    QStringList takeLeftFiles();
+    // A file that uploads of this session left on the host, and what it holds.
+    struct LeftFile {
+        enum class Holds {
+            NewFile,      // the whole new file
+            PartOfNew,    // part of the new file (an upload that failed)
+            EarlierFile,  // the file that was under the name before the upload
+            FromBefore,   // a file an earlier upload left aside
+        };
+        QString path; // absolute
+        Holds holds = Holds::NewFile;
+        // No copy of it is under the upload's name (the name holds another file, a cut one or
+        // none): it is to be kept, not deleted. Otherwise the session tried to delete it and the
+        // host would not.
+        bool onlyCopy = false;
+        bool operator==(const LeftFile&) const = default;
+    };
+    // The files uploads of this session left on the host, in the order they were left; handed
+    // over once.
+    QList<LeftFile> takeLeftFiles();
 
     // Whether names go to this host in UTF-8 (it lists UTF8 among its features).
     bool namesInUtf8() const;

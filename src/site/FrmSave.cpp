@@ -21,6 +21,7 @@
 #include <QCloseEvent>
 #include <QCheckBox>
 #include <QDate>
+#include <QDir>
 #include <QFrame>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -281,13 +282,17 @@ QString FrmSave::ChooseRestoreFile() { return ChooseFile(QString(), false); }
 
 void FrmSave::BackupSiteDatabase(const QString& localPath) {
     TransferSiteDatabase(&GetFtp::cmdGetFile, localPath, QStringLiteral("数据备份完毕"), QStringLiteral("数据备份失败"),
-                         QStringLiteral("正在备份数据，请在备份结束后再关闭"));
+                         QStringLiteral("正在备份数据，请在备份结束后再关闭"), {});
 }
 
 void FrmSave::RestoreSiteDatabase(const QString& localPath) {
     if (Dialogs::MsgBox(QStringLiteral("恢复将覆盖网站现有的数据库，是否继续？"), Dialogs::YesNo) != Dialogs::Yes) return;
+    // A database a failed restore left cut on the host is put right by restoring the same file
+    // again.
     TransferSiteDatabase(&GetFtp::cmdPutFile, localPath, QStringLiteral("数据恢复完毕"), QStringLiteral("数据恢复失败"),
-                         QStringLiteral("正在恢复数据，请在恢复结束后再关闭"));
+                         QStringLiteral("正在恢复数据，请在恢复结束后再关闭"),
+                         {QStringLiteral("完整的数据在所选的备份文件 %1 中").arg(QDir::toNativeSeparators(localPath)),
+                          QStringLiteral("再次恢复即可修复")});
 }
 
 void FrmSave::closeEvent(QCloseEvent* event) {
@@ -297,7 +302,7 @@ void FrmSave::closeEvent(QCloseEvent* event) {
 }
 
 void FrmSave::TransferSiteDatabase(Transfer transfer, const QString& localPath, const QString& done, const QString& failed,
-                                   const QString& underWay) {
+                                   const QString& underWay, const SiteBuildCommon::Remedy& remedy) {
     if (Transferring) return;
     Transferring = true;
     // The window's close and the program's exit wait for the transfer; the user's input held
@@ -343,9 +348,10 @@ void FrmSave::TransferSiteDatabase(Transfer transfer, const QString& localPath, 
             const bool moved = entered && !Ftp->hError &&
                                ((*Ftp).*transfer)(name + QStringLiteral(".dat"), localPath, TransferType) && !Ftp->hError;
             if (!letInputIn()) return;
-            // A failure says why, as the build's box does; a file the upload could not delete
-            // from the host is named in the same box.
-            QString told = moved ? done : failed + QLatin1Char('\n') + SiteBuildCommon::FtpFailure(*Ftp);
+            // A failure says why, as the build's box does, and what the database's name on the
+            // host holds where the failure changed it; the files the upload left on the host are
+            // named in the same box, with what each holds.
+            QString told = moved ? done : failed + QLatin1Char('\n') + SiteBuildCommon::FtpFailure(*Ftp, remedy);
             if (!Ftp->LeftFiles().isEmpty()) told += QLatin1Char('\n') + SiteBuildCommon::LeftFilesText(Ftp->LeftFiles());
             Dialogs::MsgBox(told, Dialogs::OkOnly);
         }

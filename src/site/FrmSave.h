@@ -7,6 +7,10 @@
 #include <array>
 #include <memory>
 
+namespace SiteBuildCommon {
+struct Remedy;
+}
+
 class GetFtp;
 class QCheckBox;
 class QFrame;
@@ -76,8 +80,9 @@ private:
     using Transfer = bool (GetFtp::*)(const QString&, const QString&, qint32);
     // Connects, transfers the site database named by "AutoREG" and tells the outcome.
     // While it runs, the window and the program close only after it (`underWay` says so).
+    // `remedy` says, for a database a failed upload left cut on the host, where the whole one is.
     void TransferSiteDatabase(Transfer transfer, const QString& localPath, const QString& done, const QString& failed,
-                              const QString& underWay);
+                              const QString& underWay, const SiteBuildCommon::Remedy& remedy);
     // Whether the window's enterprise is still the one logged in, during a job; when not, the box
     // says why and the job's session is closed.
     bool JobStillHolds();

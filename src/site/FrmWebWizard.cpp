@@ -656,6 +656,7 @@ void FrmWebWizard::BuildSite() {
     const qint32 flags = chkPassive->isChecked() ? GetFtp::INTERNET_FLAG_PASSIVE : 0;
     Stage = QStringLiteral("连接FTP主机");
     StageFailure.clear();
+    FirstDatabase = false;
     HostLeftovers.clear();
 
     ProgressCount = 0;
@@ -715,7 +716,10 @@ void FrmWebWizard::startStage(const QString& logLine) {
 }
 
 QString FrmWebWizard::FailureReason() const {
-    return !StageFailure.isEmpty() ? StageFailure : Ftp ? SiteBuildCommon::FtpFailure(*Ftp) : QString();
+    // A file the build left cut on the host is put right by the next build, unless it is a first
+    // database: the next build names its database anew, and the cut file may go.
+    const SiteBuildCommon::Remedy remedy = FirstDatabase ? SiteBuildCommon::UnusedFileRemedy() : SiteBuildCommon::RebuildRemedy();
+    return !StageFailure.isEmpty() ? StageFailure : Ftp ? SiteBuildCommon::FtpFailure(*Ftp, remedy) : QString();
 }
 
 void FrmWebWizard::LogFailure() {
@@ -804,9 +808,12 @@ bool FrmWebWizard::BuildDatabase() {
     startStage(QStringLiteral(">上传数据"));
     const QString name = SiteDatabaseName(enterprise_);
     if (!Ftp->SetDirectory(enterprise_.addressing().SiteDataFolder)) return false;
+    // The name is stored only once the database is on the host.
+    FirstDatabase = UploadFlag(enterprise_, QStringLiteral("AutoREG")).isEmpty();
     const bool uploaded = PutFile(name + QStringLiteral(".dat"), AppPaths::SiteDatabase());
     StepProgress();
     if (!uploaded) return false;
+    FirstDatabase = false;
     SetUploadFlag(enterprise_, QStringLiteral("AutoREG"), name);
     AddLogLine(QStringLiteral(">数据上传完毕"));
     return true;
@@ -881,8 +888,10 @@ bool FrmWebWizard::PutFile(const QString& remote, const QString& local) {
 }
 
 void FrmWebWizard::NoteLeftFiles() {
-    for (const QString& file : Ftp->LeftFiles()) {
+    for (const FtpSession::LeftFile& file : Ftp->LeftFiles()) {
         if (HostLeftovers.contains(file)) continue;
+        // A file left again is named as it is now.
+        HostLeftovers.removeIf([&](const FtpSession::LeftFile& kept) { return kept.path == file.path; });
         HostLeftovers.append(file);
         AddLogLine(SiteBuildCommon::LeftFileLogLine(file));
     }

@@ -235,13 +235,17 @@ private:
 
     // The stage of the build running now, as its log line names it ("上传数据").
     QString Stage;
-    // The files the build's uploads left on the host because they could not be deleted; each is
-    // logged when left and named again in the box at the build's end.
-    QStringList HostLeftovers;
+    // The files the build's uploads left on the host (one the host would not delete, a copy that
+    // is the only one of a file), with what each holds; each is logged when left and named again
+    // in the box at the build's end.
+    QList<FtpSession::LeftFile> HostLeftovers;
     // Logs the files the session has left on the host since the last call.
     void NoteLeftFiles();
 
     // Why the stage failed when the FTP host is not the cause (a generated page not fetched, a
     // picture's name the host cannot take); empty otherwise.
     QString StageFailure;
+    // The upload under way is that of a first site database (no name stored): the next build
+    // chooses another name, so a cut file it leaves on the host is not put right by that build.
+    bool FirstDatabase = false;
 };

@@ -3,6 +3,7 @@
 #include "platform/FtpSession.h"
 
 #include <QString>
+#include <QList>
 #include <QStringList>
 
 class CommonDialog;
@@ -41,19 +42,45 @@ QString SentPageSize(const QString& typed, const QString& pageSizeDefault);
 // could not be written or read, `localProblem` is the system's reason ("磁盘空间不足").
 QString FtpFailure(int error, const QString& reply, const FtpSession::HeldBytes& held = {},
                    const QString& localProblem = {});
-// The same for the last failure of a session; an upload whose temporary file the host refused
-// for room beside the earlier file also says that the host has to hold both for a moment.
-QString FtpFailure(const GetFtp& ftp);
+// What a box says of a file a failed upload left cut on the host: where the whole file is
+// (`whole`), and what puts it right (`repair`), said only where the next upload of the file can
+// go on.
+struct Remedy {
+    QString whole;
+    QString repair;
+};
 
-// The files an upload left on the host because they could not be deleted (a temporary name, an
-// earlier file set aside), in the user's words: a line that says so, then one file a line.
-QString LeftFilesText(const QStringList& files);
+// The same for the last failure of a session; an upload whose temporary file the host refused
+// for room beside the earlier file also says that the host has to hold both for a moment, and a
+// failed upload says what its name on the host holds now where the failure changed it (with
+// `remedy` for a name left cut: where the whole file is and what puts it right).
+QString FtpFailure(const GetFtp& ftp, const Remedy& remedy = {});
+// The same for a failed upload of a session used directly: why (a local file's failure with
+// `localProblem`, the system's reason), and what its name on the host holds now.
+QString UploadFailure(int error, const QString& reply, const FtpSession::UploadNotes& notes, const Remedy& remedy,
+                      const QString& localProblem = {});
+// What the name of a failed upload holds on the host, where the failure changed it or left it in
+// doubt; empty otherwise. The remedy's repair is left out where the next upload of the file
+// cannot go on (every temporary name of it taken, or the host lacking room while it keeps this
+// upload's copy).
+QString NameAfterFailure(const FtpSession::UploadNotes& notes, const Remedy& remedy);
+// The remedy of a build for a file it left cut on the host: the whole file is on this computer,
+// and the next build uploads it again.
+Remedy RebuildRemedy();
+// The same for a file the next build will not upload again (a first site database, whose name is
+// chosen anew by the next build): it may be deleted.
+Remedy UnusedFileRemedy();
+
+// The files an upload left on the host, in the user's words, each with what it holds: those the
+// host would not delete under a line that says so, and those that are the only copy of a file
+// (the name on the host holds another, or none) under a line that says to keep them.
+QString LeftFilesText(const QList<FtpSession::LeftFile>& files);
 // The build log's line for one such file.
-QString LeftFileLogLine(const QString& file);
+QString LeftFileLogLine(const FtpSession::LeftFile& file);
 
 // The one message box of a failed build: the headline, the stage that failed and why, then the
 // files the build left on the host, if any.
 void TellFailure(const QString& headline, const QString& stage, const QString& reason,
-                 const QStringList& leftFiles = {});
+                 const QList<FtpSession::LeftFile>& leftFiles = {});
 
 } // namespace SiteBuildCommon

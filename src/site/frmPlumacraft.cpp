@@ -716,7 +716,9 @@ bool frmPlumacraft::BuildDatabase() {
     bool uploaded = fetched && SetSiteDirectory(DataFolder) && PutSiteFile(QStringLiteral("conn.asp"), work);
     TickProgress();
     if (!uploaded) return false;
-    uploaded = PutSiteFile(name + QStringLiteral(".dat"), AppPaths::SiteDatabase());
+    // The name is stored only once the database is on the host.
+    const bool first = FrmWebWizard::UploadFlag(Enterprise, QStringLiteral("AutoREG")).isEmpty();
+    uploaded = PutSiteFile(name + QStringLiteral(".dat"), AppPaths::SiteDatabase(), first);
     TickProgress();
     if (!uploaded) return false;
     FrmWebWizard::SetUploadFlag(Enterprise, QStringLiteral("AutoREG"), name);
@@ -845,19 +847,36 @@ bool frmPlumacraft::CreateSiteDirectory(const QString& folder) {
     return true;
 }
 
-bool frmPlumacraft::PutSiteFile(const QString& remoteName, const QString& localPath) {
+bool frmPlumacraft::PutSiteFile(const QString& remoteName, const QString& localPath, bool firstDatabase) {
     // Outside a session nothing happens and nothing is said. After a failed step (a folder not
     // entered, whatever the host said) nothing is uploaded: it would land in whatever folder the
     // session is in.
     if (!ActiveSession || !hOpen || FtpFailed) return false;
     const auto type = (TransferType & 3) == 1 ? FtpSession::TransferType::Ascii : FtpSession::TransferType::Binary;
     const bool put = hOpen->putFile(remoteName, localPath, type);
-    for (const QString& file : hOpen->takeLeftFiles()) {
+    for (const FtpSession::LeftFile& file : hOpen->takeLeftFiles()) {
         if (HostLeftovers.contains(file)) continue;
+        // A file left again is named as it is now.
+        HostLeftovers.removeIf([&](const FtpSession::LeftFile& kept) { return kept.path == file.path; });
         HostLeftovers.append(file);
         AppendBuildLog(SiteBuildCommon::LeftFileLogLine(file));
     }
-    if (!put) ErrorOut(hOpen->lastError(), QStringLiteral("FtpPutFile"));
+    if (!put) {
+        // Taken before ErrorOut, which may close the session.
+        const int error = hOpen->lastError();
+        const QString reply = hOpen->lastResponse();
+        const FtpSession::UploadNotes notes = hOpen->uploadNotes();
+        const QString localProblem = hOpen->localFileProblem();
+        ErrorOut(error, QStringLiteral("FtpPutFile"));
+        // Why (a local file's failure with the system's reason, a temporary file in the way
+        // named), and what the name on the host holds now (a file left cut is put right by the
+        // next build; a first database's is not, the next build naming its database anew).
+        const SiteBuildCommon::Remedy remedy = firstDatabase ? SiteBuildCommon::UnusedFileRemedy() : SiteBuildCommon::RebuildRemedy();
+        FailureText = SiteBuildCommon::UploadFailure(error, reply, notes, remedy, localProblem);
+        if (error == FtpSession::TemporaryInTheWay) AppendBuildLog(QStringLiteral("FtpPutFile ") + FailureText);
+        else if (const QString name = SiteBuildCommon::NameAfterFailure(notes, remedy); !name.isEmpty())
+            AppendBuildLog(name);
+    }
     // A time-out the user ended closed the session.
     return put && ActiveSession;
 }

@@ -3,6 +3,7 @@
 #include "core/net/SendCheck.h"
 #include "core/net/ReplyGrid.h"
 #include "platform/CommonDialog.h"
+#include "platform/FtpSession.h"
 
 #include <QString>
 #include <QMap>
@@ -11,7 +12,6 @@
 #include <array>
 #include <memory>
 
-class FtpSession;
 class KeyedListView;
 class QCheckBox;
 class QFrame;
@@ -107,8 +107,9 @@ public:
     bool SetSiteDirectory(const QString& folder);
     bool CreateSiteDirectory(const QString& folder);
     // Uploads into the current folder, whole or not at all; outside a session, and after a failed
-    // step, nothing happens and nothing is said.
-    bool PutSiteFile(const QString& remoteName, const QString& localPath);
+    // step, nothing happens and nothing is said. `firstDatabase`: the file is a first site
+    // database, whose name the next build chooses anew (a cut file it leaves is not put right).
+    bool PutSiteFile(const QString& remoteName, const QString& localPath, bool firstDatabase = false);
     bool RenameSiteFile(const QString& existingName, const QString& newName);
     // Reacts to the error code of a failed routine: the session is marked failed; a server's
     // refusal (and an upload the host holds another number of bytes of) goes into the build log,
@@ -212,8 +213,9 @@ private:
     // failed when the FTP host is not the cause (a generated page not fetched); empty otherwise.
     QString Stage;
     QString StageFailure;
-    // The files the build's uploads left on the host because they could not be deleted: each is
-    // logged when left and named again in one box at the build's end.
-    QStringList HostLeftovers;
+    // The files the build's uploads left on the host (one the host would not delete, a copy that
+    // is the only one of a file), with what each holds: each is logged when left and named again
+    // in one box at the build's end.
+    QList<FtpSession::LeftFile> HostLeftovers;
     void TellLeftFiles();
 };

@@ -532,7 +532,7 @@ TEST_F(BackupWindowTest, ARestoreThatBreaksOffLeavesTheSitesDatabaseWhole) {
         click(w->cmdNav[3]);
         server.setMode({});
         QString told = "数据恢复失败\n" + c.why;
-        if (c.leftover) told += "\n主机上留有未能删除的文件：\n/shop/" + part;
+        if (c.leftover) told += "\n主机上留有未能删除的文件：\n/shop/" + part + "（新文件的一部分）";
         EXPECT_EQ(DialogScript::shownTexts(), QStringList({"恢复将覆盖网站现有的数据库，是否继续？", told}));
         // The site keeps its database, byte for byte, and nothing cut off lies beside it unnamed.
         EXPECT_EQ(hostFile(), onHost);
@@ -605,11 +605,16 @@ TEST_F(BackupWindowTest, ARestoreOnAHostThatRefusesRenamesGoesStraightOntoTheDat
     }
 }
 
+// What a restore leaves on a host that deletes nothing is named with what it holds; a file left
+// aside is named again by the next restore, as left from before, and that restore puts the earlier
+// database aside under the next name. A file left aside by an earlier restore goes only once a
+// later restore is in place (here the host will not delete it: it is named again).
 TEST_F(BackupWindowTest, RestoresInARowOnAHostThatRefusesDeletesNameWhatTheyLeave) {
     server.setMode({.renameOntoExisting = false, .deletes = false});
     const auto normal = qScopeGuard([this] { server.setMode({}); });
-    const QString part = "/shop/" + QString::fromLatin1(FtpSession::UploadPrefix) + "12345.dat";
     const QString aside = "/shop/" + QString::fromLatin1(FtpSession::AsidePrefix) + "12345.dat";
+    const QString aside2 = "/shop/~replaced2.12345.dat";
+    const QString aside3 = "/shop/~replaced3.12345.dat";
     const QString heading = "数据恢复完毕\n主机上留有未能删除的文件：\n";
     struct Round {
         QByteArray restored;
@@ -617,10 +622,10 @@ TEST_F(BackupWindowTest, RestoresInARowOnAHostThatRefusesDeletesNameWhatTheyLeav
     };
     const Round rounds[] = {
         // The earlier database stays aside.
-        {"first restore", heading + aside},
-        // Its name is taken: the restore goes straight onto the database, its temporary file stays.
-        {"second restore", heading + aside + "\n" + part},
-        {"third restore", heading + aside + "\n" + part},
+        {"first restore", heading + aside + "（原有文件）"},
+        // Its name is taken: the earlier database goes aside under the next name.
+        {"second restore", heading + aside2 + "（原有文件）\n" + aside + "（以前留下的文件）"},
+        {"third restore", heading + aside3 + "（原有文件）\n" + aside + "（以前留下的文件）\n" + aside2 + "（以前留下的文件）"},
     };
     for (const Round& r : rounds) {
         SCOPED_TRACE(r.restored.toStdString());
@@ -643,28 +648,39 @@ TEST_F(BackupWindowTest, RestoresInARowOnAHostThatRefusesDeletesNameWhatTheyLeav
     EXPECT_EQ(readAll(server.localPath(aside)), onHost);
 }
 
-TEST_F(BackupWindowTest, RestoresInARowOnAHostThatRefusesRenamesAndDeletesNameTheirTemporaryFile) {
+TEST_F(BackupWindowTest, RestoresInARowOnAHostThatRefusesRenamesAndDeletesNameTheirTemporaryFilesAndTakeTheNextName) {
     server.setMode({.renames = false, .deletes = false});
     const auto normal = qScopeGuard([this] { server.setMode({}); });
     const QString part = "/shop/" + QString::fromLatin1(FtpSession::UploadPrefix) + "12345.dat";
-    for (const QByteArray& restored : {QByteArray("first restore"), QByteArray("second, longer restore")}) {
-        SCOPED_TRACE(restored.toStdString());
+    struct Round {
+        QByteArray restored;
+        QString told;
+        QStringList files; // the folder afterwards
+    };
+    const Round rounds[] = {
+        // The database went straight onto its name; the temporary file the host keeps is named.
+        {"first restore", "数据恢复完毕\n主机上留有未能删除的文件：\n" + part + "（新文件的副本）", {"12345.dat", "~upload.12345.dat"}},
+        // That file is in the way of the next restore, which takes the next temporary name.
+        {"second, longer restore",
+         "数据恢复完毕\n主机上留有未能删除的文件：\n" + part + "（以前留下的文件）\n/shop/~upload2.12345.dat（新文件的副本）",
+         {"12345.dat", "~upload.12345.dat", "~upload2.12345.dat"}},
+    };
+    for (const Round& r : rounds) {
+        SCOPED_TRACE(r.restored.toStdString());
         WindowRegistry::unloadAll();
         DialogScript::reset();
         const QString path = local("restore.bak");
-        writeAll(path, restored);
+        writeAll(path, r.restored);
         FrmSave* w = open();
         DialogScript::expectFile(path);
         DialogScript::expect(Dialogs::Yes);
         DialogScript::expect(Dialogs::Ok);
         click(w->cmdNav[3]);
-        // The database went straight onto its name; the temporary file the host keeps is named.
-        EXPECT_EQ(DialogScript::shownTexts(),
-                  QStringList({"恢复将覆盖网站现有的数据库，是否继续？", "数据恢复完毕\n主机上留有未能删除的文件：\n" + part}));
-        EXPECT_EQ(hostFile(), restored);
+        EXPECT_EQ(DialogScript::shownTexts(), QStringList({"恢复将覆盖网站现有的数据库，是否继续？", r.told}));
+        EXPECT_EQ(hostFile(), r.restored);
         QStringList files = QDir(server.localPath("/shop")).entryList(QDir::Files | QDir::Hidden);
         files.sort();
-        EXPECT_EQ(files, QStringList({"12345.dat", QString::fromLatin1(FtpSession::UploadPrefix) + "12345.dat"}));
+        EXPECT_EQ(files, r.files);
     }
 }
 
@@ -708,7 +724,8 @@ TEST_F(BackupWindowTest, AStalledRestoreDeletesItsTemporaryFileOrNamesIt) {
         if (watcher.joinable()) watcher.join();
         server.resume();
         server.setMode({});
-        const QString told = answers ? "数据恢复失败\n主机没有回答" : "数据恢复失败\n主机没有回答\n主机上留有未能删除的文件：\n" + part;
+        const QString told =
+            answers ? "数据恢复失败\n主机没有回答" : "数据恢复失败\n主机没有回答\n主机上留有未能删除的文件：\n" + part + "（新文件的一部分）";
         EXPECT_EQ(DialogScript::shownTexts(),
                   QStringList({"恢复将覆盖网站现有的数据库，是否继续？", "网络连接错误是否退出?", told}));
         EXPECT_EQ(hostFile(), onHost);
@@ -861,6 +878,58 @@ TEST_F(BackupWindowTest, ARestoreTheHostRefusesSaysWhyAndLeavesTheDatabaseWhole)
         EXPECT_EQ(DialogScript::shownTexts(), QStringList({"恢复将覆盖网站现有的数据库，是否继续？", c.told}));
         // Refused, the live database is whole and nothing lies beside it.
         EXPECT_EQ(hostFile(), c.told == "数据恢复完毕" ? restored : onHost);
+        EXPECT_EQ(QDir(server.localPath("/shop")).entryList(QDir::Files | QDir::Hidden), QStringList({"12345.dat"}));
+    }
+}
+
+// A restore onto a host that renames nothing goes straight onto the site's database once its
+// whole temporary copy has shown that the host can hold it; that copy is deleted first, so that a
+// host with room for one copy and not two takes the database whole. A transfer cut part-way is
+// sent once more; one that never ends whole (cut every time, no room past a byte count) leaves the
+// database on the host cut, and the box says so and where the whole one is.
+TEST_F(BackupWindowTest, ARestoreOnAHostThatRenamesNothingIsWholeOrTheBoxNamesTheCutDatabase) {
+    // The site's database as some hosts hold it, and the larger one restored.
+    QByteArray before, restored;
+    while (before.size() < 100000) before += QByteArray::number(before.size()) + " earlier row\r\n";
+    while (restored.size() < 150000) restored += QByteArray::number(restored.size()) + " restored row\r\n";
+    const QString path = local("restore.bak");
+    writeAll(path, restored);
+    const QString cut = "主机上的 /shop/12345.dat 已不完整（上传中断）；完整的数据在所选的备份文件 " +
+                        QDir::toNativeSeparators(path) + " 中，再次恢复即可修复";
+    constexpr qint64 part = 64 * 1024;
+    struct Case {
+        const char* what;
+        FtpServerFixture::Mode mode;
+        QString told;
+    };
+    const Case cases[] = {
+        {"room for one copy and not two", {.renames = false, .quota = 280000}, "数据恢复完毕"},
+        {"cut once", {.dropAfter = part, .renames = false, .cutOnly = "12345.dat", .cutAt = 1}, "数据恢复完毕"},
+        {"cut every time", {.dropAfter = part, .renames = false, .cutOnly = "12345.dat"}, "数据恢复失败\n与主机的连接中断\n" + cut},
+        {"no room past a byte count", {.refuseAfter = part, .renames = false, .cutOnly = "12345.dat"},
+         "数据恢复失败\n服务器回答：552 Requested file action aborted. Exceeded storage allocation.\n" + cut},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        WindowRegistry::unloadAll();
+        DialogScript::reset();
+        server.setMode({});
+        writeAll(server.localPath("/shop/12345.dat"), before);
+        server.setMode(c.mode);
+        FrmSave* w = open();
+        DialogScript::expectFile(path);
+        DialogScript::expect(Dialogs::Yes);
+        DialogScript::expect(Dialogs::Ok);
+        click(w->cmdNav[3]);
+        server.setMode({});
+        EXPECT_EQ(DialogScript::shownTexts(), QStringList({"恢复将覆盖网站现有的数据库，是否继续？", c.told}));
+        if (c.told == "数据恢复完毕") {
+            EXPECT_EQ(hostFile(), restored);
+        } else {
+            const QByteArray held = hostFile();
+            EXPECT_LT(held.size(), restored.size());
+            EXPECT_EQ(held, restored.left(held.size()));
+        }
         EXPECT_EQ(QDir(server.localPath("/shop")).entryList(QDir::Files | QDir::Hidden), QStringList({"12345.dat"}));
     }
 }

@@ -984,14 +984,14 @@ TEST_F(PlumacraftBuildTest, HostsThatRefuseRenamesOrDeletesGetTheDatabaseAndWhat
     struct Case {
         const char* what;
         FtpServerFixture::Mode mode;
-        QStringList left; // named in the log and the box, in order
+        QStringList left; // named in the log and the box, in order, with what each holds
     };
     const Case cases[] = {
         {"renames refused", {.renames = false}, {}},
-        {"no delete, no rename onto an existing name", {.renameOntoExisting = false, .deletes = false}, {aside}},
+        {"no delete, no rename onto an existing name", {.renameOntoExisting = false, .deletes = false}, {aside + "（原有文件）"}},
         {"no delete, no rename",
          {.renames = false, .deletes = false},
-         {"/shop/" + QString::fromLatin1(FtpSession::UploadPrefix) + "conn.asp", part}},
+         {"/shop/" + QString::fromLatin1(FtpSession::UploadPrefix) + "conn.asp（新文件的副本）", part + "（新文件的副本）"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -1016,7 +1016,7 @@ TEST_F(PlumacraftBuildTest, HostsThatRefuseRenamesOrDeletesGetTheDatabaseAndWhat
                   c.left.isEmpty() ? QStringList() : QStringList({"主机上留有未能删除的文件：\n" + c.left.join('\n')}));
         // Nothing else lies beside the site's files.
         QStringList files = hostFiles("/shop");
-        for (const QString& file : c.left) files.removeAll(file.mid(6));
+        for (const QString& file : c.left) files.removeAll(file.mid(6).section("（", 0, 0));
         EXPECT_EQ(files, QStringList({"4321.dat", "conn.asp"}));
     }
 }
@@ -1265,4 +1265,40 @@ TEST_F(PlumacraftBuildTest, AfterAnotherLoginTheBuildIsRefused) {
     for (const QString& user : {QStringLiteral("u100"), QStringLiteral("u200")})
         for (const char* key : {"AutoREG", "CSS", "HTML", "DEFAULT"})
             EXPECT_EQ(Settings::GetSetting(user, QString::fromLatin1(key)), "") << key;
+}
+
+// The older wizard's routines go through the same session: on a host that renames nothing, a
+// database upload cut once is sent again and the build ends whole; cut every time, the log and the
+// box name the database on the host as cut, and the next build as what puts it right.
+TEST_F(PlumacraftBuildTest, OnAHostThatRenamesNothingACutDatabaseIsSentAgainOrNamedAsCut) {
+    QByteArray database;
+    while (database.size() < 256 * 1024) database += binaryContent(int(database.size()));
+    const QString cut = "主机上的 /shop/4321.dat 已不完整（上传中断）；完整的文件在本机，再次建站即可修复";
+    for (const bool everyTime : {false, true}) {
+        SCOPED_TRACE(everyTime ? "cut every time" : "cut once");
+        WindowRegistry::unloadAll();
+        DialogScript::reset();
+        server.setMode({});
+        writeAll(AppPaths::SiteDatabase(), database);
+        setFlag("AutoREG", "4321");
+        writeAll(onHost("/shop/4321.dat"), "the site's database as it was");
+        frmPlumacraft* w = toStepSixWithTheDatabaseOnly();
+        DialogScript::reset();
+        server.setMode({.dropAfter = 64 * 1024, .renames = false, .cutOnly = "4321.dat", .cutAt = everyTime ? 0 : 1});
+        if (everyTime) DialogScript::expect(Dialogs::Ok);
+        build(w);
+        server.setMode({});
+        EXPECT_EQ(hostFiles("/shop"), QStringList({"4321.dat", "conn.asp"}));
+        if (!everyTime) {
+            EXPECT_EQ(log(w).last(), EndLine);
+            EXPECT_EQ(hostFile("/shop/4321.dat"), database);
+            EXPECT_TRUE(DialogScript::shownTexts().isEmpty()) << DialogScript::shownTexts().join('|').toStdString();
+            continue;
+        }
+        EXPECT_EQ(DialogScript::shownTexts(), QStringList({"建站失败\n阶段：上传数据\n与主机的连接中断\n" + cut}));
+        EXPECT_EQ(log(w).mid(log(w).size() - 2), QStringList({cut, ">建站失败"}));
+        const QByteArray held = hostFile("/shop/4321.dat");
+        EXPECT_LT(held.size(), database.size());
+        EXPECT_EQ(held, database.left(held.size()));
+    }
 }

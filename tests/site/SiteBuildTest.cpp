@@ -1279,14 +1279,23 @@ TEST_F(SiteRebuildTest, OnAHostThatRefusesDeletesEveryFileLeftIsLoggedAndNamedIn
             EXPECT_EQ(left, expected);
             EXPECT_EQ(readAll(onHost("/shop/~replaced.conn.asp")), "earlier /shop/conn.asp");
         }
+        // Each with what it holds: in the first round the earlier files; in the second the same
+        // files (left by the round before) and the files built before, aside under the next name.
+        const auto named = [round](const QString& path) {
+            const bool fromBefore = round == 1 && path.contains(QString::fromLatin1(FtpSession::AsidePrefix));
+            return path + (fromBefore ? "（以前留下的文件）" : "（原有文件）");
+        };
+        QStringList expected;
+        for (const QString& path : left) expected << named(path);
         ASSERT_EQ(boxes.size(), 1);
         const QStringList lines = boxes[0].split('\n');
         EXPECT_EQ(lines.mid(0, 2), QStringList({"建站完成", "主机上留有未能删除的文件："}));
-        QStringList named = lines.mid(2);
-        named.sort();
-        EXPECT_EQ(named, left);
+        QStringList told = lines.mid(2);
+        told.sort();
+        expected.sort();
+        EXPECT_EQ(told, expected);
         for (const QString& path : left)
-            EXPECT_TRUE(log(w).contains("主机上留有未能删除的文件：" + path)) << path.toStdString();
+            EXPECT_TRUE(log(w).contains("主机上留有未能删除的文件：" + named(path))) << path.toStdString();
         // The stages' lines and the end line are all there, in their order.
         QStringList stages = log(w);
         stages.removeIf([](const QString& line) { return line.startsWith("主机上留有"); });
@@ -1307,9 +1316,9 @@ TEST_F(SiteRebuildTest, AnUploadEndedByAnErrorReplyIsToldWithTheReplyAndItsLefto
     build(w);
     ASSERT_EQ(DialogScript::shownTexts().size(), 1);
     EXPECT_EQ(DialogScript::shownTexts()[0], "建站失败\n阶段：上传数据\n服务器回答：452 Insufficient storage space.\n" +
-                                                 Room + "\n主机上留有未能删除的文件：\n/shop/~upload.4321.dat");
+                                                 Room + "\n主机上留有未能删除的文件：\n/shop/~upload.4321.dat（新文件的一部分）");
     EXPECT_EQ(log(w), QStringList({Start, ">建立目录", ">上传样式单", ">样式单上传完毕", ">上传数据",
-                                   "主机上留有未能删除的文件：/shop/~upload.4321.dat", "服务器回答：452 Insufficient storage space.",
+                                   "主机上留有未能删除的文件：/shop/~upload.4321.dat（新文件的一部分）", "服务器回答：452 Insufficient storage space.",
                                    Room, ">建站失败"}));
     // The site's database is the earlier one; what arrived lies under the name told.
     EXPECT_EQ(hostFile("/shop/4321.dat"), "earlier /shop/4321.dat");
@@ -1385,10 +1394,10 @@ TEST_F(SiteRebuildTest, AHostThatKeepsHalfOfEachUploadEndsTheBuildWithBothCounts
         const QString counts = QStringLiteral("上传不完整：主机上存有 %1 字节，应为 %2 字节").arg(size / 2).arg(size);
         const QString part = "/shop/" + QString::fromLatin1(FtpSession::UploadPrefix) + "4321.dat";
         QString told = "建站失败\n阶段：上传数据\n" + counts;
-        if (!deletes) told += "\n主机上留有未能删除的文件：\n" + part;
+        if (!deletes) told += "\n主机上留有未能删除的文件：\n" + part + "（新文件的一部分）";
         EXPECT_EQ(DialogScript::shownTexts(), QStringList({told}));
         QStringList logged = {Start, ">建立目录", ">上传数据"};
-        if (!deletes) logged << "主机上留有未能删除的文件：" + part;
+        if (!deletes) logged << "主机上留有未能删除的文件：" + part + "（新文件的一部分）";
         EXPECT_EQ(log(w), logged + QStringList({counts, ">建站失败"}));
         EXPECT_EQ(hostFile("/shop/4321.dat"), "earlier /shop/4321.dat");
         EXPECT_EQ(leftOnHost(), deletes ? QStringList() : QStringList({part}));
@@ -1434,4 +1443,119 @@ TEST_F(SiteRebuildTest, AHostThatTakesOneConnectionPerAddressRebuildsTheSiteOnTh
     EXPECT_EQ(filesOnHost(), sortedKeys(built()));
     EXPECT_TRUE(DialogScript::shownTexts().isEmpty()) << DialogScript::shownTexts().join('|').toStdString();
     EXPECT_EQ(server.connectionsMade(), before + 1);
+}
+
+// On a host that renames nothing, the home page goes straight onto its name (its whole temporary
+// copy deleted first). A connection the host closes 100 bytes into that transfer has it sent once
+// more, and the site is whole; closed every time, the build ends with a box that names the home
+// page as cut and says that the next build puts it right.
+TEST_F(SiteRebuildTest, OnAHostThatRenamesNothingAHomePageCutPartWayIsSentAgainOrToldAsCut) {
+    // A home page of some size.
+    QByteArray home;
+    while (home.size() < 64 * 1024) home += "<p>Row " + QByteArray::number(home.size()) + "</p>";
+    service.reply("/view/defaulta.asp", QString::fromLatin1(home));
+    const QString closing = "421 Service not available, closing control connection.";
+    for (const bool everyTime : {false, true}) {
+        SCOPED_TRACE(everyTime ? "closed every time" : "closed once");
+        WindowRegistry::unloadAll();
+        DialogScript::reset();
+        server.setMode({});
+        for (const QString& path : built().keys()) writeAll(onHost(path), "earlier " + path.toUtf8());
+        Settings::DeleteSetting("u100", "DEFAULT");
+        FrmWebWizard* w = everyPart();
+        server.setMode({.renames = false, .closeAfter = 100, .cutOnly = "default.asp", .cutAt = everyTime ? 0 : 1});
+        if (everyTime) DialogScript::expect(Dialogs::Ok);
+        build(w);
+        server.setMode({});
+        // Every other file of the site is the build's.
+        for (const auto& [path, bytes] : built().asKeyValueRange()) {
+            if (path == "/shop/default.asp") continue;
+            EXPECT_EQ(hostFile(path), bytes) << path.toStdString();
+        }
+        EXPECT_TRUE(leftOnHost().isEmpty()) << leftOnHost().join(' ').toStdString();
+        if (!everyTime) {
+            EXPECT_EQ(hostFile("/shop/default.asp"), page(home));
+            EXPECT_EQ(log(w), DynamicLog);
+            EXPECT_TRUE(DialogScript::shownTexts().isEmpty()) << DialogScript::shownTexts().join('|').toStdString();
+            EXPECT_EQ(flag("DEFAULT"), "1");
+            continue;
+        }
+        const QString cut = "主机上的 /shop/default.asp 已不完整（上传中断）；完整的文件在本机，再次建站即可修复";
+        EXPECT_EQ(DialogScript::shownTexts(), QStringList({"建站失败\n阶段：上传主页\n服务器回答：" + closing + "\n" + cut}));
+        EXPECT_EQ(log(w).mid(log(w).size() - 4), QStringList({">上传主页", "服务器回答：" + closing, cut, ">建站失败"}));
+        // What the host holds under the name is the start of the page, no more.
+        const QByteArray held = hostFile("/shop/default.asp");
+        EXPECT_GE(held.size(), 100);
+        EXPECT_LT(held.size(), page(home).size());
+        EXPECT_EQ(held, page(home).left(held.size()));
+        EXPECT_EQ(flag("DEFAULT"), "");
+    }
+}
+
+// A new site database that was never on the host, cut part-way on a host that renames nothing: no
+// cut database stays under its name (the web site would open it). Where the host will not delete
+// it, the box names it as cut: the next build puts it right, unless it is the first database (no
+// name stored), whose name the next build chooses anew: then the box says that the cut file may be
+// deleted, and no name is stored.
+TEST_F(SiteRebuildTest, OnAHostThatRenamesNothingACutNewDatabaseIsNotLeftUnderItsName) {
+    // The wizard reads the site database when it loads: the registration's own, each time.
+    const QByteArray registered = database();
+    struct Case {
+        const char* what;
+        bool deletes;
+        bool first; // no database name stored
+        QString remedy;
+    };
+    const Case cases[] = {
+        {"the host deletes", true, false, {}},
+        {"the host deletes nothing", false, false, "完整的文件在本机，再次建站即可修复"},
+        {"a first database, the host deletes nothing", false, true, "下次建站将使用新的文件名，该文件可以删除"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        writeAll(AppPaths::SiteDatabase(), registered);
+        WindowRegistry::unloadAll();
+        DialogScript::reset();
+        server.setMode({});
+        for (const QString& path : leftOnHost()) QFile::remove(onHost(path));
+        QFile::remove(onHost("/shop/4321.dat"));
+        if (c.first) Settings::DeleteSetting("u100", "AutoREG");
+        else Settings::SaveSetting("u100", "AutoREG", "4321");
+        // The database alone (a stored one ticked again, its warning answered).
+        FrmWebWizard* w = toStepSix({});
+        goTo(w, 2);
+        for (QCheckBox* box : {w->CheckHTML, w->CheckDefault, w->CheckCSS}) click(box);
+        if (!c.first) {
+            DialogScript::expect(Dialogs::Ok);
+            click(w->CheckDB);
+        }
+        ASSERT_TRUE(w->CheckDB->isChecked());
+        goTo(w, 6);
+        DialogScript::reset();
+        writeAll(AppPaths::SiteDatabase(), bigDatabase());
+        server.setMode({.dropAfter = 64 * 1024, .renames = false, .deletes = c.deletes, .cutOnly = "[0-9]*.dat"});
+        DialogScript::expect(Dialogs::Ok);
+        build(w);
+        server.setMode({});
+        // The database's name on the host, as the build chose it.
+        const QStringList named = QDir(onHost("/shop")).entryList({"~upload.*.dat"}, QDir::Files | QDir::Hidden);
+        const QString name = c.deletes ? QString("4321.dat") : named.value(0).mid(8);
+        const QString part = "/shop/" + QString::fromLatin1(FtpSession::UploadPrefix) + name;
+        QString told = "建站失败\n阶段：上传数据\n与主机的连接中断";
+        if (!c.deletes)
+            told += "\n主机上的 /shop/" + name + " 已不完整（上传中断）；" + c.remedy + "\n主机上留有以下文件，请勿删除：\n" + part + "（新文件）";
+        EXPECT_EQ(DialogScript::shownTexts(), QStringList({told}));
+        EXPECT_EQ(log(w).last(), ">建站失败");
+        EXPECT_EQ(QFile::exists(onHost("/shop/" + name)), !c.deletes);
+        // Beside the site's files: the temporary copy the host keeps, and a first database's cut file.
+        QStringList left, expected;
+        if (!c.deletes) expected << part;
+        if (!c.deletes && c.first) expected << "/shop/" + name;
+        for (const QString& path : leftOnHost()) left << path;
+        left.sort();
+        expected.sort();
+        EXPECT_EQ(left, expected);
+        // A first database's name is not stored: the database is not on the host.
+        EXPECT_EQ(flag("AutoREG"), c.first ? "" : "4321");
+    }
 }

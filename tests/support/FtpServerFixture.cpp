@@ -16,7 +16,7 @@ namespace {
 // line on its standard input lets a held transfer go on; ends when its standard input closes
 // (the test program ended, however it ended).
 const char* const serverScript = R"PY(
-import json, os, socket, sys, threading, logging, warnings
+import fnmatch, json, os, socket, sys, threading, logging, warnings
 warnings.simplefilter("ignore")
 from pyftpdlib.authorizers import DummyAuthorizer
 from pyftpdlib.handlers import FTPHandler, ThrottledDTPHandler
@@ -33,6 +33,15 @@ def mode():
             return json.load(f)
     except (OSError, ValueError):
         return {}
+host_mode = mode
+# How many times each counted misbehaviour has matched since its mode was set.
+hits = {}
+def nth_match(m, kind, at):
+    # Whether this match of a misbehaviour is the one it happens at: the `at`-th since the mode was
+    # set (0: every one).
+    key = (m.get("serial", 0), kind)
+    hits[key] = hits.get(key, 0) + 1
+    return at == 0 or hits[key] == at
 # The bytes waiting in the send queue and in the receive queue of the connection from `local` to
 # `remote` (addresses as the socket gives them), as the system shows them; None where it does not.
 def queues(local, remote):
@@ -63,9 +72,27 @@ class Transfer(ThrottledDTPHandler):
         self.close_reply = m.get("closeReply") or "421 Service not available, closing control connection."
         self.quota = int(m.get("quota", 0))
         self.keeps_half = bool(m.get("keepsHalf", False))
+        self.cut_only = [n for n in m.get("cutOnly", "").split("|") if n]
+        self.cut_at = int(m.get("cutAt", 0))
+        self.settings = m
+        self.decided = False
         self.room = None
         self.refusing = False
+    def decide(self):
+        # Whether the cuts of the mode (a drop, a close, a refusal or a stall past a byte count)
+        # apply to this transfer: to files of the names asked for, and only to the transfer they
+        # are asked at.
+        if self.decided or self.file_obj is None:
+            return
+        self.decided = True
+        name = os.path.basename(self.file_obj.name)
+        applies = not self.cut_only or any(fnmatch.fnmatchcase(name, n) for n in self.cut_only)
+        if applies and (self.cut_only or self.cut_at):
+            applies = nth_match(self.settings, "cut", self.cut_at)
+        if not applies:
+            self.drop_after = self.refuse_after = self.stall_after = self.close_after = 0
     def handle_read(self):
+        self.decide()
         if self.quota and self.room is None and self.file_obj is not None:
             # What the quota leaves for this file: the files already there count, this one (new
             # or emptied by the upload) does not.
@@ -102,6 +129,7 @@ class Transfer(ThrottledDTPHandler):
         self.hold_when_past(self.tot_bytes_received)
     handle_read_event = handle_read  # the name the loop calls, bound to the base's otherwise
     def send(self, data):
+        self.decide()
         sent = super().send(data)
         if self.close_after and self.tot_bytes_sent >= self.close_after and not self._closed:
             # A download past the byte count: the host sends no more, and closes down once the
@@ -239,7 +267,14 @@ class Handler(FTPHandler):
             # The whole server stops before it answers, until the test lets it go on.
             print("held", flush=True)
             goOn.acquire()
-        if among(m.get("closeOn", ""), cmd, arg):
+        if among(m.get("closeOn", ""), cmd, arg) and nth_match(m, "close", int(m.get("closeAt", 0))):
+            if m.get("closeAfterDoing", False):
+                # The host carries the command out, and its reply is lost with the connection.
+                self.muted = True
+                try:
+                    super().pre_process_command(line, cmd, arg)
+                finally:
+                    self.muted = False
             if m.get("closeSilently", False):
                 # A host that goes without a word.
                 self.close()
@@ -268,6 +303,12 @@ class Handler(FTPHandler):
         if in_use(file):
             self.respond(IN_USE)
             return
+        if mode == "w" and host_mode().get("autoRename", False) and os.path.lexists(file):
+            # A host that never overwrites (pure-ftpd -r): the upload is stored as NAME.1, NAME.2...
+            n = 1
+            while os.path.lexists("%s.%d" % (file, n)):
+                n += 1
+            file = "%s.%d" % (file, n)
         return super().ftp_STOR(file, mode)
     def ftp_RNFR(self, path):
         if not mode().get("renames", True):
@@ -303,6 +344,8 @@ class Handler(FTPHandler):
             return
         return super().ftp_RNTO(path)
     def respond(self, resp, logfun=logging.debug):
+        if getattr(self, "muted", False):
+            return
         # A host that answers every command in several lines: a line of its own first.
         if mode().get("multiLine", False) and len(resp) > 3 and resp[3] == " ":
             resp = resp[:3] + "-Note of the host.\r\n" + resp
@@ -478,6 +521,13 @@ void FtpServerFixture::setMode(const Mode& mode) {
     o.insert(QStringLiteral("sizeReply"), mode.sizeReply);
     o.insert(QStringLiteral("closeSilently"), mode.closeSilently);
     o.insert(QStringLiteral("multiLine"), mode.multiLine);
+    o.insert(QStringLiteral("closeAt"), mode.closeAt);
+    o.insert(QStringLiteral("closeAfterDoing"), mode.closeAfterDoing);
+    o.insert(QStringLiteral("cutOnly"), mode.cutOnly);
+    o.insert(QStringLiteral("cutAt"), mode.cutAt);
+    o.insert(QStringLiteral("autoRename"), mode.autoRename);
+    // Counted misbehaviours count anew from each mode set.
+    o.insert(QStringLiteral("serial"), ++modes_);
     // Written aside and moved in, so that the server never reads half a file.
     QSaveFile file(modeFile());
     if (file.open(QIODevice::WriteOnly)) {

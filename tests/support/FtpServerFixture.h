@@ -99,6 +99,21 @@ public:
         bool closeSilently = false;      // closeOn ends the connection without any reply
         bool multiLine = false;          // every reply comes in two lines: "NNN-" and a note
                                          // of the host's first, then the reply
+        int closeAt = 0;                 // closeOn ends the connection only at the command it
+                                         // matches this many times since the mode was set (1:
+                                         // the first; 0: at every one)
+        bool closeAfterDoing = false;    // closeOn carries the command out first: its reply is
+                                         // lost with the connection (closeReply or nothing then)
+        QString cutOnly = {};            // dropAfter, closeAfter, refuseAfter and stallAfter apply
+                                         // only to transfers of files of these names (apart by
+                                         // "|"; a name without folder, or a pattern of the shell's
+                                         // kind, "[0-9]*.dat"); empty: of every file
+        int cutAt = 0;                   // with cutOnly or alone: they apply only to the transfer
+                                         // they would apply to this many times since the mode was
+                                         // set (1: the first; 0: to every one)
+        bool autoRename = false;         // an upload onto an existing name is stored under the
+                                         // name followed by ".1" (".2", ... where that is taken),
+                                         // as pure-ftpd -r does
     };
     void setMode(const Mode& mode);
 
@@ -146,4 +161,5 @@ private:
     std::function<void()> whenHeld_;
     int holds_ = 0;
     int releases_ = 0;
+    int modes_ = 0; // the modes set so far
 };

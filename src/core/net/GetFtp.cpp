@@ -57,6 +57,7 @@ bool GetFtp::inSession() const {
 }
 
 void GetFtp::cmdRenameFile(const QString& szExisting, const QString& szNew) {
+    notes_ = {};
     if (!inSession()) {
         Dialogs::MsgBox(QStringLiteral("Not in session"), Dialogs::OkOnly);
         hError = true;
@@ -66,6 +67,7 @@ void GetFtp::cmdRenameFile(const QString& szExisting, const QString& szNew) {
 }
 
 bool GetFtp::cmdGetFile(const QString& szFileRemote, const QString& szFileLocal, qint32 dwtype) {
+    notes_ = {};
     if (!inSession()) {
         Dialogs::MsgBox(QStringLiteral("Not in session"), Dialogs::OkOnly);
         hError = true;
@@ -78,25 +80,24 @@ bool GetFtp::cmdGetFile(const QString& szFileRemote, const QString& szFileLocal,
 }
 
 bool GetFtp::cmdPutFile(const QString& szFileRemote, const QString& szFileLocal, qint32 dwtype) {
+    notes_ = {};
+    leftFiles_.clear();
     if (!inSession()) {
         hError = true;
         return false;
     }
     const bool put = hOpen->putFile(szFileRemote, szFileLocal, transferType(dwtype));
-    for (const QString& left : hOpen->takeLeftFiles())
-        if (!leftFiles_.contains(left)) leftFiles_.append(left);
-    lackedRoom_ = !put && hOpen->uploadLackedRoomBesideEarlier();
+    // What this upload left: a file an earlier upload left may have gone since.
+    leftFiles_ = hOpen->takeLeftFiles();
+    notes_ = put ? FtpSession::UploadNotes{} : hOpen->uploadNotes();
     if (put) return true;
-    const FtpSession::HeldBytes held = hOpen->heldBytes();
-    held_ = held.held;
-    expectedLeast_ = held.least;
-    expectedMost_ = held.most;
     localProblem_ = hOpen->localFileProblem();
     StepFailed(hOpen->lastError(), QStringLiteral("FtpPutFile"));
     return false;
 }
 
 bool GetFtp::SetDirectory(const QString& sPathFromRoot) {
+    notes_ = {};
     if (sPathFromRoot.isEmpty()) {
         Dialogs::MsgBox(QStringLiteral("未选择目录"), Dialogs::OkOnly);
         return false;
@@ -108,6 +109,7 @@ bool GetFtp::SetDirectory(const QString& sPathFromRoot) {
 }
 
 bool GetFtp::CreatDirectory(const QString& sPathToRoot) {
+    notes_ = {};
     if (sPathToRoot.isEmpty()) {
         Dialogs::MsgBox(QStringLiteral("未选择目录"), Dialogs::OkOnly);
         return false;

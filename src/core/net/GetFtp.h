@@ -1,10 +1,10 @@
 #pragma once
+#include "platform/FtpSession.h"
+
+#include <QList>
 #include <QString>
-#include <QStringList>
 
 #include <memory>
-
-class FtpSession;
 
 // The program's FTP client: one object holds one FTP session to one host. The backup and the
 // site builder create one per job, open it, connect, work in the site's folders, and close it.
@@ -67,18 +67,23 @@ public:
     // Why the local file of the last failed transfer could not be written or read, as the system
     // gave it ("磁盘空间不足"); empty when it gave none.
     QString LocalFileProblem() const { return localProblem_; }
-    // The files on the host (absolute paths) that the uploads of this object left behind because
-    // they could not be deleted (a temporary name, an earlier file set aside), in the order they
-    // were left. Kept after the session has closed.
-    QStringList LeftFiles() const { return leftFiles_; }
+    // The files on the host that the last upload of this object left behind (a temporary name the
+    // host would not delete, an earlier file set aside), with what each holds, in the order they
+    // were left; a caller of several uploads notes them after each. Kept after the session has
+    // closed.
+    QList<FtpSession::LeftFile> LeftFiles() const { return leftFiles_; }
+    // What the last upload left beside its result: what its name on the host holds after a
+    // failure, a temporary file in its way, the counts of a cut upload, a lack of room (see
+    // FtpSession::UploadNotes). Empty after any other operation.
+    FtpSession::UploadNotes UploadNotes() const { return notes_; }
     // The last failed upload's temporary file was refused for lack of room while the earlier file
     // was still on the host (see FtpSession::uploadLackedRoomBesideEarlier).
-    bool LackedRoomBesideEarlier() const { return lackedRoom_; }
+    bool LackedRoomBesideEarlier() const { return notes_.lackedRoomBesideEarlier; }
     // The last failed upload was taken (226) but the host held another number of bytes
     // (LastError IncompleteUpload): what it held, and what it should have held.
-    qint64 HeldBytes() const { return held_; }
-    qint64 ExpectedLeast() const { return expectedLeast_; }
-    qint64 ExpectedMost() const { return expectedMost_; }
+    qint64 HeldBytes() const { return notes_.held.held; }
+    qint64 ExpectedLeast() const { return notes_.held.least; }
+    qint64 ExpectedMost() const { return notes_.held.most; }
 
 private:
     void closeHandles();
@@ -92,9 +97,6 @@ private:
     qint32 lastError_ = 0;
     QString lastReply_;
     QString localProblem_;
-    QStringList leftFiles_;
-    bool lackedRoom_ = false;
-    qint64 held_ = 0;
-    qint64 expectedLeast_ = 0;
-    qint64 expectedMost_ = 0;
+    QList<FtpSession::LeftFile> leftFiles_;
+    FtpSession::UploadNotes notes_;
 };
