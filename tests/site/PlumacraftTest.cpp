@@ -1270,6 +1270,43 @@ TEST_F(PlumacraftBuildTest, AfterAnotherLoginTheBuildIsRefused) {
 // The older wizard's routines go through the same session: on a host that renames nothing, a
 // database upload cut once is sent again and the build ends whole; cut every time, the log and the
 // box name the database on the host as cut, and the next build as what puts it right.
+// A first site database (no name stored yet) cut on a host that renames and deletes nothing: the
+// box names the cut file as one that may go, since the next build chooses the database's name
+// anew, keeps the temporary copy as the new file's only copy, and no name is stored. (The
+// connection file went in whole; its temporary copy is the one the host would not delete.)
+TEST_F(PlumacraftBuildTest, OnAHostThatRenamesAndDeletesNothingACutFirstDatabaseIsNamedAsAFileThatMayGo) {
+    QByteArray database;
+    while (database.size() < 256 * 1024) database += binaryContent(int(database.size()));
+    writeAll(AppPaths::SiteDatabase(), database);
+    setFlag("AutoREG", "");
+    frmPlumacraft* w = load();
+    replaceText(w->txtUserName, FtpServerFixture::user());
+    replaceText(w->txtPassword, FtpServerFixture::password());
+    setTicked(w->checkSTATIC, true);
+    goTo(w, 5);
+    setTicked(w->CheckDB, true); // no warning: no database was uploaded before
+    for (QCheckBox* box : {w->CheckHTML, w->CheckDefault, w->CheckCSS}) setTicked(box, false);
+    goTo(w, 6);
+    DialogScript::reset();
+    server.setMode({.dropAfter = 64 * 1024, .renames = false, .deletes = false, .cutOnly = "[0-9]*.dat"});
+    DialogScript::expect(Dialogs::Ok);
+    build(w);
+    server.setMode({});
+    // The database's name on the host, as the build chose it.
+    const QStringList named = QDir(onHost("/shop")).entryList({"~upload.*.dat"}, QDir::Files | QDir::Hidden);
+    ASSERT_EQ(named.size(), 1);
+    const QString name = named[0].mid(QString::fromLatin1(FtpSession::UploadPrefix).size());
+    EXPECT_EQ(DialogScript::shownTexts(),
+              QStringList({"建站失败\n阶段：上传数据\n与主机的连接中断\n主机上的 /shop/" + name +
+                           " 已不完整（上传中断）；下次建站将使用新的文件名，该文件可以删除\n"
+                           "主机上留有未能删除的文件：\n/shop/~upload.conn.asp（新文件的副本）\n"
+                           "主机上留有以下文件，请勿删除：\n/shop/" +
+                           named[0] + "（新文件）"}))
+        << DialogScript::shownTexts().join('|').toStdString();
+    EXPECT_EQ(log(w).last(), ">建站失败");
+    EXPECT_EQ(flag("AutoREG"), "");
+}
+
 TEST_F(PlumacraftBuildTest, OnAHostThatRenamesNothingACutDatabaseIsSentAgainOrNamedAsCut) {
     QByteArray database;
     while (database.size() < 256 * 1024) database += binaryContent(int(database.size()));
