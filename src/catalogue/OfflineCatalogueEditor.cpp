@@ -325,10 +325,10 @@ QPair<qint64, QString> OfflineCatalogueEditor::serverIdOf(QTreeWidgetItem* row) 
 
 void OfflineCatalogueEditor::saveEnded(SaveCause cause, SaveRunner::Result result) {
     EditorFrame::saveEnded(cause, result);
-    const std::optional<QString> kept = std::exchange(keptFromUpload_, std::nullopt);
+    const std::optional<QPair<QString, QString>> kept = std::exchange(keptFromUpload_, std::nullopt);
     if (kept && result == SaveRunner::Result::Saved)
-        Dialogs::MsgBox(OtherServerMessage(shape_.itemWord, ServerDatabase::Named(*kept),
-                                           ServerDatabase::Named(enterprise().database())),
+        Dialogs::MsgBox(OtherServerMessage(shape_.itemWord, ServerDatabase::Named(kept->first),
+                                           ServerDatabase::Named(kept->second)),
                         Dialogs::OkOnly | Dialogs::Information);
 }
 
@@ -351,7 +351,7 @@ std::optional<SavePlan> OfflineCatalogueEditor::planSave(SaveCause cause) {
     try {
         const auto [serverId, database] = serverIdOf(row);
         if (serverId != 0 && database != plan.database()) {
-            keptFromUpload_ = database;
+            keptFromUpload_ = QPair<QString, QString>{database, plan.database()};
             return plan;
         }
     } catch (const DbError&) {

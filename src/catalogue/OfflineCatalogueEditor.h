@@ -121,6 +121,7 @@ private:
     Recordset rows_; // the enterprise's local rows, kept while the window lives
     bool addEnabled_ = false;
     bool saveEnabled_ = false;
-    // The save under way stores a row of another server without sending it: its database.
-    std::optional<QString> keptFromUpload_;
+    // The save under way stores a row of another server without sending it: the row's database
+    // and the one of the save's server, as the check compared them.
+    std::optional<QPair<QString, QString>> keptFromUpload_;
 };

@@ -784,13 +784,16 @@ bool FtpSession::putFile(const QString& remote, const QString& local, TransferTy
     const QString folder = target.section(QLatin1Char('/'), 0, -2);
     const QString name = target.section(QLatin1Char('/'), -1);
     const QByteArray finalPath = d->encode(target);
-    // The name the earlier file goes aside under: "~replaced.NAME", or the next one free
-    // ("~replaced2.NAME", ...) where an earlier upload left a file under it (see place()).
-    const auto asideName = [&](int n) {
-        const QString first = QLatin1String(AsidePrefix);
+    // The n-th name of the file's kind in its folder (1 for the first): the prefix as it is, then
+    // with the number before its dot ("~upload.NAME", "~upload2.NAME", ...).
+    const auto numbered = [&](const char* kind, int n) {
+        const QString first = QLatin1String(kind);
         const QString prefix = n == 1 ? first : first.chopped(1) + QString::number(n) + QLatin1Char('.');
         return folder + QLatin1Char('/') + prefix + name;
     };
+    // The name the earlier file goes aside under: "~replaced.NAME", or the next one free
+    // ("~replaced2.NAME", ...) where an earlier upload left a file under it (see place()).
+    const auto asideName = [&](int n) { return numbered(AsidePrefix, n); };
     QString aside = asideName(1);
     QByteArray asidePath = d->encode(aside);
     // The temporary name, once one is free (see below), and which of the names it is (1 for the
@@ -879,15 +882,12 @@ bool FtpSession::putFile(const QString& remote, const QString& local, TransferTy
     while (part.isEmpty()) {
         if (partNumber == TemporaryNames) {
             // Each name holds a file the host would not delete (its refusal is the last reply).
-            d->notes.temporaryInTheWay = folder + QLatin1Char('/') + QLatin1String(UploadPrefix) + name;
+            d->notes.temporaryInTheWay = numbered(UploadPrefix, 1);
             d->lastError = TemporaryInTheWay;
             return false;
         }
         ++partNumber;
-        // "~upload." first, then the number before its dot: "~upload2.", ...
-        const QString first = QLatin1String(UploadPrefix);
-        const QString prefix = partNumber == 1 ? first : first.chopped(1) + QString::number(partNumber) + QLatin1Char('.');
-        const QString candidate = folder + QLatin1Char('/') + prefix + name;
+        const QString candidate = numbered(UploadPrefix, partNumber);
         const QByteArray candidatePath = d->encode(candidate);
         switch (d->clearAway(candidatePath)) {
         case State::Clearing::Gone:
